@@ -260,9 +260,15 @@ bool ButtonGizmo::contains(const RozAva::Vector2& point, float) {
 void ButtonGizmo::send(const std::string& message, std::map<std::string, std::string>* with) {
     RozAva::Messenger* messenger = RozAva::Messenger::instance();
     if (message.empty() || !messenger) return;
-    // The messenger takes its own copy of the name: a listener may change or
-    // delete this button, so nothing of it is touched after this call.
-    messenger->sendMessage(message, this, with);
+    // A listener may change or delete this button while the message goes
+    // round, so the name and the parameters travel as copies and nothing of
+    // the button is touched after this call.
+    if (!with) {
+        messenger->sendMessage(message, this, nullptr);
+        return;
+    }
+    std::map<std::string, std::string> paramsCopy = *with;
+    messenger->sendMessage(message, this, &paramsCopy);
 }
 
 void ButtonGizmo::mouseEnter(Mouse*) {
