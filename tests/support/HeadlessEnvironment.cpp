@@ -5,6 +5,8 @@ HeadlessEnvironment::HeadlessEnvironment(int width, int height)
     Dez::Environment::gInstance = this;
     for (int i = 0; i < 4; ++i) mice[i] = new Dez::Mouse(i);
     mice[0]->setConnected(true);
+    keyboardDevice.setConnected(true);
+    keyboard = &keyboardDevice;
     persistenceLayer = &memoryStore;
     soundPlayer = &soundRecorder;
 }
@@ -12,6 +14,7 @@ HeadlessEnvironment::HeadlessEnvironment(int width, int height)
 HeadlessEnvironment::~HeadlessEnvironment() {
     persistenceLayer = nullptr;
     soundPlayer = nullptr;
+    if (keyboard == &keyboardDevice) keyboard = nullptr;
     for (Dez::Mouse*& m : mice) {
         delete m;
         m = nullptr;

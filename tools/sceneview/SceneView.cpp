@@ -9,7 +9,7 @@
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
 // told) are drawn and the PNG, if asked for, is written; runs until the window
-// is closed or SIGTERM.
+// is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
 // positions and radii are numbers, sources are resource ids or ".png" files
@@ -23,6 +23,8 @@
 //   button <id> <up source> <over source> <x> <y> <depth> <onclick message> [text...]
 //   buttonfont <button id> <font id>
 //   group <id> <radius> <max scale> <button id>...
+//   inputfield <id> <font id> <background source> <caret source> <x> <y> <depth> <width> <inset>
+//              <max length> [disallowed characters]      (in surface pixels)
 #include <SDL.h>
 #include <png.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@
 #include "engine/scene/ButtonGroup.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Drawable.h"
+#include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 
@@ -207,6 +210,7 @@ private:
         if (kind == "button") return readButton(in);
         if (kind == "buttonfont") return readButtonFont(in);
         if (kind == "group") return readGroup(in);
+        if (kind == "inputfield") return readInputField(in);
         return false;
     }
 
@@ -295,6 +299,27 @@ private:
             if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(scene->getObjectById(buttonId))) group->add(button);
         }
         scene->addObject(group);
+        return true;
+    }
+
+    bool readInputField(std::istringstream& in) {
+        std::string id, fontId, bgSource, caretSource;
+        float x, y, depth;
+        int width, inset, maxLength;
+        if (!(in >> id >> fontId >> bgSource >> caretSource >> x >> y >> depth >> width >> inset >> maxLength)) {
+            return false;
+        }
+        Dez::Font* font = env()->getResourceManager()->getFont(fontId);
+        Dez::Image* bg = findImage(bgSource);
+        Dez::Image* caret = findImage(caretSource);
+        if (!font || !bg || !caret) return false;
+        auto* field = new Dez::InputFieldGizmo(id, font, bg, caret, width, depth);
+        field->setContext(Dez::SceneObject::CONTEXT_SCREEN);
+        field->setMaxStringLength(maxLength);
+        field->setInset(inset);
+        field->disallow(Dez::UString(restOfLine(in).c_str()));
+        field->setPosition(x, y);
+        scene->addObject(field);
         return true;
     }
 
@@ -395,6 +420,14 @@ public:
     }
 
     void shutDown() {
+        // What the text fields hold at the end, for the window tests.
+        if (scene) {
+            for (Dez::SceneObject* obj : scene->getObjects()) {
+                if (auto* field = dynamic_cast<Dez::InputFieldGizmo*>(obj)) {
+                    say("text %s [%s]", field->id.c_str(), field->getText().toUtf8());
+                }
+            }
+        }
         if (input) {
             for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->removeListener(input.get());
         }
