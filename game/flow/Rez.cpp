@@ -8,6 +8,7 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/flow/Model.h"
 
 namespace {
 
@@ -57,11 +58,14 @@ unsigned char* Rez::saveFileKey() {
 
 Rez::Rez() {
     RozAva::Messenger::init();
+    model = new Model();
     version = "1.5linux";
     version += "64";
 }
 
 Rez::~Rez() {
+    delete model;
+    model = nullptr;
     RozAva::Messenger::destroy();
 }
 

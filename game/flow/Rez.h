@@ -6,6 +6,8 @@
 
 #include "engine/platform/Game.h"
 
+class Model;
+
 // The game object: the one Dez::Game the environment drives. It keeps the two
 // clocks of the game: game time (counted in updates and scaled by the time
 // factor, with a stack of saved bases for undo) and application time.
@@ -51,6 +53,12 @@ public:
     int getUpdateCount() const { return updateCount; }
     int getPrimaryMouseId() const { return primaryMouseId; }
     void toggleMute();
+    // Whether the renderer draws the current level; movies that cover the
+    // whole screen switch it off while they play.
+    void setLevelRenderingEnabled(bool enabled) { levelRenderingEnabled = enabled; }
+
+    // The game-flow model, created with the game object.
+    Model* model = nullptr;
 
 private:
     Rez();
@@ -67,4 +75,5 @@ private:
     const char* startupLevel = nullptr;
     std::string version;
     int primaryMouseId = -1;
+    bool levelRenderingEnabled = true;
 };
