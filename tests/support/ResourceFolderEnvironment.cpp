@@ -5,7 +5,7 @@
 
 class ResourceFolderEnvironment::RecordingResourceManager : public Dez::ResourceManager {
 public:
-    explicit RecordingResourceManager(Dez::ResourceLoader* loader) : ResourceManager(loader, nullptr, "en", "") {}
+    explicit RecordingResourceManager(Dez::ResourceLoader* loader) : ResourceManager(loader, nullptr, "", "") {}
 
     bool loadResourceGroup(const std::string& id) override {
         groups.push_back(id);
@@ -17,7 +17,7 @@ public:
 
 ResourceFolderEnvironment::ResourceFolderEnvironment(const std::string& dataFolder)
     : DataFolderEnvironment(dataFolder),
-      loader(std::make_unique<Dez::SDL2ResourceLoader>("en", "", true)),
+      loader(std::make_unique<Dez::SDL2ResourceLoader>("", "", true)),
       manager(std::make_unique<RecordingResourceManager>(loader.get())) {
     resourceManager = manager.get();
 }
