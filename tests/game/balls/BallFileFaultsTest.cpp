@@ -41,6 +41,7 @@ TEST_F(BallFileFaultsTest, FilesThatCannotMakeATypeAreRefusedWithOneLine) {
     } cases[] = {
         {"", "cannot be read"},
         {"<!-- nothing -->", "holds no ball element"},
+        {R"(<ball name="T" shape=)", "cannot be read"},
         {R"(shape="circle,30" mass="5">)", "\"name\""},
         {R"(name="T" mass="5">)", "\"shape\""},
         {R"(name="T" shape="triangle,30">)", "\"shape\"=\"triangle,30\""},
