@@ -80,6 +80,13 @@ float Spring::applyForces() {
     return f;
 }
 
+void Spring::releaseEnd(Body* end) {
+    if (!end || (end != bodyA && end != bodyB)) return;
+    if (end == bodyA) bodyA = nullptr;
+    if (end == bodyB) bodyB = nullptr;
+    active = false;
+}
+
 void Spring::createOdeBody(dWorldID w) {
     if (odeBody) return;
     odeBody = dBodyCreate(w);

@@ -10,6 +10,7 @@
 #include "physics/ForceField.h"
 #include "physics/Joint.h"
 #include "physics/SimpleGeometryManager.h"
+#include "physics/Spring.h"
 
 namespace ZezuZod {
 
@@ -125,8 +126,13 @@ void World::remove(Body* body) {
         env()->debugLog("body '%s' is not in this world; nothing removed\n", body->id.c_str());
         return;
     }
+    // Nothing left in the world keeps a pointer to the body: its guests let
+    // go and the springs holding it forget that end.
     for (int i = 0; i < bodyCount; ++i) {
-        if (bodies[i]->host == body) bodies[i]->setHostBody(nullptr, nullptr, 0);
+        Body* other = bodies[i];
+        if (other->host == body) other->setHostBody(nullptr, nullptr, 0);
+        if (!other->isSpring()) continue;
+        if (auto* spring = dynamic_cast<Spring*>(other)) spring->releaseEnd(body);
     }
     body->removedFromWorld();
     removeJointsOf(body);
