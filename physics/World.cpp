@@ -158,6 +158,7 @@ void World::takeOutBody(int slot) {
     }
     --bodyCount;
     bodies[bodyCount] = nullptr;
+    if (slot < walkSlot) --walkSlot;
     std::memset(inField[bodyCount], 0, sizeof inField[bodyCount]);
 }
 
@@ -249,12 +250,12 @@ void World::step(float dt, bool quick) {
         env()->debugLog("physics step of %g refused\n", dt);
         return;
     }
-    for (int i = bodyCount - 1; i >= 0; --i) {
-        if (i >= bodyCount) continue;
-        Body* body = bodies[i];
+    // Fields and ticks may take bodies out of the table; takeOutBody keeps
+    // walkSlot on the body being visited, so each body is visited once.
+    for (walkSlot = bodyCount - 1; walkSlot >= 0; --walkSlot) {
+        Body* body = bodies[walkSlot];
         body->clearForceAccumulator();
-        applyFields(i);
-        if (i >= bodyCount || bodies[i] != body) continue;
+        if (!applyFields(body)) continue;
         if (body->tick()) {
             remove(body);
             delete body;
@@ -274,13 +275,13 @@ void World::step(float dt, bool quick) {
     }
 }
 
-void World::applyFields(int slot) {
-    Body* body = bodies[slot];
+bool World::applyFields(Body* body) {
     for (int j = 0; j < fieldCount; ++j) {
         ForceField* field = fields[j];
         const bool inside = field->contains(body->getPosition());
-        const bool wasInside = inField[slot][j];
-        inField[slot][j] = inside;
+        bool& flag = inField[walkSlot][j];
+        const bool wasInside = flag;
+        flag = inside;
         if (inside) {
             field->applyForce(body);
             if (!wasInside) field->handleBodyEnter(body);
@@ -288,8 +289,9 @@ void World::applyFields(int slot) {
             field->handleBodyExit(body);
         }
         // A listener may have taken the body out of the world.
-        if (slot >= bodyCount || bodies[slot] != body) return;
+        if (walkSlot >= bodyCount || bodies[walkSlot] != body) return false;
     }
+    return true;
 }
 
 void World::recoverFromBlowUp(Body* body) {

@@ -85,7 +85,9 @@ private:
     int slotOf(Body* body) const;
     void takeOutBody(int slot);
     void removeJointsOf(Body* body);
-    void applyFields(int slot);
+    // Applies the fields to the body in walkSlot; false when a field's
+    // listener took the body out of the world.
+    bool applyFields(Body* body);
     void recoverFromBlowUp(Body* body);
 
     dWorldID odeWorld;
@@ -102,6 +104,8 @@ private:
     GeometryManager* geometryManager;
     dJointGroupID contactGroup;
 
+    // The slot that the step's walk over the bodies is visiting, -1 outside it.
+    int walkSlot = -1;
     bool colliding = false;
     std::vector<Body*> pendingAdds;
     std::vector<Body*> pendingRemovals;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,9 +185,13 @@ TEST_F(WorldTest, AGhostIsHeldUpByWhatItTouchesAndPushesNothing) {
 }
 
 struct FieldLog : ZezuZod::ForceFieldListener {
-    void handleBodyEnter(ForceField*, Body* body) override { events.push_back("enter " + body->id); }
-    void handleBodyExit(ForceField*, Body* body) override { events.push_back("exit " + body->id); }
+    void handleBodyEnter(ForceField*, Body* body) override {
+        events.push_back("enter " + body->getId());
+        if (onEnter) onEnter(body);
+    }
+    void handleBodyExit(ForceField*, Body* body) override { events.push_back("exit " + body->getId()); }
     std::vector<std::string> events;
+    std::function<void(Body*)> onEnter;
 };
 
 TEST_F(WorldTest, ABodyCrossingAFieldIsReportedOnceOnEntryAndOnceOnExitEvenWhenDisabled) {
@@ -425,6 +430,62 @@ TEST_F(WorldTest, ABodyFlungBeyondTheFiniteNumbersIsPutBackAtRest) {
     EXPECT_EQ(ball->getVelocity().x, 0);
     EXPECT_TRUE(log.contains("left the finite numbers"));
     space.step(1, true);
+}
+
+// A body that counts its ticks and pushes, and can run something in its tick.
+struct Tally : TestBall {
+    explicit Tally(const std::string& id) : TestBall(id, 1, 1, 0, 1000) {}
+    bool tick() override {
+        ++ticks;
+        if (onTick) onTick();
+        return TestBall::tick();
+    }
+    void addForce(float fx, float fy) override {
+        ++pushes;
+        TestBall::addForce(fx, fy);
+    }
+    using TestBall::addForce;
+    int ticks = 0;
+    int pushes = 0;
+    std::function<void()> onTick;
+};
+
+TEST_F(WorldTest, EachBodyTicksOnceAStepWhenAnotherBodyTakesOutAnEarlierOne) {
+    // Who takes the first body out: the last body's tick, or a field listener
+    // told that the last body entered.
+    for (bool byListener : {false, true}) {
+        SCOPED_TRACE(byListener);
+        World space;
+        FieldLog log;
+        auto* field = new LinearForceField(ForceField::FIELD_FORCE, Vector2(0, 1), 0, 0, nullptr);
+        field->setListener(&log);
+        space.add(field, nullptr);
+        auto* victim = new Tally("victim");
+        auto* middle = new Tally("middle");
+        auto* last = new Tally("last");
+        for (Tally* body : {victim, middle, last}) space.add(body);
+        auto takeOutVictim = [&] {
+            if (!victim) return;
+            space.remove(victim);
+            delete victim;
+            victim = nullptr;
+        };
+        if (byListener) {
+            log.onEnter = [&](Body* body) {
+                if (body == last) takeOutVictim();
+            };
+        } else {
+            last->onTick = takeOutVictim;
+        }
+        space.step(1, true);
+        ASSERT_EQ(victim, nullptr);
+        EXPECT_EQ(space.getBodyCount(), 2);
+        for (Tally* body : {middle, last}) {
+            SCOPED_TRACE(body->getId());
+            EXPECT_EQ(body->ticks, 1);
+            EXPECT_EQ(body->pushes, 1);
+        }
+    }
 }
 
 TEST_F(WorldTest, RemovingABodyTheWorldDoesNotHoldChangesNothing) {
