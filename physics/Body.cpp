@@ -165,11 +165,9 @@ void Body::pinToHost() {
     setPosition(p.x, p.y);
     setRotation(host->getRotation() + hostAngleOffset);
     setVelocity(0, 0);
-    if (length(forceAccumulator) > stickStrength) {
-        host = nullptr;
-        stickStrength = 0;
-    }
-    forceAccumulator = RozAva::Vector2();
+    // The total is kept until the world clears it at the start of its next
+    // step, so that forces given after this tick count as well.
+    checkDetachFromHost();
 }
 
 RozAva::Vector2 Body::hostPoint() const {

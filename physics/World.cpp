@@ -250,11 +250,13 @@ void World::step(float dt, bool quick) {
         env()->debugLog("physics step of %g refused\n", dt);
         return;
     }
+    // Every force of the step counts toward letting a stuck body go, also
+    // those of springs visited before it: all totals are cleared first.
+    for (int i = 0; i < bodyCount; ++i) bodies[i]->clearForceAccumulator();
     // Fields and ticks may take bodies out of the table; takeOutBody keeps
     // walkSlot on the body being visited, so each body is visited once.
     for (walkSlot = bodyCount - 1; walkSlot >= 0; --walkSlot) {
         Body* body = bodies[walkSlot];
-        body->clearForceAccumulator();
         if (!applyFields(body)) continue;
         if (body->tick()) {
             remove(body);

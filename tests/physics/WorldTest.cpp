@@ -14,6 +14,7 @@
 #include "physics/LinearForceField.h"
 #include "physics/Material.h"
 #include "physics/RadialForceField.h"
+#include "physics/Spring.h"
 #include "support/LogCapture.h"
 #include "support/RecordingCollisionListener.h"
 #include "support/TestBall.h"
@@ -485,6 +486,39 @@ TEST_F(WorldTest, EachBodyTicksOnceAStepWhenAnotherBodyTakesOutAnEarlierOne) {
             EXPECT_EQ(body->ticks, 1);
             EXPECT_EQ(body->pushes, 1);
         }
+    }
+}
+
+TEST_F(WorldTest, AStuckBodyCountsEveryForceOfTheStepWhateverTheTableOrder) {
+    // Springs pull the ball, stuck with strength 10, from bodies that push
+    // nothing back; each spring sits before or after the ball in the table.
+    struct Case {
+        float before;  // pull of the spring added before the ball (0: none)
+        float after;   // pull of the spring added after it
+        bool letsGo;
+    } cases[] = {{0, 12, true}, {12, 0, true}, {6, 6, true}, {4, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.after);
+        World space;
+        auto* host = new Body("host", 0);
+        host->setIsStatic(true);
+        space.add(host);
+        auto pullFrom = [&](Body* ball, float y, float force) {
+            auto* anchor = new Body("anchor", 0);
+            anchor->setIsStatic(true);
+            anchor->setPosition(0, y);
+            space.add(anchor);
+            // Natural length 0 and stiffness 1: the clamp sets the pull.
+            space.add(new ZezuZod::Spring("", anchor, ball, 0, 0, 1, 1, force));
+        };
+        auto* ball = new TestBall("ball", 1, 1, 0, 0);
+        if (c.before > 0) pullFrom(ball, 100, c.before);
+        space.add(ball);
+        if (c.after > 0) pullFrom(ball, 100, c.after);
+        ball->setHostBody(host, nullptr, 10);
+        ASSERT_TRUE(ball->isStuck());
+        space.step(1, true);
+        EXPECT_EQ(ball->isStuck(), !c.letsGo);
     }
 }
 
