@@ -23,6 +23,13 @@ bool finite2(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
+// Why a position or speed cannot be given to ODE, or null when it can.
+const char* refusal(float x, float y) {
+    if (!finite2(x, y)) return "non-finite";
+    if (std::fabs(x) > Body::kSaneLimit || std::fabs(y) > Body::kSaneLimit) return "far-off";
+    return nullptr;
+}
+
 float length(const RozAva::Vector2& v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
@@ -255,8 +262,8 @@ void Body::setPosition(const RozAva::Vector2& p) {
 }
 
 void Body::setPosition(float x, float y) {
-    if (!finite2(x, y)) {
-        env()->debugLog("body '%s': non-finite position refused\n", id.c_str());
+    if (const char* why = refusal(x, y)) {
+        env()->debugLog("body '%s': %s position refused\n", id.c_str(), why);
         return;
     }
     if (odeBody) {
@@ -305,8 +312,8 @@ float Body::zAngleOf(const dReal* R) {
 }
 
 void Body::setVelocity(float x, float y) {
-    if (!finite2(x, y)) {
-        env()->debugLog("body '%s': non-finite velocity refused\n", id.c_str());
+    if (const char* why = refusal(x, y)) {
+        env()->debugLog("body '%s': %s velocity refused\n", id.c_str(), why);
         return;
     }
     if (odeBody) {
@@ -329,8 +336,8 @@ const RozAva::Vector2& Body::getVelocity() {
 }
 
 void Body::setRotationSpeed(float w) {
-    if (!std::isfinite(w)) {
-        env()->debugLog("body '%s': non-finite rotation speed refused\n", id.c_str());
+    if (const char* why = refusal(w, 0)) {
+        env()->debugLog("body '%s': %s rotation speed refused\n", id.c_str(), why);
         return;
     }
     cachedRotationSpeed = w;

@@ -29,6 +29,9 @@ public:
 
     // Default collision bits: the low 32 bits, not all 64.
     static constexpr unsigned long kDefaultBits = 0xFFFFFFFFul;
+    // Positions and speeds beyond this are a blow-up: far outside any level,
+    // and well inside the range (about 7e10) where ODE's hash space aborts.
+    static constexpr float kSaneLimit = 1e7f;
 
     Body(const std::string& id, int maxGeoms);
     Body(const Body& other);

@@ -24,9 +24,13 @@ Dez::Environment* env() {
     return Dez::Environment::instance();
 }
 
-// Finite even once narrowed to the floats that the rest of the program reads.
-bool finite3(const dReal* v) {
-    return std::isfinite(float(v[0])) && std::isfinite(float(v[1])) && std::isfinite(float(v[2]));
+// Within the range that ODE's collision space and the floats that the rest of
+// the program reads can hold (false for NaN too).
+bool sane3(const dReal* v) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(v[i]) <= Body::kSaneLimit)) return false;
+    }
+    return true;
 }
 
 template <typename T>
@@ -299,13 +303,13 @@ bool World::applyFields(Body* body) {
 void World::recoverFromBlowUp(Body* body) {
     dBodyID b = body->getOdeBody();
     if (!b) return;
-    if (finite3(dBodyGetPosition(b)) && finite3(dBodyGetLinearVel(b)) && finite3(dBodyGetAngularVel(b)) &&
+    if (sane3(dBodyGetPosition(b)) && sane3(dBodyGetLinearVel(b)) && sane3(dBodyGetAngularVel(b)) &&
         std::isfinite(dBodyGetRotation(b)[0]) && std::isfinite(dBodyGetRotation(b)[4])) {
         return;
     }
-    // A non-finite position would abort the next collision pass; the body
-    // goes back to where it last was, at rest.
-    env()->debugLog("body '%s' left the finite numbers; put back at rest\n", body->id.c_str());
+    // A non-finite or far-off position would abort the next collision pass;
+    // the body goes back to where it last was, at rest.
+    env()->debugLog("body '%s' left the finite numbers or flew far off; put back at rest\n", body->id.c_str());
     const RozAva::Vector2 p = body->getPosition();
     dBodySetPosition(b, p.x, p.y, 0);
     dMatrix3 R;

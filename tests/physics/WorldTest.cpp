@@ -433,6 +433,48 @@ TEST_F(WorldTest, ABodyFlungBeyondTheFiniteNumbersIsPutBackAtRest) {
     space.step(1, true);
 }
 
+TEST_F(WorldTest, ABodyFlungFarButFiniteIsPutBackAtRestBeforeOdeAborts) {
+    // Quadratic drag at step size 1 and field damping stronger than the mass
+    // both overshoot further every step: finite, but soon beyond what ODE's
+    // hash space can hold.
+    struct Case {
+        const char* name;
+        float drag;
+        float fieldDamping;
+        int steps;
+    } cases[] = {{"drag", 1, 0, 10}, {"damping", 0, 3, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        World space;
+        space.add(new LinearForceField(ForceField::FIELD_FORCE, Vector2(), c.fieldDamping, 0, nullptr), nullptr);
+        space.add(new TestBall("bystander", 1, 1, 50, 0));  // something to collide with
+        auto* ball = new TestBall("ball", 1, 1, 0, 0);
+        ball->dragCoefficient = c.drag;
+        space.add(ball);
+        ball->setVelocity(10, 0);
+        for (int i = 0; i < c.steps; ++i) space.step(1, true);
+        EXPECT_LE(std::fabs(ball->getPosition().x), Body::kSaneLimit);
+        EXPECT_LE(std::fabs(ball->getVelocity().x), Body::kSaneLimit);
+        EXPECT_TRUE(log.contains("put back at rest"));
+    }
+}
+
+TEST_F(WorldTest, FarOffPositionsAndSpeedsAreRefusedLikeNonFiniteOnes) {
+    LogCapture log;
+    auto* ball = addBall("ball", 0, 50);
+    const float far = 10 * Body::kSaneLimit;
+    ball->setPosition(far, 0);
+    ball->setPosition(0, -far);
+    ball->setVelocity(far, 0);
+    ball->setRotationSpeed(-far);
+    EXPECT_EQ(ball->getPosition().x, 0);
+    EXPECT_EQ(ball->getPosition().y, 50);
+    EXPECT_EQ(ball->getVelocity().x, 0);
+    EXPECT_EQ(ball->getRotationSpeed(), 0);
+    EXPECT_EQ(log.count("far-off"), 4);
+}
+
 // A body that counts its ticks and pushes, and can run something in its tick.
 struct Tally : TestBall {
     explicit Tally(const std::string& id) : TestBall(id, 1, 1, 0, 1000) {}
