@@ -218,14 +218,24 @@ std::string World::getForceFieldId(ForceField* field) const {
     return std::string();
 }
 
-void World::add(Joint* joint, const char* id) {
+bool World::add(Joint* joint, const char* id) {
     if (joint->getOdeJoint()) {
         env()->debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
-        return;
+        return false;
+    }
+    // ODE joins only bodies of the joint's own world; a body that has not
+    // entered this world yet would leave the joint holding nothing.
+    for (Body* body : {joint->getBody1(), joint->getBody2()}) {
+        if (body && !body->isInWorld(this)) {
+            env()->debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
+                            body->id.c_str());
+            return false;
+        }
     }
     joint->addedToWorld(this);
     joints.push_back(joint);
     if (id) jointIdMap[id] = joint;
+    return true;
 }
 
 void World::remove(Joint* joint) {

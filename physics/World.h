@@ -30,10 +30,12 @@ public:
     World& operator=(const World&) = delete;
     ~World() override;
 
-    // Each add answers false, with a log line, when the table is full.
+    // Each add answers false, with a log line, when the table is full; a
+    // joint is also refused while one of its bodies is not in this world.
+    // The caller keeps what was refused.
     bool add(Body* body);
     bool add(ForceField* field, const char* id);
-    void add(Joint* joint, const char* id);
+    bool add(Joint* joint, const char* id);
     // During a collision pass a body is taken out only once the pass is over:
     // delete it no earlier than that (or kill() it and let the world do both).
     void remove(Body* body);
