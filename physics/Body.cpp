@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/Joint.h"
 #include "physics/Material.h"
 #include "physics/World.h"
@@ -55,10 +55,6 @@ void setGeomBits(dGeomID g, unsigned long collide, const unsigned long* category
         dGeomSetCollideBits(inner, collide);
         if (category) dGeomSetCategoryBits(inner, *category);
     }
-}
-
-Dez::Environment* env() {
-    return Dez::Environment::instance();
 }
 
 }  // namespace
@@ -203,7 +199,7 @@ float Body::getStickiness() {
 void Body::addForce(float fx, float fy) {
     if (!odeBody || !dBodyIsEnabled(odeBody)) return;
     if (!finite2(fx, fy)) {
-        env()->debugLog("body '%s': non-finite force dropped\n", id.c_str());
+        RozAva::debugLog("body '%s': non-finite force dropped\n", id.c_str());
         return;
     }
     if (host) {
@@ -225,7 +221,7 @@ void Body::addForce(const RozAva::Vector2& force) {
 void Body::addForceAtRelPos(float fx, float fy, float rx, float ry) {
     if (!odeBody || !dBodyIsEnabled(odeBody)) return;
     if (!finite2(fx, fy) || !finite2(rx, ry)) {
-        env()->debugLog("body '%s': non-finite force dropped\n", id.c_str());
+        RozAva::debugLog("body '%s': non-finite force dropped\n", id.c_str());
         return;
     }
     if (!host) dBodyAddForceAtRelPos(odeBody, fx, fy, 0, rx, ry, 0);
@@ -263,7 +259,7 @@ void Body::setPosition(const RozAva::Vector2& p) {
 
 void Body::setPosition(float x, float y) {
     if (const char* why = refusal(x, y)) {
-        env()->debugLog("body '%s': %s position refused\n", id.c_str(), why);
+        RozAva::debugLog("body '%s': %s position refused\n", id.c_str(), why);
         return;
     }
     if (odeBody) {
@@ -282,7 +278,7 @@ void Body::updateOdePosition() {
 
 void Body::setRotation(float angle) {
     if (!std::isfinite(angle)) {
-        env()->debugLog("body '%s': non-finite rotation refused\n", id.c_str());
+        RozAva::debugLog("body '%s': non-finite rotation refused\n", id.c_str());
         return;
     }
     if (odeBody) {
@@ -313,7 +309,7 @@ float Body::zAngleOf(const dReal* R) {
 
 void Body::setVelocity(float x, float y) {
     if (const char* why = refusal(x, y)) {
-        env()->debugLog("body '%s': %s velocity refused\n", id.c_str(), why);
+        RozAva::debugLog("body '%s': %s velocity refused\n", id.c_str(), why);
         return;
     }
     if (odeBody) {
@@ -337,7 +333,7 @@ const RozAva::Vector2& Body::getVelocity() {
 
 void Body::setRotationSpeed(float w) {
     if (const char* why = refusal(w, 0)) {
-        env()->debugLog("body '%s': %s rotation speed refused\n", id.c_str(), why);
+        RozAva::debugLog("body '%s': %s rotation speed refused\n", id.c_str(), why);
         return;
     }
     cachedRotationSpeed = w;
@@ -370,13 +366,13 @@ void Body::setDisabled(bool off) {
 
 bool Body::hasRoomForGeom() {
     if (geomCount < maxGeoms) return true;
-    env()->debugLog("body '%s': no room for another geom (capacity %d)\n", id.c_str(), maxGeoms);
+    RozAva::debugLog("body '%s': no room for another geom (capacity %d)\n", id.c_str(), maxGeoms);
     return false;
 }
 
 bool Body::addCircleGeom(float radius, float m, float x, float y, float angle) {
     if (!(radius >= 0) || !std::isfinite(radius)) {
-        env()->debugLog("body '%s': circle geom with bad radius %g refused\n", id.c_str(), radius);
+        RozAva::debugLog("body '%s': circle geom with bad radius %g refused\n", id.c_str(), radius);
         return false;
     }
     if (!hasRoomForGeom()) return false;
@@ -389,7 +385,7 @@ bool Body::addCircleGeom(float radius, float m, float x, float y, float angle) {
 
 bool Body::addRectangleGeom(float width, float height, float depth, float m, float x, float y, float angle) {
     if (!(width >= 0 && height >= 0 && depth >= 0) || !finite2(width, height) || !std::isfinite(depth)) {
-        env()->debugLog("body '%s': rectangle geom with bad size refused\n", id.c_str());
+        RozAva::debugLog("body '%s': rectangle geom with bad size refused\n", id.c_str());
         return false;
     }
     if (!hasRoomForGeom()) return false;
@@ -410,7 +406,7 @@ bool Body::addGeom(dGeomID geom, dMass m, float x, float y, float angle) {
 bool Body::addLineGeom(const RozAva::Vector2& point, const RozAva::Vector2& normal) {
     float len = length(normal);
     if (!(len > 0) || !std::isfinite(len) || !finite2(point.x, point.y)) {
-        env()->debugLog("body '%s': line geom without a usable normal refused\n", id.c_str());
+        RozAva::debugLog("body '%s': line geom without a usable normal refused\n", id.c_str());
         return false;
     }
     if (!hasRoomForGeom()) return false;
@@ -427,7 +423,7 @@ bool Body::storeGeom(dGeomID geom, const dMass& geomMass, float x, float y, floa
     const bool moved = x != 0 || y != 0;
     const bool turned = angle != 0;
     if ((moved || turned) && isPlane(geom)) {
-        env()->debugLog("body '%s': a line geom cannot be offset; kept in place\n", id.c_str());
+        RozAva::debugLog("body '%s': a line geom cannot be offset; kept in place\n", id.c_str());
     } else if (moved || turned) {
         stored = createXform(geom, x, y, angle);
         // Turn the mass about its own centre first, then move it to where the
@@ -447,7 +443,7 @@ bool Body::storeGeom(dGeomID geom, const dMass& geomMass, float x, float y, floa
 
 dGeomID Body::createXform(dGeomID geom, float x, float y, float angle) {
     if (isPlane(geom)) {
-        env()->debugLog("body '%s': a line geom cannot be wrapped\n", id.c_str());
+        RozAva::debugLog("body '%s': a line geom cannot be wrapped\n", id.c_str());
         return nullptr;
     }
     dGeomID xform = dCreateGeomTransform(nullptr);
@@ -472,11 +468,11 @@ dGeomID Body::getGeom(int i) const {
 
 void Body::removeGeom(int i) {
     if (i < 0 || i >= geomCount) {
-        env()->debugLog("body '%s': no geom %d to remove\n", id.c_str(), i);
+        RozAva::debugLog("body '%s': no geom %d to remove\n", id.c_str(), i);
         return;
     }
     if (collisionLocked()) {
-        env()->debugLog("body '%s': geom %d not removed during a collision pass\n", id.c_str(), i);
+        RozAva::debugLog("body '%s': geom %d not removed during a collision pass\n", id.c_str(), i);
         return;
     }
     dGeomDestroy(geoms[i]);
@@ -526,7 +522,7 @@ void Body::addedToWorld(World* w) {
 
 void Body::giveOdeValidMass() {
     if (mass.mass > 0 && std::isfinite(mass.mass) && dMassCheck(&mass)) return;
-    env()->debugLog("body '%s' has no usable mass (%g); given a small one\n", id.c_str(), mass.mass);
+    RozAva::debugLog("body '%s' has no usable mass (%g); given a small one\n", id.c_str(), mass.mass);
     dReal lx = 1, ly = 1;
     bool any = false;
     dReal box[6] = {0, 0, 0, 0, 0, 0};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/Body.h"
 #include "physics/CollisionListener.h"
 #include "physics/GeometryManager.h"
@@ -36,7 +36,7 @@ CollisionManager::CollisionManager(GeometryManager* manager) : geometryManager(m
 
 bool CollisionManager::addCollisionListener(CollisionListener* listener) {
     if (listenerCount == kMaxListeners) {
-        Dez::Environment::instance()->debugLog("collision listener refused: all %d places taken\n", kMaxListeners);
+        RozAva::debugLog("collision listener refused: all %d places taken\n", kMaxListeners);
         return false;
     }
     listeners[listenerCount++] = listener;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/Body.h"
 #include "physics/CollisionManager.h"
 #include "physics/ForceField.h"
@@ -19,10 +19,6 @@ namespace {
 // The game's data is tuned to ODE's single-precision default, not the
 // double-precision one this build would otherwise use.
 constexpr dReal kWorldCFM = 1e-5;
-
-Dez::Environment* env() {
-    return Dez::Environment::instance();
-}
 
 // Within the range that ODE's collision space and the floats that the rest of
 // the program reads can hold (false for NaN too).
@@ -94,18 +90,18 @@ World::~World() {
 bool World::add(Body* body) {
     if (colliding) {
         if (bodyCount + int(pendingAdds.size()) >= kMaxBodies) {
-            env()->debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
+            RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
             return false;
         }
         pendingAdds.push_back(body);
         return true;
     }
     if (body->isInWorld(nullptr)) {
-        env()->debugLog("body '%s' is already in a world; not added again\n", body->id.c_str());
+        RozAva::debugLog("body '%s' is already in a world; not added again\n", body->id.c_str());
         return false;
     }
     if (bodyCount == kMaxBodies) {
-        env()->debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
+        RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
         return false;
     }
     body->addedToWorld(this);
@@ -127,7 +123,7 @@ void World::remove(Body* body) {
     }
     const int slot = slotOf(body);
     if (slot < 0) {
-        env()->debugLog("body '%s' is not in this world; nothing removed\n", body->id.c_str());
+        RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->id.c_str());
         return;
     }
     // Nothing left in the world keeps a pointer to the body: its guests let
@@ -188,7 +184,7 @@ Body* World::getBodyById(const std::string& id) const {
 
 bool World::add(ForceField* field, const char* id) {
     if (fieldCount == kMaxFields) {
-        env()->debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
+        RozAva::debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
         return false;
     }
     fields[fieldCount++] = field;
@@ -220,15 +216,15 @@ std::string World::getForceFieldId(ForceField* field) const {
 
 bool World::add(Joint* joint, const char* id) {
     if (joint->getOdeJoint()) {
-        env()->debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
+        RozAva::debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
         return false;
     }
     // ODE joins only bodies of the joint's own world; a body that has not
     // entered this world yet would leave the joint holding nothing.
     for (Body* body : {joint->getBody1(), joint->getBody2()}) {
         if (body && !body->isInWorld(this)) {
-            env()->debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
-                            body->id.c_str());
+            RozAva::debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
+                             body->id.c_str());
             return false;
         }
     }
@@ -261,7 +257,7 @@ void World::removeCollisionListener(CollisionListener* listener) {
 
 void World::step(float dt, bool quick) {
     if (!(dt > 0) || !std::isfinite(dt)) {
-        env()->debugLog("physics step of %g refused\n", dt);
+        RozAva::debugLog("physics step of %g refused\n", dt);
         return;
     }
     // Every force of the step counts toward letting a stuck body go, also
@@ -319,7 +315,7 @@ void World::recoverFromBlowUp(Body* body) {
     }
     // A non-finite or far-off position would abort the next collision pass;
     // the body goes back to where it last was, at rest.
-    env()->debugLog("body '%s' left the finite numbers or flew far off; put back at rest\n", body->id.c_str());
+    RozAva::debugLog("body '%s' left the finite numbers or flew far off; put back at rest\n", body->id.c_str());
     const RozAva::Vector2 p = body->getPosition();
     dBodySetPosition(b, p.x, p.y, 0);
     dMatrix3 R;
