@@ -40,7 +40,7 @@ bool Spring::tick() {
 
 void Spring::addedToWorld(World* w) {
     if (getGeomCount() == 0) {
-        world = w;
+        recordWorld(w);
         return;
     }
     Body::addedToWorld(w);
@@ -88,9 +88,7 @@ void Spring::releaseEnd(Body* end) {
 }
 
 void Spring::createOdeBody(dWorldID w) {
-    if (odeBody) return;
-    odeBody = dBodyCreate(w);
-    dBodySetData(odeBody, this);
+    createPlainOdeBody(w);
 }
 
 RozAva::Cloneable* Spring::clone(CopyMap* map) {

@@ -90,24 +90,24 @@ World::~World() {
 bool World::add(Body* body) {
     if (colliding) {
         if (bodyCount + int(pendingAdds.size()) >= kMaxBodies) {
-            RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
+            RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->getId().c_str());
             return false;
         }
         pendingAdds.push_back(body);
         return true;
     }
     if (body->isInWorld(nullptr)) {
-        RozAva::debugLog("body '%s' is already in a world; not added again\n", body->id.c_str());
+        RozAva::debugLog("body '%s' is already in a world; not added again\n", body->getId().c_str());
         return false;
     }
     if (bodyCount == kMaxBodies) {
-        RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
+        RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->getId().c_str());
         return false;
     }
     body->addedToWorld(this);
     bodies[bodyCount++] = body;
     geometryManager->add(body);
-    if (!body->id.empty()) bodyIdMap[body->id] = body;
+    if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
     return true;
 }
 
@@ -123,14 +123,14 @@ void World::remove(Body* body) {
     }
     const int slot = slotOf(body);
     if (slot < 0) {
-        RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->id.c_str());
+        RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->getId().c_str());
         return;
     }
     // Nothing left in the world keeps a pointer to the body: its guests let
     // go and the springs holding it forget that end.
     for (int i = 0; i < bodyCount; ++i) {
         Body* other = bodies[i];
-        if (other->host == body) other->setHostBody(nullptr, nullptr, 0);
+        if (other->getHost() == body) other->setHostBody(nullptr, nullptr, 0);
         if (!other->isSpring()) continue;
         if (auto* spring = dynamic_cast<Spring*>(other)) spring->releaseEnd(body);
     }
@@ -224,7 +224,7 @@ bool World::add(Joint* joint, const char* id) {
     for (Body* body : {joint->getBody1(), joint->getBody2()}) {
         if (body && !body->isInWorld(this)) {
             RozAva::debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
-                             body->id.c_str());
+                             body->getId().c_str());
             return false;
         }
     }
@@ -315,7 +315,7 @@ void World::recoverFromBlowUp(Body* body) {
     }
     // A non-finite or far-off position would abort the next collision pass;
     // the body goes back to where it last was, at rest.
-    RozAva::debugLog("body '%s' left the finite numbers or flew far off; put back at rest\n", body->id.c_str());
+    RozAva::debugLog("body '%s' left the finite numbers or flew far off; put back at rest\n", body->getId().c_str());
     const RozAva::Vector2 p = body->getPosition();
     dBodySetPosition(b, p.x, p.y, 0);
     dMatrix3 R;
