@@ -36,8 +36,10 @@ public:
     bool add(Body* body);
     bool add(ForceField* field, const char* id);
     bool add(Joint* joint, const char* id);
-    // During a collision pass a body is taken out only once the pass is over:
-    // delete it no earlier than that (or kill() it and let the world do both).
+    // Unsticks the body's guests, makes the springs holding it forget that
+    // end and deletes the joints on it. During a collision pass a body is
+    // taken out only once the pass is over: delete it no earlier than that
+    // (or kill() it and let the world do both).
     void remove(Body* body);
     void remove(ForceField* field);
     void remove(Joint* joint);
