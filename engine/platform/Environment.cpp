@@ -58,6 +58,10 @@ void Environment::stopSound(Sound* sound) {
     if (SoundPlayer* player = instance()->getSoundPlayer()) player->stopSound(sound);
 }
 
+void Environment::writeCoreLogLine(const char* line) {
+    if (Environment* environment = instance()) environment->debugLog("%s", line);
+}
+
 void Environment::fireMouseAdded(int index) {
     if (game) game->handleMouseAdded(index);
 }

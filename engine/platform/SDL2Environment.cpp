@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Game.h"
 
 namespace Dez {
@@ -13,7 +14,12 @@ namespace Dez {
 std::atomic<bool> SDL2Environment::gLoadingActive{false};
 std::atomic<int> SDL2Environment::gLoadingDone{0};
 
-SDL2Environment::SDL2Environment() = default;
+// Connected at construction, which for the program's own environment is static
+// initialisation: the core and physics log from the first line on, whichever
+// environment is current.
+SDL2Environment::SDL2Environment() {
+    RozAva::setLogSink(&Environment::writeCoreLogLine);
+}
 
 SDL2Environment::~SDL2Environment() = default;
 

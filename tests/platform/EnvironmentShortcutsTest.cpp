@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Environment.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
@@ -29,6 +30,21 @@ TEST(EnvironmentShortcutsTest, FullScreenToggleIsIgnoredWhileLocked) {
     env.enableFullScreenToggle();
     env.toggleFullScreen();
     EXPECT_FALSE(log.contains("ignored"));
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of the core log come out exactly as the environment's own.
+TEST(EnvironmentShortcutsTest, CoreLogGoesToTheEnvironmentsDebugLog) {
+    HeadlessEnvironment env;
+    LogCapture log;
+    RozAva::debugLog("body %d left the world at %.1f\n", 4, 7e9);
+    env.debugLog("body %d left the world at %.1f\n", 4, 7e9);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "body 4 left the world at 7000000000.0");
+    EXPECT_EQ(log.lines()[0], log.lines()[1]);
 }
 
 }  // namespace
