@@ -8,6 +8,7 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "physics/MaterialFactory.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ Rez::Rez() {
 }
 
 Rez::~Rez() {
+    MaterialFactory::destroy();
     RozAva::Messenger::destroy();
 }
 
@@ -77,8 +79,11 @@ void Rez::preInitLoad() {
 
 void Rez::preInitDraw(Dez::Graphics*) {}
 
+// The game's factories in their fixed order: profiles, levels, scenes,
+// animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
+    MaterialFactory::init("properties/materials.xml");
 }
 
 void Rez::load() {
