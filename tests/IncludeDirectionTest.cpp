@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +34,26 @@ struct LayerTable {
 
 std::vector<std::string> backticked(const std::string& cell) {
     std::vector<std::string> names;
-    static const std::regex name("`([^`]+)`");
-    for (std::sregex_iterator it(cell.begin(), cell.end(), name), end; it != end; ++it) names.push_back((*it)[1]);
+    for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+        const size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos) break;
+        names.push_back(cell.substr(open + 1, close - open - 1));
+        open = close + 1;
+    }
     return names;
+}
+
+// The file named by a line of the form #include "name" (blanks allowed around
+// the #), or "" for any other line.
+std::string quotedInclude(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return "";
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return "";
+    const size_t close = line.find('"', at + 1);
+    return close == std::string::npos ? "" : line.substr(at + 1, close - at - 1);
 }
 
 std::vector<std::string> cells(const std::string& row) {
@@ -109,7 +125,6 @@ bool isUnderSourceRoot(const std::string& path) {
 // Each problem as a line naming the file and the include.
 std::vector<std::string> check(const fs::path& sourceRoot, const LayerTable& table) {
     std::vector<std::string> problems;
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     for (const char* root : kSourceRoots) {
         if (!fs::is_directory(sourceRoot / root)) continue;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceRoot / root)) {
@@ -123,10 +138,9 @@ std::vector<std::string> check(const fs::path& sourceRoot, const LayerTable& tab
             }
             std::ifstream in(entry.path());
             std::string line;
-            std::smatch match;
             while (std::getline(in, line)) {
-                if (!std::regex_search(line, match, include)) continue;
-                std::string target = match[1];
+                std::string target = quotedInclude(line);
+                if (target.empty()) continue;
                 if (target.find('/') == std::string::npos) target = folder + target;
                 if (!isUnderSourceRoot(target)) continue;
                 const std::string targetFolder = fs::path(target).parent_path().generic_string() + "/";
