@@ -10,6 +10,8 @@
 #include "engine/resources/ResourceManager.h"
 #include "game/balls/BallFactory.h"
 
+#include "physics/MaterialFactory.h"
+
 namespace {
 
 bool parseHexKey(const char* text, unsigned char* out, size_t size) {
@@ -63,6 +65,7 @@ Rez::Rez() {
 }
 
 Rez::~Rez() {
+    MaterialFactory::destroy();
     RozAva::Messenger::destroy();
     BallFactory::destroy();
 }
@@ -79,9 +82,13 @@ void Rez::preInitLoad() {
 
 void Rez::preInitDraw(Dez::Graphics*) {}
 
+// The game's factories in their fixed order: profiles, levels, scenes,
+// animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
     BallFactory::init();
+
+    MaterialFactory::init("properties/materials.xml");
 }
 
 void Rez::load() {
