@@ -120,6 +120,7 @@ TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
     Rez::destroy();
     EXPECT_EQ(BallFactory::instance(), nullptr);
     EXPECT_TRUE(BallFactory::gSoundMap.empty());
+}
 
 // The built game data; sleeping only adds up.
 class GameDataEnvironment : public DataFolderEnvironment {
