@@ -58,6 +58,21 @@ void Environment::stopSound(Sound* sound) {
     if (SoundPlayer* player = instance()->getSoundPlayer()) player->stopSound(sound);
 }
 
+Image* Environment::getImage(const std::string& id) {
+    ResourceManager* resources = instance()->getResourceManager();
+    return resources ? resources->getImage(id) : nullptr;
+}
+
+Image* Environment::getImage(const char* id, Image* fallback) {
+    if (!id) return nullptr;
+    return getImage(std::string(id), fallback);
+}
+
+Image* Environment::getImage(const std::string& id, Image* fallback) {
+    Image* image = getImage(id);
+    return image ? image : fallback;
+}
+
 void Environment::fireMouseAdded(int index) {
     if (game) game->handleMouseAdded(index);
 }

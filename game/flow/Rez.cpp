@@ -8,6 +8,9 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/animation/AnimationFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
 
 namespace {
 
@@ -62,6 +65,9 @@ Rez::Rez() {
 }
 
 Rez::~Rez() {
+    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
+    EffectsFactory::destroy();
+    AnimationFactory::destroy();
     RozAva::Messenger::destroy();
 }
 
@@ -79,6 +85,23 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 
 void Rez::init() {
     env()->sleep(500);
+    AnimationFactory::init();
+    EffectsFactory::init("properties/fx.xml");
+    // The game's own code asks for these by name.
+    EffectsFactory::instance()->reportMissing(
+        {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
+    Particle::init();
+}
+
+void Rez::loadAnimations() {
+    static const char* const kInterfaceAnimations[] = {
+        "level_name_popup", "closer",         "ball_counter",     "ball_counter_ocd",
+        "discovery",        "island_name_in", "island_name_loop", "island_name_out"};
+    for (const char* name : kInterfaceAnimations) {
+        if (env()->isShuttingDown()) return;
+        if (!AnimationFactory::instance()->loadAnim(name, nullptr, true))
+            env()->debugLog("animation '%s' did not load\n", name);
+    }
 }
 
 void Rez::load() {
@@ -87,6 +110,8 @@ void Rez::load() {
     if (env()->isShuttingDown()) return;
     env()->getResourceManager()->loadResourceGroup("common");
     env()->debugLog("loading 'common' complete.\n");
+    if (env()->isShuttingDown()) return;
+    if (AnimationFactory::instance()) loadAnimations();
     if (env()->isShuttingDown()) return;
     env()->debugLog("loading game complete.\n");
 }
@@ -98,6 +123,7 @@ void Rez::loadComplete() {
 void Rez::update() {
     ++updateCount;
     ticksSinceBase += 1.0f;
+    Particle::cacheTickGameTime();
 }
 
 void Rez::updateFraction(float) {}

@@ -55,6 +55,7 @@ public:
 private:
     Rez();
     ~Rez() override;
+    void loadAnimations();
 
     static Rez* gInstance;
 
