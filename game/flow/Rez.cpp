@@ -121,9 +121,13 @@ void Rez::loadComplete() {
 }
 
 void Rez::update() {
+    countUpdate();
+    Particle::cacheTickGameTime();
+}
+
+void Rez::countUpdate() {
     ++updateCount;
     ticksSinceBase += 1.0f;
-    Particle::cacheTickGameTime();
 }
 
 void Rez::updateFraction(float) {}
