@@ -9,6 +9,7 @@
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/animation/AnimationFactory.h"
+#include "game/balls/BallFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
 
@@ -69,6 +70,7 @@ Rez::~Rez() {
     EffectsFactory::destroy();
     AnimationFactory::destroy();
     RozAva::Messenger::destroy();
+    BallFactory::destroy();
 }
 
 void Rez::preInitLoad() {
@@ -86,6 +88,7 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 void Rez::init() {
     env()->sleep(500);
     AnimationFactory::init();
+    BallFactory::init();
     EffectsFactory::init("properties/fx.xml");
     // The game's own code asks for these by name.
     EffectsFactory::instance()->reportMissing(

@@ -4,6 +4,7 @@
 
 #include "engine/core/Messenger.h"
 #include "game/animation/AnimationFactory.h"
+#include "game/balls/BallFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
 #include "game/flow/Rez.h"
@@ -140,6 +141,16 @@ TEST(RezInitTest, InitMakesTheFactoriesAndLogsEachFixedEffectTheFileLacks) {
     EXPECT_EQ(EffectsFactory::instance(), nullptr);
     EXPECT_EQ(AnimationFactory::instance(), nullptr);
     EXPECT_EQ(Particle::spRezInstance, nullptr);
+}
+
+TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
+    HeadlessEnvironment env;
+    Rez::instance()->init();
+    ASSERT_NE(BallFactory::instance(), nullptr);
+    EXPECT_EQ(BallFactory::gSoundMap.size(), 17u);
+    Rez::destroy();
+    EXPECT_EQ(BallFactory::instance(), nullptr);
+    EXPECT_TRUE(BallFactory::gSoundMap.empty());
 }
 
 }  // namespace
