@@ -2,16 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/core/SinFunction2D.h"
+#include "engine/platform/XmlFileLoader.h"
 #include "game/effects/AmbientParticleEffect.h"
 #include "game/effects/EffectTestSupport.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "support/LogCapture.h"
 
 namespace {
+
+// The effects that the game's ball files name (their particles elements and
+// fire particles), read from the data folder in use.
+std::vector<std::string> effectsNamedByBallFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("res/balls")) {
+        if (entry.path().filename() != "balls.xml") continue;
+        TiXmlDocument document;
+        if (!Dez::XmlFileLoader::load(document, entry.path().string())) continue;
+        std::vector<const TiXmlElement*> open = {document.RootElement()};
+        while (!open.empty()) {
+            const TiXmlElement* e = open.back();
+            open.pop_back();
+            if (!e) continue;
+            if (std::string(e->Value()) == "particles" && e->Attribute("id")) names.push_back(e->Attribute("id"));
+            if (e->Attribute("fireparticles")) names.push_back(e->Attribute("fireparticles"));
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) open.push_back(c);
+        }
+    }
+    return names;
+}
 
 class EffectsFactoryTest : public ::testing::Test {
 protected:
@@ -186,12 +211,15 @@ TEST_F(EffectsFactoryTest, TheGamesEffectsFileDefinesEveryFixedNameWithLoadableI
     LogCapture log;
     EffectsFactory::init("properties/fx.xml");
     EffectsFactory& factory = *EffectsFactory::instance();
-    const char* names[] = {"splash", "geomExplosionDust", "timebugFizz", "whistle",
-                           "unlockfuse", "unlockburst", "signpostAlert"};
+    std::vector<std::string> names = {"splash", "geomExplosionDust", "timebugFizz", "whistle",
+                                      "unlockfuse", "unlockburst", "signpostAlert"};
+    const std::vector<std::string> fromBalls = effectsNamedByBallFiles();
+    EXPECT_FALSE(fromBalls.empty());
+    names.insert(names.end(), fromBalls.begin(), fromBalls.end());
     EXPECT_EQ(factory.reportMissing({"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse",
                                      "unlockburst", "signpostAlert"}),
               0);
-    for (const char* name : names) {
+    for (const std::string& name : names) {
         std::unique_ptr<BaseParticleEffect> fx(dynamic_cast<BaseParticleEffect*>(factory.create("", name, 0)));
         ASSERT_NE(fx, nullptr) << name;
         EXPECT_GT(fx->getMaxParticles(), 0) << name;
