@@ -32,12 +32,11 @@ private:
 
 class BenchEnvironment : public HeadlessEnvironment {
 public:
-    BenchEnvironment() { resourceManager = &resources; }
-    ~BenchEnvironment() override { resourceManager = nullptr; }
+    BenchEnvironment() { services->resourceManager = std::make_unique<OneImageResources>(&loader); }
+    ~BenchEnvironment() override { services->resourceManager.reset(); }
 
 private:
     FakeResourceLoader loader;
-    OneImageResources resources{&loader};
 };
 
 struct ParticleScene {

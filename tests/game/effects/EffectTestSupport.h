@@ -22,9 +22,8 @@ public:
         write("list.xml",
               "<list><resources id='fx'><SetDefaults path='img/' idprefix='IMAGE_'/>"
               "<image id='A' path='a'/><image id='B' path='b'/></resources></list>");
-        manager = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
-        manager->parseResourceFile("list.xml", nullptr);
-        resourceManager = manager.get();
+        services->resourceManager = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
+        services->resourceManager->parseResourceFile("list.xml", nullptr);
         Rez::destroy();
         rez = Rez::instance();
         Particle::init();
@@ -33,7 +32,7 @@ public:
     }
     ~EffectEnvironment() override {
         Rez::destroy();
-        resourceManager = nullptr;
+        services->resourceManager.reset();  // before the loader it reads from
     }
 
     // One game update: the clock moves on by a step and particles cache it.
@@ -46,7 +45,6 @@ public:
 
 private:
     FakeResourceLoader loader;
-    std::unique_ptr<Dez::ResourceManager> manager;
 };
 
 // A definition with every range collapsed to one value unless the test
