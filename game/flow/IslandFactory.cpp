@@ -40,6 +40,7 @@ Dez::UString lookUpText(const TiXmlElement& entry, const char* attributeName, co
 IslandFactory* IslandFactory::gInstance = nullptr;
 
 void IslandFactory::init() {
+    destroy();
     auto* factory = new IslandFactory();
     for (int i = 0; i < ISLAND_COUNT; ++i) factory->islands[i] = factory->loadIsland(i);
     gInstance = factory;
