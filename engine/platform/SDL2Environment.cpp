@@ -6,14 +6,27 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Game.h"
 
 namespace Dez {
 
+namespace {
+
+// Core, physics, scene and game code log through RozAva::debugLog; its lines
+// go to the same SDL log as the environment's own.
+void logCoreLine(const char* message) {
+    SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG, "%s", message);
+}
+
+}  // namespace
+
 std::atomic<bool> SDL2Environment::gLoadingActive{false};
 std::atomic<int> SDL2Environment::gLoadingDone{0};
 
-SDL2Environment::SDL2Environment() = default;
+SDL2Environment::SDL2Environment() {
+    RozAva::setLogSink(&logCoreLine);
+}
 
 SDL2Environment::~SDL2Environment() = default;
 
