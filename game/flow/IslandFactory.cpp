@@ -7,14 +7,23 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/XmlFileLoader.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/content/AttributeParsers.h"
 #include "game/content/DecimalText.h"
-#include "game/content/PathName.h"
-#include "game/content/TextList.h"
+#include "game/content/SafeName.h"
 
 namespace {
 
+// Lists in island files are separated by commas and blanks.
+const char* const kListSeparators = ", ";
+
 Dez::Environment* env() {
     return Dez::Environment::instance();
+}
+
+std::vector<std::string> listOf(const std::string& text) {
+    std::vector<std::string> pieces;
+    tokenize(text, kListSeparators, pieces);
+    return pieces;
 }
 
 std::string attribute(const TiXmlElement& element, const char* name) {
@@ -68,12 +77,12 @@ std::unique_ptr<Island> IslandFactory::loadIsland(int index) {
 
 std::unique_ptr<IslandLevelMarker> IslandFactory::readLevelEntry(const TiXmlElement& entry, const std::string& file) {
     const char* idValue = entry.Attribute("id");
-    if (!idValue || !PathName::isSafeLevelId(idValue)) {
+    if (!idValue || !isSafeLevelId(idValue)) {
         env()->debugLog("%s: level entry skipped: %s\n", file.c_str(), idValue ? "its id is not a valid level id" : "no id");
         return nullptr;
     }
     const std::string id = idValue;
-    std::vector<std::string> prerequisites = TextList::splitList(attribute(entry, "depends"));
+    std::vector<std::string> prerequisites = listOf(attribute(entry, "depends"));
     Dez::UString name = lookUpText(entry, "name", id, file);
     Dez::UString text = lookUpText(entry, "text", id, file);
     auto marker = std::make_unique<IslandLevelMarker>(id, name, text, prerequisites.empty() ? nullptr : &prerequisites,
@@ -88,7 +97,7 @@ std::unique_ptr<IslandLevelMarker> IslandFactory::readLevelEntry(const TiXmlElem
 
 void IslandFactory::readCutscene(IslandLevelMarker& marker, const char* value, const std::string& file) {
     if (!value) return;
-    std::vector<std::string> movies = TextList::splitList(value);
+    std::vector<std::string> movies = listOf(value);
     if (movies.size() < 3) {
         env()->debugLog("%s: level '%s': a cutscene needs three movies; ignored\n", file.c_str(), marker.getId().c_str());
         return;
@@ -98,7 +107,7 @@ void IslandFactory::readCutscene(IslandLevelMarker& marker, const char* value, c
 
 void IslandFactory::readOcd(IslandLevelMarker& marker, const char* value, const std::string& file) {
     if (!value) return;
-    std::vector<std::string> pieces = TextList::splitList(value);
+    std::vector<std::string> pieces = listOf(value);
     if (pieces.size() < 2) {
         env()->debugLog("%s: level '%s': an ocd goal needs a kind and a number; ignored\n", file.c_str(),
                         marker.getId().c_str());

@@ -11,9 +11,9 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/platform/XmlFileLoader.h"
+#include "game/content/AttributeParsers.h"
 #include "game/content/DecimalText.h"
-#include "game/content/PathName.h"
-#include "game/content/TextList.h"
+#include "game/content/SafeName.h"
 #include "game/flow/IslandFactory.h"
 #include "game/flow/IslandModel.h"
 #include "game/profile/PlayerProfileFactory.h"
@@ -30,6 +30,13 @@ const float kTowerBallSpacing = 115.47f;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
+}
+
+// The pieces between separators, empty pieces dropped.
+std::vector<std::string> piecesOf(const std::string& text, const char* separators) {
+    std::vector<std::string> pieces;
+    tokenize(text, separators, pieces);
+    return pieces;
 }
 
 Dez::PersistenceLayer* store() {
@@ -112,7 +119,7 @@ std::string PlayerProfile::toString() const {
 }
 
 bool PlayerProfile::fromString(const std::string& record) {
-    const std::vector<std::string> pieces = TextList::split(record, ",");
+    const std::vector<std::string> pieces = piecesOf(record, ",");
     clearProgress();
     if (pieces.empty()) return false;
     setName(pieces[0].c_str());
@@ -380,7 +387,7 @@ void PlayerProfile::addStrandToRezCorp(const char* type, int ball1, int ball2, f
 }
 
 int PlayerProfile::countTowerBalls(const std::string& structure) {
-    const std::vector<std::string> pieces = TextList::split(structure, ":");
+    const std::vector<std::string> pieces = piecesOf(structure, ":");
     int count = 0;
     size_t i = 0;
     while (i < pieces.size()) {
@@ -413,7 +420,7 @@ void PlayerProfile::recalculateKEZCBalls() {
     env()->debugLog("Recalculating RezC balls for profile '%s'...\n", name.toUtf8());
     long long total = 0;
     for (const auto& entry : bestBalls) {
-        if (!PathName::isSafeLevelId(entry.first)) {
+        if (!isSafeLevelId(entry.first)) {
             env()->debugLog("  A saved level id is not a valid level id; skipped\n");
             continue;
         }
@@ -427,7 +434,7 @@ void PlayerProfile::recalculateKEZCBalls() {
 }
 
 void PlayerProfile::buildPerfectKEZCTower() {
-    const std::vector<std::string> pieces = TextList::split(tower, ":");
+    const std::vector<std::string> pieces = piecesOf(tower, ":");
     const int balls = int(std::count(pieces.begin(), pieces.end(), "b"));
     if (balls <= 2) return;
     int rows = 2;

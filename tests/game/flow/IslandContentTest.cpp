@@ -5,10 +5,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/platform/XmlFileLoader.h"
-#include "game/content/PathName.h"
-#include "game/content/TextList.h"
+#include "game/content/AttributeParsers.h"
+#include "game/content/SafeName.h"
 #include "game/flow/IslandFactory.h"
 #include "game/profile/PlayerProfile.h"
 #include "support/LogCapture.h"
@@ -39,7 +40,7 @@ TEST_F(IslandContentTest, EveryIslandAndLevelHasItsTextsMapAndIcon) {
         EXPECT_TRUE(env.strings().hasString(chapter + "_NAME"));
         EXPECT_TRUE(env.strings().hasString(chapter + "_DESCRIPTION"));
         EXPECT_EQ("IMAGE_GLOBAL_ISLAND_" + std::to_string(i + 1) + "_ICON", island->getIcon());
-        EXPECT_TRUE(PathName::isSafeLevelId(island->getMap())) << island->getMap();
+        EXPECT_TRUE(isSafeLevelId(island->getMap())) << island->getMap();
         maps.insert(island->getMap());
         EXPECT_GE(island->getLevelMarkerCount(), 3) << i;
         for (int m = 0; m < island->getLevelMarkerCount(); ++m) {
@@ -122,9 +123,10 @@ TEST_F(IslandContentTest, GoalsCutscenesAndMessagesAreWellFormed) {
              entry = entry->NextSiblingElement()) {
             const char* cutscene = entry->Attribute("cutscene");
             if (!cutscene) continue;
-            const auto movies = TextList::splitList(cutscene);
+            std::vector<std::string> movies;
+            tokenize(cutscene, ", ", movies);
             EXPECT_EQ(3u, movies.size()) << cutscene;
-            for (const std::string& movie : movies) EXPECT_TRUE(PathName::isSafeName(movie)) << movie;
+            for (const std::string& movie : movies) EXPECT_TRUE(isSafeName(movie)) << movie;
         }
     }
 }

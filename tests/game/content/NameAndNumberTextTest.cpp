@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "game/content/DecimalText.h"
-#include "game/content/PathName.h"
-#include "game/content/TextList.h"
+#include "game/content/SafeName.h"
 
 namespace {
 
-TEST(PathNameTest, OnlyNamesThatStayInTheirFolderPass) {
+TEST(SafeNameTest, OnlyNamesThatStayInTheirFolderPass) {
     struct Case {
         const char* name;
         bool safeName;
@@ -22,8 +20,8 @@ TEST(PathNameTest, OnlyNamesThatStayInTheirFolderPass) {
         {"Zo\xc3\xab", false, false}, {"a:b", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.safeName, PathName::isSafeName(c.name)) << c.name;
-        EXPECT_EQ(c.safeLevelId, PathName::isSafeLevelId(c.name)) << c.name;
+        EXPECT_EQ(c.safeName, isSafeName(c.name)) << c.name;
+        EXPECT_EQ(c.safeLevelId, isSafeLevelId(c.name)) << c.name;
     }
 }
 
@@ -43,15 +41,6 @@ TEST(DecimalTextTest, ReadsLikeTheCLibraryAndRefusesWhatAnIntCannotHold) {
         EXPECT_EQ(c.value, value) << c.text;
         EXPECT_EQ(c.value, DecimalText::toInt(std::string(c.text))) << c.text;
     }
-}
-
-TEST(TextListTest, SplitsAtAnySeparatorAndDropsEmptyPieces) {
-    using Pieces = std::vector<std::string>;
-    EXPECT_EQ((Pieces{"a", "b", "c"}), TextList::splitList("a, b,,c "));
-    EXPECT_EQ((Pieces{"Foothold", "Stilts"}), TextList::splitList("Foothold\tStilts"));
-    EXPECT_EQ(Pieces{}, TextList::splitList(" , ,"));
-    EXPECT_EQ((Pieces{"b", "x", "s"}), TextList::split("b::x:s:", ":"));
-    EXPECT_EQ(Pieces{}, TextList::split("", ","));
 }
 
 }  // namespace
