@@ -122,7 +122,10 @@ bool PlayerProfile::fromString(const std::string& record) {
     const std::vector<std::string> pieces = piecesOf(record, ",");
     clearProgress();
     if (pieces.empty()) return false;
+    // A name of control characters only would leave the record without its
+    // first field, and the next start would read the flags as the name.
     setName(pieces[0].c_str());
+    if (name.length() == 0) return false;
     if (pieces.size() == 1) return true;
     if (pieces.size() < 4) return false;
     setFlags(readRecordInt(pieces[1], "flags"));

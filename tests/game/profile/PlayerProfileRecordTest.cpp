@@ -118,7 +118,7 @@ TEST_F(PlayerProfileRecordTest, DamagedRecordsAreRefusedOrReadWithoutHarm) {
     for (int i = 0; i < 100000; ++i) manyPieces += ",L" + std::to_string(i % 7);
     std::string hugeSkipList = "P,0,0,0,2147483647";
     for (int i = 0; i < 1000; ++i) hugeSkipList += ",S";
-    const std::string refused[] = {manyPieces, hugeSkipList, "P,0,0,-5,-5,_"};
+    const std::string refused[] = {manyPieces, hugeSkipList, "P,0,0,-5,-5,_", "\x01\x02", "\x7f,0,0,0,0,_,_,0"};
     for (const std::string& record : refused) {
         EXPECT_FALSE(PlayerProfile::checkIntegrity(record));
         PlayerProfile profile(0, record);
