@@ -5,11 +5,10 @@ StringTableEnvironment::StringTableEnvironment(const std::string& dataFolder) : 
 }
 
 StringTableEnvironment::~StringTableEnvironment() {
-    resourceManager = nullptr;
+    services->resourceManager.reset();  // before the loader it reads from
 }
 
 void StringTableEnvironment::loadStrings() {
-    resourceManager = nullptr;
-    manager = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
-    resourceManager = manager.get();
+    services->resourceManager.reset();
+    services->resourceManager = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
 }

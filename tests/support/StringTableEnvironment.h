@@ -16,9 +16,8 @@ public:
 
     // Reads the string tables of the data folder afresh (none is fine).
     void loadStrings();
-    Dez::ResourceManager& strings() { return *manager; }
+    Dez::ResourceManager& strings() { return *services->resourceManager; }
 
 private:
     FakeResourceLoader loader;
-    std::unique_ptr<Dez::ResourceManager> manager;
 };

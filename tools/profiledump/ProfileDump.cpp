@@ -25,14 +25,10 @@ namespace {
 class DumpEnvironment : public Dez::SDL2Environment {
 public:
     DumpEnvironment() : previous(gInstance) {
-        storage = new Dez::SDL2Storage();
+        services->storage = std::make_unique<Dez::SDL2Storage>();
         gInstance = this;
     }
-    ~DumpEnvironment() override {
-        delete storage;
-        storage = nullptr;
-        gInstance = previous;
-    }
+    ~DumpEnvironment() override { gInstance = previous; }
 
 private:
     Dez::Environment* previous;

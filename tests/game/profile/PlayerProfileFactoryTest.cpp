@@ -23,12 +23,12 @@ protected:
     void TearDown() override { PlayerProfileFactory::destroy(); }
 
     PlayerProfileFactory* start(const Values& values) {
-        env.store().values = values;
+        env.store().values() = values;
         PlayerProfileFactory::init();
         env.store().persistCount = 0;
         return PlayerProfileFactory::instance();
     }
-    Values& store() { return env.store().values; }
+    Values& store() { return env.store().values(); }
 
     HeadlessEnvironment env;
 };
@@ -214,15 +214,14 @@ TEST_F(PlayerProfileFactoryTest, WithoutACurrentProfileNoTimeIsCredited) {
 // The store of the program itself, on a save file in a temporary home folder.
 class SaveFileEnvironment : public HeadlessEnvironment {
 public:
-    explicit SaveFileEnvironment(const TempFolder& home)
-        : layer(nullptr, Dez::UString((home.path().string() + "/").c_str()), Dez::UString(), &files) {
-        persistenceLayer = &layer;
+    explicit SaveFileEnvironment(const TempFolder& home) {
+        services->persistenceLayer = std::make_unique<Dez::SDL2PersistenceLayer>(
+            nullptr, Dez::UString((home.path().string() + "/").c_str()), Dez::UString(), &files);
     }
-    ~SaveFileEnvironment() override { persistenceLayer = nullptr; }
+    ~SaveFileEnvironment() override { services->persistenceLayer.reset(); }  // before the files it writes
 
 private:
     Dez::SDL2Storage files;
-    Dez::SDL2PersistenceLayer layer;
 };
 
 TEST(PlayerProfileSaveFileTest, AProfileReachesTheSaveFileByteForByteAndComesBack) {

@@ -52,8 +52,8 @@ protected:
     }
     // A current profile in slot 0, from its record.
     PlayerProfile* currentProfile(const std::string& record) {
-        env.store().values["profile_0"] = record;
-        env.store().values["mrpp"] = "0";
+        env.store().values()["profile_0"] = record;
+        env.store().values()["mrpp"] = "0";
         PlayerProfileFactory::init();
         return PlayerProfileFactory::instance()->getPlayerProfile(0);
     }
@@ -75,12 +75,12 @@ TEST_F(PlayerProfileTest, BestResultsAreKeptPerKindAndEachImprovementSaves) {
         {15, 8, 52, {"balls stat: old=14 new=15", "time  stat: old=53 new=52"}, true, 15, 7, 52},
     };
     for (const Case& c : cases) {
-        env.store().values.erase("profile_0");
+        env.store().values().erase("profile_0");
         LogCapture log;
         profile.updateLevelStats("MOM", c.balls, c.moves, c.time);
         EXPECT_EQ(c.logLines.size(), log.lines().size()) << c.balls;
         for (const std::string& line : c.logLines) EXPECT_TRUE(log.contains(line)) << line;
-        EXPECT_EQ(c.saves, env.store().values.count("profile_0") == 1) << c.balls;
+        EXPECT_EQ(c.saves, env.store().values().count("profile_0") == 1) << c.balls;
         EXPECT_EQ(c.bestBalls, profile.getLevelStatBalls("MOM"));
         EXPECT_EQ(c.bestMoves, profile.getLevelStatMoves("MOM"));
         EXPECT_EQ(c.bestTime, profile.getLevelStatTime("MOM"));
@@ -95,12 +95,12 @@ TEST_F(PlayerProfileTest, CompletingASkippedLevelTakesItOffTheSkipList) {
     PlayerProfile profile(2, "Player");
     profile.setLevelSkipped("A");
     profile.setLevelSkipped("A");
-    EXPECT_EQ("Player,0,0,0,1,A,_,_,0", env.store().values["profile_2"]);
+    EXPECT_EQ("Player,0,0,0,1,A,_,_,0", env.store().values()["profile_2"]);
     profile.setLevelComplete("A");
     profile.setLevelSkipped("A");
     profile.setLevelComplete("A");
     EXPECT_FALSE(profile.isLevelSkipped("A"));
-    EXPECT_EQ("Player,0,0,1,A,0,9999,9999,0,_,_,0", env.store().values["profile_2"]);
+    EXPECT_EQ("Player,0,0,1,A,0,9999,9999,0,_,_,0", env.store().values()["profile_2"]);
 }
 
 TEST_F(PlayerProfileTest, PlayableLevelsFollowTheirPrerequisites) {
@@ -175,7 +175,7 @@ TEST_F(PlayerProfileTest, StoredBestsMeetTheHarderGoalOnlyForACompletedLevel) {
     current->updateLevelStats("Side", 0, 0, 10);
     EXPECT_FALSE(current->isOcdCriteriaMet(0, "Side"));
 
-    env.store().values["mrpp"] = "2";
+    env.store().values()["mrpp"] = "2";
     EXPECT_FALSE(current->isOcdCriteriaMet(0, "Open"));
 }
 
