@@ -14,11 +14,6 @@ bool isParam(const char* text) {
     return text && text[0] == '$';
 }
 
-Dez::Image* imageById(const std::string& id) {
-    Dez::ResourceManager* resources = Dez::Environment::instance()->getResourceManager();
-    return resources ? resources->getImage(id) : nullptr;
-}
-
 }  // namespace
 
 Actor::Actor(BinActor* record, BinImageAnimation* anim)
@@ -44,7 +39,7 @@ void Actor::Init(const char* strings) {
         return;
     }
     imageId = strings + record->imageId;
-    if (!isParam(imageId.c_str())) image = imageById(imageId);
+    if (!isParam(imageId.c_str())) image = Dez::Environment::getImage(imageId);
 }
 
 Actor* Actor::clone(const Params* params) const {
@@ -66,7 +61,7 @@ Actor* Actor::clone(const Params* params) const {
         copy->makeLabel(label->getFont(), text);
     } else if (record->kind == BinActor::IMAGE && params && isParam(imageId.c_str())) {
         auto given = params->find(imageId.substr(1));
-        copy->image = imageById(given == params->end() ? std::string() : given->second.toUtf8());
+        copy->image = Dez::Environment::getImage(given == params->end() ? std::string() : given->second.toUtf8());
     }
     return copy;
 }

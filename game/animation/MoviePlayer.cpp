@@ -10,7 +10,6 @@
 #include "game/animation/Movie.h"
 #include "game/animation/MovieFactory.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/Rez.h"
 
 namespace {
@@ -18,6 +17,12 @@ namespace {
 // Loading this movie takes a count that the game gives back when the credits
 // that follow it are over.
 const char* const kLastChapterMovie = "Chapter5End";
+
+// The environment's mouse of that index, or null for -1 or a missing mouse.
+Dez::Mouse* mouseOrNull(int index) {
+    Dez::Environment* env = Dez::Environment::instance();
+    return index >= 0 && index < env->getMouseCount() ? env->getMouse(index) : nullptr;
+}
 
 }  // namespace
 

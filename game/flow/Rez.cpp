@@ -8,7 +8,13 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/animation/AnimationFactory.h"
+#include "game/balls/BallFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
 #include "game/flow/Model.h"
+
+#include "physics/MaterialFactory.h"
 
 namespace {
 
@@ -66,7 +72,12 @@ Rez::Rez() {
 Rez::~Rez() {
     delete model;
     model = nullptr;
+    MaterialFactory::destroy();
+    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
+    EffectsFactory::destroy();
+    AnimationFactory::destroy();
     RozAva::Messenger::destroy();
+    BallFactory::destroy();
 }
 
 void Rez::preInitLoad() {
@@ -81,8 +92,30 @@ void Rez::preInitLoad() {
 
 void Rez::preInitDraw(Dez::Graphics*) {}
 
+// The game's factories in their fixed order: profiles, levels, scenes,
+// animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
+    AnimationFactory::init();
+    BallFactory::init();
+
+    MaterialFactory::init("properties/materials.xml");
+    EffectsFactory::init("properties/fx.xml");
+    // The game's own code asks for these by name.
+    EffectsFactory::instance()->reportMissing(
+        {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
+    Particle::init();
+}
+
+void Rez::loadAnimations() {
+    static const char* const kInterfaceAnimations[] = {
+        "level_name_popup", "closer",         "ball_counter",     "ball_counter_ocd",
+        "discovery",        "island_name_in", "island_name_loop", "island_name_out"};
+    for (const char* name : kInterfaceAnimations) {
+        if (env()->isShuttingDown()) return;
+        if (!AnimationFactory::instance()->loadAnim(name, nullptr, true))
+            env()->debugLog("animation '%s' did not load\n", name);
+    }
 }
 
 void Rez::load() {
@@ -92,6 +125,8 @@ void Rez::load() {
     env()->getResourceManager()->loadResourceGroup("common");
     env()->debugLog("loading 'common' complete.\n");
     if (env()->isShuttingDown()) return;
+    if (AnimationFactory::instance()) loadAnimations();
+    if (env()->isShuttingDown()) return;
     env()->debugLog("loading game complete.\n");
 }
 
@@ -100,6 +135,11 @@ void Rez::loadComplete() {
 }
 
 void Rez::update() {
+    countUpdate();
+    Particle::cacheTickGameTime();
+}
+
+void Rez::countUpdate() {
     ++updateCount;
     ticksSinceBase += 1.0f;
 }

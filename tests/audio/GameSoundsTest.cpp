@@ -13,18 +13,18 @@
 
 namespace {
 
-// The built game data with a real mixer and resource manager behind the
-// environment's sound shortcuts.
+// The built game data with a real mixer and resource manager, both the
+// test's, behind the environment's sound shortcuts.
 class SoundingEnvironment : public DataFolderEnvironment {
 public:
-    SoundingEnvironment(Dez::ResourceManager* manager, Dez::SoundPlayer* player) : DataFolderEnvironment(KEZMIRE_GAME_DIR) {
-        resourceManager = manager;
-        soundPlayer = player;
-    }
-    ~SoundingEnvironment() override {
-        resourceManager = nullptr;
-        soundPlayer = nullptr;
-    }
+    SoundingEnvironment(Dez::ResourceManager* manager, Dez::SoundPlayer* player)
+        : DataFolderEnvironment(KEZMIRE_GAME_DIR), manager(manager), player(player) {}
+    Dez::ResourceManager* getResourceManager() override { return manager; }
+    Dez::SoundPlayer* getSoundPlayer() override { return player; }
+
+private:
+    Dez::ResourceManager* manager;
+    Dez::SoundPlayer* player;
 };
 
 class GameSoundsTest : public testing::Test {
@@ -42,7 +42,7 @@ protected:
 TEST_F(GameSoundsTest, EverySoundDecodes) {
     for (const char* id : {"SOUND_GLOBAL_SUCK_BEGIN", "SOUND_GLOBAL_SUCK_LOOP", "SOUND_GLOBAL_SUCK_END",
                            "SOUND_GLOBAL_SHATTER", "SOUND_GLOBAL_STRAND_BREAK", "SOUND_GLOBAL_UNDO",
-                           "SOUND_GLOBAL_DIALOG", "SOUND_GLOBAL_PIPE_ACTIVATED"}) {
+                           "SOUND_GLOBAL_DIALOG", "SOUND_GLOBAL_PIPE_ACTIVATED", "SOUND_GLOBAL_OCD_ACHEIVED"}) {
         auto* sound = dynamic_cast<Dez::SDL2Sound*>(manager.getSound(id));
         ASSERT_NE(nullptr, sound) << id;
         ASSERT_NE(nullptr, sound->getChunk()) << id;

@@ -13,9 +13,9 @@
 // A Dez::Environment with no window and no OpenGL, for tests: the loop clock is
 // whatever the test sets, the drawing surface is a RecordingGraphics of a fixed
 // size, a recording sound player, four mice
-// whose state the test sets (mouse 0 connected), keyboard 0 (events come from
-// the test), an in-memory persistent store, and the debug log goes to SDL's
-// log (capture it with LogCapture).
+// whose state the test sets (mouse 0 connected), keyboard 0 (its events come
+// from the test), an in-memory persistent store, and the debug log goes to
+// SDL's log (capture it with LogCapture).
 // While it lives it is the environment instance; the previous one comes back
 // when it goes.
 class HeadlessEnvironment : public Dez::SDL2Environment {
@@ -29,15 +29,15 @@ public:
     void advanceTime(float seconds) { setTime(getTime() + seconds); }
     Dez::Graphics* getGraphics() override { return &graphics; }
     RecordingGraphics& recording() { return graphics; }
-    Dez::Mouse& mouse(int index) { return *mice[index]; }
-    Dez::Keyboard& keys() { return keyboardDevice; }
-    MemoryPersistenceLayer& store() { return memoryStore; }
-    RecordingSoundPlayer& sounds() { return soundRecorder; }
+    Dez::Mouse& mouse(int index) { return *services->mice[index]; }
+    Dez::Keyboard& keys() { return *services->keyboard; }
+    MemoryPersistenceLayer& store() { return *memoryStore; }
+    RecordingSoundPlayer& sounds() { return *soundRecorder; }
 
 private:
-    MemoryPersistenceLayer memoryStore;
-    Dez::Keyboard keyboardDevice;
     RecordingGraphics graphics;
-    RecordingSoundPlayer soundRecorder;
+    // Owned by the environment's services, like the real ones.
+    MemoryPersistenceLayer* memoryStore;
+    RecordingSoundPlayer* soundRecorder;
     Dez::Environment* previous;
 };

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/XmlFileLoader.h"
 #include "game/animation/BinImageAnimation.h"
 #include "game/animation/ImageAnimation.h"
 #include "tools/animwriter/AnimationRecord.h"
@@ -85,7 +86,7 @@ int dump(const std::string& path) {
 
 int write(const std::string& description, const std::string& output) {
     TiXmlDocument document;
-    if (!document.LoadFile(description.c_str()))
+    if (!Dez::XmlFileLoader::load(document, description))
         throw std::runtime_error("cannot read " + description + ": " + document.ErrorDesc());
     const TiXmlElement* root = document.RootElement();
     if (root && std::strcmp(root->Value(), "movie") == 0) {

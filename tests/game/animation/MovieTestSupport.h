@@ -54,10 +54,10 @@ public:
         write("properties/text.xml",
               "<strings><string id=\"GREETING\" text=\"ab ab\"/></strings>");
         write("res/fonts/movie.txt", kFontDescription);
-        manager = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
-        resourceManager = manager.get();
+        services->resourceLoader = std::make_unique<FakeLoaderWithSounds>();
+        services->resourceManager =
+            std::make_unique<Dez::ResourceManager>(services->resourceLoader.get(), nullptr, "", "");
     }
-    ~MovieEnvironment() override { resourceManager = nullptr; }
 
     void installMovie(const std::string& name, const std::string& bytes) {
         const std::string folder = "res/movie/" + name + "/" + name;
@@ -71,12 +71,8 @@ public:
                   "</resources></ResourceManifest>");
     }
     // The card image, counting its reads and drops.
-    FakeImage* card() { return static_cast<FakeImage*>(manager->getImage("IMAGE_MOVIE_CARD")); }
-    Dez::ResourceManager& resources() { return *manager; }
-
-private:
-    FakeLoaderWithSounds loader;
-    std::unique_ptr<Dez::ResourceManager> manager;
+    FakeImage* card() { return static_cast<FakeImage*>(resources().getImage("IMAGE_MOVIE_CARD")); }
+    Dez::ResourceManager& resources() { return *services->resourceManager; }
 };
 
 }  // namespace movietest
