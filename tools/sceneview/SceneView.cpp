@@ -26,9 +26,13 @@
 //   inputfield <id> <font id> <background source> <caret source> <x> <y> <depth> <width> <inset>
 //              <max length> [disallowed characters]      (in surface pixels)
 //   effect <id> <effect name> <x> <y> <depth> [<burst count>]
+//   movieparam <key> <text...>         a parameter for the movie line below
+//   movie <name>                       drawn over the scene on the stage of movies
 //
 // Effects come from "properties/fx.xml" and run on the game clock, one
-// update of it per update of the tool.
+// update of it per update of the tool. The movie plays on the application
+// clock from its first draw; "ready" is followed by "movie <seconds>", the
+// movie's time when the PNG was taken.
 #include <SDL.h>
 #include <png.h>
 #include <unistd.h>
@@ -63,6 +67,8 @@
 #include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
+#include "game/animation/MovieFactory.h"
+#include "game/animation/MoviePlayer.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
@@ -208,6 +214,8 @@ public:
     }
 
     std::vector<std::unique_ptr<Dez::SDL2Image>> images;
+    std::map<std::string, Dez::UString> movieParams;
+    std::unique_ptr<MoviePlayer> moviePlayer;
 
 private:
     bool readLine(const std::string& kind, std::istringstream& in) {
@@ -220,6 +228,8 @@ private:
         if (kind == "group") return readGroup(in);
         if (kind == "inputfield") return readInputField(in);
         if (kind == "effect") return readEffect(in);
+        if (kind == "movieparam") return readMovieParam(in);
+        if (kind == "movie") return readMovie(in);
         return false;
     }
 
@@ -352,6 +362,22 @@ private:
         return true;
     }
 
+    bool readMovieParam(std::istringstream& in) {
+        std::string key;
+        if (!(in >> key)) return false;
+        movieParams[key] = Dez::UString(restOfLine(in).c_str());
+        return true;
+    }
+
+    bool readMovie(std::istringstream& in) {
+        std::string name;
+        if (!(in >> name) || moviePlayer) return false;
+        Movie* movie = MovieFactory::instance()->getMovie(name.c_str(), &movieParams);
+        if (!movie) return false;
+        moviePlayer = std::make_unique<MoviePlayer>(name, movie, true, false, false, false);
+        return true;
+    }
+
     Dez::Image* findImage(const std::string& source) {
         if (!endsWith(source, ".png")) return env()->getResourceManager()->getImage(source);
         const std::string file = source[0] == '/' ? source : folder + "/" + source;
@@ -402,6 +428,7 @@ public:
         resources->loadResourceGroup("init");
     }
     void init() override {
+        MovieFactory::init();
         EffectsFactory::init("properties/fx.xml");
         Particle::init();
     }
@@ -431,11 +458,23 @@ public:
         scene->draw(g, -FLT_MAX, FLT_MAX, true);
         scene->drawOverlays(g);
         scene->drawOverlays2(g);
+        drawMovie(g);
         if (++frames != options.frames) return;
         if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
             env()->debugLog("sceneview: cannot write \"%s\"\n", options.png.c_str());
         }
         say("ready %d %d", g->getWidth(), g->getHeight());
+        if (movieStart >= 0.0f) say("movie %.2f", env()->getTime() - movieStart);
+    }
+    // On the 1095 x 600 stage of movies, fitted to the surface's height and
+    // centred across it.
+    void drawMovie(Dez::Graphics* g) {
+        MoviePlayer* player = builder ? builder->moviePlayer.get() : nullptr;
+        if (!player) return;
+        const float now = env()->getTime();
+        if (movieStart < 0.0f) movieStart = now;
+        const float scale = float(g->getHeight()) / 600.0f;
+        player->draw(g, now, scale, (float(g->getWidth()) - 1095.0f * scale) * 0.5f, 0.0f);
     }
     void windowResized(int, int, int, int) override {}
     void fullscreenToggled(bool) override {}
@@ -470,6 +509,7 @@ public:
         // Textures go while the OpenGL context is still there.
         builder.reset();
         EffectsFactory::destroy();
+        MovieFactory::destroy();
     }
 
 private:
@@ -479,6 +519,7 @@ private:
     std::unique_ptr<SceneInput> input;
     bool built = false;
     int frames = 0;
+    float movieStart = -1.0f;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
