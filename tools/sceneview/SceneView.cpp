@@ -5,10 +5,11 @@
 // and every message sent through the messenger is logged as
 // "message <name> [key=value ...]".
 //
-//   kezmire_sceneview <description> [--png <file>] [--frames <n>]
+//   kezmire_sceneview <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
-// told) are drawn and the PNG, if asked for, is written; runs until the window
+// told) are drawn, or the movie has played the given time, and the PNG, if
+// asked for, is written; runs until the window
 // is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
@@ -165,6 +166,7 @@ struct Options {
     std::string description;
     std::string png;
     int frames = 5;
+    float movieTime = -1.0f;  // when set, the picture waits for the movie instead
 };
 
 std::string folderOf(const std::string& path) {
@@ -459,7 +461,7 @@ public:
         scene->drawOverlays(g);
         scene->drawOverlays2(g);
         drawMovie(g);
-        if (++frames != options.frames) return;
+        if (!pictureDue()) return;
         if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
             env()->debugLog("sceneview: cannot write \"%s\"\n", options.png.c_str());
         }
@@ -475,6 +477,14 @@ public:
         if (movieStart < 0.0f) movieStart = now;
         const float scale = float(g->getHeight()) / 600.0f;
         player->draw(g, now, scale, (float(g->getWidth()) - 1095.0f * scale) * 0.5f, 0.0f);
+    }
+    // True once, at the frame the picture is taken.
+    bool pictureDue() {
+        ++frames;
+        if (options.movieTime < 0.0f) return frames == options.frames;
+        if (pictureTaken || movieStart < 0.0f || env()->getTime() - movieStart < options.movieTime) return false;
+        pictureTaken = true;
+        return true;
     }
     void windowResized(int, int, int, int) override {}
     void fullscreenToggled(bool) override {}
@@ -520,6 +530,7 @@ private:
     bool built = false;
     int frames = 0;
     float movieStart = -1.0f;
+    bool pictureTaken = false;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -529,6 +540,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.png = absolute(argv[++i]);
         } else if (arg == "--frames" && i + 1 < argc) {
             options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--movie-time" && i + 1 < argc) {
+            options.movieTime = std::max(0.0f, float(std::atof(argv[++i])));
         } else if (options.description.empty() && arg[0] != '-') {
             options.description = absolute(arg);
         } else {
@@ -543,7 +556,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s <description> [--png <file>] [--frames <n>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]\n",
+                     argv[0]);
         return 2;
     }
     const char* debugSetting = SDL_getenv("KEZMIRE_DEBUG_LOG");
