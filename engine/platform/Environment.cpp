@@ -58,6 +58,20 @@ void Environment::stopSound(Sound* sound) {
     if (SoundPlayer* player = instance()->getSoundPlayer()) player->stopSound(sound);
 }
 
+Image* Environment::getImage(const std::string& id) {
+    ResourceManager* resources = instance()->getResourceManager();
+    return resources ? resources->getImage(id) : nullptr;
+}
+
+Image* Environment::getImage(const char* id, Image* fallback) {
+    Image* image = id ? getImage(std::string(id)) : nullptr;
+    return image ? image : fallback;
+}
+
+Image* Environment::getImage(const std::string& id, Image* fallback) {
+    return getImage(id.c_str(), fallback);
+}
+
 void Environment::fireMouseAdded(int index) {
     if (game) game->handleMouseAdded(index);
 }

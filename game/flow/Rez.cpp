@@ -8,6 +8,7 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/balls/BallFactory.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ Rez::Rez() {
 
 Rez::~Rez() {
     RozAva::Messenger::destroy();
+    BallFactory::destroy();
 }
 
 void Rez::preInitLoad() {
@@ -79,6 +81,7 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 
 void Rez::init() {
     env()->sleep(500);
+    BallFactory::init();
 }
 
 void Rez::load() {

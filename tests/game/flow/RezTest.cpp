@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Messenger.h"
+#include "game/balls/BallFactory.h"
 #include "game/flow/Rez.h"
 #include "support/HeadlessEnvironment.h"
 
@@ -103,6 +104,20 @@ TEST(RezMuteTest, ToggleMuteSilencesAndRestoresTheMasterVolume) {
     EXPECT_FALSE(env.isMute());
     EXPECT_FLOAT_EQ(env.sounds().getMasterVolume(), 0.6f);
     Rez::destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
+    HeadlessEnvironment env;
+    Rez::instance()->init();
+    ASSERT_NE(BallFactory::instance(), nullptr);
+    EXPECT_EQ(BallFactory::gSoundMap.size(), 17u);
+    Rez::destroy();
+    EXPECT_EQ(BallFactory::instance(), nullptr);
+    EXPECT_TRUE(BallFactory::gSoundMap.empty());
 }
 
 }  // namespace
