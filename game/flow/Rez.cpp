@@ -9,6 +9,7 @@
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/balls/BallFactory.h"
+#include "game/content/SceneFactory.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ Rez::Rez() {
 }
 
 Rez::~Rez() {
+    // Scene templates hold copies of cached animations: they go first.
+    SceneFactory::destroy();
     RozAva::Messenger::destroy();
     BallFactory::destroy();
 }
@@ -81,6 +84,7 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 
 void Rez::init() {
     env()->sleep(500);
+    SceneFactory::init();
     BallFactory::init();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Messenger.h"
 #include "game/balls/BallFactory.h"
+#include "game/content/SceneFactory.h"
 #include "game/flow/Rez.h"
 #include "support/HeadlessEnvironment.h"
 
@@ -110,13 +111,15 @@ TEST(RezMuteTest, ToggleMuteSilencesAndRestoresTheMasterVolume) {
 
 namespace {
 
-TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
+TEST(RezFactoriesTest, InitCreatesTheFactoriesAndDestructionRemovesThem) {
     HeadlessEnvironment env;
     Rez::instance()->init();
     ASSERT_NE(BallFactory::instance(), nullptr);
+    EXPECT_NE(SceneFactory::instance(), nullptr);
     EXPECT_EQ(BallFactory::gSoundMap.size(), 17u);
     Rez::destroy();
     EXPECT_EQ(BallFactory::instance(), nullptr);
+    EXPECT_EQ(SceneFactory::instance(), nullptr);
     EXPECT_TRUE(BallFactory::gSoundMap.empty());
 }
 
