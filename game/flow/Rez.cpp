@@ -11,6 +11,8 @@
 #include "game/balls/BallFactory.h"
 #include "game/content/SceneFactory.h"
 
+#include "physics/MaterialFactory.h"
+
 namespace {
 
 bool parseHexKey(const char* text, unsigned char* out, size_t size) {
@@ -64,8 +66,10 @@ Rez::Rez() {
 }
 
 Rez::~Rez() {
-    // Scene templates hold copies of cached animations: they go first.
+    // Scene templates hold copies of cached animations and bodies made of
+    // materials: they go first.
     SceneFactory::destroy();
+    MaterialFactory::destroy();
     RozAva::Messenger::destroy();
     BallFactory::destroy();
 }
@@ -82,10 +86,14 @@ void Rez::preInitLoad() {
 
 void Rez::preInitDraw(Dez::Graphics*) {}
 
+// The game's factories in their fixed order: profiles, levels, scenes,
+// animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
     SceneFactory::init();
     BallFactory::init();
+
+    MaterialFactory::init("properties/materials.xml");
 }
 
 void Rez::load() {

@@ -27,13 +27,14 @@ public:
     void advanceTime(float seconds) { setTime(getTime() + seconds); }
     Dez::Graphics* getGraphics() override { return &graphics; }
     RecordingGraphics& recording() { return graphics; }
-    Dez::Mouse& mouse(int index) { return *mice[index]; }
-    MemoryPersistenceLayer& store() { return memoryStore; }
-    RecordingSoundPlayer& sounds() { return soundRecorder; }
+    Dez::Mouse& mouse(int index) { return *services->mice[index]; }
+    MemoryPersistenceLayer& store() { return *memoryStore; }
+    RecordingSoundPlayer& sounds() { return *soundRecorder; }
 
 private:
-    MemoryPersistenceLayer memoryStore;
     RecordingGraphics graphics;
-    RecordingSoundPlayer soundRecorder;
+    // Owned by the environment's services, like the real ones.
+    MemoryPersistenceLayer* memoryStore;
+    RecordingSoundPlayer* soundRecorder;
     Dez::Environment* previous;
 };

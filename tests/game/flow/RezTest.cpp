@@ -4,6 +4,8 @@
 #include "game/balls/BallFactory.h"
 #include "game/content/SceneFactory.h"
 #include "game/flow/Rez.h"
+#include "physics/MaterialFactory.h"
+#include "support/DataFolderEnvironment.h"
 #include "support/HeadlessEnvironment.h"
 
 namespace {
@@ -121,6 +123,24 @@ TEST(RezFactoriesTest, InitCreatesTheFactoriesAndDestructionRemovesThem) {
     EXPECT_EQ(BallFactory::instance(), nullptr);
     EXPECT_EQ(SceneFactory::instance(), nullptr);
     EXPECT_TRUE(BallFactory::gSoundMap.empty());
+
+// The built game data; sleeping only adds up.
+class GameDataEnvironment : public DataFolderEnvironment {
+public:
+    GameDataEnvironment() : DataFolderEnvironment(KEZMIRE_GAME_DIR) {}
+    void sleep(int ms) override { slept += ms; }
+    int slept = 0;
+};
+
+TEST(RezLifetimeTest, InitReadsTheMaterialsAndTheGameObjectOwnsThem) {
+    GameDataEnvironment env;
+    Rez::instance()->init();
+    EXPECT_EQ(env.slept, 500);
+    ASSERT_NE(MaterialFactory::instance(), nullptr);
+    EXPECT_NE(MaterialFactory::instance()->get("rock"), nullptr);
+    EXPECT_NE(MaterialFactory::instance()->get("strand"), nullptr);
+    Rez::destroy();
+    EXPECT_EQ(MaterialFactory::instance(), nullptr);
 }
 
 }  // namespace
