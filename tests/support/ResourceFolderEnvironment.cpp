@@ -18,12 +18,12 @@ public:
 ResourceFolderEnvironment::ResourceFolderEnvironment(const std::string& dataFolder)
     : DataFolderEnvironment(dataFolder),
       loader(std::make_unique<Dez::SDL2ResourceLoader>("", "", true)),
-      manager(std::make_unique<RecordingResourceManager>(loader.get())) {
-    resourceManager = manager.get();
-}
+      manager(std::make_unique<RecordingResourceManager>(loader.get())) {}
 
-ResourceFolderEnvironment::~ResourceFolderEnvironment() {
-    resourceManager = nullptr;
+ResourceFolderEnvironment::~ResourceFolderEnvironment() = default;
+
+Dez::ResourceManager* ResourceFolderEnvironment::getResourceManager() {
+    return manager.get();
 }
 
 Dez::ResourceManager& ResourceFolderEnvironment::resources() {

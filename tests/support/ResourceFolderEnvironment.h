@@ -19,6 +19,7 @@ public:
     explicit ResourceFolderEnvironment(const std::string& dataFolder = "");
     ~ResourceFolderEnvironment() override;
 
+    Dez::ResourceManager* getResourceManager() override;
     Dez::ResourceManager& resources();
     const std::vector<std::string>& loadedGroups() const;
 

@@ -123,6 +123,7 @@ TEST(RezFactoriesTest, InitCreatesTheFactoriesAndDestructionRemovesThem) {
     EXPECT_EQ(BallFactory::instance(), nullptr);
     EXPECT_EQ(SceneFactory::instance(), nullptr);
     EXPECT_TRUE(BallFactory::gSoundMap.empty());
+}
 
 // The built game data; sleeping only adds up.
 class GameDataEnvironment : public DataFolderEnvironment {
