@@ -23,6 +23,7 @@ protected:
     // the later value.
     void setLoaded(const std::string& key, std::string value) { store[key] = std::move(value); }
     const std::map<std::string, std::string>& entries() const { return store; }
+    std::map<std::string, std::string>& entries() { return store; }
 
 private:
     std::map<std::string, std::string> store;

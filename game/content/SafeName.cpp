@@ -15,6 +15,6 @@ bool isSafeName(const std::string& name) {
 }
 
 bool isSafeLevelId(const std::string& id) {
-    return !id.empty() && id != "." && id.find("..") == std::string::npos &&
-           std::all_of(id.begin(), id.end(), [](char c) { return isNameChar(c) || c == '-' || c == '.'; });
+    if (id.empty() || id == "." || id.find("..") != std::string::npos) return false;
+    return std::all_of(id.begin(), id.end(), [](char c) { return isNameChar(c) || c == '-' || c == '.'; });
 }

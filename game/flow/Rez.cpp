@@ -8,8 +8,11 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/animation/AnimationFactory.h"
 #include "game/balls/BallFactory.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
 
 #include "physics/MaterialFactory.h"
 
@@ -66,10 +69,13 @@ Rez::Rez() {
 }
 
 Rez::~Rez() {
-    // Scene templates hold copies of cached animations and bodies made of
-    // materials: they go first.
+    // Scene templates hold copies of cached animations, effects made from
+    // effect templates and bodies made of materials: they go first.
     SceneFactory::destroy();
     MaterialFactory::destroy();
+    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
+    EffectsFactory::destroy();
+    AnimationFactory::destroy();
     RozAva::Messenger::destroy();
     BallFactory::destroy();
 }
@@ -91,9 +97,26 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 void Rez::init() {
     env()->sleep(500);
     SceneFactory::init();
+    AnimationFactory::init();
     BallFactory::init();
 
     MaterialFactory::init("properties/materials.xml");
+    EffectsFactory::init("properties/fx.xml");
+    // The game's own code asks for these by name.
+    EffectsFactory::instance()->reportMissing(
+        {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
+    Particle::init();
+}
+
+void Rez::loadAnimations() {
+    static const char* const kInterfaceAnimations[] = {
+        "level_name_popup", "closer",         "ball_counter",     "ball_counter_ocd",
+        "discovery",        "island_name_in", "island_name_loop", "island_name_out"};
+    for (const char* name : kInterfaceAnimations) {
+        if (env()->isShuttingDown()) return;
+        if (!AnimationFactory::instance()->loadAnim(name, nullptr, true))
+            env()->debugLog("animation '%s' did not load\n", name);
+    }
 }
 
 void Rez::load() {
@@ -103,6 +126,8 @@ void Rez::load() {
     env()->getResourceManager()->loadResourceGroup("common");
     env()->debugLog("loading 'common' complete.\n");
     if (env()->isShuttingDown()) return;
+    if (AnimationFactory::instance()) loadAnimations();
+    if (env()->isShuttingDown()) return;
     env()->debugLog("loading game complete.\n");
 }
 
@@ -111,6 +136,11 @@ void Rez::loadComplete() {
 }
 
 void Rez::update() {
+    countUpdate();
+    Particle::cacheTickGameTime();
+}
+
+void Rez::countUpdate() {
     ++updateCount;
     ticksSinceBase += 1.0f;
 }

@@ -42,7 +42,7 @@ protected:
 TEST_F(GameSoundsTest, EverySoundDecodes) {
     for (const char* id : {"SOUND_GLOBAL_SUCK_BEGIN", "SOUND_GLOBAL_SUCK_LOOP", "SOUND_GLOBAL_SUCK_END",
                            "SOUND_GLOBAL_SHATTER", "SOUND_GLOBAL_STRAND_BREAK", "SOUND_GLOBAL_UNDO",
-                           "SOUND_GLOBAL_DIALOG", "SOUND_GLOBAL_PIPE_ACTIVATED"}) {
+                           "SOUND_GLOBAL_DIALOG", "SOUND_GLOBAL_PIPE_ACTIVATED", "SOUND_GLOBAL_OCD_ACHEIVED"}) {
         auto* sound = dynamic_cast<Dez::SDL2Sound*>(manager.getSound(id));
         ASSERT_NE(nullptr, sound) << id;
         ASSERT_NE(nullptr, sound->getChunk()) << id;

@@ -9,5 +9,7 @@ public:
     int persistCount = 0;
 
     void persist() override { ++persistCount; }
+    // What the store holds, as a save file would have loaded it.
+    std::map<std::string, std::string>& values() { return entries(); }
     Dez::UString homeDir() override { return Dez::UString("./"); }
 };

@@ -8,7 +8,6 @@
 
 namespace Dez {
 class ResourceManager;
-class SDL2ResourceLoader;
 }  // namespace Dez
 
 // A data-folder environment with a real resource loader and resource manager
@@ -19,12 +18,10 @@ public:
     explicit ResourceFolderEnvironment(const std::string& dataFolder = "");
     ~ResourceFolderEnvironment() override;
 
-    Dez::ResourceManager* getResourceManager() override;
     Dez::ResourceManager& resources();
     const std::vector<std::string>& loadedGroups() const;
 
 private:
     class RecordingResourceManager;
-    std::unique_ptr<Dez::SDL2ResourceLoader> loader;
-    std::unique_ptr<RecordingResourceManager> manager;
+    RecordingResourceManager* manager = nullptr;  // owned by the environment's services
 };

@@ -28,6 +28,10 @@
 //   button <id> <up source> <over source> <x> <y> <depth> <onclick message> [text...]
 //   buttonfont <button id> <font id>
 //   group <id> <radius> <max scale> <button id>...
+//   effect <id> <effect name> <x> <y> <depth> [<burst count>]
+//
+// Effects come from "properties/fx.xml" and run on the game clock, one
+// update of it per update of the tool.
 #include <SDL.h>
 #include <png.h>
 #include <unistd.h>
@@ -63,6 +67,9 @@
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
+#include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Rez.h"
 
 namespace {
@@ -217,6 +224,7 @@ private:
         if (kind == "button") return readButton(in);
         if (kind == "buttonfont") return readButtonFont(in);
         if (kind == "group") return readGroup(in);
+        if (kind == "effect") return readEffect(in);
         return false;
     }
 
@@ -308,6 +316,26 @@ private:
         return true;
     }
 
+    bool readEffect(std::istringstream& in) {
+        std::string id, name;
+        float x, y, depth;
+        if (!(in >> id >> name >> x >> y >> depth)) return false;
+        Effect* effect = EffectsFactory::instance()->create(id, name, depth);
+        if (!effect) return false;
+        effect->setPosition(x, y);
+        int burst = 0;
+        if (in >> burst) {
+            auto* simple = dynamic_cast<SimpleParticleEffect*>(effect);
+            if (!simple) {
+                delete effect;
+                return false;
+            }
+            simple->burstCount = burst;
+        }
+        scene->addObject(effect);
+        return true;
+    }
+
     Dez::Image* findImage(const std::string& source) {
         if (!endsWith(source, ".png")) return env()->getResourceManager()->getImage(source);
         const std::string file = source[0] == '/' ? source : folder + "/" + source;
@@ -358,7 +386,8 @@ public:
         resources->loadResourceGroup("init");
     }
     void init() override {
-        if (options.sceneName.empty()) return;
+        EffectsFactory::init("properties/fx.xml");
+        Particle::init();
         AnimationFactory::init();
         SceneFactory::init();
     }
@@ -380,7 +409,8 @@ public:
         if (!built) env()->stopMainLoop();
     }
     void update() override {
-        Rez::instance()->update();
+        Rez::instance()->countUpdate();
+        Particle::cacheTickGameTime();
         if (scene) scene->tick(Rez::instance()->getGameTime(), 1.0f, true);
     }
     void draw(Dez::Graphics* g) override {
@@ -424,6 +454,7 @@ public:
         scene.reset();
         builder.reset();
         SceneFactory::destroy();
+        EffectsFactory::destroy();
         AnimationFactory::destroy();
     }
 
@@ -471,8 +502,8 @@ int main(int argc, char** argv) {
     if (debugSetting && std::string(debugSetting) == "1") {
         SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
-    // The game object keeps the game clock that animated layers run on, and
-    // the messenger the widgets send through.
+    // The game object keeps the game clock that effects and animated layers
+    // run on, and the messenger the widgets send through.
     Rez::instance();
     SceneView view(options);
     Dez::Environment* environment = env();
