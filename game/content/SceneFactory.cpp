@@ -23,11 +23,17 @@
 #include "game/animation/ImageDrawable.h"
 #include "game/content/SafeName.h"
 #include "game/content/SceneAttributes.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsFactory.h"
 #include "physics/Body.h"
 
 SceneFactory* SceneFactory::gInstance = nullptr;
 
 namespace {
+
+// More updates than two minutes of play would hold the loading up for no
+// visible difference.
+const int kMaxPreticks = 6000;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -212,6 +218,7 @@ SceneFactory::ElementLoader SceneFactory::loaderFor(const char* elementName) {
         {"label", &SceneFactory::loadLabel},
         {"button", &SceneFactory::loadRootButton},
         {"buttongroup", &SceneFactory::loadButtonGroup},
+        {"particles", &SceneFactory::loadParticles},
     };
     auto found = kLoaders.find(elementName ? elementName : "");
     return found == kLoaders.end() ? nullptr : found->second;
@@ -358,6 +365,37 @@ void SceneFactory::loadButtonGroup(TiXmlElement* element, SceneFile& file) {
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (std::strcmp(child->Value(), "button") == 0) loadButton(child, file, group);
     }
+}
+
+void SceneFactory::loadParticles(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    const std::string effectName = attributes.required("effect");
+    if (!attributes.complete()) return;
+    EffectsFactory* effects = EffectsFactory::instance();
+    if (!effects) {
+        attributes.log("no effects file is loaded; the element is skipped");
+        return;
+    }
+    // An unknown name is logged by the effects factory.
+    std::unique_ptr<Effect> made(
+        effects->create(attributes.text("id"), effectName, attributes.number("depth", 0.0f)));
+    if (!made) return;
+    auto* effect = dynamic_cast<BaseParticleEffect*>(made.get());
+    if (!effect) {
+        attributes.log(("\"" + effectName + "\" is not a particle effect; the element is skipped").c_str());
+        return;
+    }
+    made.release();
+    if (attributes.has("pos")) effect->setPosition(attributes.vector("pos", RozAva::Vector2()));
+    effect->enabled = attributes.flag("enabled", true);
+    file.scene->addObject(effect);
+
+    int preticks = attributes.integer("pretick", 0);
+    if (preticks > kMaxPreticks) {
+        attributes.log(("\"pretick\" is cut to " + std::to_string(kMaxPreticks)).c_str());
+        preticks = kMaxPreticks;
+    }
+    for (int i = 0; i < preticks; ++i) effect->tick();
 }
 
 ImageDrawable* SceneFactory::loadImageDrawable(const SceneAttributes& attributes, Dez::SceneObject* object) {

@@ -86,6 +86,7 @@ private:
     void loadRootButton(TiXmlElement* element, SceneFile& file);
     void loadButton(TiXmlElement* element, SceneFile& file, Dez::ButtonGroup* group);
     void loadButtonGroup(TiXmlElement* element, SceneFile& file);
+    void loadParticles(TiXmlElement* element, SceneFile& file);
 
     std::map<std::string, std::unique_ptr<Dez::Scene>> templates;
     std::map<std::string, int> refCounts;

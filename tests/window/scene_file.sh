@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scene tool shows the game's welcome scene file under Xvfb: the tiled sky
-# and ground, the animated cloud, the labels and the buttons stand where the
-# file puts them, and the file's buttons send the file's messages.
+# and ground, the animated cloud, the fireflies, the labels and the buttons
+# stand where the file puts them, and the file's buttons send the file's
+# messages.
 set -u
 exe=$1
 build=$2
@@ -79,6 +80,9 @@ POINTS
 [ "$(brightest "$shot" 300x40+250+70)" -gt 230 ] || die "no title"
 [ "$(brightest "$shot" 320x24+240+128)" -gt 200 ] || die "no hint line"
 [ "$(brightest "$shot" 100x24+350+278)" -gt 250 ] || die "no text on the play button"
+# The fireflies were ticked before the first frame: they already glow above
+# the grass at (650, 515), where the sky has no star.
+[ "$(brightest "$shot" 100x52+600+480)" -gt 120 ] || die "no fireflies"
 
 window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
 xdotool mousemove --window "$window" 300 290

@@ -11,6 +11,9 @@
 #include "game/animation/AnimationFactory.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/flow/Rez.h"
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
@@ -24,14 +27,15 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     // The sounds of the group need an audio device; its fonts and images load.
     env.resources().loadResourceGroup("common");
     AnimationFactory::init();
+    EffectsFactory::init("properties/fx.xml");
     SceneFactory::init();
     {
         LogCapture log;
         Dez::Scene* scene = SceneFactory::instance()->getScene("welcome", "res/scenes");
         std::vector<std::string> ids;
         for (Dez::SceneObject* obj : scene->getObjects()) ids.push_back(obj->id);
-        EXPECT_EQ(ids, (std::vector<std::string>{"sky", "ground", "cloud", "title", "hint", "play", "islands",
-                                                 "island_1", "island_2", "island_3"}));
+        EXPECT_EQ(ids, (std::vector<std::string>{"sky", "ground", "cloud", "fireflies", "title", "hint", "play",
+                                                 "islands", "island_1", "island_2", "island_3"}));
         for (const char* id : {"sky", "ground", "cloud"}) {
             auto* layer = dynamic_cast<ImageDrawable*>(scene->getObjectById(id)->getDrawable());
             ASSERT_NE(layer, nullptr) << id;
@@ -40,6 +44,9 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
         }
         auto* cloud = dynamic_cast<ImageDrawable*>(scene->getObjectById("cloud")->getDrawable());
         EXPECT_NE(cloud->getAnimation(), nullptr);
+        auto* fireflies = dynamic_cast<BaseParticleEffect*>(scene->getObjectById("fireflies"));
+        ASSERT_NE(fireflies, nullptr);
+        EXPECT_GT(fireflies->getParticleCount(), 0);  // already under way when the scene shows
         SceneFactory::instance()->releaseScene(scene);
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
@@ -47,7 +54,9 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     ASSERT_NE(flare, nullptr);
     EXPECT_GT(flare->getWidth(), 0);
     SceneFactory::destroy();
+    EffectsFactory::destroy();
     AnimationFactory::destroy();
+    Rez::destroy();
     RozAva::setLogSink(nullptr);
 }
 

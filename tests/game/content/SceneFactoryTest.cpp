@@ -25,6 +25,9 @@
 #include "game/animation/ImageAnimation.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/content/SceneAttributes.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/flow/Rez.h"
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/PngWriter.h"
@@ -66,7 +69,9 @@ protected:
     }
     ~SceneFactoryTest() override {
         SceneFactory::destroy();
+        EffectsFactory::destroy();
         AnimationFactory::destroy();
+        Rez::destroy();
         RozAva::setLogSink(nullptr);
     }
 
@@ -90,6 +95,11 @@ protected:
         data.write("fonts.xml", "<l><resources id='fonts'><font id='FONT_TEST' path='res/fonts/test'/></resources></l>");
         ASSERT_TRUE(env.resources().parseResourceFile("fonts.xml", nullptr));
         ASSERT_TRUE(env.resources().loadResourceGroup("fonts"));
+        // One particle an update from the second on, each living ten seconds.
+        data.write("fx.xml",
+                   "<effects><particleeffect name='steady' maxparticles='10' rate='1'>"
+                   "<particle image='IMAGE_SCENE_EVERY_TILE' lifespan='10'/></particleeffect></effects>");
+        EffectsFactory::init("fx.xml");
     }
 
     SceneFactory& factory() { return *SceneFactory::instance(); }
@@ -223,6 +233,13 @@ TEST_F(SceneFactoryTest, EveryElementKindIsReadWithItsAttributes) {
     const std::vector<std::string> order = ids(s);
     EXPECT_LT(std::find(order.begin(), order.end(), "menu"), std::find(order.begin(), order.end(), "one"));
 
+    auto* sparks = object<BaseParticleEffect>(s, "sparks");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->getDepth(), 2.0f);
+    EXPECT_EQ(xy(sparks->getPosition()), xy(3, 4));
+    EXPECT_FALSE(sparks->enabled);
+    EXPECT_EQ(sparks->getParticleCount(), 0);  // a disabled effect does not move on
+
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
@@ -318,6 +335,26 @@ TEST_F(SceneFactoryTest, LayerNumbersAndFlagsFollowTheFileForms) {
     }
 }
 
+TEST_F(SceneFactoryTest, PreticksRunAnEffectBeforeTheSceneIsTickedAndClonesKeepItsParticles) {
+    struct Case {
+        const char* pretick;  // null: no attribute
+        int particles;
+    };
+    // The effect emits from its second tick on, one particle a tick, ten at most.
+    const Case cases[] = {{nullptr, 0}, {"0", 0}, {"3", 2}, {"-2", 0}, {"three", 0}, {"99999999", 10}};
+    for (const Case& c : cases) {
+        const std::string pretick = c.pretick ? std::string(" pretick='") + c.pretick + "'" : "";
+        writeScene("preticked", "<particles id='p' effect='steady'" + pretick + "/>");
+        LogCapture log;
+        auto s = scene("preticked");
+        auto* effect = object<BaseParticleEffect>(*s, "p");
+        ASSERT_NE(effect, nullptr) << pretick;
+        EXPECT_TRUE(effect->enabled);
+        EXPECT_EQ(effect->getParticleCount(), c.particles) << pretick;
+        EXPECT_EQ(log.count("\"pretick\" is cut to 6000"), c.particles == 10 ? 1 : 0) << pretick;
+    }
+}
+
 TEST_F(SceneFactoryTest, ButtonTextColoursFallBackAlongTheirChain) {
     // Each state's colour, in the order: up, up over, up armed, up disabled,
     // down, down over, down armed, down disabled.
@@ -370,7 +407,9 @@ TEST_F(SceneFactoryTest, DamagedElementsAreSkippedWithALineEachAndTheRestLoads) 
         "<buttongroup> line 11 has no \"id\"",  "<button> line 13 has no \"id\"",
     };
     for (const char* line : missing) EXPECT_EQ(log.count(line), 1) << line;
-    EXPECT_EQ(log.count("has no"), 10);
+    EXPECT_EQ(log.count("<particles> line 19 has no \"effect\""), 1);
+    EXPECT_EQ(log.count("has no"), 11);
+    EXPECT_EQ(log.count("effects: no effect named 'nosuch'"), 1);
     EXPECT_EQ(log.count("\"osx\" needs two numbers; \"3\" ignored"), 1);
     EXPECT_EQ(log.count("\"1e999\" of \"y\" is not a finite number"), 1);
     EXPECT_EQ(log.count("\"inf\" of \"scalex\" is not a finite number"), 1);
