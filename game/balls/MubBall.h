@@ -6,6 +6,8 @@
 // ball-part animations compare; the ball's behaviour is built on top later.
 class MubBall : public ZezuZod::Body {
 public:
+    using ZezuZod::Body::Body;
+
     enum State : int {
         walking = 0,
         climbing = 1,
@@ -22,4 +24,8 @@ public:
         tank = 12,
         dead = 13,
     };
+
+    // How many time bugs the ball may still bring when an undo point is kept
+    // on its attachment.
+    int timeBugSpawns = 1;
 };
