@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Tickable.h"
+
+namespace Dez {
+
+class Camera;
+class Graphics;
+class SceneObject;
+
+// What a scene object draws itself with. A drawable is ticked by its owner and
+// never finishes unless a subclass says so.
+class Drawable : public RozAva::Tickable {
+public:
+    bool tick() override { return false; }
+    // screenSpace: the owner's position is in surface pixels, not world units.
+    virtual void draw(Graphics* g, Camera* camera, SceneObject* owner, bool screenSpace) = 0;
+    virtual bool isImageDrawable() { return false; }
+    virtual Drawable* clone() = 0;
+};
+
+}  // namespace Dez

@@ -1,0 +1,115 @@
+#include "engine/scene/SceneObject.h"
+
+#include <cmath>
+
+#include "engine/core/Boundary.h"
+#include "engine/scene/Drawable.h"
+#include "engine/scene/Scene.h"
+
+namespace Dez {
+
+SceneObject::SceneObject(const std::string& id, float depth) : Tickable(true), id(id), depth(depth) {}
+
+SceneObject::SceneObject(const SceneObject& other)
+    : Positionable(other),
+      Tickable(true),
+      id(other.id),
+      overlay(other.overlay),
+      overlay2(other.overlay2),
+      depth(other.depth),
+      drawable(other.drawable ? other.drawable->clone() : nullptr),
+      ownsDrawable(other.ownsDrawable),
+      visible(other.visible),
+      transient(other.transient),
+      boundary(other.boundary ? other.boundary->clone() : nullptr),
+      context(other.context) {}
+
+SceneObject::~SceneObject() {
+    delete boundary;
+    if (ownsDrawable) delete drawable;
+}
+
+SceneObject* SceneObject::clone(CopyMap* map) {
+    SceneObject* copy = new SceneObject(*this);
+    if (map) (*map)[this] = copy;
+    return copy;
+}
+
+void SceneObject::remap(CopyMap& map) {
+    Positionable::remap(map);
+}
+
+bool SceneObject::tick() {
+    dirty = true;
+    return drawable ? drawable->tick() : false;
+}
+
+bool SceneObject::isVisible() {
+    return visible;
+}
+
+void SceneObject::setVisible(bool value) {
+    visible = value;
+}
+
+void SceneObject::setContext(Context value) {
+    context = value;
+}
+
+void SceneObject::draw(Graphics* g, Camera* camera) {
+    if (drawable && visible) drawable->draw(g, camera, this, context == CONTEXT_SCREEN);
+}
+
+void SceneObject::setTransient(bool value) {
+    transient = value;
+}
+
+bool SceneObject::isTransient() {
+    return transient;
+}
+
+void SceneObject::handleAdd(Scene* added) {
+    scene = added;
+}
+
+void SceneObject::handleRemove(Scene*) {
+    scene = nullptr;
+}
+
+bool SceneObject::contains(const RozAva::Vector2& point, float margin) {
+    if (!boundary) return false;
+    const RozAva::Vector2& origin = getPosition();
+    RozAva::Vector2 local(point.x - origin.x, point.y - origin.y);
+    const float rotation = getRotation();
+    if (rotation != 0.0f) {
+        // Into the object's own frame: turn back by its rotation.
+        const double s = std::sin(-double(rotation));
+        const double c = std::cos(-double(rotation));
+        local = RozAva::Vector2(float(local.x * c - local.y * s), float(local.x * s + local.y * c));
+    }
+    return boundary->contains(local, margin);
+}
+
+void SceneObject::mouseEnter(Mouse*) {}
+void SceneObject::mouseLeave(Mouse*) {}
+void SceneObject::mouseMove(Mouse*, const RozAva::Vector2&) {}
+void SceneObject::mouseDown(Mouse*, const RozAva::Vector2&, int) {}
+void SceneObject::mouseUp(Mouse*, const RozAva::Vector2&, int) {}
+
+void SceneObject::setBoundary(RozAva::Boundary* b) {
+    if (b == boundary) return;
+    delete boundary;
+    boundary = b;
+}
+
+void SceneObject::setDrawable(Drawable* d, bool owns) {
+    drawable = d;
+    ownsDrawable = owns;
+}
+
+void SceneObject::setDepth(float z) {
+    depth = z;
+    if (scene) scene->handleDepthChanged(this);
+}
+
+}  // namespace Dez
