@@ -27,6 +27,7 @@ public:
 private:
     void readLevelFile(LevelModel* level, const std::string& path, bool skipCameraAnim);
     void readRootAttributes(LevelModel* level, TiXmlElement* root);
+    void loadCameraAnim(LevelModel* level, TiXmlElement* camera, bool skipCameraAnim);
 
     static LevelFactory* gInstance;
     std::map<LevelModel*, std::string> ids;

@@ -1,6 +1,21 @@
 #include "game/level/LevelModel.h"
 
+#include "engine/scene/Scene.h"
+#include "game/content/SceneFactory.h"
 #include "game/flow/Rez.h"
+
+namespace {
+
+void releaseScene(Dez::Scene* scene) {
+    if (!scene) return;
+    if (SceneFactory* factory = SceneFactory::instance()) {
+        factory->releaseScene(scene);
+    } else {
+        delete scene;
+    }
+}
+
+}  // namespace
 
 Rez* LevelModel::spRezInstance = nullptr;
 
@@ -16,6 +31,7 @@ LevelModel::LevelModel(LevelModel* source)
       halted(source->halted),
       allowSkip(source->allowSkip),
       exitGoalReached(source->exitGoalReached),
+      continueButtonClicked(source->continueButtonClicked),
       initialCameraPosition(source->initialCameraPosition),
       initialCameraZoom(source->initialCameraZoom),
       levelZoom(source->levelZoom),
@@ -24,14 +40,20 @@ LevelModel::LevelModel(LevelModel* source)
       timeBugCount(source->timeBugCount),
       panningEnabled(source->panningEnabled),
       ballSelectionEnabled(source->ballSelectionEnabled),
-      letterboxed(source->letterboxed) {}
+      letterboxed(source->letterboxed) {
+    RozAva::Cloneable::CopyMap copies;
+    if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene, &copies);
+}
 
 LevelModel::~LevelModel() {
     delete cameraAnim;
+    releaseScene(scene);
 }
 
 bool LevelModel::tick() {
-    if (halted) return false;
+    if (halted || !scene) return false;
+    Rez* rez = Rez::instance();
+    scene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
     return false;
 }
 

@@ -30,6 +30,7 @@ public:
     LevelModel(const LevelModel&) = delete;
     LevelModel& operator=(const LevelModel&) = delete;
 
+    // One update of the level; a halted level stands still.
     bool tick();
 
     void setScene(Dez::Scene* scene, bool menuButton, bool retryButton);
@@ -70,6 +71,9 @@ public:
     bool halted = false;
     bool allowSkip = true;
     bool exitGoalReached = false;
+    bool continueButtonClicked = false;
+    // The scene of the end-of-level tank; none until the level has one.
+    Dez::Scene* tankScene = nullptr;
 
 private:
     Dez::Scene* scene = nullptr;
