@@ -1,12 +1,20 @@
 #include "game/flow/Model.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <strings.h>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Messenger.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/LabelGizmo.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/content/SceneFactory.h"
 #include "game/animation/MovieFactory.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/balls/MubBall.h"
@@ -43,9 +51,22 @@ void fadeInLooping(Dez::Sound* sound) {
     if (sound && soundPlayer()) soundPlayer()->fadeIn(sound, 1.0f, true);
 }
 
+void releaseScene(Dez::Scene* scene) {
+    if (!scene) return;
+    if (SceneFactory* factory = SceneFactory::instance()) {
+        factory->releaseScene(scene);
+    } else {
+        delete scene;
+    }
+}
+
+Dez::Camera* cameraOf(LevelModel* level) {
+    return level && level->getScene() ? level->getScene()->getCamera() : nullptr;
+}
+
 }  // namespace
 
-Model::Model() {
+Model::Model() : overlayScene(std::make_unique<Dez::Scene>("_overlayScene", false)) {
     for (RozAva::Vector2& last : lastCursorPositions) last = RozAva::Vector2(FLT_MAX, FLT_MAX);
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->addListener(this);
 }
@@ -57,6 +78,9 @@ Model::~Model() {
     undoStack.clear();
     Rez::instance()->clearGameTimeStack();
     cancelMovies();
+    overlayScene.reset();
+    releaseScene(gameMenuScene);
+    releaseScene(islandUiScene);
     delete worldLevelModel.exchange(nullptr);
     delete islandLevelModel;
     delete currentLevelModel;
@@ -65,7 +89,12 @@ Model::~Model() {
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->removeListener(this);
 }
 
-void Model::init() {}
+void Model::init() {
+    if (SceneFactory* factory = SceneFactory::instance()) {
+        gameMenuScene = factory->getScene("GameMenu", "res/scenes");
+        islandUiScene = factory->getScene("IslandUi", "res/levels/IslandUi");
+    }
+}
 
 LevelModel* Model::getLevelModel() {
     switch (state) {
@@ -134,10 +163,22 @@ void Model::setState(State s) {
 
 void Model::enterWorld() {
     LevelModel* world = worldLevelModel.load();
+    placeCameraAtStart(world);
     updateIslandLockState(true);
     updateProfileGizmo();
     updateNewBallsLabel();
-    if (world) playLooping(world->getMusicId());
+    if (!world) return;
+    playLooping(world->getMusicId());
+    if (Dez::Scene* scene = world->getScene()) {
+        if (Dez::SceneObject* blimp = scene->getObjectById("blimp")) {
+            if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(blimp)) button->setEnabled(false);
+            blimp->setVisible(false);
+        }
+    }
+}
+
+void Model::placeCameraAtStart(LevelModel* level) {
+    if (Dez::Camera* camera = cameraOf(level)) camera->setPosition(level->getInitialCameraPosition());
 }
 
 void Model::enterLevel() {
@@ -152,6 +193,7 @@ void Model::enterLevel() {
     LevelModel* level = currentLevelModel;
     if (!level) return;
     env()->debugLog("playing level '%s'\n", levelId(level).c_str());
+    placeCameraAtStart(level);
     if (RozAva::Tickable* cameraScript = level->getCameraAnim()) {
         // The queue owns the script from here on and deletes it once it has run.
         cameraScript->autoDelete = true;
@@ -184,13 +226,51 @@ void Model::enterIsland(State old) {
 
 bool Model::tick() {
     if (LevelModel* level = getLevelModel()) level->tick();
+    Rez* rez = Rez::instance();
+    overlayScene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
+    if (islandUiScene) islandUiScene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
+    if (state == STATE_WORLD) {
+        LevelModel* world = worldLevelModel.load();
+        if (world) pulse(world->getScene());
+    } else if (state == STATE_ISLAND || state == STATE_ISLAND_INACTIVE) {
+        pulse(islandUiScene);
+    }
     return false;
+}
+
+// The new-balls counter breathes to draw the eye.
+void Model::pulse(Dez::Scene* scene) {
+    if (!scene) return;
+    const float t = Rez::instance()->getGameTime();
+    const float scale = (1.0f + 0.1f * std::sin(8.0f * t)) * env()->getUIScaleFactor();
+    if (auto* label = dynamic_cast<Dez::LabelGizmo*>(scene->getObjectById("newballs"))) label->setScale(scale);
 }
 
 void Model::unconditionalTick() {
     if (LevelModel* level = getLevelModel()) level->updateClipRect(false);
+    if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
     queue.tick();
     parallelSet.tick();
+}
+
+Dez::Camera* Model::getCamera() {
+    return cameraOf(getLevelModel());
+}
+
+Dez::SceneObject* Model::getSceneObjectAt(const RozAva::Vector2& p) {
+    Dez::SceneObject* found = nullptr;
+    if (isGameMenuShowing() && gameMenuScene) found = gameMenuScene->getObjectAt(p);
+    if (isIslandMenuShowing() && islandUiScene) found = islandUiScene->getObjectAt(p);
+    LevelModel* level = getLevelModel();
+    if (!level || found) return found;
+    if (level->tankScene) {
+        Dez::SceneObject* inTank = level->tankScene->getObjectAt(p);
+        // The flush button waits for the continue button.
+        const bool waiting = inTank && strcasecmp(inTank->getId().c_str(), "button_flush") == 0 &&
+                             !level->continueButtonClicked;
+        if (inTank && !waiting) return inTank;
+    }
+    return level->getScene() ? level->getScene()->getObjectAt(p) : nullptr;
 }
 
 void Model::clearQueue() {
@@ -308,11 +388,16 @@ void Model::undo(TimeBug* timeBug) {
     env()->debugLog("--- undo ---\n");
     if (undoStack.empty()) return;
     if (old) old->stopAllWhistles();
-    currentLevelModel = undoStack.back().release();
+    LevelModel* restored = undoStack.back().release();
+    currentLevelModel = restored;
+    Dez::Camera* oldCamera = cameraOf(old);
+    Dez::Camera* newCamera = cameraOf(restored);
+    if (oldCamera && newCamera) newCamera->setPosition(oldCamera->getPosition());
+    restored->notifyUndo(old, timeBug);
     undoStack.pop_back();
-    currentLevelModel->notifyUndo(old, timeBug);
     queue.cancel();
     parallelSet.cancel();
+    if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
     delete old;
     Rez::instance()->popGameTime();
 }
@@ -343,7 +428,14 @@ void Model::updateBaseZoom() {
     }
 }
 
-void Model::updateBaseZoom(LevelModel*) {}
+void Model::updateBaseZoom(LevelModel* level) {
+    Dez::Camera* camera = cameraOf(level);
+    if (!camera) return;
+    const float zoom = baseZoom.load();
+    // The limits first: a base zoom outside the old limits would be held back.
+    camera->setBaseZoomLimits(zoom, 2.0f * zoom);
+    camera->setBaseZoom(zoom);
+}
 
 void Model::windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight) {
     updateBaseZoom();

@@ -20,6 +20,12 @@ class MoviePlayer;
 class MubBall;
 class TimeBug;
 
+namespace Dez {
+class Camera;
+class Scene;
+class SceneObject;
+}  // namespace Dez
+
 // The game-flow state machine. States change only when the series queue
 // reaches a StateAdvancer, so a transition's movies and steps run in order
 // around it. It holds the levels of the states, the series queue and the
@@ -52,7 +58,13 @@ public:
     virtual void clearQueue();
     void handleMessage(const std::string& name, RozAva::MessageSource* source,
                        std::map<std::string, std::string>* params) override;
+    // The camera of the current state's level scene, null when none.
+    virtual Dez::Camera* getCamera();
+    // The scene object under a point in surface pixels: the menus first, then
+    // the level's tank scene, then the level scene.
+    virtual Dez::SceneObject* getSceneObjectAt(const RozAva::Vector2& p);
 
+    // Takes the menu scenes; called once loading is complete.
     void init();
 
     State getState() const { return state; }
@@ -127,6 +139,10 @@ public:
     bool isShowingConfirmUndelete() const { return false; }
     bool isSelectingProfile() const { return false; }
 
+    Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
+    Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
+    Dez::Scene* getIslandUiScene() const { return islandUiScene; }
+
     // Moves made in the level being played; the level raises it.
     int moveCount = 0;
 
@@ -137,10 +153,15 @@ private:
     void enterIsland(State oldState);
     void dropPendingUndoPoint();
     bool inCorporationLevel(LevelModel* level) const;
+    void placeCameraAtStart(LevelModel* level);
+    void pulse(Dez::Scene* scene);
 
     State state = STATE_STARTUP;
     std::deque<State> stateQueue;
     LevelModel* islandLevelModel = nullptr;
+    std::unique_ptr<Dez::Scene> overlayScene;
+    Dez::Scene* gameMenuScene = nullptr;
+    Dez::Scene* islandUiScene = nullptr;
     std::atomic<LevelModel*> worldLevelModel{nullptr};
     LevelModel* currentLevelModel = nullptr;
     LevelModel* pendingLevelModel = nullptr;

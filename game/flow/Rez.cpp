@@ -13,12 +13,15 @@
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/Scene.h"
 #include "game/animation/MovieFactory.h"
+#include "game/content/SceneFactory.h"
 #include "game/flow/CursorHider.h"
 #include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
+#include "game/render/RezRenderer.h"
 #include "physics/MaterialFactory.h"
 
 namespace {
@@ -110,8 +113,11 @@ Rez::Rez() {
 Rez::~Rez() {
     delete model;
     model = nullptr;
+    renderer.reset();
+    for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
     RozAva::Messenger::destroy();
     LevelFactory::destroy();
+    SceneFactory::destroy();
     MovieFactory::destroy();
     MaterialFactory::destroy();
 }
@@ -131,8 +137,10 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 void Rez::init() {
     env()->sleep(500);
     LevelFactory::init();
+    SceneFactory::init();
     MovieFactory::init();
     MaterialFactory::init("properties/materials.xml");
+    renderer = std::make_unique<RezRenderer>();
     if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
     LevelModel::init();
 }
@@ -152,6 +160,13 @@ void Rez::load() {
             // The clone stays with the factory, which keeps the movie cached.
             MovieFactory::instance()->getMovie(movie, nullptr);
         }
+    }
+    if (env()->isShuttingDown()) return;
+    heldScenes.push_back(SceneFactory::instance()->getScene("EOL", "res/scenes"));
+    if (env()->isShuttingDown()) return;
+    if (renderer) {
+        renderer->stopAddingLabels();
+        while (!renderer->isLoadingScreenDone() && !env()->isShuttingDown()) env()->sleep(1);
     }
     if (env()->isShuttingDown()) return;
     env()->debugLog("loading game complete.\n");
@@ -176,6 +191,7 @@ void Rez::update() {
     ticksSinceBase += 1.0f;
     model->unconditionalTick();
     model->tick();
+    if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updatePerformanceBenchmark();
 }
 
@@ -187,6 +203,10 @@ void Rez::draw(Dez::Graphics* g) {
     lastFrameTime = getAppTime();
     ++framesSinceReport;
     ++benchmarkFrames;
+    if (LevelModel* level = model->getLevelModel()) {
+        if (level->getScene()) level->getScene()->ensureCameraInBounds(false, false);
+    }
+    if (renderer) renderer->draw(g);
     g->popDebug();
 }
 
@@ -291,7 +311,9 @@ int Rez::getPlayerCount() const {
     return count;
 }
 
-void Rez::setLevelRenderingEnabled(bool) {}
+void Rez::setLevelRenderingEnabled(bool enabled) {
+    if (renderer) renderer->setLevelRenderingEnabled(enabled);
+}
 
 void Rez::beginLevelPerformanceBenchmark() {
     lowestFps = FLT_MAX;

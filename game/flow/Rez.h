@@ -6,6 +6,10 @@
 
 #include "engine/platform/Game.h"
 
+namespace Dez {
+class Scene;
+}
+
 class LevelModel;
 class Model;
 class RezRenderer;
@@ -75,6 +79,7 @@ public:
     bool getMiceButtonsEnabled() const;
     int getPlayerCount() const;
     void setLevelRenderingEnabled(bool enabled);
+    RezRenderer* getRenderer() const { return renderer.get(); }
 
     void beginLevelPerformanceBenchmark();
     void endLevelPerformanceBenchmark();
@@ -101,10 +106,13 @@ private:
     int updatesSinceReport = 0;
     int framesSinceReport = 0;
     int updateCount = 0;
+    std::unique_ptr<RezRenderer> renderer;
     bool muted = false;
     const char* startupLevel = nullptr;
     std::string startupMovie;
     std::string version;
+    // Scenes kept for the whole game.
+    std::vector<Dez::Scene*> heldScenes;
 
     float lowestFps = 0.0f;
     float highestFps = 0.0f;

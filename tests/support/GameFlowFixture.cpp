@@ -2,6 +2,7 @@
 
 #include "engine/core/Messenger.h"
 #include "game/animation/MovieFactory.h"
+#include "game/content/SceneFactory.h"
 #include "game/level/LevelFactory.h"
 
 namespace {
@@ -27,6 +28,7 @@ GameFlowFixture::GameFlowFixture() {
     rez = Rez::instance();
     model = rez->model;
     LevelFactory::init();
+    SceneFactory::init();
     MovieFactory::init();
     model->setPrimaryMouseId(0);
     RozAva::Messenger::instance()->addListener(&messages);

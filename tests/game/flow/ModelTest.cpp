@@ -5,7 +5,11 @@
 
 #include "core/ScriptedTickable.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/Rect.h"
 #include "engine/core/TickableQueue.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "game/balls/MubBall.h"
 #include "game/flow/MessageSender.h"
 #include "game/flow/Model.h"
@@ -182,6 +186,76 @@ TEST_F(ModelFlowTest, TheBaseZoomFollowsTheDrawingHeight) {
     EXPECT_FLOAT_EQ(model->getBaseZoom(), 1.0f);
 }
 
+TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
+    LevelModel* level = playLevel("Tanked");
+    auto place = [](Dez::Scene* scene, const char* id, float x, float y) {
+        auto* object = new Dez::SceneObject(id, 0.0f);
+        object->setContext(Dez::SceneObject::CONTEXT_SCREEN);
+        object->setBoundary(new RozAva::Rect(0.0f, 0.0f, 40.0f, 40.0f, true));
+        object->setPosition(x, y);
+        scene->addObject(object);
+        return object;
+    };
+    Dez::Scene tank("_tankScene", false);
+    Dez::SceneObject* under = place(level->getScene(), "under", 100.0f, 100.0f);
+    Dez::SceneObject* flush = place(&tank, "Button_Flush", 100.0f, 100.0f);
+    Dez::SceneObject* valve = place(&tank, "valve", 300.0f, 300.0f);
+    level->tankScene = &tank;
+
+    // The flush button waits for the continue button.
+    EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), under);
+    level->continueButtonClicked = true;
+    EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), flush);
+    EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(300.0f, 300.0f)), valve);
+    EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(600.0f, 600.0f)), nullptr);
+
+    model->queueState(Model::STATE_TRANSITION);
+    updates(1);
+    EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), nullptr);
+    EXPECT_EQ(model->getCamera(), nullptr);
+    level->tankScene = nullptr;
+}
+
+TEST_F(ModelFlowTest, TheOpeningCameraScriptFliesToItsPointsWithTheButtonsOff) {
+    LevelModel* level = playLevel("Flight",
+                                  "<level><camera><poi pos='0,0' zoom='1'/>"
+                                  "<poi pos='200, 100' traveltime='0.5' pause='0.2' zoom='1.5'/></camera></level>");
+    Dez::Camera* camera = model->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FALSE(env.mouse(0).getButtonsEnabled());
+    EXPECT_FALSE(level->isPanningEnabled());
+    EXPECT_TRUE(level->isLetterboxed());
+    updates(30);
+    EXPECT_NEAR(camera->getPosition().x, 200.0f, 1.0f);
+    EXPECT_NEAR(camera->getPosition().y, 100.0f, 1.0f);
+    EXPECT_NEAR(camera->getZoom() / camera->getBaseZoom(), 1.5f, 0.01f);
+    EXPECT_FALSE(env.mouse(0).getButtonsEnabled());  // still pausing
+    updates(10);
+    EXPECT_TRUE(env.mouse(0).getButtonsEnabled());
+    EXPECT_TRUE(level->isPanningEnabled());
+    EXPECT_FALSE(level->isLetterboxed());
+}
+
+TEST_F(ModelFlowTest, RepeatedLevelStartsLeaveNoCameraScriptBehind) {
+    for (int i = 0; i < 10; ++i) {
+        playLevel("Again", "<level><camera><poi pos='10,10' traveltime='0.1'/></camera></level>");
+        updates(i % 2 == 0 ? 2 : 20);  // some scripts are cut short by the next start
+    }
+}
+
+TEST_F(ModelFlowTest, TheWorldMapShowsItsStartAndHidesTheBlimp) {
+    LevelModel* world = loadLevel("World");
+    world->setInitialCameraPosition(RozAva::Vector2(-70.0f, 30.0f));
+    auto* blimp = new Dez::SceneObject("blimp", 0.0f);
+    world->getScene()->addObject(blimp);
+    model->setWorldLevelModel(world);
+    model->queueState(Model::STATE_WORLD);
+    updates(1);
+    EXPECT_FALSE(blimp->isVisible());
+    EXPECT_FLOAT_EQ(model->getCamera()->getPosition().x, -70.0f);
+    EXPECT_FLOAT_EQ(model->getCamera()->getPosition().y, 30.0f);
+}
+
 // Undo points.
 
 class UndoTest : public GameFlowFixture {
@@ -233,6 +307,19 @@ TEST_F(UndoTest, AnotherMouseNeitherKeepsNorDiscards) {
     EXPECT_EQ(model->getUndoPointCount(), 0);
     model->discardUndoPoint(0);
     EXPECT_FALSE(model->hasPendingUndoPoint());
+}
+
+TEST_F(UndoTest, TheRestoredLevelKeepsTheViewOfTheLevelItReplaces) {
+    model->captureUndoPoint(0);
+    model->keepUndoPoint(0, nullptr);
+    Dez::Camera* camera = model->getCamera();
+    camera->setPosition(300.0f, 400.0f);
+    camera->setBaseZoom(1.4f);
+    model->undo(nullptr);
+    ASSERT_NE(model->getLevelModel(), level);
+    EXPECT_FLOAT_EQ(model->getCamera()->getPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(model->getCamera()->getPosition().y, 400.0f);
+    EXPECT_FLOAT_EQ(model->getCamera()->getBaseZoom(), 1.4f);
 }
 
 TEST_F(UndoTest, UndoOnAnEmptyStackOnlyLogs) {
