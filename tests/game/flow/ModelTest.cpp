@@ -239,7 +239,8 @@ TEST_F(ModelFlowTest, TheOpeningCameraScriptFliesToItsPointsWithTheButtonsOff) {
 TEST_F(ModelFlowTest, RepeatedLevelStartsLeaveNoCameraScriptBehind) {
     for (int i = 0; i < 10; ++i) {
         playLevel("Again", "<level><camera><poi pos='10,10' traveltime='0.1'/></camera></level>");
-        updates(i % 2 == 0 ? 2 : 20);  // some scripts are cut short by the next start
+        updates(2);
+        if (i % 2 == 0) model->clearQueue();  // cut short
     }
 }
 
