@@ -6,6 +6,8 @@ set(KEZMIRE_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(GLOB_RECURSE KEZMIRE_CONTENT_TEXT RELATIVE ${KEZMIRE_CONTENT_DIR} CONFIGURE_DEPENDS
   ${KEZMIRE_CONTENT_DIR}/*.xml ${KEZMIRE_CONTENT_DIR}/*.txt ${KEZMIRE_CONTENT_DIR}/*.resrc
   ${KEZMIRE_CONTENT_DIR}/*.scene ${KEZMIRE_CONTENT_DIR}/*.level)
+# Animation descriptions are sources of the binary animations below.
+list(FILTER KEZMIRE_CONTENT_TEXT EXCLUDE REGEX "\\.anim\\.xml$")
 
 set(KEZMIRE_GAME_FILES)
 foreach(rel ${KEZMIRE_CONTENT_TEXT})
@@ -63,6 +65,21 @@ foreach(rel ${KEZMIRE_CONTENT_SVGS})
       COMMENT "game image: ${stem}@2x.png" VERBATIM)
     list(APPEND KEZMIRE_GAME_FILES ${out}@2x.png)
   endif()
+endforeach()
+
+# Keyframe animations: each content/**/<name>.anim.xml description is written
+# by our own tool into the binary <name>.anim.binuni that the game loads.
+file(GLOB_RECURSE KEZMIRE_CONTENT_ANIMS RELATIVE ${KEZMIRE_CONTENT_DIR} CONFIGURE_DEPENDS
+  ${KEZMIRE_CONTENT_DIR}/*.anim.xml)
+foreach(rel ${KEZMIRE_CONTENT_ANIMS})
+  string(REGEX REPLACE "\\.xml$" ".binuni" out ${KEZMIRE_GAME_DIR}/${rel})
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND kezmire_animwriter ${KEZMIRE_CONTENT_DIR}/${rel} ${out}
+    DEPENDS kezmire_animwriter ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMENT "game animation: ${rel}" VERBATIM)
+  list(APPEND KEZMIRE_GAME_FILES ${out})
 endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Sounds.cmake)

@@ -4,11 +4,11 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/core/Positionable.h"
 #include "engine/core/Tickable.h"
 #include "engine/core/Vector2.h"
+#include "physics/BodyGeometry.h"
 
 namespace ZezuZod {
 
@@ -21,17 +21,23 @@ class World;
 // its motion. Its geoms are owned and carry the body as their data, which is
 // how contacts find their bodies.
 //
-// The fields are public: the scene loader and the game's own bodies write
-// several of them directly (flags, soft contact values, anti-gravity).
+// The public fields are the settings that the scene loader and the game's own
+// bodies write directly; everything else goes through the operations.
 class Body : public RozAva::Tickable, public RozAva::Positionable {
 public:
     using CopyMap = RozAva::Cloneable::CopyMap;
 
     // Default collision bits: the low 32 bits, not all 64.
     static constexpr unsigned long kDefaultBits = 0xFFFFFFFFul;
+    // Positions and speeds beyond this are a blow-up: far outside any level,
+    // and well inside the range (about 7e10) where ODE's hash space aborts.
+    static constexpr float kSaneLimit = 1e7f;
 
     Body(const std::string& id, int maxGeoms);
-    Body(const Body& other);
+    // Takes over every setting, the tags and the host (remap re-points it);
+    // the geometry is rebuilt and the copy starts outside any world (see
+    // BodyGeometry and OdeState).
+    Body(const Body& other) = default;
     Body& operator=(const Body&) = delete;
     ~Body() override;
 
@@ -93,7 +99,7 @@ public:
     bool addGeom(dGeomID geom, dMass m, float x, float y, float angle);
     bool addLineGeom(const RozAva::Vector2& point, const RozAva::Vector2& normal);
     dGeomID createXform(dGeomID geom, float x, float y, float angle);
-    int getGeomCount() const { return geomCount; }
+    int getGeomCount() const { return geometry.getCount(); }
     dGeomID getGeom(int i) const;
     void removeGeom(int i);
     void translateGeom(int i, float dx, float dy);
@@ -112,18 +118,19 @@ public:
     // Queries
     void setMaterial(Material* m) { material = m; }
     Material* getMaterial() const { return material; }
-    bool isInWorld(World* w) const { return w ? world == w : world != nullptr; }
-    World* getWorld() const { return world; }
+    bool isInWorld(World* w) const { return w ? ode.world == w : ode.world != nullptr; }
+    World* getWorld() const { return ode.world; }
     void setContactEnabled(bool enabled) { contactEnabled = enabled; }
     bool isContactEnabled() const { return contactEnabled; }
     void kill() { killed = true; }
     bool isKilled() const { return killed; }
     const std::string& getId() const { return id; }
-    dBodyID getOdeBody() const { return odeBody; }
+    dBodyID getOdeBody() const { return ode.body; }
     Body* getHost() const { return host; }
     float getStickStrength() const { return stickStrength; }
-    const RozAva::Vector2& getForceAccumulator() const { return forceAccumulator; }
-    void clearForceAccumulator() { forceAccumulator = RozAva::Vector2(); }
+    const RozAva::Vector2& getForceAccumulator() const { return ode.forceAccumulator; }
+    void clearForceAccumulator() { ode.forceAccumulator = RozAva::Vector2(); }
+    bool isAntiGravEnabled() const { return antiGravEnabled; }
     const RozAva::Vector2& getMassCentreOffset() const { return massCentreOffset; }
 
     int getJointCount();
@@ -153,54 +160,71 @@ public:
     // The z angle of an ODE rotation matrix.
     static float zAngleOf(const dReal* R);
 
-    dBodyID odeBody = nullptr;
-    std::string id;
-    World* world = nullptr;
-    bool killed = false;
-    std::vector<dGeomID> geoms;  // maxGeoms slots
-    int maxGeoms = 0;
-    int geomCount = 0;
-    bool staticBody = false;
+    // Settings without setters, written directly by the scene loader and the
+    // game's bodies.
     bool ghost = false;
-    dMass mass;
-    RozAva::Vector2 massCentreOffset;
-    Material* material = nullptr;
     float antiGravFactor = 0.0f;
-    bool antiGravEnabled = false;
     float dragCoefficient = 0.0f;
     float softCFM = -1.0f;
     float softERP = -1.0f;
     bool hostingAllowed = true;
     bool stickingAllowed = true;
-    Body* host = nullptr;
-    float hostAngleOffset = 0.0f;
-    RozAva::Vector2 hostOffset;
-    RozAva::Vector2 forceAccumulator;
-    float stickStrength = 0.0f;
-    void* renderer = nullptr;
-    RozAva::Vector2 cachedVelocity;
-    float cachedRotation = 0.0f;
-    float cachedRotationSpeed = 0.0f;
-    float constantRotationSpeed = 0.0f;
-    unsigned long collideBits = kDefaultBits;
-    unsigned long categoryBits = kDefaultBits;
     bool collisionsEnabled = true;
-    bool contactEnabled = true;
-    std::map<std::string, std::string> tags;
+
+protected:
+    // For a derived body that enters a world without an ODE body (a spring
+    // without geometry): records the world and nothing else.
+    void recordWorld(World* w) { ode.world = w; }
+    // Gives the body a plain ODE body in that ODE world, unless it has one.
+    void createPlainOdeBody(dWorldID w);
+    // The game's bodies set their renderer in their constructors.
+    void setRenderer(void* r) { renderer = r; }
 
 private:
-    bool storeGeom(dGeomID geom, const dMass& m, float x, float y, float angle);
+    // The body's life in a world, which a copy does not take over: a copy
+    // starts with no ODE body, no world and no forces, and keeps only the
+    // motion, read from the other's ODE body when it has one.
+    struct OdeState {
+        OdeState() = default;
+        OdeState(const OdeState& other);
+        OdeState& operator=(const OdeState&) = delete;
+        // Keeps the ODE body's motion for when there is no ODE body.
+        void cacheMotionOf(dBodyID b);
+
+        dBodyID body = nullptr;
+        World* world = nullptr;
+        RozAva::Vector2 forceAccumulator;
+        RozAva::Vector2 cachedVelocity;
+        float cachedRotation = 0.0f;
+        float cachedRotationSpeed = 0.0f;
+    };
+
     bool hasRoomForGeom();
-    void copyGeomsFrom(const Body& other);
-    void giveOdeValidMass();
     void enterAsDynamic(World* w);
     void destroyOdeBody();
-    // Keeps an ODE body's motion for when this body has no ODE body of its own.
-    void cacheMotionOf(dBodyID b);
     void removeOwnJoints();
     void pinToHost();
     bool collisionLocked() const;
     RozAva::Vector2 hostPoint() const;
+
+    std::string id;
+    bool killed = false;
+    bool staticBody = false;
+    BodyGeometry geometry;
+    RozAva::Vector2 massCentreOffset;
+    Material* material = nullptr;
+    bool antiGravEnabled = false;
+    Body* host = nullptr;
+    float hostAngleOffset = 0.0f;
+    RozAva::Vector2 hostOffset;
+    float stickStrength = 0.0f;
+    void* renderer = nullptr;
+    float constantRotationSpeed = 0.0f;
+    unsigned long collideBits = kDefaultBits;
+    unsigned long categoryBits = kDefaultBits;
+    bool contactEnabled = true;
+    std::map<std::string, std::string> tags;
+    OdeState ode;
 };
 
 }  // namespace ZezuZod

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/Body.h"
 #include "physics/CollisionListener.h"
 #include "physics/GeometryManager.h"
@@ -27,7 +27,8 @@ Body* bodyOf(dGeomID g) {
 // on its host. Null stands for the static world.
 dBodyID contactBodyOf(Body* body) {
     if (!body) return nullptr;
-    return body->host ? body->host->getOdeBody() : body->getOdeBody();
+    Body* host = body->getHost();
+    return host ? host->getOdeBody() : body->getOdeBody();
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ CollisionManager::CollisionManager(GeometryManager* manager) : geometryManager(m
 
 bool CollisionManager::addCollisionListener(CollisionListener* listener) {
     if (listenerCount == kMaxListeners) {
-        Dez::Environment::instance()->debugLog("collision listener refused: all %d places taken\n", kMaxListeners);
+        RozAva::debugLog("collision listener refused: all %d places taken\n", kMaxListeners);
         return false;
     }
     listeners[listenerCount++] = listener;
@@ -90,7 +91,7 @@ void CollisionManager::handleCollision(World* world, dGeomID g1, dGeomID g2, dCo
     Body* a = bodyOf(g1);
     Body* b = bodyOf(g2);
     if (!a || !b) return;
-    if (b->host == a || a->host == b) return;
+    if (b->getHost() == a || a->getHost() == b) return;
     const bool sticky = a->isSticky() || b->isSticky();
     const bool canStick = (a->canHost() && b->canStickTo(a)) || (b->canHost() && a->canStickTo(b));
     if (sticky && canStick) {
@@ -167,7 +168,7 @@ void CollisionManager::handleNonStickyCollision(World* world, Body* a, Body* b, 
     const bool wantJoint = createContacts && a->isContactEnabled() && b->isContactEnabled();
     const bool aGhost = a->isGhost(b);
     const bool bGhost = b->isGhost(a);
-    if (a->host == b || b->host == a || (a->host && a->host == b->host)) return;
+    if (a->getHost() == b || b->getHost() == a || (a->getHost() && a->getHost() == b->getHost())) return;
     if (wantJoint) {
         if (!aGhost && !bGhost) {
             createContactJoint(world, a, b, contact);

@@ -22,7 +22,7 @@ void ForceField::applyDamping(Body* body, float linearDamping, float rotationalD
 }
 
 bool ForceField::reversesFor(Body* body) const {
-    return body->antiGravEnabled && body->antiGravFactor != 0 && antigravAffected;
+    return body->isAntiGravEnabled() && body->antiGravFactor != 0 && antigravAffected;
 }
 
 }  // namespace ZezuZod

@@ -1,6 +1,6 @@
 #include "physics/Joint.h"
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/Body.h"
 
 namespace ZezuZod {
@@ -36,8 +36,7 @@ void Joint::attach(dJointID joint) {
     dBodyID b = odeBodyOf(body2);
     if (a && a == b) {
         // ODE cannot join a body to itself.
-        Dez::Environment::instance()->debugLog("joint of body '%s' to itself left unattached\n",
-                                               body1->getId().c_str());
+        RozAva::debugLog("joint of body '%s' to itself left unattached\n", body1->getId().c_str());
         return;
     }
     dJointAttach(joint, a, b);

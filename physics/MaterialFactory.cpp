@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "engine/platform/XmlFileLoader.h"
 #include "physics/Material.h"
 
@@ -19,8 +19,7 @@ float number(const TiXmlElement* element, const char* name, const char* id) {
     if (!text) return 0.0f;
     float value = float(std::strtod(text, nullptr));
     if (std::isfinite(value)) return value;
-    Dez::Environment::instance()->debugLog("material '%s': %s \"%s\" is not a usable number; using 0\n", id, name,
-                                           text);
+    RozAva::debugLog("material '%s': %s \"%s\" is not a usable number; using 0\n", id, name, text);
     return 0.0f;
 }
 
@@ -45,21 +44,20 @@ MaterialFactory::~MaterialFactory() {
 }
 
 void MaterialFactory::read(const char* path) {
-    Dez::Environment* env = Dez::Environment::instance();
     TiXmlDocument document;
     if (!Dez::XmlFileLoader::load(document, path)) {
-        env->debugLog("materials: cannot read %s (%s); no materials\n", path, document.ErrorDesc());
+        RozAva::debugLog("materials: cannot read %s (%s); no materials\n", path, document.ErrorDesc());
         return;
     }
     const TiXmlElement* root = document.RootElement();
     if (!root) {
-        env->debugLog("materials: %s has no root element; no materials\n", path);
+        RozAva::debugLog("materials: %s has no root element; no materials\n", path);
         return;
     }
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* id = e->Attribute("id");
         if (!id) {
-            env->debugLog("materials: a <%s> element in %s has no id; skipped\n", e->Value(), path);
+            RozAva::debugLog("materials: a <%s> element in %s has no id; skipped\n", e->Value(), path);
             continue;
         }
         auto* material = new ZezuZod::Material(number(e, "friction", id), number(e, "bounce", id),

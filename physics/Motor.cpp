@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/World.h"
 
 namespace ZezuZod {
@@ -11,7 +11,7 @@ namespace {
 
 bool usable(float value, const char* what) {
     if (std::isfinite(value)) return true;
-    Dez::Environment::instance()->debugLog("motor %s %g refused\n", what, value);
+    RozAva::debugLog("motor %s %g refused\n", what, value);
     return false;
 }
 

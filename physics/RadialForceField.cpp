@@ -35,7 +35,7 @@ bool RadialForceField::contains(const RozAva::Vector2& p) {
 
 void RadialForceField::applyForce(Body* body) {
     if (body->isStackingBall()) return;
-    const bool antiGrav = body->antiGravEnabled && body->antiGravFactor != 0;
+    const bool antiGrav = body->isAntiGravEnabled() && body->antiGravFactor != 0;
     if (!affectsAntiGravBodies && antiGrav) return;
     const RozAva::Vector2& p = body->getPosition();
     const RozAva::Vector2 d(p.x - centre.x, p.y - centre.y);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/World.h"
 
 namespace ZezuZod {
@@ -22,7 +22,7 @@ dJointID Slider::createOdeJoint(World* world) {
     RozAva::Vector2 direction = axis;
     // ODE cannot normalise a zero-length axis.
     if (!(std::hypot(direction.x, direction.y) > 0)) {
-        Dez::Environment::instance()->debugLog("slider without an axis direction: sliding along x\n");
+        RozAva::debugLog("slider without an axis direction: sliding along x\n");
         direction = RozAva::Vector2(1, 0);
     }
     dJointSetSliderAxis(joint, direction.x, direction.y, 0);

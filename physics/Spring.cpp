@@ -40,7 +40,7 @@ bool Spring::tick() {
 
 void Spring::addedToWorld(World* w) {
     if (getGeomCount() == 0) {
-        world = w;
+        recordWorld(w);
         return;
     }
     Body::addedToWorld(w);
@@ -80,10 +80,15 @@ float Spring::applyForces() {
     return f;
 }
 
+void Spring::releaseEnd(Body* end) {
+    if (!end || (end != bodyA && end != bodyB)) return;
+    if (end == bodyA) bodyA = nullptr;
+    if (end == bodyB) bodyB = nullptr;
+    active = false;
+}
+
 void Spring::createOdeBody(dWorldID w) {
-    if (odeBody) return;
-    odeBody = dBodyCreate(w);
-    dBodySetData(odeBody, this);
+    createPlainOdeBody(w);
 }
 
 RozAva::Cloneable* Spring::clone(CopyMap* map) {

@@ -34,6 +34,11 @@ public:
     virtual bool isActive() { return active; }
     virtual void createOdeBody(dWorldID world);
 
+    // Forgets an end that is leaving the world, so that the spring never
+    // reads it again; a spring that lost an end stays inactive. Overrides of
+    // applyForces and getLength must expect null ends.
+    void releaseEnd(Body* end);
+
     Body* getBodyA() const { return bodyA; }
     Body* getBodyB() const { return bodyB; }
     float getDamping() const { return damping; }

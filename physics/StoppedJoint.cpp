@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 
 namespace ZezuZod {
 
@@ -32,7 +32,7 @@ void StoppedJoint::addedToWorld(World* world) {
 
 void StoppedJoint::setParam(int param, float value, float& field) {
     if (std::isnan(value)) {
-        Dez::Environment::instance()->debugLog("%s parameter %d: NaN refused\n", kind, param);
+        RozAva::debugLog("%s parameter %d: NaN refused\n", kind, param);
         return;
     }
     field = value;

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 #include "physics/Body.h"
 #include "physics/CollisionManager.h"
 #include "physics/ForceField.h"
 #include "physics/Joint.h"
 #include "physics/SimpleGeometryManager.h"
+#include "physics/Spring.h"
 
 namespace ZezuZod {
 
@@ -19,13 +20,13 @@ namespace {
 // double-precision one this build would otherwise use.
 constexpr dReal kWorldCFM = 1e-5;
 
-Dez::Environment* env() {
-    return Dez::Environment::instance();
-}
-
-// Finite even once narrowed to the floats that the rest of the program reads.
-bool finite3(const dReal* v) {
-    return std::isfinite(float(v[0])) && std::isfinite(float(v[1])) && std::isfinite(float(v[2]));
+// Within the range that ODE's collision space and the floats that the rest of
+// the program reads can hold (false for NaN too).
+bool sane3(const dReal* v) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(v[i]) <= Body::kSaneLimit)) return false;
+    }
+    return true;
 }
 
 template <typename T>
@@ -89,24 +90,24 @@ World::~World() {
 bool World::add(Body* body) {
     if (colliding) {
         if (bodyCount + int(pendingAdds.size()) >= kMaxBodies) {
-            env()->debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
+            RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->getId().c_str());
             return false;
         }
         pendingAdds.push_back(body);
         return true;
     }
     if (body->isInWorld(nullptr)) {
-        env()->debugLog("body '%s' is already in a world; not added again\n", body->id.c_str());
+        RozAva::debugLog("body '%s' is already in a world; not added again\n", body->getId().c_str());
         return false;
     }
     if (bodyCount == kMaxBodies) {
-        env()->debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->id.c_str());
+        RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->getId().c_str());
         return false;
     }
     body->addedToWorld(this);
     bodies[bodyCount++] = body;
     geometryManager->add(body);
-    if (!body->id.empty()) bodyIdMap[body->id] = body;
+    if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
     return true;
 }
 
@@ -122,11 +123,16 @@ void World::remove(Body* body) {
     }
     const int slot = slotOf(body);
     if (slot < 0) {
-        env()->debugLog("body '%s' is not in this world; nothing removed\n", body->id.c_str());
+        RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->getId().c_str());
         return;
     }
+    // Nothing left in the world keeps a pointer to the body: its guests let
+    // go and the springs holding it forget that end.
     for (int i = 0; i < bodyCount; ++i) {
-        if (bodies[i]->host == body) bodies[i]->setHostBody(nullptr, nullptr, 0);
+        Body* other = bodies[i];
+        if (other->getHost() == body) other->setHostBody(nullptr, nullptr, 0);
+        if (!other->isSpring()) continue;
+        if (auto* spring = dynamic_cast<Spring*>(other)) spring->releaseEnd(body);
     }
     body->removedFromWorld();
     removeJointsOf(body);
@@ -152,6 +158,7 @@ void World::takeOutBody(int slot) {
     }
     --bodyCount;
     bodies[bodyCount] = nullptr;
+    if (slot < walkSlot) --walkSlot;
     std::memset(inField[bodyCount], 0, sizeof inField[bodyCount]);
 }
 
@@ -177,7 +184,7 @@ Body* World::getBodyById(const std::string& id) const {
 
 bool World::add(ForceField* field, const char* id) {
     if (fieldCount == kMaxFields) {
-        env()->debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
+        RozAva::debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
         return false;
     }
     fields[fieldCount++] = field;
@@ -207,14 +214,24 @@ std::string World::getForceFieldId(ForceField* field) const {
     return std::string();
 }
 
-void World::add(Joint* joint, const char* id) {
+bool World::add(Joint* joint, const char* id) {
     if (joint->getOdeJoint()) {
-        env()->debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
-        return;
+        RozAva::debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
+        return false;
+    }
+    // ODE joins only bodies of the joint's own world; a body that has not
+    // entered this world yet would leave the joint holding nothing.
+    for (Body* body : {joint->getBody1(), joint->getBody2()}) {
+        if (body && !body->isInWorld(this)) {
+            RozAva::debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
+                             body->getId().c_str());
+            return false;
+        }
     }
     joint->addedToWorld(this);
     joints.push_back(joint);
     if (id) jointIdMap[id] = joint;
+    return true;
 }
 
 void World::remove(Joint* joint) {
@@ -240,15 +257,17 @@ void World::removeCollisionListener(CollisionListener* listener) {
 
 void World::step(float dt, bool quick) {
     if (!(dt > 0) || !std::isfinite(dt)) {
-        env()->debugLog("physics step of %g refused\n", dt);
+        RozAva::debugLog("physics step of %g refused\n", dt);
         return;
     }
-    for (int i = bodyCount - 1; i >= 0; --i) {
-        if (i >= bodyCount) continue;
-        Body* body = bodies[i];
-        body->clearForceAccumulator();
-        applyFields(i);
-        if (i >= bodyCount || bodies[i] != body) continue;
+    // Every force of the step counts toward letting a stuck body go, also
+    // those of springs visited before it: all totals are cleared first.
+    for (int i = 0; i < bodyCount; ++i) bodies[i]->clearForceAccumulator();
+    // Fields and ticks may take bodies out of the table; takeOutBody keeps
+    // walkSlot on the body being visited, so each body is visited once.
+    for (walkSlot = bodyCount - 1; walkSlot >= 0; --walkSlot) {
+        Body* body = bodies[walkSlot];
+        if (!applyFields(body)) continue;
         if (body->tick()) {
             remove(body);
             delete body;
@@ -268,13 +287,13 @@ void World::step(float dt, bool quick) {
     }
 }
 
-void World::applyFields(int slot) {
-    Body* body = bodies[slot];
+bool World::applyFields(Body* body) {
     for (int j = 0; j < fieldCount; ++j) {
         ForceField* field = fields[j];
         const bool inside = field->contains(body->getPosition());
-        const bool wasInside = inField[slot][j];
-        inField[slot][j] = inside;
+        bool& flag = inField[walkSlot][j];
+        const bool wasInside = flag;
+        flag = inside;
         if (inside) {
             field->applyForce(body);
             if (!wasInside) field->handleBodyEnter(body);
@@ -282,20 +301,21 @@ void World::applyFields(int slot) {
             field->handleBodyExit(body);
         }
         // A listener may have taken the body out of the world.
-        if (slot >= bodyCount || bodies[slot] != body) return;
+        if (walkSlot >= bodyCount || bodies[walkSlot] != body) return false;
     }
+    return true;
 }
 
 void World::recoverFromBlowUp(Body* body) {
     dBodyID b = body->getOdeBody();
     if (!b) return;
-    if (finite3(dBodyGetPosition(b)) && finite3(dBodyGetLinearVel(b)) && finite3(dBodyGetAngularVel(b)) &&
+    if (sane3(dBodyGetPosition(b)) && sane3(dBodyGetLinearVel(b)) && sane3(dBodyGetAngularVel(b)) &&
         std::isfinite(dBodyGetRotation(b)[0]) && std::isfinite(dBodyGetRotation(b)[4])) {
         return;
     }
-    // A non-finite position would abort the next collision pass; the body
-    // goes back to where it last was, at rest.
-    env()->debugLog("body '%s' left the finite numbers; put back at rest\n", body->id.c_str());
+    // A non-finite or far-off position would abort the next collision pass;
+    // the body goes back to where it last was, at rest.
+    RozAva::debugLog("body '%s' left the finite numbers or flew far off; put back at rest\n", body->getId().c_str());
     const RozAva::Vector2 p = body->getPosition();
     dBodySetPosition(b, p.x, p.y, 0);
     dMatrix3 R;

@@ -30,12 +30,16 @@ public:
     World& operator=(const World&) = delete;
     ~World() override;
 
-    // Each add answers false, with a log line, when the table is full.
+    // Each add answers false, with a log line, when the table is full; a
+    // joint is also refused while one of its bodies is not in this world.
+    // The caller keeps what was refused.
     bool add(Body* body);
     bool add(ForceField* field, const char* id);
-    void add(Joint* joint, const char* id);
-    // During a collision pass a body is taken out only once the pass is over:
-    // delete it no earlier than that (or kill() it and let the world do both).
+    bool add(Joint* joint, const char* id);
+    // Unsticks the body's guests, makes the springs holding it forget that
+    // end and deletes the joints on it. During a collision pass a body is
+    // taken out only once the pass is over: delete it no earlier than that
+    // (or kill() it and let the world do both).
     void remove(Body* body);
     void remove(ForceField* field);
     void remove(Joint* joint);
@@ -85,7 +89,9 @@ private:
     int slotOf(Body* body) const;
     void takeOutBody(int slot);
     void removeJointsOf(Body* body);
-    void applyFields(int slot);
+    // Applies the fields to the body in walkSlot; false when a field's
+    // listener took the body out of the world.
+    bool applyFields(Body* body);
     void recoverFromBlowUp(Body* body);
 
     dWorldID odeWorld;
@@ -102,6 +108,8 @@ private:
     GeometryManager* geometryManager;
     dJointGroupID contactGroup;
 
+    // The slot that the step's walk over the bodies is visiting, -1 outside it.
+    int walkSlot = -1;
     bool colliding = false;
     std::vector<Body*> pendingAdds;
     std::vector<Body*> pendingRemovals;

@@ -18,7 +18,8 @@ SceneObject::SceneObject(const SceneObject& other)
       overlay2(other.overlay2),
       depth(other.depth),
       drawable(other.drawable ? other.drawable->clone() : nullptr),
-      ownsDrawable(other.ownsDrawable),
+      // The clone is the copy's alone, whoever owned the source's drawable.
+      ownsDrawable(other.ownsDrawable || drawable != nullptr),
       visible(other.visible),
       transient(other.transient),
       boundary(other.boundary ? other.boundary->clone() : nullptr),

@@ -26,7 +26,8 @@ public:
     enum Context { CONTEXT_SCREEN = 0, CONTEXT_WORLD = 1 };
 
     SceneObject(const std::string& id, float depth);
-    // Copies the drawable and boundary through their own clone().
+    // Copies the drawable and boundary through their own clone(); the copy
+    // owns both clones.
     SceneObject(const SceneObject& other);
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;

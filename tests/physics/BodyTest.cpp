@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "physics/Material.h"
 #include "physics/World.h"
@@ -294,6 +295,60 @@ TEST(BodyTest, ACopyRebuildsItsGeomsAndTakesItsMotionFromOde) {
     EXPECT_TRUE(copy->hasTag("walkable"));
     EXPECT_EQ(copy->getCategoryBits(), 32ul);
     delete copy;
+}
+
+TEST(BodyTest, ACopyTakesOverEverySettingButNothingOfTheWorld) {
+    World world;
+    Material glue(0.5f, 0.1f, 5, 30);
+    auto* host = new TestBall("host", 5, 10, 0, 0);
+    auto* body = new TestBall("b", 1, 2, 6, 0);
+    world.add(host);
+    world.add(body);
+    body->ghost = true;
+    body->antiGravFactor = 2;
+    body->dragCoefficient = 0.5f;
+    body->softCFM = 0.01f;
+    body->softERP = 0.3f;
+    body->hostingAllowed = false;
+    body->stickingAllowed = false;
+    body->collisionsEnabled = false;
+    body->setAntiGravEnabled(true);
+    body->setContactEnabled(false);
+    body->setMaterial(&glue);
+    body->setCollideBits(6);
+    body->setCategoryBits(12);
+    body->addTag("deadly");
+    body->setHostBody(host, nullptr, 40);
+    body->addForce(3, 4);
+    body->kill();
+    body->setIsStatic(true);
+
+    std::unique_ptr<Body> copy(dynamic_cast<Body*>(body->clone(nullptr)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getId(), "b");
+    EXPECT_TRUE(copy->ghost);
+    EXPECT_EQ(copy->antiGravFactor, 2);
+    EXPECT_EQ(copy->dragCoefficient, 0.5f);
+    EXPECT_EQ(copy->softCFM, 0.01f);
+    EXPECT_EQ(copy->softERP, 0.3f);
+    EXPECT_FALSE(copy->hostingAllowed || copy->stickingAllowed || copy->collisionsEnabled);
+    EXPECT_TRUE(copy->isAntiGravEnabled());
+    EXPECT_FALSE(copy->isContactEnabled());
+    EXPECT_EQ(copy->getMaterial(), &glue);
+    EXPECT_EQ(copy->getCollideBits(), 6ul);
+    EXPECT_EQ(copy->getCategoryBits(), 12ul);
+    EXPECT_TRUE(copy->hasTag("deadly"));
+    EXPECT_EQ(copy->getHost(), host);  // until remap re-points it
+    EXPECT_EQ(copy->getStickStrength(), 40);
+    EXPECT_TRUE(copy->isKilled());
+    EXPECT_TRUE(copy->isStatic());
+    EXPECT_EQ(copy->getGeomCount(), 1);
+    EXPECT_NE(copy->getGeom(0), body->getGeom(0));
+
+    EXPECT_FALSE(copy->isInWorld(nullptr));
+    EXPECT_EQ(copy->getOdeBody(), nullptr);
+    EXPECT_EQ(copy->getForceAccumulator().x, 0);
+    EXPECT_EQ(body->getForceAccumulator().x, 3);
 }
 
 TEST(BodyTest, AStaticBodyPlacesItsGeomsButNeverGetsAnOdeBody) {

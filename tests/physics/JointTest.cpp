@@ -126,6 +126,33 @@ TEST(JointTest, FeedbackReportsTheForceThatHoldsABody) {
     world.step(0.05f, false);
 }
 
+TEST(JointTest, AJointOnABodyOutsideTheWorldIsRefusedWithALogLine) {
+    LogCapture log;
+    World world, elsewhere;
+    auto* inside = new TestBall("inside", 1, 1, 0, 0);
+    world.add(inside);
+    auto* away = new TestBall("away", 1, 1, 0, 0);
+    elsewhere.add(away);
+    TestBall loose("loose", 1, 1, 3, 0);
+    std::unique_ptr<ZezuZod::Joint> joints[] = {
+        std::make_unique<Hinge>(Vector2(1, 0), inside, &loose),
+        std::make_unique<Motor>(&loose),
+        std::make_unique<Slider>(Vector2(1, 0), away, nullptr),
+    };
+    for (auto& joint : joints) {
+        EXPECT_FALSE(world.add(joint.get(), "joint"));
+        EXPECT_EQ(joint->getOdeJoint(), nullptr);
+    }
+    EXPECT_TRUE(world.getJoints().empty());
+    EXPECT_EQ(world.getJointById("joint"), nullptr);
+    EXPECT_EQ(inside->getJointCount(), 0);
+    EXPECT_EQ(log.count("is not in this world"), 3);
+
+    auto* hinge = new Hinge(Vector2(1, 0), inside, nullptr);  // the static world is always there
+    EXPECT_TRUE(world.add(hinge, "hinge"));
+    EXPECT_EQ(inside->getJoint(0), hinge);
+}
+
 TEST(JointTest, ACopyIsANewJointOnTheSameBodiesWithTheSameValues) {
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);

@@ -118,6 +118,33 @@ TEST(SpringTest, OnlyASpringWithGeometryGetsAnOdeBody) {
     delete plain;
 }
 
+TEST(SpringTest, AnEndLeavingTheWorldLeavesTheSpringInactiveWithoutThatEnd) {
+    // How the end goes: removed and deleted by its owner, or killed (the world
+    // then removes and deletes it during the step).
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed);
+        World world;
+        auto* a = new TestBall("a", 1, 10, -10, 0);
+        auto* b = new TestBall("b", 1, 10, 10, 0);
+        world.add(a);
+        world.add(b);
+        auto* spring = new Spring("s", a, b, 0.5f, 5, 1, 1, 100);
+        world.add(spring);
+        if (killed) {
+            a->kill();
+        } else {
+            world.remove(a);
+            delete a;
+        }
+        world.step(1, true);
+        world.step(1, true);
+        EXPECT_EQ(spring->getBodyA(), nullptr);
+        EXPECT_EQ(spring->getBodyB(), b);
+        EXPECT_FALSE(spring->isActive());
+        EXPECT_EQ(spring->getLength(), 0);
+    }
+}
+
 TEST(SpringTest, ACopyFollowsTheCopiedEndsAndDropsTheOthers) {
     ForceProbe a(20, 0), b(0, 0);
     Spring spring("s", &a, &b, 0.5f, 10, 2, 3, 5);

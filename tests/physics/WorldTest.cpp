@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "physics/LinearForceField.h"
 #include "physics/Material.h"
 #include "physics/RadialForceField.h"
+#include "physics/Spring.h"
 #include "support/LogCapture.h"
 #include "support/RecordingCollisionListener.h"
 #include "support/TestBall.h"
@@ -184,9 +186,13 @@ TEST_F(WorldTest, AGhostIsHeldUpByWhatItTouchesAndPushesNothing) {
 }
 
 struct FieldLog : ZezuZod::ForceFieldListener {
-    void handleBodyEnter(ForceField*, Body* body) override { events.push_back("enter " + body->id); }
-    void handleBodyExit(ForceField*, Body* body) override { events.push_back("exit " + body->id); }
+    void handleBodyEnter(ForceField*, Body* body) override {
+        events.push_back("enter " + body->getId());
+        if (onEnter) onEnter(body);
+    }
+    void handleBodyExit(ForceField*, Body* body) override { events.push_back("exit " + body->getId()); }
     std::vector<std::string> events;
+    std::function<void(Body*)> onEnter;
 };
 
 TEST_F(WorldTest, ABodyCrossingAFieldIsReportedOnceOnEntryAndOnceOnExitEvenWhenDisabled) {
@@ -425,6 +431,137 @@ TEST_F(WorldTest, ABodyFlungBeyondTheFiniteNumbersIsPutBackAtRest) {
     EXPECT_EQ(ball->getVelocity().x, 0);
     EXPECT_TRUE(log.contains("left the finite numbers"));
     space.step(1, true);
+}
+
+TEST_F(WorldTest, ABodyFlungFarButFiniteIsPutBackAtRestBeforeOdeAborts) {
+    // Quadratic drag at step size 1 and field damping stronger than the mass
+    // both overshoot further every step: finite, but soon beyond what ODE's
+    // hash space can hold.
+    struct Case {
+        const char* name;
+        float drag;
+        float fieldDamping;
+        int steps;
+    } cases[] = {{"drag", 1, 0, 10}, {"damping", 0, 3, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        World space;
+        space.add(new LinearForceField(ForceField::FIELD_FORCE, Vector2(), c.fieldDamping, 0, nullptr), nullptr);
+        space.add(new TestBall("bystander", 1, 1, 50, 0));  // something to collide with
+        auto* ball = new TestBall("ball", 1, 1, 0, 0);
+        ball->dragCoefficient = c.drag;
+        space.add(ball);
+        ball->setVelocity(10, 0);
+        for (int i = 0; i < c.steps; ++i) space.step(1, true);
+        EXPECT_LE(std::fabs(ball->getPosition().x), Body::kSaneLimit);
+        EXPECT_LE(std::fabs(ball->getVelocity().x), Body::kSaneLimit);
+        EXPECT_TRUE(log.contains("put back at rest"));
+    }
+}
+
+TEST_F(WorldTest, FarOffPositionsAndSpeedsAreRefusedLikeNonFiniteOnes) {
+    LogCapture log;
+    auto* ball = addBall("ball", 0, 50);
+    const float far = 10 * Body::kSaneLimit;
+    ball->setPosition(far, 0);
+    ball->setPosition(0, -far);
+    ball->setVelocity(far, 0);
+    ball->setRotationSpeed(-far);
+    EXPECT_EQ(ball->getPosition().x, 0);
+    EXPECT_EQ(ball->getPosition().y, 50);
+    EXPECT_EQ(ball->getVelocity().x, 0);
+    EXPECT_EQ(ball->getRotationSpeed(), 0);
+    EXPECT_EQ(log.count("far-off"), 4);
+}
+
+// A body that counts its ticks and pushes, and can run something in its tick.
+struct Tally : TestBall {
+    explicit Tally(const std::string& id) : TestBall(id, 1, 1, 0, 1000) {}
+    bool tick() override {
+        ++ticks;
+        if (onTick) onTick();
+        return TestBall::tick();
+    }
+    void addForce(float fx, float fy) override {
+        ++pushes;
+        TestBall::addForce(fx, fy);
+    }
+    using TestBall::addForce;
+    int ticks = 0;
+    int pushes = 0;
+    std::function<void()> onTick;
+};
+
+TEST_F(WorldTest, EachBodyTicksOnceAStepWhenAnotherBodyTakesOutAnEarlierOne) {
+    // Who takes the first body out: the last body's tick, or a field listener
+    // told that the last body entered.
+    for (bool byListener : {false, true}) {
+        SCOPED_TRACE(byListener);
+        World space;
+        FieldLog log;
+        auto* field = new LinearForceField(ForceField::FIELD_FORCE, Vector2(0, 1), 0, 0, nullptr);
+        field->setListener(&log);
+        space.add(field, nullptr);
+        auto* victim = new Tally("victim");
+        auto* middle = new Tally("middle");
+        auto* last = new Tally("last");
+        for (Tally* body : {victim, middle, last}) space.add(body);
+        auto takeOutVictim = [&] {
+            if (!victim) return;
+            space.remove(victim);
+            delete victim;
+            victim = nullptr;
+        };
+        if (byListener) {
+            log.onEnter = [&](Body* body) {
+                if (body == last) takeOutVictim();
+            };
+        } else {
+            last->onTick = takeOutVictim;
+        }
+        space.step(1, true);
+        ASSERT_EQ(victim, nullptr);
+        EXPECT_EQ(space.getBodyCount(), 2);
+        for (Tally* body : {middle, last}) {
+            SCOPED_TRACE(body->getId());
+            EXPECT_EQ(body->ticks, 1);
+            EXPECT_EQ(body->pushes, 1);
+        }
+    }
+}
+
+TEST_F(WorldTest, AStuckBodyCountsEveryForceOfTheStepWhateverTheTableOrder) {
+    // Springs pull the ball, stuck with strength 10, from bodies that push
+    // nothing back; each spring sits before or after the ball in the table.
+    struct Case {
+        float before;  // pull of the spring added before the ball (0: none)
+        float after;   // pull of the spring added after it
+        bool letsGo;
+    } cases[] = {{0, 12, true}, {12, 0, true}, {6, 6, true}, {4, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.after);
+        World space;
+        auto* host = new Body("host", 0);
+        host->setIsStatic(true);
+        space.add(host);
+        auto pullFrom = [&](Body* ball, float y, float force) {
+            auto* anchor = new Body("anchor", 0);
+            anchor->setIsStatic(true);
+            anchor->setPosition(0, y);
+            space.add(anchor);
+            // Natural length 0 and stiffness 1: the clamp sets the pull.
+            space.add(new ZezuZod::Spring("", anchor, ball, 0, 0, 1, 1, force));
+        };
+        auto* ball = new TestBall("ball", 1, 1, 0, 0);
+        if (c.before > 0) pullFrom(ball, 100, c.before);
+        space.add(ball);
+        if (c.after > 0) pullFrom(ball, 100, c.after);
+        ball->setHostBody(host, nullptr, 10);
+        ASSERT_TRUE(ball->isStuck());
+        space.step(1, true);
+        EXPECT_EQ(ball->isStuck(), !c.letsGo);
+    }
 }
 
 TEST_F(WorldTest, RemovingABodyTheWorldDoesNotHoldChangesNothing) {

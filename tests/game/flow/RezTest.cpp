@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Messenger.h"
+#include "game/animation/AnimationFactory.h"
+#include "game/balls/BallFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "physics/MaterialFactory.h"
+#include "support/DataFolderEnvironment.h"
 #include "support/HeadlessEnvironment.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -104,6 +113,65 @@ TEST(RezMuteTest, ToggleMuteSilencesAndRestoresTheMasterVolume) {
     EXPECT_FALSE(env.isMute());
     EXPECT_FLOAT_EQ(env.sounds().getMasterVolume(), 0.6f);
     Rez::destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RezInitTest, InitMakesTheFactoriesAndLogsEachFixedEffectTheFileLacks) {
+    DataFolderEnvironment env;
+    env.write("properties/fx.xml",
+              "<effects><particleeffect name='splash'><particle image='IMAGE_A'/></particleeffect>"
+              "<particleeffect name='whistle'><particle image='IMAGE_A'/></particleeffect></effects>");
+    LogCapture log;
+    Rez* rez = Rez::instance();
+    rez->init();
+    ASSERT_NE(EffectsFactory::instance(), nullptr);
+    ASSERT_NE(AnimationFactory::instance(), nullptr);
+    EXPECT_EQ(Particle::spRezInstance, rez);
+    for (const char* name : {"geomExplosionDust", "timebugFizz", "unlockfuse", "unlockburst", "signpostAlert"})
+        EXPECT_TRUE(log.contains(std::string("no effect named '") + name + "'")) << name;
+    EXPECT_FALSE(log.contains("'splash'"));
+
+    rez->setTimeFactor(0.5f);
+    rez->update();
+    EXPECT_FLOAT_EQ(Particle::sfTickGameTime, rez->getGameTime());
+    EXPECT_FLOAT_EQ(Particle::sfTickTimeFactor, 0.5f);
+
+    Rez::destroy();
+    EXPECT_EQ(EffectsFactory::instance(), nullptr);
+    EXPECT_EQ(AnimationFactory::instance(), nullptr);
+    EXPECT_EQ(Particle::spRezInstance, nullptr);
+}
+
+TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
+    HeadlessEnvironment env;
+    Rez::instance()->init();
+    ASSERT_NE(BallFactory::instance(), nullptr);
+    EXPECT_EQ(BallFactory::gSoundMap.size(), 17u);
+    Rez::destroy();
+    EXPECT_EQ(BallFactory::instance(), nullptr);
+    EXPECT_TRUE(BallFactory::gSoundMap.empty());
+}
+
+// The built game data; sleeping only adds up.
+class GameDataEnvironment : public DataFolderEnvironment {
+public:
+    GameDataEnvironment() : DataFolderEnvironment(KEZMIRE_GAME_DIR) {}
+    void sleep(int ms) override { slept += ms; }
+    int slept = 0;
+};
+
+TEST(RezLifetimeTest, InitReadsTheMaterialsAndTheGameObjectOwnsThem) {
+    GameDataEnvironment env;
+    Rez::instance()->init();
+    EXPECT_EQ(env.slept, 500);
+    ASSERT_NE(MaterialFactory::instance(), nullptr);
+    EXPECT_NE(MaterialFactory::instance()->get("rock"), nullptr);
+    EXPECT_NE(MaterialFactory::instance()->get("strand"), nullptr);
+    Rez::destroy();
+    EXPECT_EQ(MaterialFactory::instance(), nullptr);
 }
 
 }  // namespace

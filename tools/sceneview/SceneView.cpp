@@ -1,0 +1,488 @@
+// Developer tool: builds a scene from a small description, shows it in the
+// real window through the environment's main loop, and writes a PNG of the
+// drawing surface. Mouse input reaches the scene objects in the order the
+// game's input controller uses (leave, enter, then move, press or release),
+// and every message sent through the messenger is logged as
+// "message <name> [key=value ...]".
+//
+//   kezmire_sceneview <description> [--png <file>] [--frames <n>]
+//
+// Prints "ready <surface width> <surface height>" once n frames (5 unless
+// told) are drawn and the PNG, if asked for, is written; runs until the window
+// is closed or SIGTERM.
+//
+// A description has one object per line ('#' starts a comment); depths,
+// positions and radii are numbers, sources are resource ids or ".png" files
+// (relative to the description's folder), and world objects are seen through
+// the scene camera unless the line ends in "screen" where noted:
+//
+//   background <AARRGGBB hex>
+//   camera <x> <y> <zoom>
+//   image <id> <source> <x> <y> <depth> [screen]
+//   label <id> <font id> <x> <y> <depth> <wrap width> <left|center|right> <text...>
+//   button <id> <up source> <over source> <x> <y> <depth> <onclick message> [text...]
+//   buttonfont <button id> <font id>
+//   group <id> <radius> <max scale> <button id>...
+//   effect <id> <effect name> <x> <y> <depth> [<burst count>]
+//
+// Effects come from "properties/fx.xml" and run on the game clock, one
+// update of it per update of the tool.
+#include <SDL.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/MessageListener.h"
+#include "engine/core/Messenger.h"
+#include "engine/core/Rect.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/SDL2Image.h"
+#include "engine/platform/Environment.h"
+#include "engine/platform/Game.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/MouseListener.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/ButtonGroup.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Drawable.h"
+#include "engine/scene/LabelGizmo.h"
+#include "engine/scene/Scene.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
+#include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/Rez.h"
+
+namespace {
+
+using RozAva::Vector2;
+
+Dez::Environment* env() {
+    return Dez::Environment::instance();
+}
+
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// An image centred on its object, sized by the perspective of the object's
+// depth for world objects and at its own size for screen objects.
+class ImageDrawable : public Dez::Drawable {
+public:
+    explicit ImageDrawable(Dez::Image* image) : image(image) {}
+
+    void draw(Dez::Graphics* g, Dez::Camera* camera, Dez::SceneObject* owner, bool screenSpace) override {
+        Vector2 p = owner->getPosition();
+        float size = 1.0f;
+        if (!screenSpace) {
+            const float distance = camera->getDepth() - owner->getDepth();
+            if (distance <= 0.0f) return;  // behind the camera
+            p = camera->worldToScreen(p, owner->getDepth());
+            size = camera->getZoom() * camera->getDepth() / distance;
+        }
+        g->pushTransform();
+        g->scale(size, size);
+        g->rotateRad(owner->getRotation());
+        g->translate(p.x, p.y);
+        g->drawImage(image);
+        g->popTransform();
+    }
+    Dez::Drawable* clone() override { return new ImageDrawable(image); }
+
+private:
+    Dez::Image* image;
+};
+
+// Keeps the object under each pointer and tells objects of enter and leave
+// before the move, press or release that caused them.
+class SceneInput : public Dez::MouseListener {
+public:
+    explicit SceneInput(Dez::Scene* scene) : scene(scene) {}
+
+    void mouseMove(Dez::Mouse* mouse) override {
+        if (!track(mouse) && under(mouse)) under(mouse)->mouseMove(mouse, worldPoint(mouse));
+    }
+    void mouseButtonDown(Dez::Mouse* mouse, Dez::Mouse::Button button, int) override {
+        track(mouse);
+        if (Dez::SceneObject* obj = under(mouse)) obj->mouseDown(mouse, worldPoint(mouse), button);
+    }
+    void mouseButtonUp(Dez::Mouse* mouse, Dez::Mouse::Button button) override {
+        track(mouse);
+        if (Dez::SceneObject* obj = under(mouse)) obj->mouseUp(mouse, worldPoint(mouse), button);
+    }
+    void mouseWheel(Dez::Mouse*, int) override {}
+    void mouseEnter(Dez::Mouse*) override {}
+    void mouseLeave(Dez::Mouse*) override {}
+
+private:
+    Dez::SceneObject*& under(Dez::Mouse* mouse) { return objects[mouse->getId() & 3]; }
+    Vector2 worldPoint(Dez::Mouse* mouse) { return scene->getCamera()->screenToWorld(mouse->getPosition(), 0.0f); }
+
+    // True when the object under the pointer changed.
+    bool track(Dez::Mouse* mouse) {
+        Dez::SceneObject* now = scene->getObjectAt(mouse->getPosition());
+        Dez::SceneObject*& kept = under(mouse);
+        if (now == kept) return false;
+        if (kept) kept->mouseLeave(mouse);
+        kept = now;
+        if (kept) kept->mouseEnter(mouse);
+        return true;
+    }
+
+    Dez::Scene* scene;
+    Dez::SceneObject* objects[4] = {};
+};
+
+struct Options {
+    std::string description;
+    std::string png;
+    int frames = 5;
+};
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string restOfLine(std::istringstream& in) {
+    std::string rest;
+    std::getline(in, rest);
+    const size_t start = rest.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : rest.substr(start);
+}
+
+// Reads a description into a scene; reports and skips lines it cannot use.
+class SceneBuilder {
+public:
+    SceneBuilder(Dez::Scene* scene, const std::string& folder) : scene(scene), folder(folder) {}
+
+    bool build(const std::string& file) {
+        std::ifstream in(file);
+        if (!in) {
+            env()->debugLog("sceneview: cannot read \"%s\"\n", file.c_str());
+            return false;
+        }
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const size_t hash = line.find('#');
+            if (hash != std::string::npos) line.erase(hash);
+            std::istringstream words(line);
+            std::string kind;
+            if (!(words >> kind)) continue;
+            if (!readLine(kind, words)) env()->debugLog("sceneview: line %d not understood: %s\n", number, line.c_str());
+        }
+        return true;
+    }
+
+    std::vector<std::unique_ptr<Dez::SDL2Image>> images;
+
+private:
+    bool readLine(const std::string& kind, std::istringstream& in) {
+        if (kind == "background") return readBackground(in);
+        if (kind == "camera") return readCamera(in);
+        if (kind == "image") return readImage(in);
+        if (kind == "label") return readLabel(in);
+        if (kind == "button") return readButton(in);
+        if (kind == "buttonfont") return readButtonFont(in);
+        if (kind == "group") return readGroup(in);
+        if (kind == "effect") return readEffect(in);
+        return false;
+    }
+
+    bool readBackground(std::istringstream& in) {
+        std::string hex;
+        if (!(in >> hex)) return false;
+        scene->setBackgroundColor(uint32_t(std::strtoul(hex.c_str(), nullptr, 16)));
+        return true;
+    }
+
+    bool readCamera(std::istringstream& in) {
+        float x, y, zoom;
+        if (!(in >> x >> y >> zoom)) return false;
+        scene->getCamera()->setPosition(x, y);
+        scene->getCamera()->setZoom(zoom);
+        return true;
+    }
+
+    bool readImage(std::istringstream& in) {
+        std::string id, source, space;
+        float x, y, depth;
+        if (!(in >> id >> source >> x >> y >> depth)) return false;
+        Dez::Image* image = findImage(source);
+        if (!image) return false;
+        auto* obj = new Dez::SceneObject(id, depth);
+        obj->setDrawable(new ImageDrawable(image), true);
+        obj->setPosition(x, y);
+        if (in >> space && space == "screen") obj->setContext(Dez::SceneObject::CONTEXT_SCREEN);
+        scene->addObject(obj);
+        return true;
+    }
+
+    bool readLabel(std::istringstream& in) {
+        std::string id, fontId, align;
+        float x, y, depth;
+        int wrap;
+        if (!(in >> id >> fontId >> x >> y >> depth >> wrap >> align)) return false;
+        Dez::Font* font = env()->getResourceManager()->getFont(fontId);
+        if (!font) return false;
+        auto* label = new Dez::LabelGizmo(id, font, depth);
+        label->setAlignment(align == "center"  ? Dez::LabelGizmo::ALIGN_CENTER
+                            : align == "right" ? Dez::LabelGizmo::ALIGN_RIGHT
+                                               : Dez::LabelGizmo::ALIGN_LEFT,
+                            Dez::LabelGizmo::VALIGN_TOP);
+        label->setWrapWidth(wrap);
+        label->setText(Dez::UString(restOfLine(in).c_str()));
+        label->setPosition(x, y);
+        scene->addObject(label);
+        return true;
+    }
+
+    bool readButton(std::istringstream& in) {
+        std::string id, upSource, overSource, onclick;
+        float x, y, depth;
+        if (!(in >> id >> upSource >> overSource >> x >> y >> depth >> onclick)) return false;
+        Dez::Image* up = findImage(upSource);
+        Dez::Image* over = findImage(overSource);
+        if (!up) return false;
+        auto* button = new Dez::ButtonGizmo(id, depth, up, over, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        button->fireMessage = onclick;
+        button->enterMessage = id + "_enter";
+        button->leaveMessage = id + "_leave";
+        button->setPosition(x, y);
+        button->setText(Dez::UString(restOfLine(in).c_str()));
+        scene->addObject(button);
+        return true;
+    }
+
+    bool readButtonFont(std::istringstream& in) {
+        std::string id, fontId;
+        if (!(in >> id >> fontId)) return false;
+        auto* button = dynamic_cast<Dez::ButtonGizmo*>(scene->getObjectById(id));
+        Dez::Font* font = env()->getResourceManager()->getFont(fontId);
+        if (!button || !font) return false;
+        button->setFont(font);
+        return true;
+    }
+
+    bool readGroup(std::istringstream& in) {
+        std::string id, buttonId;
+        float radius, maxScale;
+        if (!(in >> id >> radius >> maxScale)) return false;
+        auto* group = new Dez::ButtonGroup(id);
+        group->setOsxParams(radius, maxScale);
+        while (in >> buttonId) {
+            if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(scene->getObjectById(buttonId))) group->add(button);
+        }
+        scene->addObject(group);
+        return true;
+    }
+
+    bool readEffect(std::istringstream& in) {
+        std::string id, name;
+        float x, y, depth;
+        if (!(in >> id >> name >> x >> y >> depth)) return false;
+        Effect* effect = EffectsFactory::instance()->create(id, name, depth);
+        if (!effect) return false;
+        effect->setPosition(x, y);
+        int burst = 0;
+        if (in >> burst) {
+            auto* simple = dynamic_cast<SimpleParticleEffect*>(effect);
+            if (!simple) {
+                delete effect;
+                return false;
+            }
+            simple->burstCount = burst;
+        }
+        scene->addObject(effect);
+        return true;
+    }
+
+    Dez::Image* findImage(const std::string& source) {
+        if (!endsWith(source, ".png")) return env()->getResourceManager()->getImage(source);
+        const std::string file = source[0] == '/' ? source : folder + "/" + source;
+        auto image = std::make_unique<Dez::SDL2Image>(nullptr, file, -1);
+        if (!Dez::SDL2Image::tryLoad(image.get(), file, false)) {
+            env()->debugLog("sceneview: cannot read image \"%s\"\n", file.c_str());
+            return nullptr;
+        }
+        images.push_back(std::move(image));
+        return images.back().get();
+    }
+
+    Dez::Scene* scene;
+    std::string folder;
+};
+
+// Reads the drawing surface back (the bound off-screen buffer, or the back
+// buffer without one) and writes it bottom row last.
+bool writeSurfacePng(Dez::Graphics* g, const std::string& file) {
+    using ReadPixels = void (*)(int, int, int, int, unsigned int, unsigned int, void*);
+    auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    const int w = g->getWidth();
+    const int h = g->getHeight();
+    if (!readPixels || w <= 0 || h <= 0) return false;
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+    const unsigned int kRGBA = 0x1908;
+    const unsigned int kUnsignedByte = 0x1401;
+    readPixels(0, 0, w, h, kRGBA, kUnsignedByte, pixels.data());
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_RGBA;
+    // OpenGL rows run bottom up: a negative stride turns them over.
+    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), -w * 4, nullptr) != 0;
+}
+
+class SceneView : public Dez::Game, public RozAva::MessageListener {
+public:
+    explicit SceneView(Options options) : options(std::move(options)) {}
+
+    void preInitLoad() override {
+        Dez::ResourceManager* resources = env()->getResourceManager();
+        resources->parseResourceFile("properties/resources.xml", nullptr);
+        resources->loadResourceGroup("bootstrap");
+        resources->loadResourceGroup("init");
+    }
+    void init() override {
+        EffectsFactory::init("properties/fx.xml");
+        Particle::init();
+    }
+    void load() override {
+        env()->getResourceManager()->loadResourceGroup("common");
+        scene = std::make_unique<Dez::Scene>("sceneview", true);
+        builder = std::make_unique<SceneBuilder>(scene.get(), folderOf(options.description));
+        built = builder->build(options.description);
+    }
+    void loadComplete() override {
+        input = std::make_unique<SceneInput>(scene.get());
+        for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->addListener(input.get());
+        RozAva::Messenger::instance()->addListener(this);
+        if (!built) env()->stopMainLoop();
+    }
+    void update() override {
+        Rez::instance()->countUpdate();
+        Particle::cacheTickGameTime();
+        if (scene) scene->tick(env()->getTime(), 1.0f, true);
+    }
+    void draw(Dez::Graphics* g) override {
+        if (!scene) return;
+        g->setClearColor(scene->getBackgroundColor());
+        g->setColor(scene->getBackgroundColor());
+        g->fillRect(0, 0, g->getWidth(), g->getHeight());
+        g->setColor(0xFFFFFFFFu);
+        scene->draw(g, -FLT_MAX, FLT_MAX, true);
+        scene->drawOverlays(g);
+        scene->drawOverlays2(g);
+        if (++frames != options.frames) return;
+        if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
+            env()->debugLog("sceneview: cannot write \"%s\"\n", options.png.c_str());
+        }
+        say("ready %d %d", g->getWidth(), g->getHeight());
+    }
+    void windowResized(int, int, int, int) override {}
+    void fullscreenToggled(bool) override {}
+    void handleMouseAdded(int) override {}
+    void handleMouseRemoved(int) override {}
+    void focusLost() override {}
+    void focusGained() override {}
+
+    void handleMessage(const std::string& name, RozAva::MessageSource*,
+                       std::map<std::string, std::string>* params) override {
+        std::string line = name;
+        if (params) {
+            for (const auto& entry : *params) line += " " + entry.first + "=" + entry.second;
+        }
+        env()->debugLog("message %s\n", line.c_str());
+        say("message %s", line.c_str());
+    }
+
+    void shutDown() {
+        if (input) {
+            for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->removeListener(input.get());
+        }
+        scene.reset();
+        // Textures go while the OpenGL context is still there.
+        builder.reset();
+        EffectsFactory::destroy();
+    }
+
+private:
+    Options options;
+    std::unique_ptr<Dez::Scene> scene;
+    std::unique_ptr<SceneBuilder> builder;
+    std::unique_ptr<SceneInput> input;
+    bool built = false;
+    int frames = 0;
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--png" && i + 1 < argc) {
+            options.png = absolute(argv[++i]);
+        } else if (arg == "--frames" && i + 1 < argc) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (options.description.empty() && arg[0] != '-') {
+            options.description = absolute(arg);
+        } else {
+            return false;
+        }
+    }
+    return !options.description.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s <description> [--png <file>] [--frames <n>]\n", argv[0]);
+        return 2;
+    }
+    const char* debugSetting = SDL_getenv("KEZMIRE_DEBUG_LOG");
+    if (debugSetting && std::string(debugSetting) == "1") {
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
+    }
+    Rez::instance();  // the game clock of effects; it makes the messenger
+    SceneView view(options);
+    Dez::Environment* environment = env();
+    environment->init(&view, 800, 600, "Kezmire", nullptr);
+    environment->startMainLoop();
+    view.shutDown();
+    environment->destroy();
+    Rez::destroy();
+    return 0;
+}
