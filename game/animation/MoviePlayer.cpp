@@ -19,7 +19,7 @@ namespace {
 const char* const kLastChapterMovie = "Chapter5End";
 
 // The environment's mouse of that index, or null for -1 or a missing mouse.
-Dez::Mouse* mouseOrNull(int index) {
+Dez::Mouse* environmentMouseOrNull(int index) {
     Dez::Environment* env = Dez::Environment::instance();
     return index >= 0 && index < env->getMouseCount() ? env->getMouse(index) : nullptr;
 }
@@ -73,7 +73,7 @@ void MoviePlayer::registerWithModel() {
     if (skippable) {
         // A low-level listener hears presses even while the mouse's buttons
         // are switched off for everything else.
-        mouse = mouseOrNull(rez->model->getPrimaryMouseId());
+        mouse = environmentMouseOrNull(rez->model->getPrimaryMouseId());
         if (mouse) mouse->addLowLevelListener(this);
     }
     if (hideLevel) rez->setLevelRenderingEnabled(false);

@@ -33,11 +33,18 @@ public:
     Dez::Keyboard& keys() { return *services->keyboard; }
     MemoryPersistenceLayer& store() { return *memoryStore; }
     RecordingSoundPlayer& sounds() { return *soundRecorder; }
+    // Lends the environment a resource manager that stays the caller's (null
+    // gives back the environment's own).
+    void setResourceManager(Dez::ResourceManager* manager) { lentResources = manager; }
+    Dez::ResourceManager* getResourceManager() override {
+        return lentResources ? lentResources : SDL2Environment::getResourceManager();
+    }
 
 private:
     RecordingGraphics graphics;
     // Owned by the environment's services, like the real ones.
     MemoryPersistenceLayer* memoryStore;
     RecordingSoundPlayer* soundRecorder;
+    Dez::ResourceManager* lentResources = nullptr;
     Dez::Environment* previous;
 };

@@ -1,11 +1,16 @@
-// Developer tool: builds a scene from a small description, shows it in the
-// real window through the environment's main loop, and writes a PNG of the
-// drawing surface. Mouse input reaches the scene objects in the order the
-// game's input controller uses (leave, enter, then move, press or release),
-// and every message sent through the messenger is logged as
-// "message <name> [key=value ...]".
+// Developer tool: builds a scene from a small description, or loads a scene
+// file of the game by name, shows it in the real window through the
+// environment's main loop, and writes a PNG of the drawing surface. Mouse
+// input reaches the scene objects in the order the game's input controller
+// uses (leave, enter, then move, press or release), and every message sent
+// through the messenger is logged as "message <name> [key=value ...]".
 //
 //   kezmire_sceneview <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]
+//   kezmire_sceneview --scene <name> [--dir <folder>] [--png <file>] [--frames <n>]
+//
+// A scene file is "<folder>/<name>.scene" in the game data folder, with its
+// resource list beside it; the folder is "res/scenes" unless told. It is
+// loaded through the game's scene factory and runs on the game clock.
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
 // told) are drawn, or the movie has played the given time, and the PNG, if
@@ -68,6 +73,8 @@
 #include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
+#include "game/animation/AnimationFactory.h"
+#include "game/content/SceneFactory.h"
 #include "game/animation/MovieFactory.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/effects/EffectsFactory.h"
@@ -164,6 +171,8 @@ private:
 
 struct Options {
     std::string description;
+    std::string sceneName;
+    std::string sceneDir = "res/scenes";
     std::string png;
     int frames = 5;
     float movieTime = -1.0f;  // when set, the picture waits for the movie instead
@@ -433,9 +442,16 @@ public:
         MovieFactory::init();
         EffectsFactory::init("properties/fx.xml");
         Particle::init();
+        AnimationFactory::init();
+        SceneFactory::init();
     }
     void load() override {
         env()->getResourceManager()->loadResourceGroup("common");
+        if (!options.sceneName.empty()) {
+            scene.reset(SceneFactory::instance()->getScene(options.sceneName.c_str(), options.sceneDir.c_str()));
+            built = true;
+            return;
+        }
         scene = std::make_unique<Dez::Scene>("sceneview", true);
         builder = std::make_unique<SceneBuilder>(scene.get(), folderOf(options.description));
         built = builder->build(options.description);
@@ -449,7 +465,7 @@ public:
     void update() override {
         Rez::instance()->countUpdate();
         Particle::cacheTickGameTime();
-        if (scene) scene->tick(env()->getTime(), 1.0f, true);
+        if (scene) scene->tick(Rez::instance()->getGameTime(), 1.0f, true);
     }
     void draw(Dez::Graphics* g) override {
         if (!scene) return;
@@ -515,10 +531,13 @@ public:
         if (input) {
             for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->removeListener(input.get());
         }
-        scene.reset();
         // Textures go while the OpenGL context is still there.
+        if (SceneFactory::instance() && scene) SceneFactory::instance()->releaseScene(scene.release());
+        scene.reset();
         builder.reset();
+        SceneFactory::destroy();
         EffectsFactory::destroy();
+        AnimationFactory::destroy();
         MovieFactory::destroy();
     }
 
@@ -542,13 +561,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.frames = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--movie-time" && i + 1 < argc) {
             options.movieTime = std::max(0.0f, float(std::atof(argv[++i])));
+        } else if (arg == "--scene" && i + 1 < argc) {
+            options.sceneName = argv[++i];
+        } else if (arg == "--dir" && i + 1 < argc) {
+            options.sceneDir = argv[++i];
         } else if (options.description.empty() && arg[0] != '-') {
             options.description = absolute(arg);
         } else {
             return false;
         }
     }
-    return !options.description.empty();
+    return options.description.empty() != options.sceneName.empty();
 }
 
 }  // namespace
@@ -556,15 +579,19 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]\n"
+                     "       %s --scene <name> [--dir <folder>] [--png <file>] [--frames <n>]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const char* debugSetting = SDL_getenv("KEZMIRE_DEBUG_LOG");
     if (debugSetting && std::string(debugSetting) == "1") {
         SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
-    Rez::instance();  // the game clock of effects; it makes the messenger
+    // The game object keeps the game clock that effects and animated layers
+    // run on, and the messenger the widgets send through.
+    Rez::instance();
     SceneView view(options);
     Dez::Environment* environment = env();
     environment->init(&view, 800, 600, "Kezmire", nullptr);

@@ -5,8 +5,10 @@
 #include "engine/core/Messenger.h"
 #include "game/animation/AnimationFactory.h"
 #include "game/balls/BallFactory.h"
+#include "game/content/SceneFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
+#include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "physics/MaterialFactory.h"
 #include "support/DataFolderEnvironment.h"
@@ -75,15 +77,15 @@ TEST_F(RezClockTest, AppTimeIsTheLoopClock) {
 TEST_F(RezClockTest, ThePrimaryMouseIsTheLowestConnectedOne) {
     env.attachGame(rez);
     env.mouse(2).setConnected(true);
-    EXPECT_EQ(rez->getPrimaryMouseId(), 2);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), 2);
     env.mouse(0).setConnected(false);
     env.mouse(0).setConnected(true);
-    EXPECT_EQ(rez->getPrimaryMouseId(), 0);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), 0);
 
     env.mouse(0).setConnected(false);
-    EXPECT_EQ(rez->getPrimaryMouseId(), 2);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), 2);
     env.mouse(2).setConnected(false);
-    EXPECT_EQ(rez->getPrimaryMouseId(), -1);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), -1);
 }
 
 }  // namespace
@@ -144,13 +146,15 @@ TEST(RezInitTest, InitMakesTheFactoriesAndLogsEachFixedEffectTheFileLacks) {
     EXPECT_EQ(Particle::spRezInstance, nullptr);
 }
 
-TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
+TEST(RezFactoriesTest, InitCreatesTheFactoriesAndDestructionRemovesThem) {
     HeadlessEnvironment env;
     Rez::instance()->init();
     ASSERT_NE(BallFactory::instance(), nullptr);
+    EXPECT_NE(SceneFactory::instance(), nullptr);
     EXPECT_EQ(BallFactory::gSoundMap.size(), 17u);
     Rez::destroy();
     EXPECT_EQ(BallFactory::instance(), nullptr);
+    EXPECT_EQ(SceneFactory::instance(), nullptr);
     EXPECT_TRUE(BallFactory::gSoundMap.empty());
 }
 
@@ -171,6 +175,48 @@ TEST(RezLifetimeTest, InitReadsTheMaterialsAndTheGameObjectOwnsThem) {
     EXPECT_NE(MaterialFactory::instance()->get("strand"), nullptr);
     Rez::destroy();
     EXPECT_EQ(MaterialFactory::instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RezGlueTest, MoviesFillTheScreenHeightCentredAcross) {
+    struct Case {
+        int width, height;
+        float scale, x, y;
+    };
+    for (const Case& c : {Case{1280, 720, 1.2f, -17.0f, 0.0f}, Case{1024, 768, 1.28f, -188.8f, 0.0f},
+                          Case{800, 600, 1.0f, -147.5f, 0.0f}}) {
+        HeadlessEnvironment env(c.width, c.height);
+        float scale = 0.0f, x = 0.0f, y = 0.0f;
+        Rez::instance()->getMovieTransform(&scale, &x, &y);
+        EXPECT_FLOAT_EQ(scale, c.scale) << c.width;
+        EXPECT_NEAR(x, c.x, 1e-3f) << c.width;
+        EXPECT_FLOAT_EQ(y, c.y) << c.width;
+        Rez::destroy();
+    }
+}
+
+TEST(RezGlueTest, MiceAreSwitchedTogetherAndCountedWhenConnected) {
+    HeadlessEnvironment env;
+    Rez* rez = Rez::instance();
+    env.mouse(3).setConnected(true);
+    EXPECT_EQ(rez->getPlayerCount(), 2);
+
+    rez->setMiceEnabled(false, true);  // buttons only
+    for (int i : {0, 3}) {
+        EXPECT_TRUE(env.mouse(i).isEnabled()) << i;
+        EXPECT_FALSE(env.mouse(i).getButtonsEnabled()) << i;
+    }
+    EXPECT_FALSE(env.mouse(2).getButtonsEnabled());
+    EXPECT_FALSE(rez->getMiceButtonsEnabled());
+    rez->setMiceEnabled(false, false);
+    EXPECT_FALSE(env.mouse(3).isEnabled());
+    rez->setMiceEnabled(true, false);
+    EXPECT_TRUE(env.mouse(3).isEnabled());
+    EXPECT_TRUE(rez->getMiceButtonsEnabled());
+    Rez::destroy();
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Cloneable.h"
+
+class ImageDrawable;
+class SceneAttributes;
+class TiXmlElement;
+
+namespace Dez {
+class ButtonGroup;
+class Scene;
+class SceneObject;
+}  // namespace Dez
+
+namespace ZezuZod {
+class Body;
+}
+
+// Turns scene files into scenes. Each file is read once into a template kept
+// under the scene's name (the folder is not part of the key), and every
+// caller gets its own clone; the clones out are counted per name, and when
+// the last one comes back the template and the scene's resource group
+// "scene_<name>" are unloaded, so the next request reads both again.
+//
+// A scene file "<dir>/<name>.scene" is an XML document whose root element
+// gives the bounds and background and whose children each create objects:
+// "SceneLayer", "label", "button", "buttongroup" and "particles"; elements of
+// any other name are skipped.
+class SceneFactory {
+public:
+    static SceneFactory* gInstance;
+    static SceneFactory* instance() { return gInstance; }
+    static void init();
+    static void destroy();
+
+    // A new clone of the named scene, loading its resource list
+    // "<dir>/<name>.resrc" and its file on first use. The caller owns the
+    // clone until it hands it back through releaseScene. A file that cannot
+    // be read, or a name that may not become a path, gives an empty scene.
+    Dez::Scene* getScene(const char* name, const char* dir);
+    // Clones a template or a clone through the map (so that other copied
+    // objects can be remapped to the new scene's objects) and counts it.
+    Dez::Scene* cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map);
+    // Deletes a clone and unloads the template when it was the last one out.
+    void releaseScene(Dez::Scene* scene);
+    void dump();
+
+    // The image a geometry element may carry, for the object that follows its
+    // body: placed at "imagepos" (default: where the object is), turned to
+    // "imagerot" radians in the world and scaled by "imagescale".
+    static ImageDrawable* loadImageDrawable(const SceneAttributes& attributes, Dez::SceneObject* object);
+
+    int getRefCount(const std::string& name) const;
+    bool hasTemplate(const std::string& name) const;
+
+    virtual ~SceneFactory();
+
+private:
+    // What the element loaders of one file share.
+    struct SceneFile {
+        std::string name;
+        std::string dir;
+        std::string path;
+        Dez::Scene* scene;
+        // Bodies of the file's geometry elements by id, for anchors and joints.
+        std::map<std::string, ZezuZod::Body*> bodiesById;
+    };
+    using ElementLoader = void (SceneFactory::*)(TiXmlElement* element, SceneFile& file);
+
+    SceneFactory() = default;
+    SceneFactory(const SceneFactory&) = delete;
+    SceneFactory& operator=(const SceneFactory&) = delete;
+
+    void loadResources(const std::string& name, const std::string& dir);
+    std::unique_ptr<Dez::Scene> loadSceneTemplate(const std::string& name, const std::string& dir);
+    void unloadSceneTemplate(const std::string& name);
+    static void applyRootAttributes(TiXmlElement* root, SceneFile& file);
+    static ElementLoader loaderFor(const char* elementName);
+
+    void loadSceneLayer(TiXmlElement* element, SceneFile& file);
+    void loadLabel(TiXmlElement* element, SceneFile& file);
+    void loadRootButton(TiXmlElement* element, SceneFile& file);
+    void loadButton(TiXmlElement* element, SceneFile& file, Dez::ButtonGroup* group);
+    void loadButtonGroup(TiXmlElement* element, SceneFile& file);
+    void loadParticles(TiXmlElement* element, SceneFile& file);
+
+    std::map<std::string, std::unique_ptr<Dez::Scene>> templates;
+    std::map<std::string, int> refCounts;
+};

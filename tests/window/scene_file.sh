@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The scene tool shows the game's welcome scene file under Xvfb: the tiled sky
+# and ground, the animated cloud, the fireflies, the labels and the buttons
+# stand where the file puts them, and the file's buttons send the file's
+# messages.
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+[ -n "${TRACE:-}" ] && set -x
+tool=$(cd "$build" && pwd)/kezmire_sceneview
+viewer=
+stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
+trap 'stop_viewer; rm -rf "$work"' EXIT
+show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
+die() { show_logs; fail "$@"; }
+
+await() {
+  for _ in $(seq 1 150); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "no line matching '$2' in $1"
+}
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+expect() {
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || die "$5 at ($2, $3): got $got, want $4"
+}
+# The brightest red value (0 to 255) in a box.
+brightest() {
+  convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima.r+0.5)]" info:
+}
+
+# An 800x600 window drawn directly: one world unit is one pixel at depth 0,
+# with the world's origin at (400, 300) and y upwards.
+mkdir -p "$work/.Kezmire"
+printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
+cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="screen_width" value="800"/>
+  <setting name="screen_height" value="600"/>
+  <setting name="use_fbo" value="0"/>
+</config>
+CONFIG
+
+cd "$work" || fail "no scratch folder"
+KEZMIRE_DEBUG_LOG=1 "$tool" --scene welcome --png "$work/scene.png" >"$work/view.out" 2>"$work/view.err" &
+viewer=$!
+await "$work/view.out" '^ready'
+[ "$(grep '^ready' "$work/view.out")" = "ready 800 600" ] || die "surface is not 800 x 600"
+grep -qE "ERROR|CRITICAL|could not|has no|refused|not found|is not a finite" "$work/view.err" && die "problems logged"
+[ -s "$work/scene.png" ] || die "no PNG written"
+
+# The sky tile (64 pixels, its star 16 pixels up and left of its centre)
+# repeats from the origin across the whole view; the ground tile (128 wide)
+# runs along the bottom; the cloud is drawn 90% opaque over the sky.
+shot=$work/scene.png
+while read -r x y colour what; do
+  expect "$shot" "$x" "$y" "${colour//,/ }" "$what"
+done <<'POINTS'
+656 108 27,42,74 sky
+20 20 27,42,74 sky-in-the-corner
+640 220 244,235,208 star
+64 476 244,235,208 star-far-away
+448 545 102,187,68 grass
+448 590 59,42,30 soil
+200 130 232,233,237 cloud
+300 290 232,131,58 play-button
+260 430 76,175,80 first-island
+400 430 33,150,243 second-island
+540 430 229,57,53 third-island
+POINTS
+[ "$(brightest "$shot" 300x40+250+70)" -gt 230 ] || die "no title"
+[ "$(brightest "$shot" 320x24+240+128)" -gt 200 ] || die "no hint line"
+[ "$(brightest "$shot" 100x24+350+278)" -gt 250 ] || die "no text on the play button"
+# The fireflies were ticked before the first frame: they already glow above
+# the grass at (650, 515), where the sky has no star.
+[ "$(brightest "$shot" 100x52+600+480)" -gt 120 ] || die "no fireflies"
+
+window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
+xdotool mousemove --window "$window" 300 290
+await "$work/view.out" '^message welcome_play_enter$'
+xdotool click 1
+await "$work/view.out" '^message welcome_play$'
+sleep 0.3
+import -window "$window" "$work/hover.png" || die "no screenshot"
+expect "$work/hover.png" 300 290 "242 166 90" "play button under the pointer"
+
+# The middle island button swells under the pointer and shows its lit image.
+xdotool mousemove --window "$window" 400 430
+await "$work/view.out" '^message welcome_play_leave$'
+sleep 0.3
+xdotool click 1
+await "$work/view.out" '^message island_2$'
+import -window "$window" "$work/island.png" || die "no screenshot"
+expect "$work/island.png" 400 430 "100 181 246" "lit island button"
+expect "$work/island.png" 444 430 "255 255 255" "rim of the swollen island button"
+stop_viewer || die "tool exit status"
+echo "scene file window test passed"
