@@ -6,8 +6,8 @@ set(KEZMIRE_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(GLOB_RECURSE KEZMIRE_CONTENT_TEXT RELATIVE ${KEZMIRE_CONTENT_DIR} CONFIGURE_DEPENDS
   ${KEZMIRE_CONTENT_DIR}/*.xml ${KEZMIRE_CONTENT_DIR}/*.txt ${KEZMIRE_CONTENT_DIR}/*.resrc
   ${KEZMIRE_CONTENT_DIR}/*.scene ${KEZMIRE_CONTENT_DIR}/*.level)
-# Animation descriptions are sources of the binary animations below.
-list(FILTER KEZMIRE_CONTENT_TEXT EXCLUDE REGEX "\\.anim\\.xml$")
+# Animation and movie descriptions are sources of the binary files below.
+list(FILTER KEZMIRE_CONTENT_TEXT EXCLUDE REGEX "\\.(anim|movie)\\.xml$")
 
 set(KEZMIRE_GAME_FILES)
 foreach(rel ${KEZMIRE_CONTENT_TEXT})
@@ -67,10 +67,11 @@ foreach(rel ${KEZMIRE_CONTENT_SVGS})
   endif()
 endforeach()
 
-# Keyframe animations: each content/**/<name>.anim.xml description is written
-# by our own tool into the binary <name>.anim.binuni that the game loads.
+# Keyframe animations and movies: each content/**/<name>.anim.xml or
+# <name>.movie.xml description is written by our own tool into the binary
+# <name>.anim.binuni or <name>.movie.binuni that the game loads.
 file(GLOB_RECURSE KEZMIRE_CONTENT_ANIMS RELATIVE ${KEZMIRE_CONTENT_DIR} CONFIGURE_DEPENDS
-  ${KEZMIRE_CONTENT_DIR}/*.anim.xml)
+  ${KEZMIRE_CONTENT_DIR}/*.anim.xml ${KEZMIRE_CONTENT_DIR}/*.movie.xml)
 foreach(rel ${KEZMIRE_CONTENT_ANIMS})
   string(REGEX REPLACE "\\.xml$" ".binuni" out ${KEZMIRE_GAME_DIR}/${rel})
   get_filename_component(out_dir ${out} DIRECTORY)

@@ -1,6 +1,39 @@
 #include "game/animation/MovieFactory.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Environment.h"
+#include "engine/platform/Storage.h"
+#include "engine/resources/ResourceManager.h"
+#include "game/animation/BinMovie.h"
+#include "game/animation/Movie.h"
+#include "game/content/SafeName.h"
+
 MovieFactory* MovieFactory::gInstance = nullptr;
+
+namespace {
+
+// The movie whose request also brings in the credits.
+const char* const kLastChapterMovie = "Chapter5End";
+
+std::string folderOf(const std::string& name) {
+    return "res/movie/" + name + "/" + name;
+}
+
+// Movie names become folder and file names. Besides the letters, digits and
+// '_' of other names they may hold '-' and '.' ("eol_2.5_statsin"), never "..".
+bool isSafeMovieName(const std::string& name) {
+    if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+    std::string plain = name;
+    for (char& c : plain) {
+        if (c == '.' || c == '-') c = '_';
+    }
+    return isSafeName(plain);
+}
+
+}  // namespace
 
 void MovieFactory::init() {
     if (!gInstance) gInstance = new MovieFactory();
@@ -11,8 +44,138 @@ void MovieFactory::destroy() {
     gInstance = nullptr;
 }
 
-Movie* MovieFactory::getMovie(const char*, std::map<std::string, Dez::UString>*) {
-    return nullptr;
+MovieFactory::~MovieFactory() {
+    RozAva::debugLog("----- destroying movie factory: -----\n");
+    while (!clones.empty()) {
+        const auto first = clones.begin();
+        RozAva::debugLog("       releasing movie '%s' refcount=%d\n", first->second.c_str(), getRefCount(first->second));
+        delete first->first;  // releases itself, which may unload its template
+    }
+    RozAva::debugLog("-------------------------------------\n");
+    // Templates kept by an extra count alone go with the factory.
+    for (auto& entry : templates) {
+        if (entry.second) entry.second->releaseResources();
+    }
 }
 
-void MovieFactory::decrementRefCounter(const char*) {}
+Movie* MovieFactory::getMovie(const char* name, Params* params) {
+    const std::string movieName = name ? name : "";
+    if (!isSafeMovieName(movieName)) {
+        RozAva::debugLog("movie name \"%s\" refused: only letters, digits, '_', '-' and '.' may name a file\n",
+                         movieName.c_str());
+        return nullptr;
+    }
+    auto found = templates.find(movieName);
+    if (found == templates.end() || !found->second) {
+        loadResources(movieName);
+        std::unique_ptr<Movie> loaded(loadMovie(movieName));
+        // The credits follow the last chapter's movie and stay for the run.
+        if (movieName == kLastChapterMovie) getMovie("credits", nullptr);
+        if (!loaded) return nullptr;
+        templates[movieName] = std::move(loaded);
+        // An extra count taken while the movie could not be loaded is kept.
+        counts.emplace(movieName, 0);
+        found = templates.find(movieName);
+    }
+    Movie* clone = found->second->clone(params);
+    clones[clone] = movieName;
+    ++counts[movieName];
+    return clone;
+}
+
+bool MovieFactory::loadResources(const std::string& name) {
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::ResourceManager* resources = env->getResourceManager();
+    if (!resources->parseResourceFile(folderOf(name) + ".resrc", env->getCryptoKey())) return false;
+    return resources->loadResourceGroup("movie_" + name);
+}
+
+Movie* MovieFactory::loadMovie(const std::string& name) {
+    const std::string path = folderOf(name) + ".movie.binuni";
+    Dez::Storage* storage = Dez::Environment::instance()->getStorage();
+    int handle = 0;
+    if (!storage || storage->FileOpen(path.c_str(), Dez::Storage::FILE_MODE_READ, &handle) != 0) return nullptr;
+    const int size = storage->FileGetSize(handle);
+    std::unique_ptr<unsigned char[]> buffer;
+    std::string problem;
+    if (size < 0) {
+        problem = "it cannot be measured";
+    } else {
+        buffer.reset(new unsigned char[size_t(size) + 1]());  // never a zero-length array
+        if (size > 0 && storage->FileRead(handle, buffer.get(), size) != 0) problem = "it cannot be read";
+    }
+    storage->FileClose(handle);
+    if (problem.empty()) BinMovie::check(buffer.get(), size_t(size), problem);
+    if (!problem.empty()) {
+        RozAva::debugLog("movie %s refused: %s\n", path.c_str(), problem.c_str());
+        return nullptr;
+    }
+    return new Movie(reinterpret_cast<BinMovie*>(buffer.release()));
+}
+
+void MovieFactory::releaseMovie(Movie* clone) {
+    auto found = clones.find(clone);
+    if (found == clones.end()) return;
+    const std::string name = found->second;
+    clones.erase(found);
+    dropCount(name);
+}
+
+void MovieFactory::dropCount(const std::string& name) {
+    auto count = counts.find(name);
+    if (count == counts.end()) return;
+    if (--count->second <= 0) unloadMovie(name);
+}
+
+void MovieFactory::unloadMovie(const std::string& name) {
+    Dez::Environment::instance()->getResourceManager()->unloadResourceGroup("movie_" + name);
+    auto found = templates.find(name);
+    std::unique_ptr<Movie> movie;
+    if (found != templates.end()) {
+        movie = std::move(found->second);
+        templates.erase(found);
+    }
+    counts.erase(name);
+    if (movie) movie->releaseResources();
+}
+
+void MovieFactory::incrementRefCounter(const char* name) {
+    ++counts[name ? name : ""];
+}
+
+void MovieFactory::decrementRefCounter(const char* name) {
+    const std::string movieName = name ? name : "";
+    if (!counts.count(movieName)) return;
+    // Only counts taken without a clone can be given back this way: dropping
+    // a clone's count would unload a movie that is still playing.
+    if (counts[movieName] <= clonesOf(movieName)) {
+        RozAva::debugLog("movie '%s': no extra count to give back\n", movieName.c_str());
+        return;
+    }
+    dropCount(movieName);
+}
+
+int MovieFactory::clonesOf(const std::string& name) const {
+    int n = 0;
+    for (const auto& entry : clones) n += entry.second == name;
+    return n;
+}
+
+int MovieFactory::getRefCount(const std::string& name) const {
+    auto found = counts.find(name);
+    return found == counts.end() ? 0 : found->second;
+}
+
+bool MovieFactory::isLoaded(const std::string& name) const {
+    auto found = templates.find(name);
+    return found != templates.end() && found->second;
+}
+
+void MovieFactory::dump() const {
+    std::printf("------------------- MovieFactory --------------------\n");
+    for (const auto& entry : counts) {
+        auto found = templates.find(entry.first);
+        const void* movie = found == templates.end() ? nullptr : found->second.get();
+        std::printf("%s: temp=%p refcount=%d\n", entry.first.c_str(), movie, entry.second);
+    }
+}

@@ -1,24 +1,56 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/UString.h"
 
 class Movie;
 
-// The cache of cutscene movies. Movie files are not read yet: every request
-// finds no movie, as for a movie whose file is missing.
+// The cache of cutscene movies. Each movie is loaded once, with its resource
+// group, as a template; callers get clones with their parameters filled in.
+// The factory counts the clones of each movie (and extra counts taken without
+// a clone) and unloads the template and its group when the count drops to 0.
 class MovieFactory {
 public:
+    using Params = std::map<std::string, Dez::UString>;
+
     static void init();
     static MovieFactory* instance() { return gInstance; }
     static void destroy();
 
-    // A new clone owned by the caller, or null when the movie cannot be loaded.
-    Movie* getMovie(const char* name, std::map<std::string, Dez::UString>* params);
+    // A new clone owned by the caller, or null when the movie cannot be
+    // loaded. params may be null.
+    Movie* getMovie(const char* name, Params* params);
+    // Loads "res/movie/<name>/<name>.resrc" as the group "movie_<name>".
+    bool loadResources(const std::string& name);
+    // A template read from "res/movie/<name>/<name>.movie.binuni", or null
+    // when the file is missing or damaged (logged).
+    Movie* loadMovie(const std::string& name);
+    // Called by a clone as it goes.
+    void releaseMovie(Movie* clone);
+    void unloadMovie(const std::string& name);
+    void incrementRefCounter(const char* name);
     void decrementRefCounter(const char* name);
+    void dump() const;
+
+    // 0 for a name without a count.
+    int getRefCount(const std::string& name) const;
+    bool isLoaded(const std::string& name) const;
 
 private:
+    MovieFactory() = default;
+    ~MovieFactory();
+    MovieFactory(const MovieFactory&) = delete;
+    MovieFactory& operator=(const MovieFactory&) = delete;
+
+    int clonesOf(const std::string& name) const;
+    void dropCount(const std::string& name);
+
     static MovieFactory* gInstance;
+
+    std::map<std::string, std::unique_ptr<Movie>> templates;
+    std::map<Movie*, std::string> clones;
+    std::map<std::string, int> counts;
 };

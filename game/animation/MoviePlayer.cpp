@@ -1,10 +1,30 @@
 #include "game/animation/MoviePlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
+#include "game/animation/Actor.h"
+#include "game/animation/ImageAnimation.h"
 #include "game/animation/Movie.h"
 #include "game/animation/MovieFactory.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+
+namespace {
+
+// Loading this movie takes a count that the game gives back when the credits
+// that follow it are over.
+const char* const kLastChapterMovie = "Chapter5End";
+
+// The environment's mouse of that index, or null for -1 or a missing mouse.
+Dez::Mouse* environmentMouseOrNull(int index) {
+    Dez::Environment* env = Dez::Environment::instance();
+    return index >= 0 && index < env->getMouseCount() ? env->getMouse(index) : nullptr;
+}
+
+}  // namespace
 
 MoviePlayer::MoviePlayer(const std::string& name, Movie* movie, bool realTime, bool autoDelete, bool skippable,
                          bool hideLevel)
@@ -15,8 +35,10 @@ MoviePlayer::MoviePlayer(const std::string& name, Movie* movie, bool realTime, b
       skippable(skippable),
       hideLevel(hideLevel) {}
 
+// A player deleted before it finished must not stay on the model's list or
+// with its mouse.
 MoviePlayer::~MoviePlayer() {
-    if (mouse) mouse->removeLowLevelListener(this);
+    MoviePlayer::cancel();
 }
 
 bool MoviePlayer::tick() {
@@ -33,11 +55,14 @@ bool MoviePlayer::tick() {
     return false;
 }
 
+// The loop clock stands still while the movie loads, so the load is not
+// caught up with extra updates afterwards.
 void MoviePlayer::loadMovie() {
     Dez::Environment* env = Dez::Environment::instance();
-    env->pauseTime();
     MovieFactory* factory = MovieFactory::instance();
+    env->pauseTime();
     movie.reset(factory ? factory->getMovie(name.c_str(), nullptr) : nullptr);
+    if (factory && name == kLastChapterMovie) factory->incrementRefCounter(kLastChapterMovie);
     env->resumeTime();
     if (!movie) stopped = true;
 }
@@ -46,9 +71,9 @@ void MoviePlayer::registerWithModel() {
     Rez* rez = Rez::instance();
     rez->model->addMoviePlayer(this);
     if (skippable) {
-        Dez::Environment* env = Dez::Environment::instance();
-        const int primary = rez->model->getPrimaryMouseId();
-        if (primary >= 0 && primary < env->getMouseCount()) mouse = env->getMouse(primary);
+        // A low-level listener hears presses even while the mouse's buttons
+        // are switched off for everything else.
+        mouse = environmentMouseOrNull(rez->model->getPrimaryMouseId());
         if (mouse) mouse->addLowLevelListener(this);
     }
     if (hideLevel) rez->setLevelRenderingEnabled(false);
@@ -57,21 +82,44 @@ void MoviePlayer::registerWithModel() {
 
 void MoviePlayer::cancel() {
     if (cancelled) return;
-    Rez* rez = Rez::instance();
-    if (!firstTick) rez->model->removeMoviePlayer(this);
+    cancelled = true;
+    if (!firstTick) Rez::instance()->model->removeMoviePlayer(this);
     if (mouse) {
         mouse->removeLowLevelListener(this);
         mouse = nullptr;
     }
-    if (hideLevel) rez->setLevelRenderingEnabled(true);
-    cancelled = true;
+    if (hideLevel && !firstTick) Rez::instance()->setLevelRenderingEnabled(true);
 }
 
 void MoviePlayer::mouseButtonDown(Dez::Mouse* pressed, Dez::Mouse::Button, int) {
     if (skippable && pressed && pressed->getId() == Rez::instance()->model->getPrimaryMouseId()) cancel();
 }
 
-void MoviePlayer::draw(Dez::Graphics*, float, float, float, float) {
-    // Movies without a file draw nothing; drawing movie frames comes with
-    // the movie reader.
+void MoviePlayer::draw(Dez::Graphics* g, float clockTime, float scale, float x, float y) {
+    if (!movie) return;
+    g->pushDebug("MoviePlayer");
+    if (startTime < 0.0f) {
+        startTime = clockTime;
+        lastMovieTime = 0.0f;
+    }
+    const float length = movie->getLength();
+    float m = 0.0f;
+    if (length != 0.0f) {
+        m = clockTime - startTime;
+        if (looping) m = std::max(0.0f, float(m - std::floor(double(m) / length) * length));
+    }
+    if (m > length) {
+        m = length;
+        over = true;
+    }
+    std::string sound;
+    for (int i = 0; i < movie->getActorCount(); ++i) {
+        Actor* actor = movie->getActor(i);
+        actor->draw(g, m, scale, x, y);
+        if (actor->getAnim()->getSoundId(lastMovieTime, m, 0.0f, &sound)) {
+            Dez::Environment::playSound(sound.c_str(), false, 1.0f);
+        }
+    }
+    lastMovieTime = m;
+    g->popDebug();
 }

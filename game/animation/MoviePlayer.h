@@ -12,11 +12,15 @@ class Graphics;
 
 class Movie;
 
-// Plays one movie: registers with the flow model at its first tick so the
-// renderer draws it, can load its movie by name then, can be skipped by a
-// click of the primary mouse, and finishes once stopped, over or cancelled.
+// Plays one movie clone. At its first tick it loads the movie by name when it
+// was given none, and registers with the flow model so that the renderer
+// draws it every frame; a skippable player is cancelled by any press of the
+// primary mouse. The movie's time counts from the first draw; the player
+// finishes at the tick after a draw found the end, or once stopped or
+// cancelled.
 class MoviePlayer : public RozAva::Tickable, public Dez::MouseListener {
 public:
+    // The player owns the movie, which may be null until the first tick.
     MoviePlayer(const std::string& name, Movie* movie, bool realTime, bool autoDelete, bool skippable,
                 bool hideLevel);
     ~MoviePlayer() override;
@@ -31,12 +35,18 @@ public:
     void mouseEnter(Dez::Mouse*) override {}
     void mouseLeave(Dez::Mouse*) override {}
 
+    // Draws the movie at clockTime (application or game clock, as realTime
+    // says) with the stage's scale and offset; plays the sounds passed since
+    // the last draw.
     void draw(Dez::Graphics* g, float clockTime, float scale, float x, float y);
     void setIsLooping(bool value) { looping = value; }
     bool isLooping() const { return looping; }
     void stop() { stopped = true; }
     bool isRealTime() const { return realTime; }
+    bool isOver() const { return over; }
+    bool isCancelled() const { return cancelled; }
     const std::string& getName() const { return name; }
+    Movie* getMovie() const { return movie.get(); }
 
     // True until the player has registered itself with the flow model.
     bool firstTick = true;
@@ -47,6 +57,8 @@ private:
 
     std::unique_ptr<Movie> movie;
     std::string name;
+    float startTime = -1.0f;
+    float lastMovieTime = -1.0f;
     bool looping = false;
     bool stopped = false;
     bool over = false;

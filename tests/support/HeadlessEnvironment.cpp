@@ -7,6 +7,8 @@ HeadlessEnvironment::HeadlessEnvironment(int width, int height)
     Dez::Environment::gInstance = this;
     for (int i = 0; i < 4; ++i) services->mice[i] = std::make_unique<Dez::Mouse>(i);
     services->mice[0]->setConnected(true);
+    services->keyboard = std::make_unique<Dez::Keyboard>();
+    services->keyboard->setConnected(true);
     auto store = std::make_unique<MemoryPersistenceLayer>();
     memoryStore = store.get();
     services->persistenceLayer = std::move(store);

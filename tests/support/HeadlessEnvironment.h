@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/SDL2Environment.h"
 #include "support/MemoryPersistenceLayer.h"
@@ -12,8 +13,9 @@
 // A Dez::Environment with no window and no OpenGL, for tests: the loop clock is
 // whatever the test sets, the drawing surface is a RecordingGraphics of a fixed
 // size, a recording sound player, four mice
-// whose state the test sets (mouse 0 connected), an in-memory persistent
-// store, and the debug log goes to SDL's log (capture it with LogCapture).
+// whose state the test sets (mouse 0 connected), keyboard 0 (its events come
+// from the test), an in-memory persistent store, and the debug log goes to
+// SDL's log (capture it with LogCapture).
 // While it lives it is the environment instance; the previous one comes back
 // when it goes.
 class HeadlessEnvironment : public Dez::SDL2Environment {
@@ -28,6 +30,7 @@ public:
     Dez::Graphics* getGraphics() override { return &graphics; }
     RecordingGraphics& recording() { return graphics; }
     Dez::Mouse& mouse(int index) { return *services->mice[index]; }
+    Dez::Keyboard& keys() { return *services->keyboard; }
     MemoryPersistenceLayer& store() { return *memoryStore; }
     RecordingSoundPlayer& sounds() { return *soundRecorder; }
     // Lends the environment a resource manager that stays the caller's (null

@@ -14,7 +14,7 @@
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
 // told) are drawn and the PNG, if asked for, is written; runs until the window
-// is closed or SIGTERM.
+// is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
 // positions and radii are numbers, sources are resource ids or ".png" files
@@ -28,10 +28,16 @@
 //   button <id> <up source> <over source> <x> <y> <depth> <onclick message> [text...]
 //   buttonfont <button id> <font id>
 //   group <id> <radius> <max scale> <button id>...
+//   inputfield <id> <font id> <background source> <caret source> <x> <y> <depth> <width> <inset>
+//              <max length> [disallowed characters]      (in surface pixels)
 //   effect <id> <effect name> <x> <y> <depth> [<burst count>]
+//   movieparam <key> <text...>         a parameter for the movie line below
+//   movie <name>                       drawn over the scene on the stage of movies
 //
 // Effects come from "properties/fx.xml" and run on the game clock, one
-// update of it per update of the tool.
+// update of it per update of the tool. The movie plays on the application
+// clock from its first draw; "ready" is followed by "movie <seconds>", the
+// movie's time when the PNG was taken.
 #include <SDL.h>
 #include <png.h>
 #include <unistd.h>
@@ -63,10 +69,13 @@
 #include "engine/scene/ButtonGroup.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Drawable.h"
+#include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
 #include "game/content/SceneFactory.h"
+#include "game/animation/MovieFactory.h"
+#include "game/animation/MoviePlayer.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
@@ -214,6 +223,8 @@ public:
     }
 
     std::vector<std::unique_ptr<Dez::SDL2Image>> images;
+    std::map<std::string, Dez::UString> movieParams;
+    std::unique_ptr<MoviePlayer> moviePlayer;
 
 private:
     bool readLine(const std::string& kind, std::istringstream& in) {
@@ -224,7 +235,10 @@ private:
         if (kind == "button") return readButton(in);
         if (kind == "buttonfont") return readButtonFont(in);
         if (kind == "group") return readGroup(in);
+        if (kind == "inputfield") return readInputField(in);
         if (kind == "effect") return readEffect(in);
+        if (kind == "movieparam") return readMovieParam(in);
+        if (kind == "movie") return readMovie(in);
         return false;
     }
 
@@ -316,6 +330,27 @@ private:
         return true;
     }
 
+    bool readInputField(std::istringstream& in) {
+        std::string id, fontId, bgSource, caretSource;
+        float x, y, depth;
+        int width, inset, maxLength;
+        if (!(in >> id >> fontId >> bgSource >> caretSource >> x >> y >> depth >> width >> inset >> maxLength)) {
+            return false;
+        }
+        Dez::Font* font = env()->getResourceManager()->getFont(fontId);
+        Dez::Image* bg = findImage(bgSource);
+        Dez::Image* caret = findImage(caretSource);
+        if (!font || !bg || !caret) return false;
+        auto* field = new Dez::InputFieldGizmo(id, font, bg, caret, width, depth);
+        field->setContext(Dez::SceneObject::CONTEXT_SCREEN);
+        field->setMaxStringLength(maxLength);
+        field->setInset(inset);
+        field->disallow(Dez::UString(restOfLine(in).c_str()));
+        field->setPosition(x, y);
+        scene->addObject(field);
+        return true;
+    }
+
     bool readEffect(std::istringstream& in) {
         std::string id, name;
         float x, y, depth;
@@ -333,6 +368,22 @@ private:
             simple->burstCount = burst;
         }
         scene->addObject(effect);
+        return true;
+    }
+
+    bool readMovieParam(std::istringstream& in) {
+        std::string key;
+        if (!(in >> key)) return false;
+        movieParams[key] = Dez::UString(restOfLine(in).c_str());
+        return true;
+    }
+
+    bool readMovie(std::istringstream& in) {
+        std::string name;
+        if (!(in >> name) || moviePlayer) return false;
+        Movie* movie = MovieFactory::instance()->getMovie(name.c_str(), &movieParams);
+        if (!movie) return false;
+        moviePlayer = std::make_unique<MoviePlayer>(name, movie, true, false, false, false);
         return true;
     }
 
@@ -386,6 +437,7 @@ public:
         resources->loadResourceGroup("init");
     }
     void init() override {
+        MovieFactory::init();
         EffectsFactory::init("properties/fx.xml");
         Particle::init();
         AnimationFactory::init();
@@ -422,11 +474,23 @@ public:
         scene->draw(g, -FLT_MAX, FLT_MAX, true);
         scene->drawOverlays(g);
         scene->drawOverlays2(g);
+        drawMovie(g);
         if (++frames != options.frames) return;
         if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
             env()->debugLog("sceneview: cannot write \"%s\"\n", options.png.c_str());
         }
         say("ready %d %d", g->getWidth(), g->getHeight());
+        if (movieStart >= 0.0f) say("movie %.2f", env()->getTime() - movieStart);
+    }
+    // On the 1095 x 600 stage of movies, fitted to the surface's height and
+    // centred across it.
+    void drawMovie(Dez::Graphics* g) {
+        MoviePlayer* player = builder ? builder->moviePlayer.get() : nullptr;
+        if (!player) return;
+        const float now = env()->getTime();
+        if (movieStart < 0.0f) movieStart = now;
+        const float scale = float(g->getHeight()) / 600.0f;
+        player->draw(g, now, scale, (float(g->getWidth()) - 1095.0f * scale) * 0.5f, 0.0f);
     }
     void windowResized(int, int, int, int) override {}
     void fullscreenToggled(bool) override {}
@@ -446,6 +510,14 @@ public:
     }
 
     void shutDown() {
+        // What the text fields hold at the end, for the window tests.
+        if (scene) {
+            for (Dez::SceneObject* obj : scene->getObjects()) {
+                if (auto* field = dynamic_cast<Dez::InputFieldGizmo*>(obj)) {
+                    say("text %s [%s]", field->id.c_str(), field->getText().toUtf8());
+                }
+            }
+        }
         if (input) {
             for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->removeListener(input.get());
         }
@@ -456,6 +528,7 @@ public:
         SceneFactory::destroy();
         EffectsFactory::destroy();
         AnimationFactory::destroy();
+        MovieFactory::destroy();
     }
 
 private:
@@ -465,6 +538,7 @@ private:
     std::unique_ptr<SceneInput> input;
     bool built = false;
     int frames = 0;
+    float movieStart = -1.0f;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {

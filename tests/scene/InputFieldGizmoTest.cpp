@@ -1,0 +1,219 @@
+#include "engine/scene/InputFieldGizmo.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Keyboard.h"
+#include "engine/scene/Scene.h"
+#include "scene/SceneTestSupport.h"
+#include "support/HeadlessEnvironment.h"
+
+namespace {
+
+using Dez::InputFieldGizmo;
+using Dez::Keyboard;
+using Dez::UString;
+
+// One key of a script: a typed character, or a key with its modifiers.
+struct Key {
+    Keyboard::Key key;
+    wchar_t ch;
+    Keyboard::Modifiers mods;
+};
+Key typed(wchar_t ch) {
+    return {Keyboard::KEY_CHARACTER, ch, 0};
+}
+Key press(Keyboard::Key key, Keyboard::Modifiers mods = 0) {
+    return {key, 0, mods};
+}
+const Key kPaste = press(Keyboard::KEY_INSERT, Keyboard::MOD_SHIFT);
+
+// The test font draws only 'a', 'b', 'X', 'W' and the blank, each letter 10 wide.
+class InputFieldGizmoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    std::unique_ptr<InputFieldGizmo> makeField(int maxLength = 16) {
+        auto field = std::make_unique<InputFieldGizmo>("name", font.get(), &bg, &caret, 300, 0.0f);
+        field->setMaxStringLength(maxLength);
+        field->setInset(30);
+        field->disallow(UString(","));
+        return field;
+    }
+    static void run(InputFieldGizmo& field, const std::vector<Key>& keys) {
+        for (const Key& k : keys) field.keyDown(k.ch, k.key, k.mods);
+    }
+
+    HeadlessEnvironment env{1280, 720};
+    FakeResourceLoader loader;
+    std::unique_ptr<Dez::Font> font = scenetest::makeTestFont(loader);
+    scenetest::SizedImage bg{"bg", 60, 40}, caret{"caret", 2, 20};
+};
+
+TEST_F(InputFieldGizmoTest, KeysEditAtTheCaretWithinTheTextAndTheFilter) {
+    struct Case {
+        const char* what;
+        const char* start;
+        std::vector<Key> keys;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"typing", "", {typed('a'), typed('b'), typed(' '), typed('W')}, "ab W", 4},
+        {"letters arrive as key codes with no character", "", {press(Keyboard::Key(65))}, "", 0},
+        {"disallowed", "", {typed('a'), typed(','), typed('b')}, "ab", 2},
+        {"no glyph", "", {typed('a'), typed('z'), typed(L'\u00e9')}, "a", 1},
+        {"control characters", "", {typed('\t'), typed('\n'), typed(0x7f)}, "", 0},
+        {"full", "aaaaaaaaaaaaaaaa", {typed('b')}, "aaaaaaaaaaaaaaaa", 16},
+        {"insert in the middle", "ab", {press(Keyboard::KEY_LEFT), typed('X')}, "aXb", 2},
+        {"backspace", "ab", {press(Keyboard::KEY_BACKSPACE)}, "a", 1},
+        {"backspace at the start",
+         "ab",
+         {press(Keyboard::KEY_LEFT), press(Keyboard::KEY_LEFT), press(Keyboard::KEY_BACKSPACE)},
+         "ab",
+         0},
+        {"delete", "ab", {press(Keyboard::KEY_LEFT), press(Keyboard::KEY_LEFT), press(Keyboard::KEY_DELETE)}, "b", 0},
+        {"delete at the end", "ab", {press(Keyboard::KEY_DELETE)}, "ab", 2},
+        {"left stops at 0", "ab", {press(Keyboard::KEY_LEFT), press(Keyboard::KEY_LEFT), press(Keyboard::KEY_LEFT)},
+         "ab", 0},
+        {"right stops at the end", "ab", {press(Keyboard::KEY_RIGHT)}, "ab", 2},
+        {"other keys",
+         "ab",
+         {press(Keyboard::KEY_RETURN), press(Keyboard::KEY_ESCAPE), press(Keyboard::KEY_HOME), press(Keyboard::KEY_END)},
+         "ab",
+         2},
+    };
+    for (const Case& c : cases) {
+        auto field = makeField();
+        field->setText(UString(c.start));
+        run(*field, c.keys);
+        EXPECT_STREQ(field->getText().toUtf8(), c.text) << c.what;
+        EXPECT_EQ(field->getCaret(), c.caret) << c.what;
+    }
+}
+
+TEST_F(InputFieldGizmoTest, PastedTextPassesTheSameFilterAsTypedText) {
+    struct Case {
+        const char* what;
+        const char* clipboard;
+        const char* start;
+        std::vector<Key> keys;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"comma and tab", "aX,W\tb", "", {kPaste}, "aXWb", 4},
+        {"control keys and glyphs", "a\nb\x7fz\xc3\xa9W", "", {kPaste}, "abW", 3},
+        {"at the caret", "XW", "ab", {press(Keyboard::KEY_LEFT), kPaste}, "aXWb", 3},
+        {"cut to what is left", "bbbbbbbbbbbbbbbbbbbb", "aaaaaaaaaa", {kPaste}, "aaaaaaaaaabbbbbb", 16},
+        {"filtered before cutting", "b,b,b,b,b,b,b,b,b", "aaaaaaaaaaaaa", {kPaste}, "aaaaaaaaaaaaabbb", 16},
+        {"full", "b", "aaaaaaaaaaaaaaaa", {kPaste}, "aaaaaaaaaaaaaaaa", 16},
+        {"control and V", "ab", "", {press(Keyboard::Key(86), Keyboard::MOD_CONTROL)}, "ab", 2},
+        {"insert needs shift alone", "ab", "",
+         {press(Keyboard::KEY_INSERT), press(Keyboard::KEY_INSERT, Keyboard::MOD_SHIFT | Keyboard::MOD_CONTROL)}, "",
+         0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SDL_SetClipboardText(c.clipboard), 0) << SDL_GetError();
+        auto field = makeField();
+        field->setText(UString(c.start));
+        run(*field, c.keys);
+        EXPECT_STREQ(field->getText().toUtf8(), c.text) << c.what;
+        EXPECT_EQ(field->getCaret(), c.caret) << c.what;
+    }
+}
+
+TEST_F(InputFieldGizmoTest, LimitsCutTheTextAndKeepTheCaretInsideIt) {
+    auto field = makeField(4);
+    field->setText(UString("abXWab"));
+    EXPECT_STREQ(field->getText().toUtf8(), "abXW");
+    EXPECT_EQ(field->getCaret(), 4);
+    field->setMaxStringLength(2);
+    EXPECT_STREQ(field->getText().toUtf8(), "ab");
+    EXPECT_EQ(field->getCaret(), 2);
+    run(*field, {press(Keyboard::KEY_DELETE), press(Keyboard::KEY_BACKSPACE)});
+    EXPECT_STREQ(field->getText().toUtf8(), "a");
+
+    // A copy keeps the limits and the filter.
+    field->setText(UString("ab"));
+    std::unique_ptr<InputFieldGizmo> copy(field->clone(nullptr));
+    EXPECT_EQ(copy->getMaxStringLength(), 2);
+    EXPECT_EQ(copy->getCaret(), 2);
+    copy->setMaxStringLength(8);
+    run(*copy, {typed(','), typed('X')});
+    EXPECT_STREQ(copy->getText().toUtf8(), "abX");
+
+    // A field whose owner sets nothing still has a limit.
+    InputFieldGizmo bare("bare", font.get(), &bg, &caret, 300, 0.0f);
+    bare.setText(UString(std::string(100, 'a').c_str()));
+    EXPECT_EQ(bare.getText().length(), InputFieldGizmo::kDefaultMaxLength);
+}
+
+TEST_F(InputFieldGizmoTest, TheFieldHearsKeyboardZeroExactlyWhileItIsInAScene) {
+    Dez::Scene scene("s", false);
+    auto* field = makeField().release();
+    env.keys().fireKeyDownEvent('a', Keyboard::KEY_CHARACTER, 0);
+    scene.addObject(field);
+    field->setVisible(false);  // hidden fields still listen
+    env.keys().fireKeyDownEvent('b', Keyboard::KEY_CHARACTER, 0);
+    scene.removeObject(field);
+    env.keys().fireKeyDownEvent('X', Keyboard::KEY_CHARACTER, 0);
+    EXPECT_STREQ(field->getText().toUtf8(), "b");
+    EXPECT_FALSE(field->isListening());
+
+    std::unique_ptr<InputFieldGizmo> copy(field->clone(nullptr));
+    EXPECT_FALSE(copy->isListening());
+    scene.addObject(field);
+    // The scene takes the field out, and its keyboard with it, as it goes.
+    {
+        Dez::Scene other("o", false);
+        other.addObject(copy.release());
+    }
+    env.keys().fireKeyDownEvent('W', Keyboard::KEY_CHARACTER, 0);
+    EXPECT_STREQ(field->getText().toUtf8(), "bW");
+}
+
+TEST_F(InputFieldGizmoTest, DrawsThreeSlicesTheTextAndABlinkingCaretAfterTheCaretCharacters) {
+    auto field = makeField();
+    field->setContext(Dez::SceneObject::CONTEXT_SCREEN);
+    field->setPosition(400.0f, 200.0f);
+    field->setText(UString("abX"));
+    run(*field, {press(Keyboard::KEY_LEFT)});
+
+    struct Case {
+        float time;
+        bool caretShown;
+    };
+    const Case cases[] = {{5.1f, true}, {5.3f, false}, {5.6f, true}, {5.8f, false}};
+    for (const Case& c : cases) {
+        env.setTime(c.time);
+        env.recording().clear();
+        field->draw(&env.recording(), nullptr);
+        const auto draws = env.recording().draws();
+        std::vector<const RecordingGraphics::Call*> slices, carets;
+        for (const auto& d : draws) {
+            if (d.image == &bg) slices.push_back(&d);
+            if (d.image == &caret) carets.push_back(&d);
+        }
+        ASSERT_EQ(slices.size(), 3u) << c.time;
+        // Caps 20 wide at either end of a 300 field; the middle spans the gap and a little more.
+        EXPECT_NEAR(slices[0]->toSurface(-10, 0).x, 400.0f - 140.0f - 10.0f, 0.01f);
+        EXPECT_NEAR(slices[1]->toSurface(10, 0).x, 400.0f + 140.0f + 10.0f, 0.01f);
+        EXPECT_NEAR(slices[2]->toSurface(10, 0).x - slices[2]->toSurface(-10, 0).x, 260.0f * 1.1f, 0.01f);
+        ASSERT_EQ(carets.size(), c.caretShown ? 1u : 0u) << c.time;
+        // Two letters of 10 pixels before the caret, from the inset of 30 inside the left edge.
+        if (c.caretShown) {
+            EXPECT_NEAR(carets[0]->toSurface().x, 400.0f - 150.0f + 30.0f + 20.0f, 0.01f);
+        }
+    }
+    const auto names = env.recording().names();
+    EXPECT_EQ(names.front(), "pushDebug");
+    EXPECT_EQ(names.back(), "popDebug");
+}
+
+}  // namespace

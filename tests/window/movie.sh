@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# A movie in a real window under Xvfb: "levelinfotransition_in" played with a
+# level name, photographed mid-movie. The screen has gone black around the
+# level card, and the card shows the name it was given: a long name makes a
+# wide line of text, a short one a narrow line.
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+[ -n "${TRACE:-}" ] && set -x
+tool=$(cd "$build" && pwd)/kezmire_sceneview
+viewer=
+stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
+trap 'stop_viewer; rm -rf "$work"' EXIT
+show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
+die() { show_logs; fail "$@"; }
+
+await() {
+  for _ in $(seq 1 150); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "no line matching '$2' in $1"
+}
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+# The width of the bright (text) pixels in a box, 0 when there are none.
+bright_width() {
+  local box
+  box=$(convert "$1" -crop "$2" +repage -colorspace gray -threshold 70% -format "%@" info:)
+  case $box in
+    0x0*|"") echo 0 ;;
+    *) echo "${box%%x*}" ;;
+  esac
+}
+
+mkdir -p "$work/.Kezmire"
+printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
+cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="screen_width" value="800"/>
+  <setting name="screen_height" value="600"/>
+  <setting name="use_fbo" value="0"/>
+</config>
+CONFIG
+cd "$work" || fail "no scratch folder"
+
+# Plays the movie with the given name; the screenshot goes to $work/<shot>.png.
+play() {
+  local name=$1 shot=$2
+  cat >"$work/scene.txt" <<SCENE
+background FF3070B0
+movieparam LEVEL_NAME $name
+movieparam LEVEL_TEXT Mind the gap
+movieparam ISLAND_ICON IMAGE_GLOBAL_TEXT_FIELD_BG1
+movie levelinfotransition_in
+SCENE
+  KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/$shot.png" --frames 45 >"$work/view.out" 2>"$work/view.err" &
+  viewer=$!
+  await "$work/view.out" '^movie '
+  stop_viewer || die "tool exit status"
+  grep -qE "ERROR|CRITICAL|not understood|cannot|refused|could not" "$work/view.err" && die "errors logged"
+  [ -s "$work/$shot.png" ] || die "no PNG written"
+  # Mid-movie: the card is fully up from 0.8 s and the movie lasts 2 s.
+  local at
+  at=$(sed -n 's/^movie //p' "$work/view.out")
+  awk -v t="$at" 'BEGIN { exit !(t >= 0.8 && t < 2.0) }' || die "the picture was taken at $at s, not mid-movie"
+}
+
+play "Wobbly Bridge Crossing" long
+# The 800-pixel window shows the middle of the 1095-pixel stage at full
+# height; the stage's centre is the window's. Around the card all is black.
+[ "$(pixel "$work/long.png" 15 15)" = "0 0 0" ] || die "the screen is not black around the card"
+[ "$(pixel "$work/long.png" 785 585)" = "0 0 0" ] || die "the screen is not black around the card"
+# The name's line at stage y 262, the level text's at 352.
+long=$(bright_width "$work/long.png" 700x40+50+242)
+[ "$long" -gt 350 ] || die "the long name is only $long pixels wide"
+[ "$(bright_width "$work/long.png" 700x30+50+338)" -gt 80 ] || die "no level text below the name"
+
+play "Iv" short
+short=$(bright_width "$work/short.png" 700x40+50+242)
+[ "$short" -gt 10 ] && [ "$short" -lt 100 ] || die "the short name is $short pixels wide"
+echo "movie window test passed"

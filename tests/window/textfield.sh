@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A text field in a real window under Xvfb: after a click into it, typed keys
+# show up as text in the field, and a disallowed character does not.
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+[ -n "${TRACE:-}" ] && set -x
+tool=$(cd "$build" && pwd)/kezmire_sceneview
+viewer=
+stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
+trap 'stop_viewer; rm -rf "$work"' EXIT
+show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
+die() { show_logs; fail "$@"; }
+
+await() {
+  for _ in $(seq 1 150); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "no line matching '$2' in $1"
+}
+# The darkest red value (0 to 255) in a box: the text is dark on a light field.
+darkest() {
+  convert "$1" -crop "$2" +repage -format "%[fx:int(255*minima.r+0.5)]" info:
+}
+
+mkdir -p "$work/.Kezmire"
+printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
+cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="screen_width" value="800"/>
+  <setting name="screen_height" value="600"/>
+  <setting name="use_fbo" value="0"/>
+</config>
+CONFIG
+
+# A 600-pixel field centred at (400, 300) whose text starts 30 pixels inside
+# its left edge, at x = 130; it refuses ",".
+cat >"$work/scene.txt" <<'SCENE'
+background FF202020
+inputfield name FONT_SIGNPOST IMAGE_GLOBAL_TEXT_FIELD_BG1 IMAGE_GLOBAL_CURSOR1 400 300 0 600 30 16 ,
+SCENE
+
+cd "$work" || fail "no scratch folder"
+KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/empty.png" >"$work/view.out" 2>"$work/view.err" &
+viewer=$!
+await "$work/view.out" '^ready'
+grep -qE "ERROR|CRITICAL|not understood|cannot" "$work/view.err" && die "errors logged"
+# The text band beside the caret's place holds only the light field.
+text_band=150x26+140+287
+[ "$(darkest "$work/empty.png" "$text_band")" -gt 150 ] || die "the empty field is not light where the text goes"
+
+window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
+xdotool mousemove --window "$window" 400 300 click 1
+xdotool type --delay 50 'Kez,mire'
+sleep 0.5
+import -window "$window" "$work/typed.png" || die "no screenshot"
+[ "$(darkest "$work/typed.png" "$text_band")" -lt 100 ] || die "no text in the field after typing"
+[ "$(darkest "$work/typed.png" 200x20+420+290)" -gt 150 ] || die "text beyond where seven letters reach"
+
+stop_viewer || die "tool exit status"
+grep -qx 'text name \[Kezmire\]' "$work/view.out" || die "the field does not hold the typed text without the comma"
+echo "text field window test passed"
