@@ -83,7 +83,8 @@ ImageAnimation* findAnimation(const std::string& name, const std::string& dir, b
 }  // namespace
 
 void SceneFactory::init() {
-    gInstance = new SceneFactory();
+    // A second call keeps the factory and its templates.
+    if (!gInstance) gInstance = new SceneFactory();
 }
 
 void SceneFactory::destroy() {

@@ -9,7 +9,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/LabelGizmo.h"
+#include "game/animation/LabelGizmo.h"
 
 LoadingScreenRenderer::LoadingScreenRenderer() : backdrop(nullptr), font(nullptr) {
     Dez::ResourceManager* resources = Dez::Environment::instance()->getResourceManager();
@@ -66,8 +66,8 @@ void LoadingScreenRenderer::addLabel() {
         const RozAva::Vector2& p = label->getPosition();
         label->setPosition(p.x, p.y - kLineSpacing);
     }
-    auto label = std::make_unique<Dez::LabelGizmo>("", font, 0.0f);
-    label->setAlignment(Dez::LabelGizmo::ALIGN_LEFT, Dez::LabelGizmo::VALIGN_BOTTOM);
+    auto label = std::make_unique<LabelGizmo>("", font, 0.0f, 0.0f);
+    label->setAlignment(ALIGN_LEFT, VALIGN_BOTTOM);
     label->setPosition(30.0f, float(Dez::Environment::screenHeight()) - 20.0f);
     label->setColor(0xFFFFFFFFu);
     label->setText(phrases[nextPhrase]);

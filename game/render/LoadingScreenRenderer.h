@@ -10,8 +10,9 @@ namespace Dez {
 class Font;
 class Graphics;
 class Image;
-class LabelGizmo;
 }  // namespace Dez
+
+class LabelGizmo;
 
 // The loading screen: the title on black, with the loading phrases rising
 // from the lower left and fading while the loading thread works. The loading
@@ -38,7 +39,7 @@ public:
     bool isDone() const { return done.load(); }
 
     int getLabelCount() const { return int(labels.size()); }
-    Dez::LabelGizmo* getLabel(int i) const { return labels[i].get(); }
+    LabelGizmo* getLabel(int i) const { return labels[i].get(); }
     float getAlpha(int i) const { return alphas[i]; }
     const std::vector<Dez::UString>& getPhrases() const { return phrases; }
 
@@ -49,7 +50,7 @@ private:
     Dez::Image* backdrop;
     unsigned tickCount = 0;
     int nextLabelTick = 0;
-    std::vector<std::unique_ptr<Dez::LabelGizmo>> labels;
+    std::vector<std::unique_ptr<LabelGizmo>> labels;
     std::vector<float> alphas;
     Dez::Font* font;
     std::vector<Dez::UString> phrases;

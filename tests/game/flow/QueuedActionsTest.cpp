@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "engine/core/Messenger.h"
 #include "engine/core/Positionable.h"
 #include "engine/scene/Scene.h"
+#include "game/animation/AnimationFactory.h"
+#include "game/animation/AnimationTestFiles.h"
+#include "game/animation/LabelGizmo.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/CameraMover.h"
@@ -29,6 +33,7 @@
 #include "game/flow/Pause.h"
 #include "game/flow/SoundLauncher.h"
 #include "game/flow/StateAdvancer.h"
+#include "game/flow/TextEffect.h"
 #include "game/flow/TickableCanceller.h"
 #include "game/flow/VisibilitySetter.h"
 #include "game/flow/ZoomEnabler.h"
@@ -86,7 +91,7 @@ TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
         new EffectLauncher(nullptr), new EmitStopper(nullptr), new VisibilitySetter(&scene, "x", true),
         new MusicFader(true, 1.0f, false), new SoundLauncher("SOUND_LEVEL_PLAIN"), new Pause(1.0f),
         new Mover(&positionable, 1.0f, 1.0f, 1.0f), new CameraMover(&scene, 0.0f, 0.0f, 1.0f, 1.0f),
-        new OCDFlagPopper(nullptr), new ClickWaiter(), new MessageWaiter("x"), new TickableCanceller(&target, true),
+        new OCDFlagPopper(nullptr), new TextEffect(&scene, nullptr, "t", 0, 0, nullptr, false, 1, 0, 0), new ClickWaiter(), new MessageWaiter("x"), new TickableCanceller(&target, true),
         new LevelUnloader(&slot)};
     for (RozAva::Tickable* action : actions) {
         EXPECT_TRUE(action->autoDelete);
@@ -235,6 +240,50 @@ TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
     EmitStopper stopper(effect);
     stopper.cancel();  // a cleared queue stops it too
     EXPECT_FALSE(effect->emitting);
+}
+
+// The "tour" fixture animation, two seconds long.
+class TextEffectTest : public QueuedActionsTest {
+protected:
+    TextEffectTest() {
+        AnimationFactory::init();
+        env.write("res/anim/tour.anim.binuni", animationFixture("tour"));
+        AnimationFactory::instance()->loadAnim("tour", nullptr, true);
+    }
+    TextEffect* effect() {
+        return new TextEffect(&scene, nullptr, "Nice!", 10.0f, 20.0f, AnimationFactory::instance()->getAnim("tour"),
+                              false, 1.0f, 0.0f, 0.0f);
+    }
+    Dez::Scene scene{"overlay", false};
+};
+
+TEST_F(TextEffectTest, ShowsItsLabelFromTheFirstTickUntilTheAnimationIsOver) {
+    std::unique_ptr<TextEffect> text(effect());
+    env.setTime(5.0f);
+    EXPECT_FALSE(text->tick());
+    ASSERT_EQ(scene.getObjects().size(), 1u);
+    LabelGizmo* label = text->getLabel();
+    EXPECT_TRUE(label->overlay);
+    EXPECT_TRUE(label->isTransient());
+    EXPECT_FLOAT_EQ(label->getPosition().x, 10.0f);
+    env.setTime(6.9f);
+    EXPECT_FALSE(text->tick());
+    env.setTime(7.1f);
+    EXPECT_TRUE(text->tick());
+    EXPECT_TRUE(scene.getObjects().empty());
+}
+
+TEST_F(TextEffectTest, CancelledEarlyItNeverShowsAndFreesLabelAndAnimation) {
+    TextEffect* text = effect();
+    text->cancel();
+    EXPECT_TRUE(text->tick());
+    EXPECT_TRUE(scene.getObjects().empty());
+    delete text;
+
+    text = effect();  // shown, then its queue is deleted without a cancel
+    text->tick();
+    delete text;
+    EXPECT_TRUE(scene.getObjects().empty());
 }
 
 TEST_F(QueuedActionsTest, ALevelUnloaderEmptiesItsSlotOnceReached) {

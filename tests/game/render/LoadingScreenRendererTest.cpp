@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/LabelGizmo.h"
+#include "game/animation/LabelGizmo.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/FakeResourceLoader.h"
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Tickable.h"
+#include "engine/core/UString.h"
+
+class ImageAnimation;
+class LabelGizmo;
+
+namespace Dez {
+class Font;
+class Scene;
+}  // namespace Dez
+
+// A floating text: a label shown in a scene's overlay pass and moved by a
+// keyframe animation from its first tick until the animation is over. The
+// label leaves the scene when the effect ends, so an owner destroys the effect
+// before the scene.
+class TextEffect : public RozAva::Tickable {
+public:
+    // Takes the animation; a max width of 0 or less sets no limit.
+    TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& text, float x, float y,
+               ImageAnimation* animation, bool loop, float scale, float maxWidth, float rotation);
+    ~TextEffect() override;
+    TextEffect(const TextEffect&) = delete;
+    TextEffect& operator=(const TextEffect&) = delete;
+
+    bool tick() override;
+    // Takes the label out of the scene and deletes it.
+    void cancel() override;
+    void setColor(unsigned argb);
+
+    LabelGizmo* getLabel() const { return label; }
+
+private:
+    void dropLabel();
+
+    Dez::Scene* scene;
+    LabelGizmo* label;
+    // Owned until the label takes it at the first tick.
+    ImageAnimation* animation;
+    bool animationHandedOver = false;
+    bool shown = false;
+    float startTime = -1.0f;
+    bool done = false;
+};
