@@ -3,13 +3,12 @@
 #include <libgen.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "engine/platform/SDL2Environment.h"
 #include "game/flow/Rez.h"
+#include "game/level/LevelName.h"
 
 namespace {
 
@@ -19,15 +18,6 @@ bool isDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-bool isSafeLevelName(const char* name) {
-    if (!*name || std::strstr(name, "..")) return false;
-    for (const char* c = name; *c; ++c) {
-        bool allowed = std::isalnum(static_cast<unsigned char>(*c)) || *c == '_' || *c == '-' || *c == '.';
-        if (!allowed) return false;
-    }
-    return true;
-}
 
 bool checkCommandLine(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {

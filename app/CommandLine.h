@@ -4,6 +4,3 @@
 // "not a directory" line and returns false when the program must end with
 // status 1; hands a valid level name to the game.
 bool checkCommandLine(int argc, char** argv);
-
-// A level name may only hold letters, digits, '_', '-' and '.', and never "..".
-bool isSafeLevelName(const char* name);

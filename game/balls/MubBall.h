@@ -6,6 +6,8 @@
 // index their tables; the ball's behaviour is built on top later.
 class MubBall : public ZezuZod::Body {
 public:
+    using ZezuZod::Body::Body;
+
     // Tables indexed by state have 14 entries; the particle-effect state sets
     // of a type have two more flags, for a sleeping ball and a burning one.
     enum State : int {
@@ -57,4 +59,8 @@ public:
         PUPIL_POINTER = 3,   // at the nearest pointer
         PUPIL_LOOK_AT = 4,   // at a chosen point
     };
+
+    // How many time bugs the ball may still bring when an undo point is kept
+    // on its attachment.
+    int timeBugSpawns = 1;
 };

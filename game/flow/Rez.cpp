@@ -1,14 +1,29 @@
 #include "game/flow/Rez.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/PerfTimer.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/Scene.h"
+#include "game/animation/MovieFactory.h"
 #include "game/balls/BallFactory.h"
+#include "game/content/SceneFactory.h"
+#include "game/flow/CursorHider.h"
+#include "game/flow/Model.h"
+#include "game/flow/MouseAccess.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "game/render/RezRenderer.h"
+#include "physics/MaterialFactory.h"
 
 namespace {
 
@@ -27,6 +42,39 @@ bool parseHexKey(const char* text, unsigned char* out, size_t size) {
 Dez::Environment* env() {
     return Dez::Environment::instance();
 }
+
+// Loaded on the loading thread so that no transition waits for its movie.
+const char* const kPreloadedMovies[] = {
+    "blank",
+    "levelinfotransition_in",
+    "levelinfotransition_main",
+    "levelinfotransition_out",
+    "mubTransition_in",
+    "mubTransition_loop",
+    "mubTransition_out",
+    "levelFadeOut",
+    "signpostDlg_in",
+    "signpostDlg_loop",
+    "signpostDlg_flipin",
+    "signpostDlg_flipout",
+    "signpostDlg_out",
+    "signpostDlgIsh_in",
+    "signpostDlgIsh_loop",
+    "signpostDlgIsh_flipin",
+    "signpostDlgIsh_flipout",
+    "signpostDlgIsh_out",
+    "eol_1_in",
+    "eol_2_fillwait",
+    "eol_2.5_statsin",
+    "eol_3_handleup",
+    "eol_4_waitclick",
+    "eol_5_handlepull",
+    "eol_6_travel",
+    "eol_7_islandin",
+    "viredozeLogo",
+    "MomTextSwap_displayloop",
+    "MomTextSwap_swap",
+};
 
 }  // namespace
 
@@ -58,13 +106,22 @@ unsigned char* Rez::saveFileKey() {
 
 Rez::Rez() {
     RozAva::Messenger::init();
+    model = new Model();
     version = "1.5linux";
     version += "64";
 }
 
 Rez::~Rez() {
+    delete model;
+    model = nullptr;
+    renderer.reset();
+    for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
     RozAva::Messenger::destroy();
+    LevelFactory::destroy();
+    SceneFactory::destroy();
     BallFactory::destroy();
+    MovieFactory::destroy();
+    MaterialFactory::destroy();
 }
 
 void Rez::preInitLoad() {
@@ -81,7 +138,14 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 
 void Rez::init() {
     env()->sleep(500);
+    LevelFactory::init();
+    SceneFactory::init();
     BallFactory::init();
+    MovieFactory::init();
+    MaterialFactory::init("properties/materials.xml");
+    renderer = std::make_unique<RezRenderer>();
+    if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
+    LevelModel::init();
 }
 
 void Rez::load() {
@@ -91,40 +155,88 @@ void Rez::load() {
     env()->getResourceManager()->loadResourceGroup("common");
     env()->debugLog("loading 'common' complete.\n");
     if (env()->isShuttingDown()) return;
+    model->setWorldLevelModel(LevelFactory::instance()->loadLevel("MapWorldView", true));
+    env()->debugLog("loading level complete.\n");
+    if (!startupLevel) {
+        for (const char* movie : kPreloadedMovies) {
+            if (env()->isShuttingDown()) return;
+            // The clone stays with the factory, which keeps the movie cached.
+            MovieFactory::instance()->getMovie(movie, nullptr);
+        }
+    }
+    if (env()->isShuttingDown()) return;
+    heldScenes.push_back(SceneFactory::instance()->getScene("EOL", "res/scenes"));
+    if (env()->isShuttingDown()) return;
+    if (renderer) {
+        renderer->stopAddingLabels();
+        while (!renderer->isLoadingScreenDone() && !env()->isShuttingDown()) env()->sleep(1);
+    }
+    if (env()->isShuttingDown()) return;
     env()->debugLog("loading game complete.\n");
 }
 
 void Rez::loadComplete() {
+    model->init();
+    if (!startupLevel) showWorld();
     env()->enableFullScreenToggle();
 }
 
+void Rez::showWorld() {
+    model->queueTickable(new CursorHider(true));
+    model->queueMovie("viredozeLogo", nullptr, false, false, false);
+    model->queueMovie("mubTransition_out", nullptr, false, false, false);
+    model->queueTickable(new CursorHider(false));
+}
+
 void Rez::update() {
+    ++updatesSinceReport;
     ++updateCount;
     ticksSinceBase += 1.0f;
+    model->unconditionalTick();
+    model->tick();
+    if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
+    updatePerformanceBenchmark();
 }
 
 void Rez::updateFraction(float) {}
 
-void Rez::draw(Dez::Graphics*) {}
+void Rez::draw(Dez::Graphics* g) {
+    g->pushDebug("Rez");
+    longestFrameGap = std::max(longestFrameGap, getAppTime() - lastFrameTime);
+    lastFrameTime = getAppTime();
+    ++framesSinceReport;
+    ++benchmarkFrames;
+    if (LevelModel* level = model->getLevelModel()) {
+        if (level->getScene()) level->getScene()->ensureCameraInBounds(false, false);
+    }
+    if (renderer) renderer->draw(g);
+    g->popDebug();
+}
 
 void Rez::windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight) {
     env()->debugLog("resized from %dx%d to %dx%d\n", oldWidth, oldHeight, newWidth, newHeight);
+    if (oldWidth == newWidth && oldHeight == newHeight) return;
+    model->windowResized(oldWidth, oldHeight, newWidth, newHeight);
 }
 
-void Rez::fullscreenToggled(bool) {}
+void Rez::fullscreenToggled(bool) {
+    if (model) model->updateBaseZoom();
+}
 
 void Rez::preShutdown() {}
 
 void Rez::handleMouseAdded(int index) {
-    if (primaryMouseId == -1 || index < primaryMouseId) primaryMouseId = index;
+    const int primary = model->getPrimaryMouseId();
+    if (primary == -1 || index < primary) model->setPrimaryMouseId(index);
 }
 
 void Rez::handleMouseRemoved(int index) {
-    if (index != primaryMouseId) return;
-    primaryMouseId = -1;
-    for (int i = 0; i < env()->getMouseCount(); ++i) {
-        if (env()->getMouse(i)->isConnected()) {
-            primaryMouseId = i;
+    if (index != model->getPrimaryMouseId()) return;
+    model->setPrimaryMouseId(-1);
+    for (int i = 0; i < kPointerCount; ++i) {
+        Dez::Mouse* mouse = mouseOrNull(i);
+        if (mouse && mouse->isConnected()) {
+            model->setPrimaryMouseId(i);
             return;
         }
     }
@@ -141,6 +253,121 @@ void Rez::focusGained() {
 void Rez::toggleMute() {
     muted = !muted;
     env()->setMute(muted);
+}
+
+LevelModel* Rez::loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim) {
+    *out = LevelFactory::instance()->loadLevel(id, skipCameraAnim);
+    return *out;
+}
+
+void Rez::handleModelStateChange() {
+    if (model->isGameMenuShowing()) model->hideGameMenu();
+    if (model->isIslandMenuShowing()) model->hideIslandMenu();
+    LevelModel* level = model->getLevelModel();
+    if (level) level->setBallSelectionEnabled(false);
+    switch (model->getState()) {
+        case Model::STATE_WORLD:
+        case Model::STATE_LEVEL:
+            if (level) level->setBallSelectionEnabled(true);
+            break;
+        case Model::STATE_ISLAND:
+            model->showIslandMenu();
+            if (level && !level->getMusicId().empty() && env()->getSoundPlayer()) {
+                Dez::ResourceManager* resources = env()->getResourceManager();
+                Dez::Sound* music = resources ? resources->getSound(level->getMusicId()) : nullptr;
+                if (music) env()->getSoundPlayer()->fadeIn(music, 1.0f, true);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Rez::getMovieTransform(float* scale, float* offsetX, float* offsetY) const {
+    const float width = float(Dez::Environment::screenWidth());
+    const float height = float(Dez::Environment::screenHeight());
+    *scale = height / kMovieStageHeight;
+    *offsetX = (width - kMovieStageWidth * *scale) * 0.5f;
+    *offsetY = (height - kMovieStageHeight * *scale) * 0.5f;
+}
+
+void Rez::setMiceEnabled(bool enabled, bool buttonsOnly) {
+    for (int i = 0; i < kPointerCount; ++i) {
+        Dez::Mouse* mouse = mouseOrNull(i);
+        if (!mouse) continue;
+        if (!buttonsOnly) mouse->setEnabled(enabled);
+        mouse->setButtonsEnabled(enabled);
+    }
+}
+
+bool Rez::getMiceButtonsEnabled() const {
+    Dez::Mouse* first = mouseOrNull(0);
+    return first && first->getButtonsEnabled();
+}
+
+int Rez::getPlayerCount() const {
+    int count = 0;
+    for (int i = 0; i < kPointerCount; ++i) {
+        Dez::Mouse* mouse = mouseOrNull(i);
+        if (mouse && mouse->isConnected()) ++count;
+    }
+    return count;
+}
+
+void Rez::setLevelRenderingEnabled(bool enabled) {
+    if (renderer) renderer->setLevelRenderingEnabled(enabled);
+}
+
+void Rez::beginLevelPerformanceBenchmark() {
+    lowestFps = FLT_MAX;
+    highestFps = 0.0f;
+    benchmarkFrames = 0;
+    longestFrameGap = 0.0f;
+    benchmarkStartTime = getAppTime();
+}
+
+void Rez::endLevelPerformanceBenchmark() {
+    const float elapsed = getAppTime() - benchmarkStartTime;
+    LevelFactory* factory = LevelFactory::instance();
+    const std::string id = factory ? factory->getId(model->getLevelModel()) : std::string("unknown");
+    env()->debugLog("------ Level Performance Data (%s) ------\n", id.c_str());
+    env()->debugLog("fps (min/max/avg): %0.0f/%0.0f/%0.0f\n", lowestFps, highestFps,
+                    elapsed > 0.0f ? benchmarkFrames / elapsed : 0.0f);
+    env()->debugLog("max time between frames: %f\n", longestFrameGap);
+    env()->debugLog("------ End Level Performance Data ------\n");
+}
+
+void Rez::updatePerformanceBenchmark() {
+    const float now = getAppTime();
+    const float elapsed = now - rateReportTime;
+    if (elapsed <= 1.0f) return;
+    const float fps = framesSinceReport / elapsed;
+    const float ups = updatesSinceReport / elapsed;
+    lowestFps = std::min(lowestFps, fps);
+    highestFps = std::max(highestFps, fps);
+    env()->debugLog("%0.0f/%0.0f\n", fps, ups);
+    rateReportTime = getAppTime();
+    framesSinceReport = 0;
+    updatesSinceReport = 0;
+}
+
+void Rez::dumpPerfData() {
+    env()->debugLog("------ PERF TIMER DATA (CLOCKS_PER_SEC = %d) -------\n", 1000000);
+    long sum = 0;
+    for (int i = 0; i < RozAva::PerfTimer::getEntryCount(); ++i) sum += RozAva::PerfTimer::getEntry(i)->total;
+    for (int i = 0; i < RozAva::PerfTimer::getEntryCount(); ++i) {
+        const RozAva::PerfTimerEntry* entry = RozAva::PerfTimer::getEntry(i);
+        const double share = sum > 0 ? 100.0 * double(entry->total) / double(sum) : 0.0;
+        const long average = entry->count > 0 ? entry->total / entry->count : 0;
+        env()->debugLog("%-40s %0.1f%% [%d clocks | %d calls | %d avg | %d min | %d max]\n", entry->name.c_str(),
+                        share, int(entry->total), entry->count, int(average), int(entry->minimum),
+                        int(entry->maximum));
+    }
+    env()->debugLog("------------------------------------------------------\n");
+}
+
+int Rez::updatesIn(float seconds) {
+    return int(float(env()->getUpdateRate()) * seconds);
 }
 
 float Rez::getGameTime() const {

@@ -1,12 +1,22 @@
 #pragma once
 
-#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Game.h"
 
-// The game object: the one Dez::Game the environment drives. It keeps the two
+namespace Dez {
+class Scene;
+}
+
+class LevelModel;
+class Model;
+class RezRenderer;
+
+// The game object: the one Dez::Game the environment drives. It owns the flow
+// model and the renderer, creates and destroys the game's factories, loads the
+// game on the loading thread behind the loading screen, and keeps the two
 // clocks of the game: game time (counted in updates and scaled by the time
 // factor, with a stack of saved bases for undo) and application time.
 class Rez : public Dez::Game {
@@ -18,6 +28,10 @@ public:
     static const unsigned char k1[24];
     // That key as set: KEZMIRE_OLD_SAVE_KEY (48 hexadecimal digits), else k1.
     static unsigned char* saveFileKey();
+
+    // Movies are authored on a stage of this size.
+    static constexpr float kMovieStageWidth = 1095.0f;
+    static constexpr float kMovieStageHeight = 600.0f;
 
     void preInitLoad() override;
     void preInitDraw(Dez::Graphics* g) override;
@@ -44,13 +58,39 @@ public:
     void popGameTime();
     void discardGameTime();
     void clearGameTimeStack();
+    // A span of seconds in whole updates, truncated.
+    static int updatesIn(float seconds);
+
+    void showWorld();
+    LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
+    void handleModelStateChange();
+    bool island4loaded() const { return false; }
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
+    void setStartupMovie(const char* name) { startupMovie = name ? name : ""; }
+    const std::string& getStartupMovie() const { return startupMovie; }
     const std::string& getVersion() const { return version; }
     int getUpdateCount() const { return updateCount; }
-    int getPrimaryMouseId() const { return primaryMouseId; }
     void toggleMute();
+
+    void getMovieTransform(float* scale, float* offsetX, float* offsetY) const;
+    void setMiceEnabled(bool enabled, bool buttonsOnly);
+    bool getMiceButtonsEnabled() const;
+    int getPlayerCount() const;
+    void setLevelRenderingEnabled(bool enabled);
+    RezRenderer* getRenderer() const { return renderer.get(); }
+
+    void beginLevelPerformanceBenchmark();
+    void endLevelPerformanceBenchmark();
+    void updatePerformanceBenchmark();
+    void dumpPerfData();
+
+    // The flow model. A plain pointer on purpose: while it is destroyed, the
+    // actions its queues cancel still reach it through here.
+    Model* model = nullptr;
+    // Above 0 while the level's file asks for the debug view.
+    int visualDebug = 0;
 
 private:
     Rez();
@@ -62,9 +102,22 @@ private:
     std::vector<float> savedGameTimes;
     float timeFactor = 1.0f;
     float ticksSinceBase = 0.0f;
+    float rateReportTime = 0.0f;
+    int updatesSinceReport = 0;
+    int framesSinceReport = 0;
     int updateCount = 0;
+    std::unique_ptr<RezRenderer> renderer;
     bool muted = false;
     const char* startupLevel = nullptr;
+    std::string startupMovie;
     std::string version;
-    int primaryMouseId = -1;
+    // Scenes kept for the whole game.
+    std::vector<Dez::Scene*> heldScenes;
+
+    float lowestFps = 0.0f;
+    float highestFps = 0.0f;
+    int benchmarkFrames = 0;
+    float longestFrameGap = 0.0f;
+    float benchmarkStartTime = 0.0f;
+    float lastFrameTime = 0.0f;
 };

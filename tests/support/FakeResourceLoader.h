@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "engine/audio/Sound.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceLoader.h"
 
@@ -20,7 +21,16 @@ public:
     int drops = 0;
 };
 
-// A resource loader that makes FakeImages and finds no sounds.
+// A sound without a sample; its file never exists.
+class FakeSound : public Dez::Sound {
+public:
+    using Sound::Sound;
+    bool init(bool) override { return false; }
+    void destroy(bool) override {}
+};
+
+// A resource loader that makes FakeImages and FakeSounds (whose files are all
+// missing).
 class FakeResourceLoader : public Dez::ResourceLoader {
 public:
     explicit FakeResourceLoader(const std::string& language = "", const std::string& fallback = "")
@@ -29,7 +39,7 @@ public:
     bool load(Dez::Image* image) override { return missing.count(image->getPath()) == 0; }
     bool load(Dez::Sound*) override { return false; }
     Dez::Image* createImage(const std::string& path, int atlasId) override;
-    Dez::Sound* createSound(const std::string&) override { return nullptr; }
+    Dez::Sound* createSound(const std::string& path) override { return new FakeSound(this, path); }
 
     std::set<std::string> missing;
     int lastAtlasId = 0;

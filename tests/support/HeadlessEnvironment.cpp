@@ -12,6 +12,7 @@ HeadlessEnvironment::HeadlessEnvironment(int width, int height)
 HeadlessEnvironment::~HeadlessEnvironment() {
     persistenceLayer = nullptr;
     soundPlayer = nullptr;
+    resourceManager = nullptr;
     for (Dez::Mouse*& m : mice) {
         delete m;
         m = nullptr;

@@ -30,6 +30,8 @@ public:
     Dez::Mouse& mouse(int index) { return *mice[index]; }
     MemoryPersistenceLayer& store() { return memoryStore; }
     RecordingSoundPlayer& sounds() { return soundRecorder; }
+    // Lends the environment a resource manager (null for none); it stays the caller's.
+    void setResourceManager(Dez::ResourceManager* manager) { resourceManager = manager; }
 
 private:
     MemoryPersistenceLayer memoryStore;

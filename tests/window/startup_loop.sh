@@ -36,8 +36,10 @@ mkdir "$work/home"
 HOME="$work/home" KEZMIRE_DEBUG_LOG=1 SDL_AUDIODRIVER=dummy \
   xvfb-run -a -s "-screen 0 1280x720x24" bash -c 'echo $$ >"$1"; exec "$2"' _ "$work/pid" "$exe" >"$work/log" 2>&1 &
 runner=$!
-for _ in $(seq 1 100); do
-  grep -q "fps=" "$work/log" 2>/dev/null && [ "$(grep -c 'fps=' "$work/log")" -ge 2 ] && break
+# The rate is read once loading is over: loading a level holds the loop clock.
+after_load() { sed -n '/loading game complete/,$p' "$work/log" 2>/dev/null | grep -c 'fps='; }
+for _ in $(seq 1 300); do
+  [ "$(after_load)" -ge 2 ] && break
   sleep 0.1
 done
 pid=$(cat "$work/pid" 2>/dev/null)
@@ -47,6 +49,7 @@ wait $runner; rc=$?
 cat "$work/log"
 [ $rc -eq 0 ] || fail "exit status $rc after SIGTERM"
 grep -q "TotalRunningTime = [0-9]* seconds" "$work/log" || fail "no TotalRunningTime line"
+[ "$(after_load)" -ge 2 ] || fail "no rate line after loading"
 ups=$(grep -o 'ups= *[0-9]*' "$work/log" | tail -1 | grep -o '[0-9]*')
 [ -n "$ups" ] && [ "$ups" -ge 45 ] && [ "$ups" -le 55 ] || fail "update rate $ups"
 mode=$(stat -c %a "$work/home/.Kezmire")

@@ -2,6 +2,7 @@
 
 #include "engine/core/Messenger.h"
 #include "game/balls/BallFactory.h"
+#include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "support/HeadlessEnvironment.h"
 
@@ -67,15 +68,15 @@ TEST_F(RezClockTest, AppTimeIsTheLoopClock) {
 TEST_F(RezClockTest, ThePrimaryMouseIsTheLowestConnectedOne) {
     env.attachGame(rez);
     env.mouse(2).setConnected(true);
-    EXPECT_EQ(rez->getPrimaryMouseId(), 2);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), 2);
     env.mouse(0).setConnected(false);
     env.mouse(0).setConnected(true);
-    EXPECT_EQ(rez->getPrimaryMouseId(), 0);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), 0);
 
     env.mouse(0).setConnected(false);
-    EXPECT_EQ(rez->getPrimaryMouseId(), 2);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), 2);
     env.mouse(2).setConnected(false);
-    EXPECT_EQ(rez->getPrimaryMouseId(), -1);
+    EXPECT_EQ(rez->model->getPrimaryMouseId(), -1);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "game/flow/GameMenuEnabler.h"
+
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+
+GameMenuEnabler::GameMenuEnabler(bool allowed) : RozAva::Tickable(true), allowed(allowed) {}
+
+bool GameMenuEnabler::tick() {
+    cancel();
+    return true;
+}
+
+void GameMenuEnabler::cancel() {
+    Rez::instance()->model->setGameMenuAllowed(allowed);
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/MessageListener.h"
+#include "engine/core/Tickable.h"
+#include "engine/core/TickableQueue.h"
+#include "engine/core/TickableSet.h"
+#include "engine/core/UString.h"
+#include "engine/core/Vector2.h"
+#include "game/flow/MouseAccess.h"
+
+class LevelModel;
+class MoviePlayer;
+class MubBall;
+class TimeBug;
+
+namespace Dez {
+class Camera;
+class Scene;
+class SceneObject;
+}  // namespace Dez
+
+// The game-flow state machine. States change only when the series queue
+// reaches a StateAdvancer, so a transition's movies and steps run in order
+// around it. It holds the levels of the states, the series queue and the
+// parallel set of one-shot actions, the playing movie players and the undo
+// stack of level copies.
+class Model : public RozAva::Tickable, public RozAva::MessageListener {
+public:
+    enum State {
+        STATE_STARTUP = 0,
+        STATE_WORLD = 1,
+        STATE_TRANSITION = 2,
+        STATE_LEVEL = 3,
+        STATE_ISLAND = 4,
+        STATE_ISLAND_INACTIVE = 5,
+        STATE_CUTSCENE = 6,
+    };
+    using MovieParams = std::map<std::string, Dez::UString>;
+    static constexpr int kMaxUndoPoints = 5;
+
+    Model();
+    ~Model() override;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // The flow tick, skipped while the game is paused.
+    bool tick() override;
+    // Runs every update, paused or not: the queues live here.
+    virtual void unconditionalTick();
+    // Cancels the series queue: every pending instant action applies at once.
+    virtual void clearQueue();
+    void handleMessage(const std::string& name, RozAva::MessageSource* source,
+                       std::map<std::string, std::string>* params) override;
+    // The camera of the current state's level scene, null when none.
+    virtual Dez::Camera* getCamera();
+    // The scene object under a point in surface pixels: the menus first, then
+    // the level's tank scene, then the level scene.
+    virtual Dez::SceneObject* getSceneObjectAt(const RozAva::Vector2& p);
+
+    // Takes the menu scenes; called once loading is complete.
+    void init();
+
+    State getState() const { return state; }
+    // The level of the current state: the world map, the level being played
+    // or the island map; null in the other states.
+    LevelModel* getLevelModel();
+    void setWorldLevelModel(LevelModel* level) { worldLevelModel.store(level); }
+    LevelModel* getWorldLevelModel() const { return worldLevelModel.load(); }
+    // Slots that the transition steps load levels into and unload them from.
+    LevelModel** getPendingLevelSlot() { return &pendingLevelModel; }
+    LevelModel** getCurrentLevelSlot() { return &currentLevelModel; }
+    LevelModel** getIslandLevelSlot() { return &islandLevelModel; }
+
+    void queueState(State s, const char* movieBefore = nullptr, MovieParams* paramsBefore = nullptr,
+                    const char* movieAfter = nullptr, MovieParams* paramsAfter = nullptr);
+    void nextState();
+
+    void queueTickable(RozAva::Tickable* t) { queue.add(t); }
+    void addTickable(RozAva::Tickable* t) { parallelSet.add(t); }
+    MoviePlayer* queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable);
+    MoviePlayer* queueMovie(const char* name, MovieParams* params);
+    void queueMovieParallel(const char* name, MovieParams* params, bool loop, RozAva::Tickable* t, bool appClock);
+
+    void addMoviePlayer(MoviePlayer* player) { moviePlayers.push_back(player); }
+    void removeMoviePlayer(MoviePlayer* player);
+    int getMoviePlayerCount() const { return int(moviePlayers.size()); }
+    MoviePlayer* getMoviePlayer(int i) const { return moviePlayers[i]; }
+    void cancelMovies();
+
+    void captureUndoPoint(int mouse);
+    void keepUndoPoint(int mouse, MubBall* ball);
+    void discardUndoPoint(int mouse);
+    bool canUndo();
+    void undo(TimeBug* timeBug);
+    void clearUndoStack();
+    void dumpUndoStack() {}
+    int getUndoPointCount() const { return int(undoStack.size()); }
+    bool hasPendingUndoPoint() const { return pendingUndoPoint != nullptr; }
+    void handleUndoEffectStarted();
+    void handleUndoEffectEnded();
+    bool isUndoEffectInProgress() const { return mUndoEffectCounter != 0; }
+
+    int getPrimaryMouseId() const { return primaryMouseId; }
+    void setPrimaryMouseId(int id) { primaryMouseId = id; }
+
+    void updateBaseZoom();
+    void updateBaseZoom(LevelModel* level);
+    float getBaseZoom() const { return baseZoom.load(); }
+    void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+
+    void setKezcReturnsToIsland(bool value) { kezcReturnsToIsland = value; }
+    bool isKezcReturnsToIsland() const { return kezcReturnsToIsland; }
+
+    static bool showMouseInState(State s) { return s != STATE_STARTUP && s != STATE_TRANSITION; }
+    static void showMouse(bool show);
+
+    // Menus, dialogs and the island presentation.
+    int updateIslandLockState(bool animate);
+    void updateProfileGizmo() {}
+    void updateNewBallsLabel() {}
+    void updateKezcButton() {}
+    void autoPositionCamera() {}
+    void updateIslandMenuScene() {}
+    void setGameMenuAllowed(bool allowed) { gameMenuAllowed = allowed; }
+    bool isGameMenuAllowed() const { return gameMenuAllowed; }
+    bool isGameMenuShowing() const { return false; }
+    bool isIslandMenuShowing() const { return false; }
+    void hideGameMenu() {}
+    void hideIslandMenu() {}
+    void showIslandMenu() {}
+    bool isShowingStatusMessage() const { return false; }
+    bool isShowingConfirmUndelete() const { return false; }
+    bool isSelectingProfile() const { return false; }
+
+    Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
+    Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
+    Dez::Scene* getIslandUiScene() const { return islandUiScene; }
+
+    // Moves made in the level being played; the level raises it.
+    int moveCount = 0;
+
+private:
+    void setState(State s);
+    void enterWorld();
+    void enterLevel();
+    void enterIsland(State oldState);
+    void dropPendingUndoPoint();
+    bool inCorporationLevel(LevelModel* level) const;
+    void placeCameraAtStart(LevelModel* level);
+    void pulse(Dez::Scene* scene);
+
+    State state = STATE_STARTUP;
+    std::deque<State> stateQueue;
+    LevelModel* islandLevelModel = nullptr;
+    std::unique_ptr<Dez::Scene> overlayScene;
+    Dez::Scene* gameMenuScene = nullptr;
+    Dez::Scene* islandUiScene = nullptr;
+    std::atomic<LevelModel*> worldLevelModel{nullptr};
+    LevelModel* currentLevelModel = nullptr;
+    LevelModel* pendingLevelModel = nullptr;
+    std::string lastLevelId;
+    RozAva::TickableQueue queue{false};
+    RozAva::TickableSet parallelSet;
+    std::vector<MoviePlayer*> moviePlayers;
+    std::vector<std::string> playedCutscenes;
+    std::deque<std::unique_ptr<LevelModel>> undoStack;
+    int mUndoEffectCounter = 0;
+    std::unique_ptr<LevelModel> pendingUndoPoint;
+    int pendingUndoMouse = -1;
+    std::string focusLevelId;
+    bool kezcReturnsToIsland = false;
+    std::atomic<float> baseZoom{1.0f};
+    RozAva::Vector2 lastCursorPositions[kPointerCount];
+    int primaryMouseId = -1;
+    bool gameMenuAllowed = true;
+    // Set while the model is destroyed: clearing the queues then must not
+    // enter the states still queued.
+    bool tearingDown = false;
+};

@@ -1,0 +1,14 @@
+#include "game/flow/MouseButtonEnabler.h"
+
+#include "engine/platform/Mouse.h"
+
+MouseButtonEnabler::MouseButtonEnabler(Dez::Mouse* mouse, bool enable) : RozAva::Tickable(true), mouse(mouse), enable(enable) {}
+
+bool MouseButtonEnabler::tick() {
+    cancel();
+    return true;
+}
+
+void MouseButtonEnabler::cancel() {
+    if (mouse) mouse->setButtonsEnabled(enable);
+}

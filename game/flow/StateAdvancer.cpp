@@ -1,0 +1,14 @@
+#include "game/flow/StateAdvancer.h"
+
+#include "game/flow/Model.h"
+
+StateAdvancer::StateAdvancer(Model* model) : RozAva::Tickable(true), model(model) {}
+
+bool StateAdvancer::tick() {
+    cancel();
+    return true;
+}
+
+void StateAdvancer::cancel() {
+    model->nextState();
+}

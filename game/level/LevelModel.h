@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Tickable.h"
+#include "engine/core/Vector2.h"
+
+class Rez;
+class TimeBug;
+
+namespace Dez {
+class Scene;
+class Sound;
+}  // namespace Dez
+
+// A running level: the level being played, an island map or the world map.
+// This holds what the game flow uses of a level (its scene, opening camera,
+// music, undo settings and switches); the simulation itself is built on it.
+class LevelModel {
+public:
+    static constexpr int kMaxTimeBugs = 5;
+    static Rez* spRezInstance;
+    static void init();
+
+    // The loader passes false; true leaves out the exit pointer.
+    explicit LevelModel(bool noExitPointer);
+    // An undo point of the source level.
+    explicit LevelModel(LevelModel* source);
+    virtual ~LevelModel();
+    LevelModel(const LevelModel&) = delete;
+    LevelModel& operator=(const LevelModel&) = delete;
+
+    // One update of the level; a halted level stands still.
+    bool tick();
+
+    void setScene(Dez::Scene* scene, bool menuButton, bool retryButton);
+    Dez::Scene* getScene() const { return scene; }
+
+    // The opening camera script, owned by the level until the flow model
+    // queues it and clears the level's reference.
+    void setCameraAnim(RozAva::Tickable* anim) { cameraAnim = anim; }
+    RozAva::Tickable* getCameraAnim() const { return cameraAnim; }
+    void setInitialCameraPosition(const RozAva::Vector2& p) { initialCameraPosition = p; }
+    const RozAva::Vector2& getInitialCameraPosition() const { return initialCameraPosition; }
+    void setInitialCameraZoom(float zoom) { initialCameraZoom = zoom; }
+    void setLevelZoom(float zoom) { levelZoom = zoom; }
+
+    void setMusicId(const std::string& id) { musicId = id; }
+    const std::string& getMusicId() const { return musicId; }
+
+    void setTimeBugProbability(float p) { timeBugProbability = p; }
+    float getTimeBugProbability() const { return timeBugProbability; }
+    bool canAddTimeBug() const { return timeBugCount < kMaxTimeBugs; }
+    void addTimeBug(const RozAva::Vector2& position);
+    void notifyUndo(LevelModel* previous, TimeBug* clickedBug);
+
+    void setPanningEnabled(bool enabled) { panningEnabled = enabled; }
+    bool isPanningEnabled() const { return panningEnabled; }
+    void setBallSelectionEnabled(bool enabled) { ballSelectionEnabled = enabled; }
+    bool isBallSelectionEnabled() const { return ballSelectionEnabled; }
+    void setLetterboxed(bool on, bool atOnce);
+    bool isLetterboxed() const { return letterboxed; }
+
+    void addRetryButton();
+    void stopAllWhistles();
+    void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    void updateClipRect(bool force);
+
+    Dez::Sound* loopSound = nullptr;
+    bool zoomEnabled = false;
+    bool halted = false;
+    bool allowSkip = true;
+    bool exitGoalReached = false;
+    bool continueButtonClicked = false;
+    // The scene of the end-of-level tank; none until the level has one.
+    Dez::Scene* tankScene = nullptr;
+
+private:
+    Dez::Scene* scene = nullptr;
+    RozAva::Tickable* cameraAnim = nullptr;
+    RozAva::Vector2 initialCameraPosition;
+    float initialCameraZoom = 1.0f;
+    float levelZoom = 1.0f;
+    std::string musicId;
+    float timeBugProbability = 0.3f;
+    int timeBugCount = 0;
+    bool panningEnabled = true;
+    bool ballSelectionEnabled = true;
+    bool letterboxed = false;
+};

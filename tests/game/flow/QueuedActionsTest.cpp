@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ScriptedTickable.h"
+#include "engine/core/Messenger.h"
+#include "engine/core/Positionable.h"
+#include "game/flow/ClickWaiter.h"
+#include "game/flow/CursorHider.h"
+#include "game/flow/LevelUnloader.h"
+#include "game/flow/MessageWaiter.h"
+#include "game/flow/Mover.h"
+#include "game/flow/MusicFader.h"
+#include "game/flow/Pause.h"
+#include "game/flow/SoundLauncher.h"
+#include "game/flow/TickableCanceller.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "support/GameFlowFixture.h"
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Ticks an action until it finishes; the number of the finishing tick, or 0
+// when it has not finished after the limit.
+int ticksToFinish(RozAva::Tickable& action, int limit = 1000) {
+    for (int i = 1; i <= limit; ++i) {
+        if (action.tick()) return i;
+    }
+    return 0;
+}
+
+class QueuedActionsTest : public GameFlowFixture {};
+
+TEST_F(QueuedActionsTest, PausesLastTheTruncatedNumberOfUpdates) {
+    struct Case {
+        float seconds;
+        int finishingTick;
+    };
+    for (const Case& c : {Case{0.0f, 1}, Case{0.01f, 1}, Case{0.02f, 2}, Case{0.05f, 3}, Case{1.0f, 51}}) {
+        Pause pause(c.seconds);
+        EXPECT_EQ(ticksToFinish(pause), c.finishingTick) << c.seconds;
+    }
+}
+
+TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
+    Journal journal;
+    ScriptedTickable target(journal, "target", 1, false);
+    std::vector<RozAva::Tickable*> actions = {new Pause(1.0f), new ClickWaiter(), new MessageWaiter("x"),
+                                              new TickableCanceller(&target, true), new MusicFader(true, 1.0f, false),
+                                              new SoundLauncher("SOUND_LEVEL_PLAIN"), new CursorHider(false)};
+    for (RozAva::Tickable* action : actions) {
+        EXPECT_TRUE(action->autoDelete);
+        delete action;
+    }
+}
+
+// Records every placement.
+class Target : public RozAva::Positionable {
+public:
+    void setPosition(float x, float y) override {
+        placements.emplace_back(x, y);
+        Positionable::setPosition(x, y);
+    }
+    std::vector<RozAva::Vector2> placements;
+};
+
+TEST_F(QueuedActionsTest, AMoverPlacesItsTargetOncePerUpdateThenFinishes) {
+    Target target;
+    Mover mover(&target, 10.0f, 20.0f, 110.0f, 220.0f, 1.0f);
+    EXPECT_EQ(ticksToFinish(mover), 51);
+    ASSERT_EQ(target.placements.size(), 50u);
+    EXPECT_FLOAT_EQ(target.placements.front().x, 10.0f);
+    EXPECT_FLOAT_EQ(target.placements.front().y, 20.0f);
+    // The last placement stops short of the end point.
+    EXPECT_GT(target.placements.back().x, 109.0f);
+    EXPECT_LT(target.placements.back().x, 110.0f);
+    for (size_t i = 1; i < target.placements.size(); ++i)
+        EXPECT_GT(target.placements[i].x, target.placements[i - 1].x);
+}
+
+TEST_F(QueuedActionsTest, AMoverWithoutAStartTakesTheTargetsPositionAtItsFirstTick) {
+    Target target;
+    target.setPosition(5.0f, 5.0f);
+    Mover mover(&target, 50.0f, 50.0f, 0.5f);
+    target.setPosition(-40.0f, 30.0f);  // moved after the mover was made
+    target.placements.clear();
+    mover.tick();
+    EXPECT_FLOAT_EQ(target.placements.front().x, -40.0f);
+    EXPECT_FLOAT_EQ(target.placements.front().y, 30.0f);
+
+    Mover instant(&target, 7.0f, 8.0f, 0.0f);
+    EXPECT_EQ(ticksToFinish(instant), 1);
+    EXPECT_FLOAT_EQ(target.getPosition().x, 7.0f);
+}
+
+TEST_F(QueuedActionsTest, ACancellerActsOnTheButtonItWasMadeFor) {
+    for (bool onPress : {true, false}) {
+        SCOPED_TRACE(onPress ? "on press" : "on release");
+        Journal journal;
+        ScriptedTickable target(journal, "movie", 100, false);
+        auto* canceller = new TickableCanceller(&target, onPress);
+        env.mouse(0).addLowLevelListener(canceller);
+        env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+        EXPECT_EQ(journal.size(), onPress ? 1u : 0u);
+        env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
+        EXPECT_EQ(journal, Journal{"cancel movie"});
+        EXPECT_TRUE(canceller->tick());
+        EXPECT_EQ(journal.size(), 1u);  // done: the target is left alone
+        delete canceller;
+        // Gone from the mouse: another click reaches nothing.
+        env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+        env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
+    }
+}
+
+TEST_F(QueuedActionsTest, AClickWaiterListensFromItsFirstTickUntilAPressOrItsEnd) {
+    ClickWaiter waiter;
+    env.mouse(2).setConnected(true);
+    env.mouse(2).fireDownEvent(Dez::Mouse::BUTTON_RIGHT, 1);  // not yet listening
+    EXPECT_FALSE(waiter.tick());
+    EXPECT_FALSE(waiter.tick());
+    env.mouse(2).fireDownEvent(Dez::Mouse::BUTTON_RIGHT, 1);
+    EXPECT_TRUE(waiter.tick());
+
+    auto* deleted = new ClickWaiter();
+    deleted->tick();
+    delete deleted;  // never pressed: it must leave the mice on its own
+    env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+}
+
+TEST_F(QueuedActionsTest, AMessageWaiterEndsOnItsMessageOnly) {
+    MessageWaiter waiter("go");
+    RozAva::Messenger::instance()->sendMessage("go", nullptr, nullptr);  // before its first tick
+    EXPECT_FALSE(waiter.tick());
+    RozAva::Messenger::instance()->sendMessage("stop", nullptr, nullptr);
+    EXPECT_FALSE(waiter.tick());
+    RozAva::Messenger::instance()->sendMessage("go", nullptr, nullptr);
+    EXPECT_TRUE(waiter.tick());
+
+    auto* deleted = new MessageWaiter("go");
+    deleted->tick();
+    delete deleted;
+    RozAva::Messenger::instance()->sendMessage("go", nullptr, nullptr);
+}
+
+TEST_F(QueuedActionsTest, TheMusicFaderEndsAPartnerTrackWithTheMusic) {
+    struct Case {
+        const char* music;
+        bool fadeIn;
+        float seconds;
+        bool withLoop;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"SOUND_LEVEL_GENETICSORTINGMACHINE_TEMP_DWTD1", false, 2.0f, true,
+         {"fadeout sounds/gsm 2.00", "fadeout sounds/gsm_alternate 2.00", "fadeout sounds/loop 2.00"}},
+        {"SOUND_LEVEL_MOM_REVEILLEDNT", false, 0.0f, false, {"stop sounds/mom", "stop sounds/mom_music"}},
+        {"SOUND_LEVEL_PLAIN", false, 1.0f, false, {"fadeout sounds/plain 1.00"}},
+        {"SOUND_LEVEL_MOM_REVEILLEDNT", true, 3.0f, true, {"fadein sounds/mom 3.00 loop", "fadein sounds/loop 3.00 loop"}},
+        {"SOUND_LEVEL_GENETICSORTINGMACHINE_TEMP_DWTD1", true, 0.0f, false, {"play sounds/gsm 1.00 loop"}},
+    };
+    LevelModel* level = playLevel("Music", "<level><loopsound id='SOUND_LEVEL_LOOP'/></level>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        level->setMusicId(c.music);
+        env.sounds().calls.clear();
+        MusicFader(c.fadeIn, c.seconds, c.withLoop).tick();
+        EXPECT_EQ(env.sounds().calls, c.expected);
+    }
+}
+
+TEST_F(QueuedActionsTest, ALevelUnloaderEmptiesItsSlotOnceReached) {
+    LevelModel* slot = loadLevel("Gone");
+    LevelUnloader unloader(&slot);
+    unloader.cancel();  // a cleared queue leaves the level loaded
+    EXPECT_NE(slot, nullptr);
+    EXPECT_TRUE(unloader.tick());
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(unloader.tick());
+}
+
+}  // namespace
