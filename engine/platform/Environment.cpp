@@ -64,12 +64,13 @@ Image* Environment::getImage(const std::string& id) {
 }
 
 Image* Environment::getImage(const char* id, Image* fallback) {
-    Image* image = id ? getImage(std::string(id)) : nullptr;
-    return image ? image : fallback;
+    if (!id) return nullptr;
+    return getImage(std::string(id), fallback);
 }
 
 Image* Environment::getImage(const std::string& id, Image* fallback) {
-    return getImage(id.c_str(), fallback);
+    Image* image = getImage(id);
+    return image ? image : fallback;
 }
 
 void Environment::fireMouseAdded(int index) {

@@ -167,7 +167,11 @@ bool BinImageAnimation::check(const unsigned char* record, size_t size, std::str
         reader.fail("a count too large for the file");
     if (reader.ok() && transforms > 0) reader.markData(types, 4 * int64_t(transforms), 4, "the transform types");
     if (reader.ok()) reader.markData(times, 4 * int64_t(frames), 4, "the frame times");
-    if (reader.ok() && strings != 0 && !reader.contains(strings)) reader.fail("the string table lies outside the file");
+    // Binding turns every non-zero offset into an address, read or not.
+    for (int64_t slot = 0x20; slot < int64_t(kHeaderSize) && reader.ok(); slot += 8) {
+        const int64_t offset = reader.int64At(slot);
+        if (offset != 0 && !reader.contains(offset)) reader.fail("an offset of the header lies outside the file");
+    }
     if (!reader.ok()) {
         problem = reader.problem;
         return false;

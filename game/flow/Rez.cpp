@@ -14,9 +14,12 @@
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
+#include "game/animation/AnimationFactory.h"
 #include "game/animation/MovieFactory.h"
 #include "game/balls/BallFactory.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
 #include "game/flow/CursorHider.h"
 #include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
@@ -116,6 +119,9 @@ Rez::~Rez() {
     model = nullptr;
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
+    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
+    EffectsFactory::destroy();
+    AnimationFactory::destroy();
     RozAva::Messenger::destroy();
     LevelFactory::destroy();
     SceneFactory::destroy();
@@ -140,12 +146,29 @@ void Rez::init() {
     env()->sleep(500);
     LevelFactory::init();
     SceneFactory::init();
+    AnimationFactory::init();
     BallFactory::init();
     MovieFactory::init();
     MaterialFactory::init("properties/materials.xml");
+    EffectsFactory::init("properties/fx.xml");
+    // The game's own code asks for these by name.
+    EffectsFactory::instance()->reportMissing(
+        {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
     renderer = std::make_unique<RezRenderer>();
     if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
     LevelModel::init();
+    Particle::init();
+}
+
+void Rez::loadAnimations() {
+    static const char* const kInterfaceAnimations[] = {
+        "level_name_popup", "closer",         "ball_counter",     "ball_counter_ocd",
+        "discovery",        "island_name_in", "island_name_loop", "island_name_out"};
+    for (const char* name : kInterfaceAnimations) {
+        if (env()->isShuttingDown()) return;
+        if (!AnimationFactory::instance()->loadAnim(name, nullptr, true))
+            env()->debugLog("animation '%s' did not load\n", name);
+    }
 }
 
 void Rez::load() {
@@ -164,6 +187,8 @@ void Rez::load() {
             MovieFactory::instance()->getMovie(movie, nullptr);
         }
     }
+    if (env()->isShuttingDown()) return;
+    if (AnimationFactory::instance()) loadAnimations();
     if (env()->isShuttingDown()) return;
     heldScenes.push_back(SceneFactory::instance()->getScene("EOL", "res/scenes"));
     if (env()->isShuttingDown()) return;
@@ -189,14 +214,20 @@ void Rez::showWorld() {
 }
 
 void Rez::update() {
-    ++updatesSinceReport;
-    ++updateCount;
-    ticksSinceBase += 1.0f;
+    countUpdate();
+    Particle::cacheTickGameTime();
     model->unconditionalTick();
     model->tick();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updatePerformanceBenchmark();
 }
+
+void Rez::countUpdate() {
+    ++updatesSinceReport;
+    ++updateCount;
+    ticksSinceBase += 1.0f;
+}
+
 
 void Rez::updateFraction(float) {}
 

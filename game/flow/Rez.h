@@ -52,6 +52,8 @@ public:
     float getGameTime() const;
     float getAppTime() const;
     void updateGameTime();
+    // Moves the game clock on by one update (the first thing update() does).
+    void countUpdate();
     void setTimeFactor(float factor);
     float getTimeFactor() const { return timeFactor; }
     void pushGameTime();
@@ -95,6 +97,7 @@ public:
 private:
     Rez();
     ~Rez() override;
+    void loadAnimations();
 
     static Rez* gInstance;
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/XmlFileLoader.h"
 #include "game/animation/BinImageAnimation.h"
 #include "game/animation/ImageAnimation.h"
 
@@ -146,7 +147,8 @@ TrackKeys readTrack(const TiXmlElement* element, Track kind, int frameCount) {
 
 Description readDescription(const std::string& path) {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str())) throw std::runtime_error("cannot read " + path + ": " + document.ErrorDesc());
+    if (!Dez::XmlFileLoader::load(document, path))
+        throw std::runtime_error("cannot read " + path + ": " + document.ErrorDesc());
     const TiXmlElement* root = document.RootElement();
     if (!root || std::strcmp(root->Value(), "animation") != 0) throw std::runtime_error("the root must be <animation>");
     Description d;

@@ -23,6 +23,10 @@
 //   button <id> <up source> <over source> <x> <y> <depth> <onclick message> [text...]
 //   buttonfont <button id> <font id>
 //   group <id> <radius> <max scale> <button id>...
+//   effect <id> <effect name> <x> <y> <depth> [<burst count>]
+//
+// Effects come from "properties/fx.xml" and run on the game clock, one
+// update of it per update of the tool.
 #include <SDL.h>
 #include <png.h>
 #include <unistd.h>
@@ -56,6 +60,10 @@
 #include "engine/scene/Drawable.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
+#include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/Rez.h"
 
 namespace {
 
@@ -207,6 +215,7 @@ private:
         if (kind == "button") return readButton(in);
         if (kind == "buttonfont") return readButtonFont(in);
         if (kind == "group") return readGroup(in);
+        if (kind == "effect") return readEffect(in);
         return false;
     }
 
@@ -298,6 +307,26 @@ private:
         return true;
     }
 
+    bool readEffect(std::istringstream& in) {
+        std::string id, name;
+        float x, y, depth;
+        if (!(in >> id >> name >> x >> y >> depth)) return false;
+        Effect* effect = EffectsFactory::instance()->create(id, name, depth);
+        if (!effect) return false;
+        effect->setPosition(x, y);
+        int burst = 0;
+        if (in >> burst) {
+            auto* simple = dynamic_cast<SimpleParticleEffect*>(effect);
+            if (!simple) {
+                delete effect;
+                return false;
+            }
+            simple->burstCount = burst;
+        }
+        scene->addObject(effect);
+        return true;
+    }
+
     Dez::Image* findImage(const std::string& source) {
         if (!endsWith(source, ".png")) return env()->getResourceManager()->getImage(source);
         const std::string file = source[0] == '/' ? source : folder + "/" + source;
@@ -347,6 +376,10 @@ public:
         resources->loadResourceGroup("bootstrap");
         resources->loadResourceGroup("init");
     }
+    void init() override {
+        EffectsFactory::init("properties/fx.xml");
+        Particle::init();
+    }
     void load() override {
         env()->getResourceManager()->loadResourceGroup("common");
         scene = std::make_unique<Dez::Scene>("sceneview", true);
@@ -360,6 +393,8 @@ public:
         if (!built) env()->stopMainLoop();
     }
     void update() override {
+        Rez::instance()->countUpdate();
+        Particle::cacheTickGameTime();
         if (scene) scene->tick(env()->getTime(), 1.0f, true);
     }
     void draw(Dez::Graphics* g) override {
@@ -401,6 +436,7 @@ public:
         scene.reset();
         // Textures go while the OpenGL context is still there.
         builder.reset();
+        EffectsFactory::destroy();
     }
 
 private:
@@ -440,13 +476,13 @@ int main(int argc, char** argv) {
     if (debugSetting && std::string(debugSetting) == "1") {
         SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
-    RozAva::Messenger::init();
+    Rez::instance();  // the game clock of effects; it makes the messenger
     SceneView view(options);
     Dez::Environment* environment = env();
     environment->init(&view, 800, 600, "Kezmire", nullptr);
     environment->startMainLoop();
     view.shutDown();
     environment->destroy();
-    RozAva::Messenger::destroy();
+    Rez::destroy();
     return 0;
 }

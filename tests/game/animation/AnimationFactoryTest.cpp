@@ -112,6 +112,10 @@ TEST_F(AnimationFactoryTest, DamagedFilesAreRefusedWithALogLine) {
         patch<int64_t>(b, size_t(int64In(b, kColorKeys)), int64_t(b.size()) - 16);
     });
     damaged("an unaligned table", [](std::string& b) { patch<int64_t>(b, kSoundKeys, int64In(b, kSoundKeys) + 4); });
+    damaged("an unused offset past the end", [](std::string& b) {
+        patch<int32_t>(b, kTransformCount, 0);
+        patch<int64_t>(b, 0x20, INT64_MAX - 7);
+    });
     damaged("too many frames", [](std::string& b) { patch<int32_t>(b, kFrameCount, 100000); });
     damaged("the largest frame count", [](std::string& b) { patch<int32_t>(b, kFrameCount, INT32_MAX); });
     damaged("too many tracks", [](std::string& b) { patch<int32_t>(b, kTransformCount, 40); });

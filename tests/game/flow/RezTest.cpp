@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Messenger.h"
+#include "game/animation/AnimationFactory.h"
 #include "game/balls/BallFactory.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/Particle.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "support/DataFolderEnvironment.h"
 #include "support/HeadlessEnvironment.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -110,6 +117,32 @@ TEST(RezMuteTest, ToggleMuteSilencesAndRestoresTheMasterVolume) {
 }  // namespace
 
 namespace {
+
+TEST(RezInitTest, InitMakesTheFactoriesAndLogsEachFixedEffectTheFileLacks) {
+    DataFolderEnvironment env;
+    env.write("properties/fx.xml",
+              "<effects><particleeffect name='splash'><particle image='IMAGE_A'/></particleeffect>"
+              "<particleeffect name='whistle'><particle image='IMAGE_A'/></particleeffect></effects>");
+    LogCapture log;
+    Rez* rez = Rez::instance();
+    rez->init();
+    ASSERT_NE(EffectsFactory::instance(), nullptr);
+    ASSERT_NE(AnimationFactory::instance(), nullptr);
+    EXPECT_EQ(Particle::spRezInstance, rez);
+    for (const char* name : {"geomExplosionDust", "timebugFizz", "unlockfuse", "unlockburst", "signpostAlert"})
+        EXPECT_TRUE(log.contains(std::string("no effect named '") + name + "'")) << name;
+    EXPECT_FALSE(log.contains("'splash'"));
+
+    rez->setTimeFactor(0.5f);
+    rez->update();
+    EXPECT_FLOAT_EQ(Particle::sfTickGameTime, rez->getGameTime());
+    EXPECT_FLOAT_EQ(Particle::sfTickTimeFactor, 0.5f);
+
+    Rez::destroy();
+    EXPECT_EQ(EffectsFactory::instance(), nullptr);
+    EXPECT_EQ(AnimationFactory::instance(), nullptr);
+    EXPECT_EQ(Particle::spRezInstance, nullptr);
+}
 
 TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
     HeadlessEnvironment env;

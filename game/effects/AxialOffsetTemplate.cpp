@@ -1,0 +1,26 @@
+#include "game/effects/AxialOffsetTemplate.h"
+
+#include "engine/core/SinFunction2D.h"
+#include "game/effects/ParticleRandom.h"
+
+AxialOffsetTemplate::AxialOffsetTemplate(float ampMin, float ampMax, float freqMin, float freqMax, float phaseMin,
+                                         float phaseMax, bool yAxis)
+    : ampMin(ampMin),
+      ampMax(ampMax),
+      freqMin(freqMin),
+      freqMax(freqMax),
+      phaseMin(phaseMin),
+      phaseMax(phaseMax),
+      yAxis(yAxis) {}
+
+RozAva::Function2D* AxialOffsetTemplate::createInstance() {
+    float amplitude = ParticleRandom::between(ampMin, ampMax);
+    float frequency = ParticleRandom::between(freqMin, freqMax);
+    float phase = ParticleRandom::between(phaseMin, phaseMax);
+    if (yAxis) return new RozAva::SinFunction2D(0, 0, 0, amplitude, frequency, phase);
+    return new RozAva::SinFunction2D(amplitude, frequency, phase, 0, 0, 0);
+}
+
+AxialOffsetTemplate* AxialOffsetTemplate::clone() {
+    return new AxialOffsetTemplate(*this);
+}

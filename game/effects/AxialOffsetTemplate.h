@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/effects/OffsetFunctionTemplate.h"
+
+// A sine offset along one axis, its amplitude, frequency and phase drawn
+// from ranges.
+class AxialOffsetTemplate : public OffsetFunctionTemplate {
+public:
+    AxialOffsetTemplate(float ampMin, float ampMax, float freqMin, float freqMax, float phaseMin, float phaseMax,
+                        bool yAxis);
+
+    RozAva::Function2D* createInstance() override;
+    AxialOffsetTemplate* clone() override;
+
+    float ampMin;
+    float ampMax;
+    float freqMin;
+    float freqMax;
+    float phaseMin;
+    float phaseMax;
+    bool yAxis;
+};

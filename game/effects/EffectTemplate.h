@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class Effect;
+
+// A named recipe for an effect.
+class EffectTemplate {
+public:
+    explicit EffectTemplate(const std::string& name) : name(name) {}
+    EffectTemplate(const EffectTemplate&) = delete;
+    EffectTemplate& operator=(const EffectTemplate&) = delete;
+    virtual ~EffectTemplate() = default;
+    // A new effect, owned by the caller.
+    virtual Effect* createInstance(const std::string& instanceName, float depth) = 0;
+
+    const std::string& getName() const { return name; }
+
+private:
+    std::string name;
+};

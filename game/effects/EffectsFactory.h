@@ -1,0 +1,51 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+class AbstractParticleEffectTemplate;
+class Effect;
+class EffectTemplate;
+class ParticleTemplate;
+class TiXmlElement;
+
+// The particle-effect templates of the effects file by name; effects are
+// made from them by name.
+class EffectsFactory {
+public:
+    static EffectsFactory* gInstance;
+    static EffectsFactory* instance() { return gInstance; }
+    // Reads the effects file; a file that cannot be read leaves no templates.
+    static void init(const char* path);
+    static void destroy();
+
+    // A new effect (owned by the caller) from the named template with the
+    // given scene-object id and depth; null, with a log line, when no
+    // template bears that name.
+    Effect* create(const std::string& instanceName, const std::string& templateName, float depth);
+    bool hasTemplate(const std::string& name) const { return templates.count(name) != 0; }
+    // Logs each of the names that no template bears; returns how many.
+    int reportMissing(std::initializer_list<const char*> names) const;
+
+    virtual ~EffectsFactory();
+
+private:
+    explicit EffectsFactory(const char* path);
+    EffectsFactory(const EffectsFactory&) = delete;
+    EffectsFactory& operator=(const EffectsFactory&) = delete;
+
+    void loadSimpleParticleEffectTemplate(TiXmlElement* element);
+    void loadAmbientParticleEffectTemplate(TiXmlElement* element);
+    // Null (logged) for a particle without images.
+    ParticleTemplate* loadParticleTemplate(TiXmlElement* element);
+    void loadAxialSinOffset(ParticleTemplate* particle, TiXmlElement* element);
+    // Reads the definitions of a template and enters it under its name.
+    void enter(std::unique_ptr<AbstractParticleEffectTemplate> tpl, TiXmlElement* element);
+    // The ring size of a template element, within what an effect may hold.
+    int readMaxParticles(TiXmlElement* element, const char* name);
+
+    std::string path;
+    std::map<std::string, std::unique_ptr<EffectTemplate>> templates;
+};

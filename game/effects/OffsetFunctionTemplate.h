@@ -1,0 +1,14 @@
+#pragma once
+
+namespace RozAva {
+class Function2D;
+}
+
+// A recipe for one per-particle offset curve; each particle draws its own.
+class OffsetFunctionTemplate {
+public:
+    virtual ~OffsetFunctionTemplate() = default;
+    // A new curve with values drawn from the recipe's ranges; owned by the caller.
+    virtual RozAva::Function2D* createInstance() = 0;
+    virtual OffsetFunctionTemplate* clone() = 0;
+};

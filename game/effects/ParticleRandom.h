@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdlib>
+
+// The random draws of particles and effects, all from the C library's rand().
+namespace ParticleRandom {
+
+// A draw in [0, 1).
+inline float unit() {
+    return float(std::rand()) * (1.0f / 2147483648.0f);
+}
+
+// A draw in [a, b].
+inline float between(float a, float b) {
+    return a + (b - a) * unit();
+}
+
+}  // namespace ParticleRandom

@@ -1,0 +1,39 @@
+#include "game/effects/SimpleParticleEffect.h"
+
+#include <climits>
+
+#include "game/effects/SimpleParticleEffectTemplate.h"
+
+SimpleParticleEffect::SimpleParticleEffect(const std::string& name, float depth, SimpleParticleEffectTemplate* tpl)
+    : BaseParticleEffect(name, depth, tpl), emitting(tpl->getRate() > 0.0f), rate(tpl->getRate()) {}
+
+SimpleParticleEffect::SimpleParticleEffect(const std::string& name, float depth, int maxParticles)
+    : BaseParticleEffect(name, depth, maxParticles), emitting(false), rate(0.0f) {}
+
+SimpleParticleEffect* SimpleParticleEffect::clone(CopyMap* map) {
+    SimpleParticleEffect* copy = new SimpleParticleEffect(*this);
+    if (map) (*map)[this] = copy;
+    return copy;
+}
+
+bool SimpleParticleEffect::tick() {
+    if (!enabled) return false;
+    if (tickCount == 0) emit(burstCount);
+    if (emitting) {
+        const float wanted = float(tickCount) * rate;
+        const int target = wanted < float(INT_MAX) ? int(wanted) : INT_MAX;
+        if (target > emittedCount) emit(target - emittedCount);
+    }
+    bool empty = BaseParticleEffect::tick();
+    ++tickCount;
+    return empty && !emitting;
+}
+
+void SimpleParticleEffect::emit(int count) {
+    BaseParticleEffect::emit(count);
+    if (count > 0) emittedCount += count;
+}
+
+Particle* SimpleParticleEffect::createParticle() {
+    return BaseParticleEffect::createParticle();
+}
