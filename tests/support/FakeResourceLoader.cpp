@@ -11,5 +11,11 @@ void FakeImage::destroy(bool) {
 
 Dez::Image* FakeResourceLoader::createImage(const std::string& path, int atlasId) {
     lastAtlasId = atlasId;
-    return new FakeImage(this, path);
+    auto* image = new FakeImage(this, path);
+    auto size = sizes.find(path);
+    if (size != sizes.end()) {
+        image->width = size->second.first;
+        image->height = size->second.second;
+    }
+    return image;
 }
