@@ -43,28 +43,37 @@ void GeometryRenderer::render(Dez::Graphics* g, Dez::Camera* camera, ZezuZod::Bo
     g->setColor(!odeBody ? kStaticColor : dBodyIsEnabled(odeBody) ? kAwakeColor : kAsleepColor);
     for (int i = 0; i < body->getGeomCount(); ++i) {
         dGeomID geom = body->getGeom(i);
-        if (dGeomGetClass(geom) == dGeomTransformClass) {
-            dGeomID inner = dGeomTransformGetGeom(geom);
-            if (!inner) continue;
-            const float outerAngle = angleOf(dGeomGetRotation(geom));
-            const RozAva::Vector2 local = positionOf(inner);
-            const float c = std::cos(outerAngle), s = std::sin(outerAngle);
-            const RozAva::Vector2 at = positionOf(geom);
-            drawGeom(g, camera, inner, RozAva::Vector2(at.x + local.x * c - local.y * s, at.y + local.x * s + local.y * c),
-                     outerAngle + angleOf(dGeomGetRotation(inner)));
-        } else {
-            drawGeom(g, camera, geom, positionOf(geom), angleOf(dGeomGetRotation(geom)));
+        switch (dGeomGetClass(geom)) {
+            case dPlaneClass:
+                drawLine(g, camera, geom);
+                break;
+            case dGeomTransformClass:
+                drawTransformed(g, camera, geom);
+                break;
+            default:
+                drawGeom(g, camera, geom, positionOf(geom), angleOf(dGeomGetRotation(geom)));
+                break;
         }
     }
     g->setColorizationEnabled(false);
 }
 
+// The inner geom sits at the transform's position plus its own offset turned
+// by the transform's angle, turned by both angles.
+void GeometryRenderer::drawTransformed(Dez::Graphics* g, Dez::Camera* camera, dGeomID transform) {
+    dGeomID inner = dGeomTransformGetGeom(transform);
+    if (!inner || dGeomGetClass(inner) == dPlaneClass) return;
+    const float outerAngle = angleOf(dGeomGetRotation(transform));
+    const RozAva::Vector2 local = positionOf(inner);
+    const RozAva::Vector2 at = positionOf(transform);
+    const float c = std::cos(outerAngle), s = std::sin(outerAngle);
+    drawGeom(g, camera, inner, RozAva::Vector2(at.x + local.x * c - local.y * s, at.y + local.x * s + local.y * c),
+             outerAngle + angleOf(dGeomGetRotation(inner)));
+}
+
 void GeometryRenderer::drawGeom(Dez::Graphics* g, Dez::Camera* camera, dGeomID geom, const RozAva::Vector2& at,
                                 float angle) {
     switch (dGeomGetClass(geom)) {
-        case dPlaneClass:
-            drawLine(g, camera, geom);
-            break;
         case dBoxClass: {
             dVector3 lengths;
             dGeomBoxGetLengths(geom, lengths);

@@ -24,6 +24,7 @@ public:
 
 private:
     void getImages();
+    void drawTransformed(Dez::Graphics* g, Dez::Camera* camera, dGeomID transform);
     void drawGeom(Dez::Graphics* g, Dez::Camera* camera, dGeomID geom, const RozAva::Vector2& at, float angle);
     void drawLine(Dez::Graphics* g, Dez::Camera* camera, dGeomID plane);
     void drawCircle(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at, float radius, float angle);

@@ -11,11 +11,5 @@ void FakeImage::destroy(bool) {
 
 Dez::Image* FakeResourceLoader::createImage(const std::string& path, int atlasId) {
     lastAtlasId = atlasId;
-    auto* image = new FakeImage(this, path);
-    auto size = sizes.find(path);
-    if (size != sizes.end()) {
-        image->width = size->second.first;
-        image->height = size->second.second;
-    }
-    return image;
+    return new FakeImage(this, path);
 }

@@ -1,29 +1,24 @@
 #pragma once
 
-#include <map>
 #include <set>
 #include <string>
-#include <utility>
 
 #include "engine/audio/Sound.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceLoader.h"
 
-// An image without pixels (1 x 1 unless its loader gives its path a size)
-// whose file exists unless its loader lists the path as missing; it counts
-// its reads and drops.
+// An image without pixels whose file exists unless its loader lists the path
+// as missing; it counts its reads and drops.
 class FakeImage : public Dez::Image {
 public:
     using Image::Image;
     bool init(bool reading) override;
     void destroy(bool reading) override;
-    int getWidth() const override { return width; }
-    int getHeight() const override { return height; }
+    int getWidth() const override { return 1; }
+    int getHeight() const override { return 1; }
 
     int reads = 0;
     int drops = 0;
-    int width = 1;
-    int height = 1;
 };
 
 // A sound without a sample; its file never exists.
@@ -47,7 +42,5 @@ public:
     Dez::Sound* createSound(const std::string& path) override { return new FakeSound(this, path); }
 
     std::set<std::string> missing;
-    // Width and height of the images made for these paths.
-    std::map<std::string, std::pair<int, int>> sizes;
     int lastAtlasId = 0;
 };
