@@ -443,4 +443,25 @@ TEST_F(BallLevelTest, AnAttachedDiscoveredBallWakesTheBallsAtTheOtherEndsOfItsSt
     EXPECT_EQ(played("play null"), 1);  // one of the discovery sounds
 }
 
+TEST_F(BallLevelTest, TheGameObjectCachesTheClockForBallsAndKnowsThePointersCandidates) {
+    rez->setTimeFactor(0.5f);
+    updates(3);
+    EXPECT_FLOAT_EQ(MubBall::sfTickGameTime, rez->getGameTime());
+    EXPECT_FLOAT_EQ(MubBall::sfTickTimeFactor, 0.5f);
+
+    MubBall* ball = add(walker.get(), 0, 0);
+    EXPECT_FALSE(rez->isSelectionCandidate(ball));
+    level->setSelectionCandidate(3, ball);
+    EXPECT_TRUE(rez->isSelectionCandidate(ball));
+    level->removeBall(ball);
+    EXPECT_FALSE(rez->isSelectionCandidate(ball));
+    delete ball;
+}
+
+TEST_F(BallLevelTest, LoadingTheGameAsksForATimeBugOnce) {
+    LogCapture log;
+    rez->load();
+    EXPECT_EQ(log.count("no ball of type \"TimeBug\" made"), 1);
+}
+
 }  // namespace
