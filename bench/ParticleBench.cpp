@@ -32,8 +32,7 @@ private:
 
 class BenchEnvironment : public HeadlessEnvironment {
 public:
-    BenchEnvironment() { resourceManager = &resources; }
-    ~BenchEnvironment() override { resourceManager = nullptr; }
+    BenchEnvironment() { setResourceManager(&resources); }
 
 private:
     FakeResourceLoader loader;

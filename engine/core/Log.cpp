@@ -11,14 +11,15 @@ namespace {
 std::atomic<LogSink> gSink{nullptr};
 }  // namespace
 
-void setLogSink(LogSink sink) {
-    gSink.store(sink);
+LogSink setLogSink(LogSink sink) {
+    return gSink.exchange(sink);
 }
 
 void debugLog(const char* format, ...) {
     LogSink sink = gSink.load();
     if (!sink || !format) return;
-    char message[2048];
+    // As long as the longest line the environment's log takes.
+    char message[4096];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);

@@ -7,7 +7,8 @@ namespace RozAva {
 // debug log at start-up, so those layers never include the platform headers.
 using LogSink = void (*)(const char* message);
 
-void setLogSink(LogSink sink);
+// Returns the sink it replaces.
+LogSink setLogSink(LogSink sink);
 void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace RozAva

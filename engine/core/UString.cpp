@@ -8,7 +8,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "engine/platform/Environment.h"
+#include "engine/core/Log.h"
 
 namespace Dez {
 
@@ -160,7 +160,7 @@ void UString::fromUtf8(const char* text) {
     if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         text += 3;
     } else if (startsWithWideByteOrderMark(bytes)) {
-        if (Environment* env = Environment::instance()) env->debugLog("utf-16/32 not supported");
+        RozAva::debugLog("utf-16/32 not supported");
     }
     codePoints.assign(decode(text, nullptr), 0);
     decode(text, codePoints.data());

@@ -1,6 +1,7 @@
 #include "engine/graphics/Font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -25,8 +26,33 @@ const UString kQuotes(L"'\"");
 const UString kDoubleQuote(L"\"");
 const UString kQuoteOrClose(L"\")");
 
+// No glyph image is larger than the largest image we load (4096 pixels a
+// side), so a description with cells, advances, offsets, spacing or kerning
+// far beyond that, or an absurd scale, is damaged.
+constexpr float kMaxMetric = 65536.0f;
+constexpr float kMaxScale = 64.0f;
+
 long toLong(const UString& field) {
     return std::strtol(field.toUtf8(), nullptr, 10);
+}
+
+// A whole number of a list, held to the int range so that a huge one stays
+// huge (and is refused) rather than wrapping into a plausible one.
+int toInt(const UString& field) {
+    return int(std::clamp(toLong(field), long(INT_MIN), long(INT_MAX)));
+}
+
+// The whole part, truncated toward zero, of a value held to the int range: a
+// value that does not fit an int is never converted.
+int toIntClamped(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= double(INT_MAX)) return INT_MAX;
+    if (value <= double(INT_MIN)) return INT_MIN;
+    return int(value);
+}
+
+bool metricInRange(float value) {
+    return std::fabs(value) <= kMaxMetric;
 }
 
 // Reads the next field up to one of the delimiters; false when the text ended
@@ -44,7 +70,7 @@ void loadNumberList(UStringStream& in, std::vector<int>& out) {
     UString field;
     wchar_t found = 0;
     while (readField(in, kCommaOrClose, field, &found)) {
-        out.push_back(int(toLong(field)));
+        out.push_back(toInt(field));
         if (found == L')') break;
     }
     in.skipUntil(kLineEnd);
@@ -106,27 +132,50 @@ bool Font::readDescriptionFile() {
     return true;
 }
 
+// A description with a metric out of range is refused whole: the font keeps
+// no glyphs, as when its description is missing.
 void Font::parseDescription(const char* text) {
     UStringStream in(text);
-    Lists lists;
+    Description description;
+    description.scale = scale;
+    description.spacing = spacing;
     while (!in.eof()) {
         UString word = in.readUntil(L' ', false).trim();
         std::string keyword = word.toUtf8();
         if (keyword == "Define") {
-            readDefine(in, lists);
+            readDefine(in, description);
         } else if (keyword == "LayerSetScale" || keyword == "LayerSetSpacing") {
-            readLayerSetting(in, keyword == "LayerSetScale");
+            readLayerSetting(in, keyword == "LayerSetScale", description);
         } else if (keyword == "LayerSetCharWidths") {
-            readLayerSetCharWidths(in, lists);
+            readLayerSetCharWidths(in, description);
         } else {
             in.skipUntil(kLineEnd);
         }
     }
-    buildGlyphs(lists);
+    if (!metricsInRange(description)) {
+        Environment::instance()->debugLog("font %s: metrics out of range; font refused\n", path.c_str());
+        return;
+    }
+    scale = description.scale;
+    spacing = description.spacing;
+    buildGlyphs(description);
+}
+
+bool Font::metricsInRange(const Description& d) {
+    if (!std::isfinite(d.scale) || std::fabs(d.scale) > kMaxScale || !metricInRange(d.spacing)) return false;
+    auto wholeInRange = [](int value) { return metricInRange(float(value)); };
+    auto rectInRange = [](const RozAva::Rect& r) {
+        return metricInRange(r.left) && metricInRange(r.top) && metricInRange(r.right) && metricInRange(r.bottom);
+    };
+    auto pointInRange = [](const RozAva::Vector2& p) { return metricInRange(p.x) && metricInRange(p.y); };
+    return std::all_of(d.widths.begin(), d.widths.end(), wholeInRange) &&
+           std::all_of(d.kerningValues.begin(), d.kerningValues.end(), wholeInRange) &&
+           std::all_of(d.rects.begin(), d.rects.end(), rectInRange) &&
+           std::all_of(d.offsets.begin(), d.offsets.end(), pointInRange);
 }
 
 // "Layer number;" for the scale (a real number) or the spacing (whole).
-void Font::readLayerSetting(UStringStream& in, bool isScale) {
+void Font::readLayerSetting(UStringStream& in, bool isScale, Description& description) {
     in.skip(L' ');
     in.readUntil(L' ', false);  // the layer name
     wchar_t found = 0;
@@ -139,24 +188,24 @@ void Font::readLayerSetting(UStringStream& in, bool isScale) {
         return;
     }
     if (isScale)
-        scale = float(value);
+        description.scale = float(value);
     else
-        spacing = float(value);
+        description.spacing = float(value);
 }
 
-void Font::readDefine(UStringStream& in, Lists& lists) {
+void Font::readDefine(UStringStream& in, Description& d) {
     std::string list = in.readUntil(kListNameEnd, nullptr, false).toUtf8();
-    if (list == "CharList") loadCharList(in, lists.chars);
-    else if (list == "WidthList") loadWidthList(in, lists.widths);
-    else if (list == "RectList") loadRectList(in, lists.rects);
-    else if (list == "OffsetList") loadOffsetList(in, lists.offsets);
-    else if (list == "KerningPairs") loadKerningPairs(in, lists.kerningPairs);
-    else if (list == "KerningValues") loadKerningValues(in, lists.kerningValues);
+    if (list == "CharList") loadCharList(in, d.chars);
+    else if (list == "WidthList") loadWidthList(in, d.widths);
+    else if (list == "RectList") loadRectList(in, d.rects);
+    else if (list == "OffsetList") loadOffsetList(in, d.offsets);
+    else if (list == "KerningPairs") loadKerningPairs(in, d.kerningPairs);
+    else if (list == "KerningValues") loadKerningValues(in, d.kerningValues);
 }
 
 // The blank's advance: "Layer (' ') (n);" with the six characters after "("
 // standing for the quoted blank and the opening of the second parenthesis.
-void Font::readLayerSetCharWidths(UStringStream& in, Lists& lists) {
+void Font::readLayerSetCharWidths(UStringStream& in, Description& d) {
     in.skip(L' ');
     in.readUntil(L' ', false);  // the layer name
     if (in.get() == L'(') {
@@ -164,34 +213,34 @@ void Font::readLayerSetCharWidths(UStringStream& in, Lists& lists) {
         wchar_t found = 0;
         UString number = in.readUntil(kCloseParen, &found, false);
         if (found) {
-            lists.chars.push_back(L' ');
-            lists.widths.push_back(int(toLong(number)));
-            lists.rects.push_back(RozAva::Rect(0.0f, 0.0f, 0.0f, 0.0f, false));
-            lists.offsets.push_back(RozAva::Vector2());
+            d.chars.push_back(L' ');
+            d.widths.push_back(toInt(number));
+            d.rects.push_back(RozAva::Rect(0.0f, 0.0f, 0.0f, 0.0f, false));
+            d.offsets.push_back(RozAva::Vector2());
         }
     }
     in.skipUntil(L';');
 }
 
-void Font::buildGlyphs(const Lists& lists) {
-    size_t count = std::min({lists.chars.size(), lists.widths.size(), lists.rects.size()});
-    size_t pairCount = std::min(lists.kerningPairs.size(), lists.kerningValues.size());
-    if (count != lists.chars.size() || pairCount != lists.kerningPairs.size() ||
-        lists.offsets.size() < lists.chars.size())
+void Font::buildGlyphs(const Description& d) {
+    size_t count = std::min({d.chars.size(), d.widths.size(), d.rects.size()});
+    size_t pairCount = std::min(d.kerningPairs.size(), d.kerningValues.size());
+    if (count != d.chars.size() || pairCount != d.kerningPairs.size() ||
+        d.offsets.size() < d.chars.size())
         Environment::instance()->debugLog("font %s: description lists of unequal length; extra entries ignored\n",
                                           path.c_str());
     for (size_t i = 0; i < count; ++i) {
-        wchar_t c = lists.chars[i];
+        wchar_t c = d.chars[i];
         addChar(c);
         FontChar* glyph = glyphs[c];
-        glyph->width = lists.widths[i];
-        glyph->subrect = lists.rects[i];
+        glyph->width = d.widths[i];
+        glyph->subrect = d.rects[i];
         lineHeight = std::max(lineHeight, glyph->subrect.bottom - glyph->subrect.top);
-        if (i < lists.offsets.size()) glyph->offset = lists.offsets[i];
+        if (i < d.offsets.size()) glyph->offset = d.offsets[i];
     }
     for (size_t j = 0; j < pairCount; ++j) {
-        const UString& pair = lists.kerningPairs[j];
-        if (pair.length() >= 2) setKerning(pair[0], pair[1], lists.kerningValues[j]);
+        const UString& pair = d.kerningPairs[j];
+        if (pair.length() >= 2) setKerning(pair[0], pair[1], d.kerningValues[j]);
     }
 }
 
@@ -279,11 +328,11 @@ bool Font::hasChar(wchar_t c) const {
 }
 
 int Font::getHeight() const {
-    return int(lineHeight * scale);
+    return toIntClamped(lineHeight * scale);
 }
 
 int Font::getLineSpacing() const {
-    return int((lineSpacing >= 0.0f ? lineSpacing : lineHeight) * scale);
+    return toIntClamped((lineSpacing >= 0.0f ? lineSpacing : lineHeight) * scale);
 }
 
 int Font::getStringWidth(const UString& text) const {
@@ -294,12 +343,12 @@ int Font::getStringWidth(const UString& text) const {
         if (!glyph) continue;
         if (previous) {
             auto kern = previous->kerning.find(text[i]);
-            if (kern != previous->kerning.end()) total += kern->second;
+            if (kern != previous->kerning.end()) total = toIntClamped(double(total) + kern->second);
         }
-        total = int(float(total) + (float(glyph->width) + spacing));
+        total = toIntClamped(float(total) + (float(glyph->width) + spacing));
         previous = glyph;
     }
-    return int(float(total) * scale);
+    return toIntClamped(float(total) * scale);
 }
 
 float Font::drawString(Graphics* g, const UString& text, float drawScale) const {

@@ -64,7 +64,10 @@ public:
     void parseDescription(const char* text);
 
 private:
-    struct Lists {
+    // What a description says, kept apart until it is known to be sound.
+    struct Description {
+        float scale = 1.0f;
+        float spacing = 0.0f;
         std::vector<wchar_t> chars;
         std::vector<int> widths;
         std::vector<RozAva::Rect> rects;
@@ -74,10 +77,11 @@ private:
     };
 
     bool readDescriptionFile();
-    void readLayerSetting(UStringStream& in, bool isScale);
-    void readDefine(UStringStream& in, Lists& lists);
-    void readLayerSetCharWidths(UStringStream& in, Lists& lists);
-    void buildGlyphs(const Lists& lists);
+    void readLayerSetting(UStringStream& in, bool isScale, Description& description);
+    void readDefine(UStringStream& in, Description& description);
+    void readLayerSetCharWidths(UStringStream& in, Description& description);
+    static bool metricsInRange(const Description& description);
+    void buildGlyphs(const Description& description);
     FontChar* findGlyph(wchar_t c);
 
     Image* image = nullptr;

@@ -25,6 +25,9 @@ namespace {
 constexpr png_uint_32 kMaxImageSide = 4096;
 // Anything bigger than a maximal image could ever compress to is not a PNG of ours.
 constexpr long kMaxFileBytes = 256L * 1024 * 1024;
+// Text, colour profiles and the like: our images carry little or none.
+constexpr size_t kMaxAncillaryBytes = 1024 * 1024;
+constexpr size_t kChunkFrameBytes = 12;  // length, type and checksum
 
 // The images that own a texture, in the order their textures were made.
 std::vector<SDL2Image*> sRegisteredGLTextures;
@@ -65,6 +68,38 @@ struct DecodeBuffers {
         *this = DecodeBuffers();
     }
 };
+
+uint32_t readBigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// libpng allocates and clears the length a chunk claims before it finds the
+// bytes missing (a text chunk in a 71-byte file can claim 2 GB), so the chunk
+// list after the signature is walked first: every chunk must fit in what
+// remains, and the ancillary ones together stay small. Reading stops at IEND;
+// whatever follows it is never looked at.
+bool chunkListFits(const unsigned char* bytes, size_t length) {
+    size_t position = 8;
+    size_t ancillaryBytes = 0;
+    while (position < length) {
+        const size_t remaining = length - position;
+        const uint32_t claimed = remaining >= 4 ? readBigEndian32(bytes + position) : 0;
+        const char* type = remaining >= 8 ? reinterpret_cast<const char*>(bytes + position + 4) : "????";
+        if (remaining < kChunkFrameBytes || claimed > remaining - kChunkFrameBytes) {
+            Environment::instance()->debugLog("PNG chunk %.4s claims %u bytes where %d remain\n", type,
+                                              unsigned(claimed), int(remaining));
+            return false;
+        }
+        const bool ancillary = (type[0] & 0x20) != 0;
+        if (ancillary && (ancillaryBytes += claimed) > kMaxAncillaryBytes) {
+            Environment::instance()->debugLog("PNG ancillary chunks exceed %d bytes\n", int(kMaxAncillaryBytes));
+            return false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        position += kChunkFrameBytes + claimed;
+    }
+    return true;
+}
 
 // The decoding proper; nothing with a destructor lives in this frame, which
 // libpng leaves by longjmp on an error.
@@ -208,6 +243,7 @@ bool SDL2Image::readPngData(const unsigned char* bytes, size_t length, ImageData
     *data = ImageData();
     PngReadState state{bytes, bytes ? length : 0, 0, "not a PNG"};
     if (state.length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return false;
+    if (!chunkListFits(bytes, state.length)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);

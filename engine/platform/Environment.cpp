@@ -58,19 +58,23 @@ void Environment::stopSound(Sound* sound) {
     if (SoundPlayer* player = instance()->getSoundPlayer()) player->stopSound(sound);
 }
 
+// Before the resource manager exists no image is known.
 Image* Environment::getImage(const std::string& id) {
     ResourceManager* resources = instance()->getResourceManager();
     return resources ? resources->getImage(id) : nullptr;
 }
 
 Image* Environment::getImage(const char* id, Image* fallback) {
-    if (!id) return nullptr;
-    return getImage(std::string(id), fallback);
+    return id ? getImage(std::string(id), fallback) : nullptr;
 }
 
 Image* Environment::getImage(const std::string& id, Image* fallback) {
     Image* image = getImage(id);
     return image ? image : fallback;
+}
+
+void Environment::writeCoreLogLine(const char* line) {
+    if (Environment* environment = instance()) environment->debugLog("%s", line);
 }
 
 void Environment::fireMouseAdded(int index) {

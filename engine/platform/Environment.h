@@ -89,6 +89,9 @@ public:
     void fireMouseAdded(int index);
     void fireMouseRemoved(int index);
     static void InitTinyXML();
+    // Hands a line of the core log (RozAva::debugLog) to the current
+    // environment's debug log.
+    static void writeCoreLogLine(const char* line);
 
 protected:
     Game* game = nullptr;

@@ -47,6 +47,7 @@ void LinuxSDL2Environment::setupPlatform() {
 // Any failure leaves the default icon, silently.
 void LinuxSDL2Environment::postGraphics() {
     SDL2Image::ImageData icon;
+    SDL2Graphics* renderer = services->renderer.get();
     if (renderer && SDL2Image::loadPNGData("mubicon.png", icon) && icon.pixels) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_ABGR8888);

@@ -11,21 +11,14 @@
 
 namespace Dez {
 
-namespace {
-
-// Core, physics, scene and game code log through RozAva::debugLog; its lines
-// go to the same SDL log as the environment's own.
-void logCoreLine(const char* message) {
-    SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG, "%s", message);
-}
-
-}  // namespace
-
 std::atomic<bool> SDL2Environment::gLoadingActive{false};
 std::atomic<int> SDL2Environment::gLoadingDone{0};
 
-SDL2Environment::SDL2Environment() {
-    RozAva::setLogSink(&logCoreLine);
+// Connected at construction, which for the program's own environment is static
+// initialisation: the core and physics log from the first line on, whichever
+// environment is current.
+SDL2Environment::SDL2Environment() : services(std::make_unique<Services>()) {
+    RozAva::setLogSink(&Environment::writeCoreLogLine);
 }
 
 SDL2Environment::~SDL2Environment() = default;
@@ -52,11 +45,13 @@ void SDL2Environment::init(Game* attachedGame, int width, int height, const char
             SDL_free(pref);
         }
     }
+    openPhysics();
     createServices();
-    loadConfig();
-    postLoadConfig();
-    readDisplaySettings();
-    setupScreensize();
+    postGraphics();
+    const int windowWidth = static_cast<int>(windowSize.x);
+    const int windowHeight = static_cast<int>(windowSize.y);
+    if (game) game->windowResized(windowWidth, windowHeight, windowWidth, windowHeight);
+    windowResized();
 }
 
 std::string SDL2Environment::gameDataFolder() {
@@ -89,6 +84,7 @@ void SDL2Environment::createInputDevices() {
 void SDL2Environment::destroy() {
     Environment::destroy();
     destroyServices();
+    closePhysics();
     config.clear();
     SDL_Quit();
 }
@@ -158,7 +154,7 @@ void SDL2Environment::runPass() {
 bool SDL2Environment::runUpdateSteps() {
     bool stepped = false;
     for (;;) {
-        if (soundPlayer) tickSoundPlayer();
+        if (services->soundPlayer) tickSoundPlayer();
         if (uint32_t(updatePeriod) * (updateIndex + 1) > loopClock) break;
         game->update();
         ++updatesCounted;
@@ -251,11 +247,11 @@ int SDL2Environment::getMouseCount() {
 }
 
 Mouse* SDL2Environment::getMouse(int index) {
-    return mice[index];
+    return services->mice[index].get();
 }
 
 Mouse* SDL2Environment::getFirstMouse() {
-    return mice[0];
+    return services->mice[0].get();
 }
 
 int SDL2Environment::getKeyboardCount() {
@@ -263,7 +259,7 @@ int SDL2Environment::getKeyboardCount() {
 }
 
 Keyboard* SDL2Environment::getKeyboard(int) {
-    return keyboard;
+    return services->keyboard.get();
 }
 
 int SDL2Environment::getWiimoteCount() {
@@ -280,23 +276,23 @@ void SDL2Environment::showSystemMouse(bool show) {
 }
 
 ResourceManager* SDL2Environment::getResourceManager() {
-    return resourceManager;
+    return services->resourceManager.get();
 }
 
 PersistenceLayer* SDL2Environment::getPersistenceLayer() {
-    return persistenceLayer;
+    return services->persistenceLayer.get();
 }
 
 NetworkInterface* SDL2Environment::getNetworkInterface() {
-    return networkInterface;
+    return services->networkInterface.get();
 }
 
 SoundPlayer* SDL2Environment::getSoundPlayer() {
-    return soundPlayer;
+    return services->soundPlayer.get();
 }
 
 Storage* SDL2Environment::getStorage() {
-    return storage;
+    return services->storage.get();
 }
 
 void SDL2Environment::showError(const std::string& message) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Vector2.h"
@@ -89,10 +91,45 @@ public:
     bool isFullScreenToggleLocked() const { return fullScreenToggleLock.load() > 0; }
 
 protected:
+    // The services the environment owns. They are declared in the reverse of
+    // the shutdown order, so destroying the set takes them down in that order:
+    // the persistence layer, the mice (deleting one tells no one, so their own
+    // order does not matter), the resource manager, the keyboard, the resource
+    // loader, the renderer, the sound player, the network interface and last
+    // the storage that the others read and write through.
+    struct Services {
+        Services();
+        ~Services();
+        Services(const Services&) = delete;
+        Services& operator=(const Services&) = delete;
+
+        std::unique_ptr<Storage> storage;
+        std::unique_ptr<NetworkInterface> networkInterface;
+        std::unique_ptr<SoundPlayer> soundPlayer;
+        std::unique_ptr<SDL2Graphics> renderer;
+        std::unique_ptr<ResourceLoader> resourceLoader;
+        std::unique_ptr<Keyboard> keyboard;
+        std::unique_ptr<ResourceManager> resourceManager;
+        std::array<std::unique_ptr<Mouse>, 4> mice;
+        std::unique_ptr<PersistenceLayer> persistenceLayer;
+    };
+
+    // What the start-up display choice settles before the renderer opens.
+    struct ScreenSetup {
+        int width = 800;
+        int height = 600;
+        FBOMode fboMode = FBO_NONE;
+        int fboWidth = -1;
+        int fboHeight = -1;
+        bool windowed = false;
+        std::string language;
+        std::string secondLanguage;
+    };
+
     // Configuration and display setup (SDL2EnvironmentConfig.cpp).
     void loadConfig();
     void readDisplaySettings();
-    void setupScreensize();
+    ScreenSetup setupScreensize();
     // Event translation (SDL2EnvironmentInput.cpp).
     void pollInput();
 
@@ -128,8 +165,17 @@ protected:
     void createMice();
     void connectMouse(int index);
     void createKeyboard();
+    // Creates the services in start-up order, each one that is not there yet,
+    // reading the configuration once the storage exists and choosing the
+    // display before the resource loader, the resource manager and the
+    // renderer, which depend on that choice.
     void createServices();
+    // The window with its OpenGL context; environments without a window (the
+    // tests') have none.
+    virtual std::unique_ptr<SDL2Graphics> createRenderer(const ScreenSetup& screen);
     void destroyServices();
+    static void openPhysics();
+    static void closePhysics();
     void beginFrame();
     void endFrame();
     void tickSoundPlayer();
@@ -140,17 +186,10 @@ protected:
     static std::atomic<bool> gLoadingActive;
     static std::atomic<int> gLoadingDone;
 
-    PersistenceLayer* persistenceLayer = nullptr;
+    // Never null: shutdown replaces the set with an empty one.
+    std::unique_ptr<Services> services;
     std::string oldSavePath;
-    ResourceManager* resourceManager = nullptr;
-    ResourceLoader* resourceLoader = nullptr;
-    SDL2Graphics* renderer = nullptr;
-    SoundPlayer* soundPlayer = nullptr;
-    NetworkInterface* networkInterface = nullptr;
-    Storage* storage = nullptr;
     std::map<std::string, std::string> config;
-    Mouse* mice[4] = {nullptr, nullptr, nullptr, nullptr};
-    Keyboard* keyboard = nullptr;
     bool systemMouseShown = false;
     float volumeBeforeMute = -1.0f;
     std::atomic<bool> shuttingDown{false};

@@ -3,16 +3,11 @@
 #include <SDL.h>
 #include <tinyxml.h>
 
-
-#include "engine/graphics/SDL2Graphics.h"
 #include "engine/platform/DisplaySetup.h"
-#include "engine/platform/Game.h"
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/platform/SDL2Environment.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/XmlFileLoader.h"
-#include "engine/resources/ResourceManager.h"
-#include "engine/resources/SDL2ResourceLoader.h"
 
 namespace Dez {
 
@@ -31,6 +26,7 @@ bool fileOpens(Storage& storage, const std::string& path) {
 }  // namespace
 
 void SDL2Environment::loadConfig() {
+    Storage* storage = services->storage.get();
     if (!storage) return;
     const std::string userPath = homeFolder + kUserConfigName;
     if (fileOpens(*storage, userPath)) {
@@ -45,6 +41,7 @@ void SDL2Environment::loadConfig() {
 // The first run keeps the built-in defaults; the copy only gives the user a
 // file to edit.
 void SDL2Environment::copyConfigTemplate(const std::string& userPath) {
+    Storage* storage = services->storage.get();
     std::string bytes;
     if (storage->readWholeFile(kConfigTemplatePath, bytes) != Storage::ReadResult::read) return;
     int handle = 0;
@@ -96,31 +93,20 @@ void SDL2Environment::getFBOSetup(FBOMode& mode, int& width, int& height) {
     DisplaySetup::chooseBuffer(config, mode, width, height);
 }
 
-void SDL2Environment::setupScreensize() {
-    int width = 800;
-    int height = 600;
-    getDesiredScreenSize(width, height);
-    windowSize = RozAva::Vector2(static_cast<float>(width), static_cast<float>(height));
-
-    FBOMode fboMode = FBO_NONE;
-    int fboWidth = -1;
-    int fboHeight = -1;
-    getFBOSetup(fboMode, fboWidth, fboHeight);
+// The window and buffer sizes, the window mode and the languages; the
+// resource loader, the resource manager and the renderer are made from them.
+SDL2Environment::ScreenSetup SDL2Environment::setupScreensize() {
+    ScreenSetup screen;
+    getDesiredScreenSize(screen.width, screen.height);
+    windowSize = RozAva::Vector2(static_cast<float>(screen.width), static_cast<float>(screen.height));
+    getFBOSetup(screen.fboMode, screen.fboWidth, screen.fboHeight);
 
     // Only the exact text starts in a window; anything else, or nothing, is full screen.
-    const bool windowed = persistenceLayer && persistenceLayer->getString("fullscreen") == "false";
+    PersistenceLayer* store = services->persistenceLayer.get();
+    screen.windowed = store && store->getString("fullscreen") == "false";
 
-    std::string language;
-    std::string secondLanguage;
-    DisplaySetup::chooseLanguages(config, getPreferredLanguage(), language, secondLanguage);
-
-    resourceLoader = new SDL2ResourceLoader(language, secondLanguage, use2xAssets);
-    resourceManager = new ResourceManager(resourceLoader, getCryptoKey(), language, secondLanguage);
-    renderer = new SDL2Graphics(windowTitle, width, height, fboMode, fboWidth, fboHeight, uiScaleMode, uiScaleFactor,
-                                windowed);
-    postGraphics();
-    if (game) game->windowResized(width, height, width, height);
-    windowResized();
+    DisplaySetup::chooseLanguages(config, getPreferredLanguage(), screen.language, screen.secondLanguage);
+    return screen;
 }
 
 }  // namespace Dez

@@ -45,12 +45,13 @@ void SDL2Environment::handleEvent(const SDL_Event& event) {
 void SDL2Environment::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_ENTER:
-            mice[0]->fireEnterEvent();
+            services->mice[0]->fireEnterEvent();
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            mice[0]->fireLeaveEvent();
+            services->mice[0]->fireLeaveEvent();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            SDL2Graphics* renderer = services->renderer.get();
             if (!renderer) break;
             const int oldWidth = renderer->getWidth();
             const int oldHeight = renderer->getHeight();
@@ -74,7 +75,7 @@ void SDL2Environment::handleKeyEvent(const SDL_Event& event) {
     const Keyboard::Key key = SDL2InputMap::keyFor(event.key.keysym.sym);
     const Keyboard::Modifiers mods = SDL2InputMap::modifiersFor(event.key.keysym.mod);
     if (event.key.state != SDL_PRESSED) {
-        keyboard->fireKeyUpEvent(0, key, mods);
+        services->keyboard->fireKeyUpEvent(0, key, mods);
         return;
     }
     if (SDL2InputMap::isShortcutChord(mods)) {
@@ -82,22 +83,23 @@ void SDL2Environment::handleKeyEvent(const SDL_Event& event) {
             toggleFullScreen();
         } else if (event.key.keysym.sym == SDLK_m) {
             setMute(!isMute());
-        } else if (event.key.keysym.sym == SDLK_v && renderer) {
-            renderer->ToggleVSync();
+        } else if (event.key.keysym.sym == SDLK_v && services->renderer) {
+            services->renderer->ToggleVSync();
         }
     }
-    keyboard->fireKeyDownEvent(0, key, mods);
+    services->keyboard->fireKeyDownEvent(0, key, mods);
 }
 
 // Typed text arrives only as key-downs, one per character, with no key-up.
 void SDL2Environment::handleTextEvent(const SDL_Event& event) {
     const UString text(event.text.text);
-    for (int i = 0; i < text.length(); ++i) keyboard->fireKeyDownEvent(text[i], Keyboard::KEY_CHARACTER, 0);
+    for (int i = 0; i < text.length(); ++i) services->keyboard->fireKeyDownEvent(text[i], Keyboard::KEY_CHARACTER, 0);
 }
 
 void SDL2Environment::handleMouseEvent(const SDL_Event& event) {
-    Mouse* mouse = mice[0];
+    Mouse* mouse = services->mice[0].get();
     if (event.type == SDL_MOUSEMOTION) {
+        SDL2Graphics* renderer = services->renderer.get();
         if (!renderer) return;
         if (!mouse->isInBounds()) mouse->fireEnterEvent();
         const SDL2InputMap::Surface surface{renderer->getWidth(), renderer->getHeight(), renderer->getWindowWidth(),

@@ -1,5 +1,5 @@
 // The services the environment owns: their creation at start-up, the calls
-// that reach through to them, and their deletion in a fixed order at shutdown.
+// that reach through to them, and their deletion at shutdown.
 #include <ode/ode.h>
 #include <unistd.h>
 
@@ -14,74 +14,83 @@
 #include "engine/platform/SDL2Environment.h"
 #include "engine/platform/SDL2PersistenceLayer.h"
 #include "engine/platform/SDL2Storage.h"
-#include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/SDL2ResourceLoader.h"
 
 namespace Dez {
 
+SDL2Environment::Services::Services() = default;
+
+SDL2Environment::Services::~Services() = default;
+
 void SDL2Environment::createMice() {
     for (int index = 0; index < 4; ++index) {
-        mice[index] = new Mouse(index);
-        mice[index]->setConnected(false);
+        services->mice[index] = std::make_unique<Mouse>(index);
+        services->mice[index]->setConnected(false);
     }
 }
 
 void SDL2Environment::connectMouse(int index) {
-    mice[index]->setConnected(true);
+    services->mice[index]->setConnected(true);
 }
 
 void SDL2Environment::createKeyboard() {
-    keyboard = new Keyboard();
-    keyboard->setConnected(true);
+    services->keyboard = std::make_unique<Keyboard>();
+    services->keyboard->setConnected(true);
 }
 
 void SDL2Environment::createServices() {
-    // The physics library must be set up before the loading thread builds the
-    // first world.
-    dInitODE2(0);
-    if (!storage) storage = new SDL2Storage();
-    if (!persistenceLayer) {
-        persistenceLayer = new SDL2PersistenceLayer(saveKey, UString(homeFolder.c_str()), UString(oldSavePath.c_str()),
-                                                    storage);
+    Services& s = *services;
+    if (!s.storage) s.storage = std::make_unique<SDL2Storage>();
+    if (!s.persistenceLayer) {
+        s.persistenceLayer = std::make_unique<SDL2PersistenceLayer>(saveKey, UString(homeFolder.c_str()),
+                                                                    UString(oldSavePath.c_str()), s.storage.get());
     }
-    if (!soundPlayer) soundPlayer = new SDL2SoundPlayer(16, 1024);
-    if (!networkInterface) networkInterface = new NullNetworkInterface();
+    if (!s.soundPlayer) s.soundPlayer = std::make_unique<SDL2SoundPlayer>(16, 1024);
+    if (!s.networkInterface) s.networkInterface = std::make_unique<NullNetworkInterface>();
+
+    loadConfig();
+    postLoadConfig();
+    readDisplaySettings();
+    const ScreenSetup screen = setupScreensize();
+    s.resourceLoader = std::make_unique<SDL2ResourceLoader>(screen.language, screen.secondLanguage, use2xAssets);
+    s.resourceManager = std::make_unique<ResourceManager>(s.resourceLoader.get(), getCryptoKey(), screen.language,
+                                                          screen.secondLanguage);
+    s.renderer = createRenderer(screen);
 }
 
+std::unique_ptr<SDL2Graphics> SDL2Environment::createRenderer(const ScreenSetup& screen) {
+    return std::make_unique<SDL2Graphics>(windowTitle, screen.width, screen.height, screen.fboMode, screen.fboWidth,
+                                          screen.fboHeight, uiScaleMode, uiScaleFactor, screen.windowed);
+}
+
+// The old set is destroyed only once an empty one has taken its place, so a
+// service that looks another one up while it goes finds it gone, never
+// half-destroyed.
 void SDL2Environment::destroyServices() {
-    delete persistenceLayer;
-    persistenceLayer = nullptr;
-    for (Mouse*& mouse : mice) {
-        delete mouse;
-        mouse = nullptr;
-    }
-    delete resourceManager;
-    resourceManager = nullptr;
-    delete keyboard;
-    keyboard = nullptr;
-    delete resourceLoader;
-    resourceLoader = nullptr;
-    delete renderer;
-    renderer = nullptr;
-    delete soundPlayer;
-    soundPlayer = nullptr;
-    delete networkInterface;
-    networkInterface = nullptr;
-    delete storage;
-    storage = nullptr;
+    services = std::make_unique<Services>();
+}
+
+// The physics library must be set up before the loading thread builds the
+// first world, and closed only once nothing of it is left.
+void SDL2Environment::openPhysics() {
+    dInitODE2(0);
+}
+
+void SDL2Environment::closePhysics() {
     dCloseODE();
 }
 
 void SDL2Environment::beginFrame() {
-    if (renderer) renderer->beginScene();
+    if (services->renderer) services->renderer->beginScene();
 }
 
 void SDL2Environment::endFrame() {
-    if (renderer) renderer->endScene();
+    if (services->renderer) services->renderer->endScene();
 }
 
 void SDL2Environment::tickSoundPlayer() {
-    soundPlayer->tick();
+    services->soundPlayer->tick();
 }
 
 void SDL2Environment::runLoadingThreadSetup() {
@@ -93,7 +102,7 @@ void SDL2Environment::runLoadingThreadTeardown() {
 }
 
 Graphics* SDL2Environment::getGraphics() {
-    return renderer;
+    return services->renderer.get();
 }
 
 TriStrip* SDL2Environment::createTriStrip(int vertexCount) {
@@ -103,6 +112,7 @@ TriStrip* SDL2Environment::createTriStrip(int vertexCount) {
 // Muting keeps the master volume to give back; an unmute with nothing worth
 // giving back (never muted, or muted twice) comes back at full volume.
 void SDL2Environment::setMute(bool mute) {
+    SoundPlayer* soundPlayer = services->soundPlayer.get();
     if (!soundPlayer) return;
     if (mute) {
         volumeBeforeMute = soundPlayer->getMasterVolume();
@@ -114,6 +124,7 @@ void SDL2Environment::setMute(bool mute) {
 }
 
 bool SDL2Environment::isMute() {
+    SoundPlayer* soundPlayer = services->soundPlayer.get();
     return soundPlayer && soundPlayer->getMasterVolume() == 0.0f;
 }
 
@@ -126,7 +137,7 @@ std::string SDL2Environment::getHardwareId() {
 }
 
 bool SDL2Environment::isFullScreen() {
-    return renderer && !renderer->IsWindowedMode();
+    return services->renderer && !services->renderer->IsWindowedMode();
 }
 
 // While the game holds the toggle lock (it does through the whole start-up
@@ -137,7 +148,7 @@ void SDL2Environment::toggleFullScreen() {
         debugLog("full-screen toggle ignored while loading\n");
         return;
     }
-    if (renderer) renderer->ToggleScreenMode();
+    if (services->renderer) services->renderer->ToggleScreenMode();
 }
 
 }  // namespace Dez

@@ -56,35 +56,6 @@ Storage* SDL2PersistenceLayer::storage() {
     return givenStorage ? givenStorage : Environment::instance()->getStorage();
 }
 
-void SDL2PersistenceLayer::putString(const std::string& entryKey, const std::string& value, bool persistNow) {
-    auto found = store.find(entryKey);
-    if (found != store.end() && found->second == value) return;
-    store[entryKey] = value;
-    if (persistNow) persist();
-}
-
-std::string SDL2PersistenceLayer::getString(const std::string& entryKey) {
-    auto found = store.find(entryKey);
-    return found == store.end() ? std::string() : found->second;
-}
-
-bool SDL2PersistenceLayer::remove(const std::string& entryKey, bool persistNow) {
-    if (store.erase(entryKey) == 0) return false;
-    if (persistNow) persist();
-    return true;
-}
-
-int SDL2PersistenceLayer::getKeyCount() {
-    return static_cast<int>(store.size());
-}
-
-std::string SDL2PersistenceLayer::getKey(int i) {
-    if (i < 0 || i >= getKeyCount()) return std::string();
-    auto entry = store.begin();
-    std::advance(entry, i);
-    return entry->first;
-}
-
 UString SDL2PersistenceLayer::homeDir() {
     return home;
 }
@@ -98,7 +69,7 @@ void SDL2PersistenceLayer::persist() {
 
 std::string SDL2PersistenceLayer::serialise() {
     std::string text;
-    for (const auto& entry : store) {
+    for (const auto& entry : entries()) {
         // An empty key or value stays in memory only.
         if (entry.first.empty() || entry.second.empty()) continue;
         appendRecordField(text, entry.first);
@@ -217,7 +188,7 @@ SDL2PersistenceLayer::RecordResult SDL2PersistenceLayer::readRecord(const char* 
     std::string entryKey(data + keyStart, keyLength);
     std::string value(data + valueStart, valueLength);
     logEntry(entryKey, value);
-    store[entryKey] = std::move(value);
+    setLoaded(entryKey, std::move(value));
     pos = valueStart + valueLength;
     return RecordResult::stored;
 }

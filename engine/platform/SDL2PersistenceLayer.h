@@ -1,10 +1,9 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "engine/core/UString.h"
-#include "engine/platform/PersistenceLayer.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
@@ -16,7 +15,7 @@ class Storage;
 // and the value, then ",0.". When "pers3.dat" cannot be opened, the same records
 // are read once from the old AES-192 encrypted "pers2.dat", which is never
 // written.
-class SDL2PersistenceLayer : public PersistenceLayer {
+class SDL2PersistenceLayer : public KeyValueStore {
 public:
     // Loads the store at once. An empty oldSavePath means homeDir + "pers2.dat";
     // a null key means the old save is never read. Files go through the given
@@ -24,11 +23,6 @@ public:
     SDL2PersistenceLayer(const unsigned char* key, const UString& homeDir, const UString& oldSavePath,
                          Storage* storage = nullptr);
 
-    void putString(const std::string& key, const std::string& value, bool persistNow) override;
-    std::string getString(const std::string& key) override;
-    bool remove(const std::string& key, bool persistNow) override;
-    int getKeyCount() override;
-    std::string getKey(int i) override;
     void persist() override;
     UString homeDir() override;
 
@@ -46,7 +40,6 @@ private:
     bool writeAtomically(const std::string& text);
 
     const unsigned char* key;
-    std::map<std::string, std::string> store;
     UString oldSavePath;
     UString home;
     UString savePath;

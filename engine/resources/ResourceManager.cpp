@@ -271,9 +271,12 @@ void ResourceManager::readStringTable(const std::string& file) {
     }
 }
 
+// A list may name an image or a font under a sound id: only sounds are given.
 void ResourceManager::getAllSounds(std::vector<Sound*>& sounds) {
-    for (auto& [id, resource] : resourcesById)
-        if (id.compare(0, 5, "SOUND") == 0) sounds.push_back(static_cast<Sound*>(resource));
+    for (auto& [id, resource] : resourcesById) {
+        if (id.compare(0, 5, "SOUND") != 0) continue;
+        if (auto* sound = dynamic_cast<Sound*>(resource)) sounds.push_back(sound);
+    }
 }
 
 void ResourceManager::dump() {

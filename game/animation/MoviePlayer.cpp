@@ -4,7 +4,6 @@
 #include "game/animation/Movie.h"
 #include "game/animation/MovieFactory.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/Rez.h"
 
 MoviePlayer::MoviePlayer(const std::string& name, Movie* movie, bool realTime, bool autoDelete, bool skippable,
@@ -47,7 +46,9 @@ void MoviePlayer::registerWithModel() {
     Rez* rez = Rez::instance();
     rez->model->addMoviePlayer(this);
     if (skippable) {
-        mouse = mouseOrNull(rez->model->getPrimaryMouseId());
+        Dez::Environment* env = Dez::Environment::instance();
+        const int primary = rez->model->getPrimaryMouseId();
+        if (primary >= 0 && primary < env->getMouseCount()) mouse = env->getMouse(primary);
         if (mouse) mouse->addLowLevelListener(this);
     }
     if (hideLevel) rez->setLevelRenderingEnabled(false);

@@ -11,10 +11,12 @@
 #include "engine/platform/Environment.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Drawable.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/ImageDrawable.h"
 #include "game/animation/MovieFactory.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/balls/MubBall.h"
@@ -231,19 +233,28 @@ bool Model::tick() {
     if (islandUiScene) islandUiScene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
     if (state == STATE_WORLD) {
         LevelModel* world = worldLevelModel.load();
-        if (world) pulse(world->getScene());
+        if (world) pulse(world->getScene(), 0.25f);
     } else if (state == STATE_ISLAND || state == STATE_ISLAND_INACTIVE) {
-        pulse(islandUiScene);
+        pulse(islandUiScene, 0.25f * env()->getUIScaleFactor());
     }
     return false;
 }
 
-// The new-balls counter breathes to draw the eye.
-void Model::pulse(Dez::Scene* scene) {
+// The new-balls counter breathes and the mail icon blinks to draw the eye.
+void Model::pulse(Dez::Scene* scene, float mailScale) {
     if (!scene) return;
     const float t = Rez::instance()->getGameTime();
     const float scale = (1.0f + 0.1f * std::sin(8.0f * t)) * env()->getUIScaleFactor();
+    const int alpha = int((1.0f - (1.0f + std::sin(13.0f * t)) * 0.4f) * 255.0f);
     if (auto* label = dynamic_cast<Dez::LabelGizmo*>(scene->getObjectById("newballs"))) label->setScale(scale);
+    if (Dez::SceneObject* mail = scene->getObjectById("newmail")) {
+        Dez::Drawable* drawable = mail->getDrawable();
+        if (drawable && drawable->isImageDrawable()) {
+            auto* image = static_cast<ImageDrawable*>(drawable);
+            image->setScale(mailScale, mailScale);
+            image->setColor((unsigned(alpha) << 24) | 0xFFFFFFu);
+        }
+    }
 }
 
 void Model::unconditionalTick() {

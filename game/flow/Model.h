@@ -154,7 +154,7 @@ private:
     void dropPendingUndoPoint();
     bool inCorporationLevel(LevelModel* level) const;
     void placeCameraAtStart(LevelModel* level);
-    void pulse(Dez::Scene* scene);
+    void pulse(Dez::Scene* scene, float mailScale);
 
     State state = STATE_STARTUP;
     std::deque<State> stateQueue;

@@ -120,16 +120,16 @@ Rez::~Rez() {
     model = nullptr;
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
-    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
-    if (MubBall::spRezInstance == this) MubBall::spRezInstance = nullptr;
-    EffectsFactory::destroy();
-    AnimationFactory::destroy();
     RozAva::Messenger::destroy();
     LevelFactory::destroy();
     SceneFactory::destroy();
     BallFactory::destroy();
     MovieFactory::destroy();
+    AnimationFactory::destroy();
     MaterialFactory::destroy();
+    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
+    if (MubBall::spRezInstance == this) MubBall::spRezInstance = nullptr;
+    EffectsFactory::destroy();
 }
 
 void Rez::preInitLoad() {
@@ -144,6 +144,8 @@ void Rez::preInitLoad() {
 
 void Rez::preInitDraw(Dez::Graphics*) {}
 
+// The game's factories in their fixed order: profiles, levels, scenes,
+// animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
     LevelFactory::init();
@@ -243,7 +245,6 @@ void Rez::countUpdate() {
     ++updateCount;
     ticksSinceBase += 1.0f;
 }
-
 
 void Rez::updateFraction(float) {}
 

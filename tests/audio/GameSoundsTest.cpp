@@ -13,18 +13,18 @@
 
 namespace {
 
-// The built game data with a real mixer and resource manager behind the
-// environment's sound shortcuts.
+// The built game data with a real mixer and resource manager, both the
+// test's, behind the environment's sound shortcuts.
 class SoundingEnvironment : public DataFolderEnvironment {
 public:
-    SoundingEnvironment(Dez::ResourceManager* manager, Dez::SoundPlayer* player) : DataFolderEnvironment(KEZMIRE_GAME_DIR) {
-        resourceManager = manager;
-        soundPlayer = player;
-    }
-    ~SoundingEnvironment() override {
-        resourceManager = nullptr;
-        soundPlayer = nullptr;
-    }
+    SoundingEnvironment(Dez::ResourceManager* manager, Dez::SoundPlayer* player)
+        : DataFolderEnvironment(KEZMIRE_GAME_DIR), manager(manager), player(player) {}
+    Dez::ResourceManager* getResourceManager() override { return manager; }
+    Dez::SoundPlayer* getSoundPlayer() override { return player; }
+
+private:
+    Dez::ResourceManager* manager;
+    Dez::SoundPlayer* player;
 };
 
 class GameSoundsTest : public testing::Test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -163,6 +164,32 @@ TEST_F(FontTest, DamagedDescriptionFileKeepsItsCompleteGlyphs) {
     EXPECT_EQ(f.getStringWidth(UString(L"BC")), 27);  // no value for the pair BC
     EXPECT_EQ(f.getHeight(), 22);
     EXPECT_TRUE(log.contains("unequal length"));
+}
+
+// Each file has one metric far beyond any glyph image: a cell height, an
+// advance, the spacing, the scale or a kerning value.
+TEST_F(FontTest, DescriptionsWithMetricsOutOfRangeAreRefused) {
+    for (const char* name : {"huge_cell", "huge_advance", "huge_spacing", "huge_scale", "huge_kerning"}) {
+        LogCapture log;
+        Font f(&loader, std::string(KEZMIRE_TEST_DATA_DIR "/fonts/") + name);
+        EXPECT_TRUE(f.load()) << name;
+        EXPECT_FALSE(f.hasChar(L'A')) << name;
+        EXPECT_EQ(f.getStringWidth(UString(L"AAA")), 0) << name;
+        EXPECT_EQ(f.getScale(), 1.0f) << name;
+        EXPECT_EQ(f.getSpacing(), 0.0f) << name;
+        EXPECT_TRUE(log.contains("metrics out of range; font refused")) << name;
+    }
+}
+
+// Sound metrics can still add up beyond an int: measuring stops at its limit.
+TEST_F(FontTest, MeasuresBeyondTheIntRangeStopAtItsLimit) {
+    Font& f = font("LayerSetScale Main 64;\nDefine CharList ('A')\nDefine WidthList (60000)\n"
+                   "Define RectList ((0, 0, 1, 60000))\n");
+    EXPECT_EQ(f.getHeight(), 3840000);
+    EXPECT_EQ(f.getStringWidth(UString(std::wstring(40000, L'A').c_str())), INT_MAX);
+    f.setWidth(L'A', INT_MAX);
+    f.setKerning(L'A', L'A', INT_MAX);
+    EXPECT_EQ(f.getStringWidth(UString(L"AA")), INT_MAX);
 }
 
 TEST_F(FontTest, DescriptionIsReadAtTheFirstLoadOnly) {

@@ -123,14 +123,26 @@ uint32_t pngCrc(const std::string& bytes) {
     return ~crc;
 }
 
+std::string be32(uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A whole chunk with a correct checksum.
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return be32(uint32_t(data.size())) + type + data + be32(pngCrc(type + data));
+}
+
 // The IHDR of a PNG claiming the given size, with a correct checksum, so that
 // only the size limit can refuse it.
 std::string headerClaiming(uint32_t width, uint32_t height) {
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    std::string chunk = "IHDR" + be32(width) + be32(height) + std::string{8, 6, 0, 0, 0};
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(pngCrc(chunk));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", be32(width) + be32(height) + std::string{8, 6, 0, 0, 0});
+}
+
+// A 4 x 4 PNG with a text chunk of the given size after its header.
+std::string withText(size_t textBytes) {
+    std::string png = PngWriter::encode(4, 4, std::vector<uint32_t>(16, 0xFF00FF00));
+    const size_t afterHeader = 8 + 12 + 13;
+    return png.insert(afterHeader, pngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(textBytes, 'x')));
 }
 
 TEST(SDL2ImageTest, DamagedFilesLoadAsEmptyImagesAndAreLogged) {
@@ -143,10 +155,15 @@ TEST(SDL2ImageTest, DamagedFilesLoadAsEmptyImagesAndAreLogged) {
         {"not-png", "hello, world"},
         {"oversized", headerClaiming(100000, 100000)},
         {"too-wide", PngWriter::encode(5000, 1, std::vector<uint32_t>(5000, 0xFFFFFFFF))},
+        {"text-claims-2gb-fixture", ""},
+        {"much-text", withText(1100 * 1024)},
     };
     for (const auto& [name, bytes] : cases) {
-        std::string file = std::string(name) == "truncated-fixture" ? std::string(KEZMIRE_TEST_DATA_DIR "/truncated.png")
-                                                                    : dir.write(std::string(name) + ".png", bytes);
+        std::string file = std::string(name).find("-fixture") == std::string::npos
+                               ? dir.write(std::string(name) + ".png", bytes)
+                               : std::string(KEZMIRE_TEST_DATA_DIR "/") +
+                                     (std::string(name) == "truncated-fixture" ? "truncated.png"
+                                                                                : "text_chunk_claims_2gb.png");
         LogCapture log;
         SDL2Image image(nullptr, "x", -1);
         ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false)) << name;
@@ -156,6 +173,38 @@ TEST(SDL2ImageTest, DamagedFilesLoadAsEmptyImagesAndAreLogged) {
         ASSERT_NE(image.getPixels(), nullptr) << name;
         EXPECT_EQ(image.getPixels()[0], 0u) << name;
         EXPECT_EQ(log.count("could not decode image"), 1) << name;
+    }
+}
+
+// The chunk list is checked before libpng sees it, which would otherwise
+// allocate what a chunk claims (2 GB here) before finding the bytes missing.
+TEST(SDL2ImageTest, ChunksThatClaimTooMuchAreRefusedBeforeDecoding) {
+    LogCapture log;
+    SDL2Image::ImageData data;
+    ASSERT_TRUE(SDL2Image::loadPNGData(KEZMIRE_TEST_DATA_DIR "/text_chunk_claims_2gb.png", data));
+    EXPECT_EQ(data.pixels, nullptr);
+    EXPECT_TRUE(log.contains("PNG chunk tEXt claims 2147483632 bytes where 38 remain"));
+
+    log.clear();
+    ASSERT_TRUE(SDL2Image::loadPNGData(KEZMIRE_TEST_DATA_DIR "/truncated.png", data));
+    EXPECT_TRUE(log.contains("PNG chunk IDAT claims 121 bytes where"));
+
+    const std::string full = PngWriter::encode(4, 4, std::vector<uint32_t>(16, 0xFF00FF00));
+    const std::pair<const char*, std::string> refused[] = {
+        {"ancillary chunks exceed", withText(1100 * 1024)},
+        {"PNG chunk IEND claims 0 bytes where 11 remain", full.substr(0, full.size() - 1)},
+    };
+    for (const auto& [line, bytes] : refused) {
+        log.clear();
+        EXPECT_FALSE(SDL2Image::readPngData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &data));
+        EXPECT_TRUE(log.contains(line)) << line;
+    }
+
+    // A little text, or anything after the end chunk, is no reason to refuse.
+    for (const std::string& bytes : {withText(900), full + "trailing bytes"}) {
+        EXPECT_TRUE(SDL2Image::readPngData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &data));
+        EXPECT_EQ(data.width, 4);
+        std::free(data.pixels);
     }
 }
 

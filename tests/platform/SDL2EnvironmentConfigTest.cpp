@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -22,11 +23,7 @@ class ConfigEnvironment : public HeadlessEnvironment {
 public:
     explicit ConfigEnvironment(const std::string& home) {
         homeFolder = home;
-        storage = new Dez::SDL2Storage();
-    }
-    ~ConfigEnvironment() override {
-        delete storage;
-        storage = nullptr;
+        services->storage = std::make_unique<Dez::SDL2Storage>();
     }
 
     void readAll() {

@@ -21,14 +21,10 @@ using Dez::Mouse;
 class InputEnvironment : public HeadlessEnvironment, Dez::KeyboardListener, Dez::MouseListener {
 public:
     InputEnvironment() {
-        mice[0]->addListener(this);
-        keyboard = new Keyboard();
-        keyboard->setConnected(true);
-        keyboard->addListener(this);
-    }
-    ~InputEnvironment() override {
-        delete keyboard;
-        keyboard = nullptr;
+        services->mice[0]->addListener(this);
+        services->keyboard = std::make_unique<Keyboard>();
+        services->keyboard->setConnected(true);
+        services->keyboard->addListener(this);
     }
 
     using SDL2Environment::handleEvent;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/SDL2SoundPlayer.h"
+#include "engine/graphics/SDL2Graphics.h"
 #include "engine/net/NullNetworkInterface.h"
 #include "engine/platform/SDL2Environment.h"
 #include "support/AudioTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ class ServicedEnvironment : public Dez::SDL2Environment {
 public:
     ServicedEnvironment() : previous(gInstance) {
         gInstance = this;
+        homeFolder = home.path().string() + "/";
         createServices();
     }
     ~ServicedEnvironment() override {
@@ -24,7 +27,10 @@ public:
         servicesUp = false;
     }
 
+    std::unique_ptr<Dez::SDL2Graphics> createRenderer(const ScreenSetup&) override { return nullptr; }
+
 private:
+    TempFolder home;
     Dez::Environment* previous;
     bool servicesUp = true;
 };

@@ -87,12 +87,17 @@ TEST_F(SDL2PersistenceLayerTest, ChangesSaveOnlyWhenAskedAndWhenSomethingChanged
     EXPECT_FALSE(std::filesystem::exists(folder.file("pers3.dat")));
     EXPECT_FALSE(layer->remove("absent", true));
     EXPECT_FALSE(std::filesystem::exists(folder.file("pers3.dat")));
+    layer->putString("countrycode", "", true);  // new and empty: nothing to write
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pers3.dat")));
+    EXPECT_EQ(2, layer->getKeyCount());
 
     layer->putString("vsync", "false", false);
     EXPECT_FALSE(std::filesystem::exists(folder.file("pers3.dat")));
     EXPECT_TRUE(layer->remove("mrpp", true));
     EXPECT_EQ("5,vsync5,false,0.", folder.read("pers3.dat"));
     EXPECT_EQ("", layer->getString("mrpp"));
+    layer->putString("vsync", "", true);  // emptied: the record goes
+    EXPECT_EQ(",0.", folder.read("pers3.dat"));
 }
 
 TEST_F(SDL2PersistenceLayerTest, AnEmptyValueStaysInMemoryAndHidesNothingAfterIt) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <string>
+
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 using Dez::XmlFileLoader;
@@ -55,6 +58,46 @@ TEST(XmlFileLoaderTest, ADocumentLoadedAgainForgetsItsEarlierErrorAndContent) {
     EXPECT_FALSE(document.Error());
     EXPECT_STREQ("second", document.RootElement()->Value());
     EXPECT_EQ(nullptr, document.RootElement()->NextSiblingElement());
+}
+
+// The parser would read past the end of a text that stops inside a multi-byte
+// sequence; any malformed UTF-8 is refused before it gets there.
+TEST(XmlFileLoaderTest, MalformedUtf8IsRefusedWithALogLine) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int at;
+    } cases[] = {
+        {"cut after a lead byte", "<a>\xC3", 3},
+        {"continuation missing inside", "<a>\xE2\x82x</a>", 3},
+        {"stray continuation", "<a>\x80</a>", 3},
+        {"overlong slash", "<a>\xC0\xAF</a>", 3},
+        {"surrogate", "<a>\xED\xA0\x80</a>", 3},
+        {"beyond U+10FFFF", "<a>\xF4\x90\x80\x80</a>", 3},
+        {"not a lead byte", "<a>\xFF</a>", 3},
+        {"broken after good text", "<a t=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\"/>", 15},
+    };
+    for (const Case& c : cases) {
+        std::string file = folder.write("bad.xml", c.bytes);
+        LogCapture log;
+        TiXmlDocument document;
+        EXPECT_FALSE(XmlFileLoader::load(document, file)) << c.name;
+        EXPECT_TRUE(document.Error()) << c.name;
+        EXPECT_TRUE(log.contains("malformed UTF-8 at byte " + std::to_string(c.at) + ";")) << c.name;
+    }
+    LogCapture log;
+    TiXmlDocument document;
+    EXPECT_FALSE(XmlFileLoader::load(document, KEZMIRE_TEST_DATA_DIR "/xml/ends_in_sequence.xml"));
+    EXPECT_TRUE(log.contains("malformed UTF-8 at byte 75;"));
+}
+
+TEST(XmlFileLoaderTest, WellFormedUtf8WithAByteOrderMarkIsRead) {
+    TempFolder folder;
+    std::string file = folder.write("good.xml", "\xEF\xBB\xBF<a t=\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"/>");
+    TiXmlDocument document;
+    ASSERT_TRUE(XmlFileLoader::load(document, file));
+    EXPECT_STREQ("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", document.RootElement()->Attribute("t"));
 }
 
 }  // namespace

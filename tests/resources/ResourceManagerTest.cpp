@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/Sound.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "support/DataFolderEnvironment.h"
@@ -175,6 +177,21 @@ TEST_F(ResourceManagerTest, LookupsByKind) {
     EXPECT_EQ(m.getSound("NONE"), nullptr);
     EXPECT_EQ(m.getFont("NONE"), nullptr);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Only the id decides what getAllSounds looks at; the kind decides what it
+// gives. A list can enter an image under a sound id, directly or by naming a
+// known path again.
+TEST_F(ResourceManagerTest, AllSoundsAreTheSoundsWhoseIdsBeginWithSound) {
+    ResourceManager& m = manager();
+    ASSERT_TRUE(parse("<l><resources id='g'><sound id='SOUND_POP' path='pop'/><image id='SOUND_LOGO' path='logo'/>"
+                      "<sound id='SOUND_ALIAS' path='logo'/><font id='SOUNDFONT' path='f'/>"
+                      "<sound id='POP_TOO' path='pop2'/></resources></l>"));
+    std::vector<Dez::Sound*> sounds;
+    m.getAllSounds(sounds);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0], m.getSound("SOUND_POP"));
+    EXPECT_EQ(sounds[0]->getPath(), "pop");
 }
 
 TEST_F(ResourceManagerTest, ImageFromPathIsCountedAtEveryCall) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/platform/SDL2Storage.h"
@@ -13,11 +14,9 @@ DataFolderEnvironment::DataFolderEnvironment(const std::string& dataFolder) {
     if (!getcwd(cwd, sizeof cwd) || chdir(target.c_str()) != 0)
         throw std::runtime_error("cannot enter the test data folder");
     previousFolder = cwd;
-    storage = new Dez::SDL2Storage();
+    services->storage = std::make_unique<Dez::SDL2Storage>();
 }
 
 DataFolderEnvironment::~DataFolderEnvironment() {
-    delete storage;
-    storage = nullptr;
     [[maybe_unused]] int ignored = chdir(previousFolder.c_str());
 }

@@ -21,23 +21,23 @@ public:
     int drops = 0;
 };
 
-// A sound without a sample; its file never exists.
+// A sound without a sample.
 class FakeSound : public Dez::Sound {
 public:
     using Sound::Sound;
-    bool init(bool) override { return false; }
+    bool init(bool) override { return loader->load(this); }
     void destroy(bool) override {}
 };
 
-// A resource loader that makes FakeImages and FakeSounds (whose files are all
-// missing).
+// A resource loader that makes FakeImages and FakeSounds whose files exist
+// unless it lists their paths as missing.
 class FakeResourceLoader : public Dez::ResourceLoader {
 public:
     explicit FakeResourceLoader(const std::string& language = "", const std::string& fallback = "")
         : ResourceLoader(language, fallback) {}
 
     bool load(Dez::Image* image) override { return missing.count(image->getPath()) == 0; }
-    bool load(Dez::Sound*) override { return false; }
+    bool load(Dez::Sound* sound) override { return missing.count(sound->getPath()) == 0; }
     Dez::Image* createImage(const std::string& path, int atlasId) override;
     Dez::Sound* createSound(const std::string& path) override { return new FakeSound(this, path); }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Messenger.h"
 #include "game/animation/MovieFactory.h"
 #include "game/content/SceneFactory.h"
+#include "game/flow/LevelUnloader.h"
 #include "game/level/LevelFactory.h"
 
 namespace {
@@ -52,14 +53,46 @@ LevelModel* GameFlowFixture::loadLevel(const std::string& id, const std::string&
     return LevelFactory::instance()->loadLevel(id, false);
 }
 
+namespace {
+
+// Loads a level into the pending slot when the queue reaches it.
+class PendingLoad : public RozAva::Tickable {
+public:
+    PendingLoad(LevelModel** slot, const std::string& id) : RozAva::Tickable(true), slot(slot), id(id) {}
+    bool tick() override {
+        *slot = LevelFactory::instance()->loadLevel(id, false);
+        return true;
+    }
+
+private:
+    LevelModel** slot;
+    std::string id;
+};
+
+// Raises a flag when the queue reaches it.
+class Marker : public RozAva::Tickable {
+public:
+    explicit Marker(bool* reached) : RozAva::Tickable(true), reached(reached) {}
+    bool tick() override {
+        *reached = true;
+        return true;
+    }
+
+private:
+    bool* reached;
+};
+
+}  // namespace
+
 LevelModel* GameFlowFixture::playLevel(const std::string& id, const std::string& levelXml) {
-    // As a transition does, the level played so far goes first.
-    LevelModel** current = model->getCurrentLevelSlot();
-    LevelFactory::instance()->unloadLevel(*current);
-    *current = nullptr;
-    LevelModel* level = loadLevel(id, levelXml);
-    *model->getPendingLevelSlot() = level;
+    env.write("res/levels/" + id + "/" + id + ".level", levelXml);
+    // As a transition does: after what is queued already, the level played so
+    // far goes, the new one loads and its state is entered.
+    model->queueTickable(new LevelUnloader(model->getCurrentLevelSlot()));
+    model->queueTickable(new PendingLoad(model->getPendingLevelSlot(), id));
+    bool entered = false;
     model->queueState(Model::STATE_LEVEL);
-    updates(1);
-    return level;
+    model->queueTickable(new Marker(&entered));
+    for (int i = 0; i < 1000 && !entered; ++i) updates(1);
+    return model->getLevelModel();
 }

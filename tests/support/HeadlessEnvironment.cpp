@@ -1,21 +1,20 @@
 #include "support/HeadlessEnvironment.h"
 
+#include <memory>
+
 HeadlessEnvironment::HeadlessEnvironment(int width, int height)
     : graphics(width, height), previous(Dez::Environment::gInstance) {
     Dez::Environment::gInstance = this;
-    for (int i = 0; i < 4; ++i) mice[i] = new Dez::Mouse(i);
-    mice[0]->setConnected(true);
-    persistenceLayer = &memoryStore;
-    soundPlayer = &soundRecorder;
+    for (int i = 0; i < 4; ++i) services->mice[i] = std::make_unique<Dez::Mouse>(i);
+    services->mice[0]->setConnected(true);
+    auto store = std::make_unique<MemoryPersistenceLayer>();
+    memoryStore = store.get();
+    services->persistenceLayer = std::move(store);
+    auto player = std::make_unique<RecordingSoundPlayer>();
+    soundRecorder = player.get();
+    services->soundPlayer = std::move(player);
 }
 
 HeadlessEnvironment::~HeadlessEnvironment() {
-    persistenceLayer = nullptr;
-    soundPlayer = nullptr;
-    resourceManager = nullptr;
-    for (Dez::Mouse*& m : mice) {
-        delete m;
-        m = nullptr;
-    }
     Dez::Environment::gInstance = previous;
 }

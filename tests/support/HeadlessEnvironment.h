@@ -27,15 +27,21 @@ public:
     void advanceTime(float seconds) { setTime(getTime() + seconds); }
     Dez::Graphics* getGraphics() override { return &graphics; }
     RecordingGraphics& recording() { return graphics; }
-    Dez::Mouse& mouse(int index) { return *mice[index]; }
-    MemoryPersistenceLayer& store() { return memoryStore; }
-    RecordingSoundPlayer& sounds() { return soundRecorder; }
-    // Lends the environment a resource manager (null for none); it stays the caller's.
-    void setResourceManager(Dez::ResourceManager* manager) { resourceManager = manager; }
+    Dez::Mouse& mouse(int index) { return *services->mice[index]; }
+    MemoryPersistenceLayer& store() { return *memoryStore; }
+    RecordingSoundPlayer& sounds() { return *soundRecorder; }
+    // Lends the environment a resource manager that stays the caller's (null
+    // gives back the environment's own).
+    void setResourceManager(Dez::ResourceManager* manager) { lentResources = manager; }
+    Dez::ResourceManager* getResourceManager() override {
+        return lentResources ? lentResources : SDL2Environment::getResourceManager();
+    }
 
 private:
-    MemoryPersistenceLayer memoryStore;
     RecordingGraphics graphics;
-    RecordingSoundPlayer soundRecorder;
+    // Owned by the environment's services, like the real ones.
+    MemoryPersistenceLayer* memoryStore;
+    RecordingSoundPlayer* soundRecorder;
+    Dez::ResourceManager* lentResources = nullptr;
     Dez::Environment* previous;
 };

@@ -15,16 +15,14 @@ public:
     std::vector<std::string> groups;
 };
 
-ResourceFolderEnvironment::ResourceFolderEnvironment(const std::string& dataFolder)
-    : DataFolderEnvironment(dataFolder),
-      loader(std::make_unique<Dez::SDL2ResourceLoader>("", "", true)),
-      manager(std::make_unique<RecordingResourceManager>(loader.get())) {
-    resourceManager = manager.get();
+ResourceFolderEnvironment::ResourceFolderEnvironment(const std::string& dataFolder) : DataFolderEnvironment(dataFolder) {
+    services->resourceLoader = std::make_unique<Dez::SDL2ResourceLoader>("", "", true);
+    auto recording = std::make_unique<RecordingResourceManager>(services->resourceLoader.get());
+    manager = recording.get();
+    services->resourceManager = std::move(recording);
 }
 
-ResourceFolderEnvironment::~ResourceFolderEnvironment() {
-    resourceManager = nullptr;
-}
+ResourceFolderEnvironment::~ResourceFolderEnvironment() = default;
 
 Dez::ResourceManager& ResourceFolderEnvironment::resources() {
     return *manager;

@@ -8,7 +8,6 @@
 
 namespace Dez {
 class ResourceManager;
-class SDL2ResourceLoader;
 }  // namespace Dez
 
 // A data-folder environment with a real resource loader and resource manager
@@ -24,6 +23,5 @@ public:
 
 private:
     class RecordingResourceManager;
-    std::unique_ptr<Dez::SDL2ResourceLoader> loader;
-    std::unique_ptr<RecordingResourceManager> manager;
+    RecordingResourceManager* manager = nullptr;  // owned by the environment's services
 };

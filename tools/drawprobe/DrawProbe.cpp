@@ -29,16 +29,12 @@ namespace {
 // Just enough environment for the renderer to find the persistent store.
 class ProbeEnvironment : public SDL2Environment {
 public:
-    explicit ProbeEnvironment(Dez::PersistenceLayer* store) : previous(gInstance) {
-        persistenceLayer = store;
-        gInstance = this;
-    }
-    ~ProbeEnvironment() override {
-        persistenceLayer = nullptr;
-        gInstance = previous;
-    }
+    explicit ProbeEnvironment(Dez::PersistenceLayer* store) : store(store), previous(gInstance) { gInstance = this; }
+    ~ProbeEnvironment() override { gInstance = previous; }
+    Dez::PersistenceLayer* getPersistenceLayer() override { return store; }
 
 private:
+    Dez::PersistenceLayer* store;
     Dez::Environment* previous;
 };
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/graphics/Font.h"
@@ -29,14 +30,10 @@ namespace {
 class ProbeEnvironment : public SDL2Environment {
 public:
     ProbeEnvironment() : previous(gInstance) {
-        storage = new Dez::SDL2Storage();
+        services->storage = std::make_unique<Dez::SDL2Storage>();
         gInstance = this;
     }
-    ~ProbeEnvironment() override {
-        delete storage;
-        storage = nullptr;
-        gInstance = previous;
-    }
+    ~ProbeEnvironment() override { gInstance = previous; }
 
 private:
     Dez::Environment* previous;

@@ -24,7 +24,7 @@ public:
               "<image id='A' path='a'/><image id='B' path='b'/></resources></list>");
         manager = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
         manager->parseResourceFile("list.xml", nullptr);
-        resourceManager = manager.get();
+        setResourceManager(manager.get());
         Rez::destroy();
         rez = Rez::instance();
         Particle::init();
@@ -33,7 +33,7 @@ public:
     }
     ~EffectEnvironment() override {
         Rez::destroy();
-        resourceManager = nullptr;
+        setResourceManager(nullptr);
     }
 
     // One game update: the clock moves on by a step and particles cache it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,12 @@
 #include "engine/core/Rect.h"
 #include "engine/core/TickableQueue.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
+#include "game/effects/ImageDrawable.h"
 #include "game/flow/MessageSender.h"
 #include "game/flow/Model.h"
 #include "game/flow/Pause.h"
@@ -240,8 +243,26 @@ TEST_F(ModelFlowTest, TheOpeningCameraScriptFliesToItsPointsWithTheButtonsOff) {
 TEST_F(ModelFlowTest, RepeatedLevelStartsLeaveNoCameraScriptBehind) {
     for (int i = 0; i < 10; ++i) {
         playLevel("Again", "<level><camera><poi pos='10,10' traveltime='0.1'/></camera></level>");
-        updates(i % 2 == 0 ? 2 : 20);  // some scripts are cut short by the next start
+        updates(2);
+        if (i % 2 == 0) model->clearQueue();  // cut short
     }
+}
+
+TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
+    LevelModel* world = loadLevel("World");
+    auto* counter = new Dez::LabelGizmo("newballs", nullptr, 0.0f);
+    auto* mail = new Dez::SceneObject("newmail", 0.0f);
+    auto* icon = new ImageDrawable(nullptr, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF);
+    mail->setDrawable(icon, true);
+    world->getScene()->addObject(counter);
+    world->getScene()->addObject(mail);
+    model->setWorldLevelModel(world);
+    model->queueState(Model::STATE_WORLD);
+    updates(7);
+    const float t = rez->getGameTime();
+    EXPECT_FLOAT_EQ(counter->getScale(), 1.0f + 0.1f * std::sin(8.0f * t));
+    EXPECT_FLOAT_EQ(icon->getScaleX(), 0.25f);
+    EXPECT_EQ(icon->getAlpha(), int((1.0f - (1.0f + std::sin(13.0f * t)) * 0.4f) * 255.0f));
 }
 
 TEST_F(ModelFlowTest, TheWorldMapShowsItsStartAndHidesTheBlimp) {

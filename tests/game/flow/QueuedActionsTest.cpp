@@ -1,20 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/ScriptedTickable.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Positionable.h"
+#include "engine/scene/Scene.h"
+#include "game/effects/ImageDrawable.h"
+#include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/CameraMover.h"
 #include "game/flow/ClickWaiter.h"
+#include "game/flow/ControllerEnabler.h"
+#include "game/flow/EffectLauncher.h"
+#include "game/flow/EmitStopper.h"
+#include "game/flow/GameMenuEnabler.h"
+#include "game/flow/LetterboxEnabler.h"
+#include "game/flow/OCDFlagPopper.h"
 #include "game/flow/CursorHider.h"
 #include "game/flow/LevelUnloader.h"
+#include "game/flow/MessageSender.h"
 #include "game/flow/MessageWaiter.h"
+#include "game/flow/MouseButtonEnabler.h"
 #include "game/flow/Mover.h"
 #include "game/flow/MusicFader.h"
+#include "game/flow/PanningEnabler.h"
 #include "game/flow/Pause.h"
 #include "game/flow/SoundLauncher.h"
+#include "game/flow/StateAdvancer.h"
 #include "game/flow/TickableCanceller.h"
+#include "game/flow/VisibilitySetter.h"
+#include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "support/GameFlowFixture.h"
@@ -34,6 +51,17 @@ int ticksToFinish(RozAva::Tickable& action, int limit = 1000) {
 
 class QueuedActionsTest : public GameFlowFixture {};
 
+// Records every placement.
+class Target : public RozAva::Positionable {
+public:
+    void setPosition(float x, float y) override {
+        placements.emplace_back(x, y);
+        Positionable::setPosition(x, y);
+    }
+    std::vector<RozAva::Vector2> placements;
+};
+
+
 TEST_F(QueuedActionsTest, PausesLastTheTruncatedNumberOfUpdates) {
     struct Case {
         float seconds;
@@ -48,24 +76,23 @@ TEST_F(QueuedActionsTest, PausesLastTheTruncatedNumberOfUpdates) {
 TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
     Journal journal;
     ScriptedTickable target(journal, "target", 1, false);
-    std::vector<RozAva::Tickable*> actions = {new Pause(1.0f), new ClickWaiter(), new MessageWaiter("x"),
-                                              new TickableCanceller(&target, true), new MusicFader(true, 1.0f, false),
-                                              new SoundLauncher("SOUND_LEVEL_PLAIN"), new CursorHider(false)};
+    Dez::Scene scene("scene", false);
+    LevelModel* slot = nullptr;
+    Target positionable;
+    std::vector<RozAva::Tickable*> actions = {
+        new StateAdvancer(model), new MessageSender("m"), new CursorHider(false), new ZoomEnabler(true),
+        new PanningEnabler(true), new GameMenuEnabler(true), new LetterboxEnabler(model, true, true),
+        new MouseButtonEnabler(&env.mouse(0), true), new ControllerEnabler(&env.mouse(0), true),
+        new EffectLauncher(nullptr), new EmitStopper(nullptr), new VisibilitySetter(&scene, "x", true),
+        new MusicFader(true, 1.0f, false), new SoundLauncher("SOUND_LEVEL_PLAIN"), new Pause(1.0f),
+        new Mover(&positionable, 1.0f, 1.0f, 1.0f), new CameraMover(&scene, 0.0f, 0.0f, 1.0f, 1.0f),
+        new OCDFlagPopper(nullptr), new ClickWaiter(), new MessageWaiter("x"), new TickableCanceller(&target, true),
+        new LevelUnloader(&slot)};
     for (RozAva::Tickable* action : actions) {
         EXPECT_TRUE(action->autoDelete);
         delete action;
     }
 }
-
-// Records every placement.
-class Target : public RozAva::Positionable {
-public:
-    void setPosition(float x, float y) override {
-        placements.emplace_back(x, y);
-        Positionable::setPosition(x, y);
-    }
-    std::vector<RozAva::Vector2> placements;
-};
 
 TEST_F(QueuedActionsTest, AMoverPlacesItsTargetOncePerUpdateThenFinishes) {
     Target target;
@@ -170,6 +197,44 @@ TEST_F(QueuedActionsTest, TheMusicFaderEndsAPartnerTrackWithTheMusic) {
         MusicFader(c.fadeIn, c.seconds, c.withLoop).tick();
         EXPECT_EQ(env.sounds().calls, c.expected);
     }
+}
+
+TEST_F(QueuedActionsTest, TheFlagPopsThroughThirteenScalesToFullSize) {
+    ImageDrawable flag(nullptr, 0.0f, 0.001f, 0.001f, 255, 0xFFFFFF);
+    OCDFlagPopper popper(&flag);
+    std::vector<float> scales;
+    int finishingTick = 0;
+    for (int tick = 1; tick <= 20 && !finishingTick; ++tick) {
+        if (popper.tick()) finishingTick = tick;
+        else scales.push_back(flag.getScaleX());
+        EXPECT_FLOAT_EQ(flag.getScaleX(), flag.getScaleY());
+    }
+    EXPECT_EQ(finishingTick, 14);
+    ASSERT_EQ(scales.size(), 13u);
+    EXPECT_FLOAT_EQ(scales.front(), 0.15f);
+    EXPECT_FLOAT_EQ(*std::max_element(scales.begin(), scales.end()), 1.2f);  // overshoots
+    EXPECT_FLOAT_EQ(scales.back(), 1.0f);
+    EXPECT_EQ(env.sounds().calls, std::vector<std::string>{"play sounds/ocd_flag 1.00"});
+
+    for (int ticksFirst : {0, 5, 9}) {
+        ImageDrawable other(nullptr, 0.0f, 0.001f, 0.001f, 255, 0xFFFFFF);
+        OCDFlagPopper cut(&other);
+        for (int i = 0; i < ticksFirst; ++i) cut.tick();
+        cut.cancel();
+        EXPECT_FLOAT_EQ(other.getScaleX(), 1.0f) << ticksFirst;
+        EXPECT_TRUE(cut.tick());
+    }
+}
+
+TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
+    LevelModel* level = playLevel("Effects");
+    auto* effect = new SimpleParticleEffect("sparks", 0.0f, 10);
+    effect->emitting = true;
+    EffectLauncher(effect).tick();
+    EXPECT_TRUE(level->getScene()->containsObject(effect));
+    EmitStopper stopper(effect);
+    stopper.cancel();  // a cleared queue stops it too
+    EXPECT_FALSE(effect->emitting);
 }
 
 TEST_F(QueuedActionsTest, ALevelUnloaderEmptiesItsSlotOnceReached) {

@@ -9,6 +9,7 @@
 #include "game/effects/Particle.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "physics/MaterialFactory.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
@@ -152,6 +153,67 @@ TEST(RezFactoriesTest, InitCreatesTheBallFactoryAndDestructionRemovesIt) {
     Rez::destroy();
     EXPECT_EQ(BallFactory::instance(), nullptr);
     EXPECT_TRUE(BallFactory::gSoundMap.empty());
+}
+
+// The built game data; sleeping only adds up.
+class GameDataEnvironment : public DataFolderEnvironment {
+public:
+    GameDataEnvironment() : DataFolderEnvironment(KEZMIRE_GAME_DIR) {}
+    void sleep(int ms) override { slept += ms; }
+    int slept = 0;
+};
+
+TEST(RezLifetimeTest, InitReadsTheMaterialsAndTheGameObjectOwnsThem) {
+    GameDataEnvironment env;
+    Rez::instance()->init();
+    EXPECT_EQ(env.slept, 500);
+    ASSERT_NE(MaterialFactory::instance(), nullptr);
+    EXPECT_NE(MaterialFactory::instance()->get("rock"), nullptr);
+    EXPECT_NE(MaterialFactory::instance()->get("strand"), nullptr);
+    Rez::destroy();
+    EXPECT_EQ(MaterialFactory::instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RezGlueTest, MoviesFillTheScreenHeightCentredAcross) {
+    struct Case {
+        int width, height;
+        float scale, x, y;
+    };
+    for (const Case& c : {Case{1280, 720, 1.2f, -17.0f, 0.0f}, Case{1024, 768, 1.28f, -188.8f, 0.0f},
+                          Case{800, 600, 1.0f, -147.5f, 0.0f}}) {
+        HeadlessEnvironment env(c.width, c.height);
+        float scale = 0.0f, x = 0.0f, y = 0.0f;
+        Rez::instance()->getMovieTransform(&scale, &x, &y);
+        EXPECT_FLOAT_EQ(scale, c.scale) << c.width;
+        EXPECT_NEAR(x, c.x, 1e-3f) << c.width;
+        EXPECT_FLOAT_EQ(y, c.y) << c.width;
+        Rez::destroy();
+    }
+}
+
+TEST(RezGlueTest, MiceAreSwitchedTogetherAndCountedWhenConnected) {
+    HeadlessEnvironment env;
+    Rez* rez = Rez::instance();
+    env.mouse(3).setConnected(true);
+    EXPECT_EQ(rez->getPlayerCount(), 2);
+
+    rez->setMiceEnabled(false, true);  // buttons only
+    for (int i : {0, 3}) {
+        EXPECT_TRUE(env.mouse(i).isEnabled()) << i;
+        EXPECT_FALSE(env.mouse(i).getButtonsEnabled()) << i;
+    }
+    EXPECT_FALSE(env.mouse(2).getButtonsEnabled());
+    EXPECT_FALSE(rez->getMiceButtonsEnabled());
+    rez->setMiceEnabled(false, false);
+    EXPECT_FALSE(env.mouse(3).isEnabled());
+    rez->setMiceEnabled(true, false);
+    EXPECT_TRUE(env.mouse(3).isEnabled());
+    EXPECT_TRUE(rez->getMiceButtonsEnabled());
+    Rez::destroy();
 }
 
 }  // namespace
