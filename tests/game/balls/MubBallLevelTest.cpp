@@ -181,6 +181,7 @@ TEST_F(PopTest, ThreeContentsComeOutAtTheFirstUpdateAndPastAThirdAndTwoThirdsOfT
     EXPECT_FALSE(kernel->pop(false));
     EXPECT_EQ(kernel->getContentsCount(), 3);
 
+    const float radius = float(dGeomSphereGetRadius(kernel->getGeom(0)));
     const int expected[] = {2, 2, 1, 1, 0};
     const int at[] = {1, 16, 17, 33, 34};
     int done = 0;
@@ -190,6 +191,10 @@ TEST_F(PopTest, ThreeContentsComeOutAtTheFirstUpdateAndPastAThirdAndTwoThirdsOfT
         SCOPED_TRACE(done);
         EXPECT_EQ(kernel->getContentsCount(), expected[i]);
         EXPECT_EQ(level->getMubBallCount(), before + 3 - expected[i]);
+        // The popping ball shrinks with what is left of its contents.
+        if (expected[i] > 0) {
+            EXPECT_LT(float(dGeomSphereGetRadius(kernel->getGeom(0))), radius);
+        }
     }
     EXPECT_EQ(kernel->getState(), MubBall::dead);
     EXPECT_EQ(played("play sounds/plain"), 1);
@@ -462,6 +467,116 @@ TEST_F(BallLevelTest, LoadingTheGameAsksForATimeBugOnce) {
     LogCapture log;
     rez->load();
     EXPECT_EQ(log.count("no ball of type \"TimeBug\" made"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene) {
+    const int glow = walker->addParticleEffectId("glow");
+    walker->addParticleEffectState(glow, "attached");
+    const int sleepy = walker->addParticleEffectId("flame");
+    walker->addParticleEffectState(sleepy, "sleeping");
+    const int missing = walker->addParticleEffectId("noSuchEffect");
+    walker->addParticleEffectState(missing, "attached");
+    Dez::Scene* scene = level->getScene();
+
+    auto* sleeper = new MubBall("", walker.get());
+    sleeper->setDiscovered(false);
+    level->add(sleeper);
+    ASSERT_EQ(sleeper->getEffectCount(), 1);
+    SimpleParticleEffect* zzz = sleeper->getEffect(0);
+    EXPECT_EQ(zzz->getId(), "flame");
+    sleeper->setDiscovered(true);
+    EXPECT_EQ(sleeper->getEffectCount(), 0);
+    EXPECT_FALSE(zzz->emitting);
+    EXPECT_TRUE(zzz->autoDelete);  // the scene frees it once its particles are gone
+
+    MubBall* ball = add(walker.get(), 0, 0);
+    EXPECT_EQ(ball->getEffectCount(), 0);
+    ball->setState(MubBall::attached);
+    ASSERT_EQ(ball->getEffectCount(), 1);  // the missing effect gives none
+    SimpleParticleEffect* effect = ball->getEffect(0);
+    EXPECT_TRUE(scene->containsObject(effect));
+    EXPECT_EQ(effect->getAnchor(), ball);
+    ball->setPosition(50, 70);
+    EXPECT_FLOAT_EQ(effect->getPosition().x, 50.0f);
+    ball->setState(MubBall::falling);
+    EXPECT_EQ(ball->getEffectCount(), 0);
+    EXPECT_EQ(effect->getAnchor(), nullptr);
+    EXPECT_FALSE(effect->emitting);
+    EXPECT_FLOAT_EQ(effect->getPosition().y, 70.0f);
+
+    // A ball that goes leaves its effects to the scene, and frees one the
+    // scene has already let go.
+    ball->setState(MubBall::attached);
+    SimpleParticleEffect* kept = ball->getEffect(0);
+    scene->removeObject(kept);
+    ball->setState(MubBall::falling);  // kept is freed here
+    ball->setState(MubBall::attached);
+    SimpleParticleEffect* left = ball->getEffect(0);
+    level->removeBall(ball);
+    delete ball;
+    EXPECT_TRUE(scene->containsObject(left));
+    EXPECT_TRUE(left->autoDelete);
+    EXPECT_EQ(left->getAnchor(), nullptr);
+    updates(50);
+    EXPECT_FALSE(scene->containsObject(left));
+}
+
+TEST_F(WalkingTest, EachStateSetsTheMotorAndAClimberTurnsUprightAlongItsWay) {
+    walker->hingedrag = true;
+    struct Case {
+        MubBall::State state;
+        float speed, force;
+    } cases[] = {{MubBall::attached, 0, 10000}, {MubBall::stuck_detaching, 0, 10000},
+                 {MubBall::dragging, 0, 1000},  {MubBall::falling, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        MubBall* ball = add(walker.get(), float(100 * int(&c - cases)), 300);
+        ball->getMotor()->setRotationSpeed(1);
+        ball->setState(c.state);
+        updates(6);
+        EXPECT_FLOAT_EQ(ball->getMotor()->getRotationSpeed(), c.speed);
+        EXPECT_FLOAT_EQ(ball->getMotor()->getMaxForce(), c.force);
+    }
+
+    // Climbing right, a climber turns 5 % of the way to standing upright
+    // (-90 degrees for a rightward path) at each retune.
+    post->isStatic = true;
+    MubBall* a = add(post.get(), 0, 500);
+    MubBall* b = add(post.get(), 1000, 500);
+    auto* path = new MubStrand(post.get(), a, b);
+    level->add(path);
+    MubBall* climber = add(walker.get(), 0, 500);
+    climber->setPath(path, false);
+    updates(6);
+    EXPECT_FLOAT_EQ(climber->getMotor()->getMaxForce(), 10.0f);
+    EXPECT_EQ(climber->getMotor()->getRotationSpeed(), 0.0f);
+    EXPECT_NEAR(climber->getRotation(), 0.05f * -1.5707964f, 1e-3);
+}
+
+TEST_F(WalkingTest, AWalkerTurnsAtAWall) {
+    MubBall* ball = walkingBall(0);
+    ZezuZod::Body wall("wall", 1);
+    ball->getMotor()->setRotationSpeed(0.5f);
+    ball->handleNonStickyCollision(&wall, Vector2(), Vector2(0.7f, 0.7f));  // 45 degrees up: a slope
+    EXPECT_FLOAT_EQ(ball->getMotor()->getRotationSpeed(), 0.5f);
+    ball->handleNonStickyCollision(&wall, Vector2(), Vector2(-1, 0.2f));  // against its turning
+    EXPECT_FLOAT_EQ(ball->getMotor()->getRotationSpeed(), 0.5f);
+    ball->handleNonStickyCollision(&wall, Vector2(), Vector2(1, 0.2f));
+    EXPECT_FLOAT_EQ(ball->getMotor()->getRotationSpeed(), -0.5f);
+}
+
+TEST_F(WalkingTest, AWalkerTurnsWhenItHardlyMovedSinceTheLastCheck) {
+    // Hardly moving from where the last check was (the origin at first), it
+    // turns when the one-in-300 check comes.
+    walker->walkspeed = 0.0001f;
+    MubBall* slow = walkingBall(0);
+    for (int i = 0; i < 5000 && slow->getLastCheckPosition().y == 0.0f; ++i) updates(1);
+    ASSERT_NE(slow->getLastCheckPosition().y, 0.0f);
+    EXPECT_LT(slow->getMotor()->getRotationSpeed(), 0.0f);
 }
 
 }  // namespace

@@ -317,3 +317,46 @@ TEST_F(MubStrandTest, TheFlingSoundRisesOneLevelPerMoveAndStopsAtNine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MubStrandTest, ANewStrandFadesInWhileActive) {
+    MubBall* a = add(post.get(), 0, 0);
+    MubBall* b = add(post.get(), 100, 0);
+    MubStrand* strand = addStrand(new MubStrand(post.get(), a, b));
+    strand->setVanishingFactor(0);
+    ticks(strand, 1);
+    EXPECT_FLOAT_EQ(strand->getVanishingFactor(), 0.03f);
+    strand->setVanishingFactor(0.995f);
+    ticks(strand, 1);
+    EXPECT_EQ(strand->getVanishingFactor(), 1.0f);
+    strand->setIsActive(false);
+    strand->setVanishingFactor(0.5f);
+    ticks(strand, 10);
+    EXPECT_EQ(strand->getVanishingFactor(), 0.5f);
+}
+
+TEST_F(MubStrandTest, ADetachmentStrandCopyStartsSilentAndSnapsBackUnlessTheBallIsPulledOff) {
+    MubBall* held = add(ball.get(), 0, 0);
+    DetachmentStrand pull(held);
+    for (int i = 0; i < 3; ++i) pull.setEndPoint(Vector2(0, 500), 100);
+    RozAva::Cloneable::CopyMap map;
+    MubBall* heldCopy = static_cast<MubBall*>(held->clone(&map));
+    std::unique_ptr<DetachmentStrand> copy(static_cast<DetachmentStrand*>(pull.clone(&map)));
+    copy->remap(map);
+    EXPECT_EQ(copy->getFlingSoundLevel(), 0);
+    EXPECT_EQ(copy->getBall(), heldCopy);
+    EXPECT_EQ(copy->getEndPoint().y, 500.0f);
+    delete heldCopy;
+
+    held->setState(MubBall::attached);
+    EXPECT_TRUE(pull.isSnappingBack());
+    held->setState(MubBall::detaching);
+    EXPECT_FALSE(pull.isSnappingBack());
+    ball->setDetachStrandInfo("", 100);
+    EXPECT_TRUE(pull.isLongEnoughForDetachment());
+    pull.setEndPoint(Vector2(0, 50), 0);
+    EXPECT_FALSE(pull.isLongEnoughForDetachment());
+}
+
+}  // namespace
