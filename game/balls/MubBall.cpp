@@ -175,9 +175,11 @@ MubBall::~MubBall() {
     // keep a pointer to it.
     for (MubStrand* strand : std::vector<MubStrand*>(strands)) strand->forgetBall(this);
     strands.clear();
-    for (SimpleParticleEffect* effect : effects) letEffectGo(effect);
+    if (!effectsShared) {
+        for (SimpleParticleEffect* effect : effects) letEffectGo(effect);
+    }
     effects.clear();
-    delete motor;
+    if (!motorShared) delete motor;
     for (MubBall* ball : contents) delete ball;
 }
 
@@ -232,6 +234,8 @@ MubBall::MubBall(const MubBall& other)
       markerDetachImage(other.markerDetachImage),
       markerRotSpeed(other.markerRotSpeed),
       effects(other.effects),
+      motorShared(other.motor != nullptr),
+      effectsShared(true),
       levelScene(other.levelScene),
       sounds(other.sounds),
       soundCounts(other.soundCounts) {
@@ -245,6 +249,7 @@ RozAva::Cloneable* MubBall::clone(CopyMap* map) {
     // outside a world copies it here.
     if (!isInWorld(nullptr)) {
         copy->motor = nullptr;
+        copy->motorShared = false;
         if (motor) {
             copy->motor = new ZezuZod::Motor(copy);
             copy->motor->setRotationSpeed(motor->getRotationSpeed());
@@ -268,18 +273,21 @@ void MubBall::remap(CopyMap& map) {
     strands = kept;
     levelScene = copyIn(levelScene, map);
     std::vector<SimpleParticleEffect*> keptEffects;
-    for (SimpleParticleEffect* effect : effects) {
-        if (SimpleParticleEffect* copy = copyIn(effect, map)) keptEffects.push_back(copy);
+    if (effectsShared) {
+        for (SimpleParticleEffect* effect : effects) {
+            if (SimpleParticleEffect* copy = copyIn(effect, map)) keptEffects.push_back(copy);
+        }
+        effects = keptEffects;
+        effectsShared = false;
     }
-    effects = keptEffects;
     pipeRef = copyIn(pipeRef, map);
     for (MubBall* ball : contents) ball->remap(map);
 }
 
 void MubBall::remapMotor(CopyMap& map) {
-    // A motor that already drives this ball is its own copy.
-    if (!motor || motor->getBody1() == this) return;
+    if (!motorShared) return;
     motor = copyIn(motor, map);
+    motorShared = false;
 }
 
 // --- the body --------------------------------------------------------------------

@@ -407,6 +407,10 @@ private:
     float markerRotSpeed;
 
     std::vector<SimpleParticleEffect*> effects;  // in the level's scene, which owns them
+    // A copy points at the original's motor and effects until it is
+    // remapped; until then it must neither delete nor release them.
+    bool motorShared = false;
+    bool effectsShared = false;
     Dez::Scene* levelScene = nullptr;
     SoundTable sounds{};
     std::array<int, kSoundEventCount> soundCounts{};
