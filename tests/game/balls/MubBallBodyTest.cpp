@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 
+#include "game/animation/SinAnimTemplate.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
+#include "game/render/BallPart.h"
 #include "physics/MaterialFactory.h"
 #include "physics/Motor.h"
 #include "physics/World.h"
@@ -338,6 +340,49 @@ TEST_F(MubBallBodyTest, AZeroThrustDirectionIsIgnored) {
     ball.setThrustDirection(Vector2(0, 0));
     EXPECT_EQ(ball.getRotation(), turned);
     EXPECT_EQ(ball.getThrustDirection().y, 1.0f);
+}
+
+TEST_F(MubBallBodyTest, TheLookFollowsTheState) {
+    auto t = makeType();
+    t->parts.push_back(std::make_unique<BallPartTemplate>("body", std::vector<std::string>{}, 0, 0, 0, 0, 0, 0, 0,
+                                                          0, 0));
+    t->parts.back()->stretchMaxSpeed = 2;
+    t->sinAnims.push_back(std::make_unique<SinAnimTemplate>(std::vector<std::string>{"body"},
+                                                            std::vector<MubBall::State>{MubBall::walking},
+                                                            SinAnim::SCALE, false, 1.0f, 0.1f, 0.0f));
+    t->parts.back()->anims.push_back(t->sinAnims.back().get());
+    MubBall ball("", t.get());
+    ASSERT_EQ(ball.getBodyPart(), ball.getPart(0));
+    Animation& bob = *ball.getPart(0)->animations.at(0);
+    EXPECT_FALSE(bob.isActive());
+    ball.setState(MubBall::walking);
+    EXPECT_TRUE(bob.isActive());
+
+    // Pupils: centred while dragged, on the pointer once attached, with the
+    // motion while falling.
+    const std::pair<MubBall::State, MubBall::PupilState> pupils[] = {
+        {MubBall::dragging, MubBall::PUPIL_CENTERED},
+        {MubBall::attached, MubBall::PUPIL_POINTER},
+        {MubBall::falling, MubBall::PUPIL_MOTION}};
+    for (auto [state, pupil] : pupils) {
+        ball.setState(state);
+        EXPECT_EQ(ball.getPupilState(), pupil) << state;
+        EXPECT_FALSE(bob.isActive());
+    }
+
+    // The pipe squeezes the parts by the ball's size; the tank lets go.
+    ball.setState(MubBall::pipe);
+    EXPECT_FLOAT_EQ(ball.getPart(0)->getStretchParallel(), 22.0f / 30);
+    EXPECT_FLOAT_EQ(ball.getPart(0)->getStretchPerpendicular(), 12.0f / 30);
+    ball.setState(MubBall::tank);
+    EXPECT_FLOAT_EQ(ball.getPart(0)->getStretchMaxSpeed(), 2.0f);
+
+    t->alwayslookatmouse = true;
+    ball.setPupilState(MubBall::PUPIL_CENTERED);
+    EXPECT_EQ(ball.getPupilState(), MubBall::PUPIL_POINTER);
+    ball.lookAt(Vector2(5, 5));
+    EXPECT_EQ(ball.getPupilState(), MubBall::PUPIL_POINTER);
+    EXPECT_GE(ball.getEyeOpenness(), 5.0f);
 }
 
 }  // namespace
