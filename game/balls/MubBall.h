@@ -198,6 +198,7 @@ public:
     int getContentsCount() const { return int(contents.size()); }
     MubBall* getContents(int i) const { return contents[size_t(i)]; }
     float getFallStartTime() const { return fallStartTime; }
+    void setFallStartTime(float t) { fallStartTime = t; }
     float getDeathTime() const { return deathTime; }
     float getNoClimbUntil() const { return noClimbUntil; }
     const RozAva::Vector2& getContactNormal() const { return contactNormal; }

@@ -1,19 +1,36 @@
 #include "game/level/LevelModel.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/SmoothTransitionFunction.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/platform/Environment.h"
+#include "engine/platform/Mouse.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/ParticleTemplate.h"
+#include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelExit.h"
 #include "game/level/Pipe.h"
+#include "physics/Joint.h"
 #include "physics/World.h"
 
 namespace {
+
+constexpr const char* kQuakeSound = "SOUND_GLOBAL_EARTHQUAKE";
+constexpr float kLowestTowerTop = -3.4028235e38f;
 
 ZezuZod::World* worldOf(Dez::Scene* scene) {
     return scene ? scene->getSimulation() : nullptr;
@@ -21,6 +38,11 @@ ZezuZod::World* worldOf(Dez::Scene* scene) {
 
 float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+float speedOf(MubBall* ball) {
+    const RozAva::Vector2& v = ball->getVelocity();
+    return std::hypot(v.x, v.y);
 }
 
 template <typename T>
@@ -36,6 +58,28 @@ void releaseScene(Dez::Scene* scene) {
     } else {
         delete scene;
     }
+}
+
+// The game object of this run (a test makes a new one for every case).
+Rez* game() {
+    return Rez::instance();
+}
+
+Dez::Sound* soundById(const char* id) {
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
+    return resources ? resources->getSound(id) : nullptr;
+}
+
+Dez::SoundPlayer* soundPlayer() {
+    Dez::Environment* env = Dez::Environment::instance();
+    return env ? env->getSoundPlayer() : nullptr;
+}
+
+template <typename T>
+void eraseFirst(std::vector<T*>& list, T* item) {
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found != list.end()) list.erase(found);
 }
 
 }  // namespace
@@ -77,9 +121,18 @@ LevelModel::LevelModel(LevelModel* source)
     if (source->pipe) pipe = copyIn(source->pipe, copies);
     ballSpeedFactorTarget = source->ballSpeedFactorTarget;
     ballSpeedFactor = source->ballSpeedFactor;
+    exitReachable = source->exitReachable;
+    // The copy hears its own world's contacts, as a level bound to its scene does.
+    if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
+    if (scene) scene->listener = this;
 }
 
 LevelModel::~LevelModel() {
+    for (RozAva::Tickable* t : tickables) {
+        t->cancel();
+        delete t;
+    }
+    tickables.clear();
     delete cameraAnim;
     delete exit;
     if (pipe) {
@@ -94,21 +147,181 @@ LevelModel::~LevelModel() {
         delete strand->innerBall;
         delete strand;
     }
-    for (auto it = balls.rbegin(); it != balls.rend(); ++it) {
-        MubBall* ball = *it;
-        if (world && ball->isInWorld(world)) world->remove(ball);
-        ball->removedFromLevel();
-        delete ball;
+    strands.clear();
+    ZezuZod::World* tankWorld = worldOf(tankScene);
+    for (auto* list : {&balls, &tankBalls, &deadBalls}) {
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            MubBall* ball = *it;
+            if (ZezuZod::World* in = ball->getWorld(); in && (in == world || in == tankWorld)) in->remove(ball);
+            ball->removedFromLevel();
+            delete ball;
+        }
+        list->clear();
     }
+    if (quakeCurve) stopQuake();
+    // A level that never reached its scene touches no world.
+    if (world) world->removeCollisionListener(this);
+    if (tankWorld) tankWorld->removeCollisionListener(this);
+    delete tankScene;
+    tankScene = nullptr;
+    if (scene && scene->listener == this) scene->listener = nullptr;
     releaseScene(scene);
 }
 
+void LevelModel::setScene(Dez::Scene* newScene, bool, bool) {
+    scene = newScene;
+    if (!scene) return;
+    if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
+    scene->listener = this;
+}
+
+// --- the tick ------------------------------------------------------------------------
+
 bool LevelModel::tick() {
     if (halted || !scene) return false;
-    Rez* rez = Rez::instance();
-    scene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
+    Rez* rez = game();
+    const float t = rez->getGameTime();
+    checkFirstTick();
+    // Drags and selection candidates of the four pointers come here.
+    storeMouseWorldPositions();
+
+    towerTop = kLowestTowerTop;
+    // Minimum x, minimum y, maximum x, maximum y of the bound-affecting balls.
+    float bounds[4] = {1e16f, 1e16f, -1e16f, -1e16f};
+    std::vector<MubBall*> walkers;
+    tickBalls(walkers, bounds);
+    putWalkersOnStrands(walkers);
+    // The balls in the end-of-level tank tick here.
+    recordEnergy();
+    removeBrokenStrands();
+    // Then the detachment strands of the pointers and the exit's suction; then,
+    // 1 in 10 and 1 in 50, the end-of-level and stranded tests.
+    ++discoveryIndex;
+    scene->addAutoBounds(bounds[0] - 750.0f, bounds[2] + 750.0f, bounds[1] - 550.0f, bounds[3] + 550.0f);
+    if (std::rand() % 20 == 0) updateWalkingMap();
+    // The exit pointer's visibility comes here.
+    updateEarthquake();
+    clearGeomIntersectionFlags();
+    updateSweepGeoms(true);
+    scene->tick(t, rez->getTimeFactor(), true);
+    updateSweepGeoms(false);
+    if (rez->getTimeFactor() != 0.0f && tankScene) {
+        // The tank's world steps twice: once in its scene's tick, once here.
+        tankScene->tick(t, rez->getTimeFactor(), true);
+        if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(rez->getTimeFactor(), true);
+    }
+    // The retry button's highlight and the tower's stats come here.
     easeBallSpeedFactor();
+    // The whistles of the pointers come here.
+    easeZoom();
+    tickTickables();
     return false;
+}
+
+void LevelModel::checkFirstTick() {
+    if (startTime >= 0.0f) return;
+    startTime = game()->getAppTime();
+    // The tank gauge joins the tank scene here.
+    tankScene = new Dez::Scene("_tankScene", true);
+    if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->addCollisionListener(this);
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::Graphics* g = env ? env->getGraphics() : nullptr;
+    const float width = g ? float(g->getWidth()) : float(Dez::Environment::screenWidth());
+    tankScene->getCamera()->setPosition(39.0f - width * 0.5f, 0.0f);
+    // The goals are initialised here, in order.
+}
+
+void LevelModel::storeMouseWorldPositions() {
+    Dez::Environment* env = Dez::Environment::instance();
+    if (!env) return;
+    const int count = std::min(env->getMouseCount(), kPointerCount);
+    for (int k = 0; k < count; ++k) {
+        Dez::Mouse* mouse = env->getMouse(k);
+        if (!mouse || !mouse->isEnabled() || !mouse->isConnected()) continue;
+        if (Dez::Camera* camera = scene->getCamera()) {
+            sceneMouseWorldPos[k] = camera->screenToWorld(mouse->getPosition(), 0.0f);
+        }
+        if (Dez::Camera* camera = tankScene ? tankScene->getCamera() : nullptr) {
+            tankMouseWorldPos[k] = camera->screenToWorld(mouse->getPosition(), 0.0f);
+        }
+    }
+}
+
+void LevelModel::tickBalls(std::vector<MubBall*>& walkers, float bounds[4]) {
+    // Dead balls leave the list and births and freed balls join its end as
+    // the loop goes, so it walks by index, checked against the size each time.
+    for (int i = int(balls.size()) - 1; i >= 0; --i) {
+        if (i >= int(balls.size())) continue;
+        MubBall* ball = balls[size_t(i)];
+        // Automatic attachment (an even draw, a falling ball in the world) and
+        // the time bugs near the ball come here.
+        if (ball->getState() == MubBall::dead) {
+            killBill(ball);
+            continue;
+        }
+        const RozAva::Vector2 p = ball->getPosition();
+        if (ball->affectsAutoBounds()) {
+            if (ball->isAttachedActively()) towerTop = std::max(towerTop, p.y);
+            bounds[0] = std::min(bounds[0], p.x);
+            bounds[1] = std::min(bounds[1], p.y);
+            bounds[2] = std::max(bounds[2], p.x);
+            bounds[3] = std::max(bounds[3], p.y);
+        }
+        // Fires light the flammable balls inside them here.
+        if (!ball->isStatic()) {
+            const MubBall::State s = ball->getState();
+            const bool slowFall = s == MubBall::falling && speedOf(ball) < 30.0f && !(exit && exit->canSuck(p));
+            const bool onGround = s == MubBall::walking || s == MubBall::standing;
+            if ((slowFall || onGround) && !ball->isStuck() && !ball->isAttached()) walkers.push_back(ball);
+        }
+        // The exit's capture and the end of the pipe come here.
+        if (!ball->isInWorld(nullptr)) ball->tick();
+        spreadDiscoveryFrom(ball);
+    }
+}
+
+void LevelModel::spreadDiscoveryFrom(MubBall* ball) {
+    if (balls.empty()) return;
+    if (discoveryIndex >= int(balls.size())) discoveryIndex = 0;
+    MubBall* other = balls[size_t(discoveryIndex)];
+    if (other->isDiscovered() || !ball->isDiscovered()) return;
+    const float d = distance(ball->getPosition(), other->getPosition());
+    const float reach = ball->getTemplate()->wakedist + ball->getRadius() + other->getRadius();
+    if (d < reach || (d < 100.0f && ball->isAttachedActively())) discover(other);
+}
+
+void LevelModel::putWalkersOnStrands(const std::vector<MubBall*>& walkers) {
+    for (auto it = walkers.rbegin(); it != walkers.rend(); ++it) {
+        MubBall* ball = *it;
+        if (ball->isAttachedActively()) continue;
+        const float speed = speedOf(ball);
+        if (!ball->isDiscovered() && speed <= 1.0f) continue;
+        if (!ball->canClimb()) continue;
+        if (ball->getState() == MubBall::falling) {
+            putOnStrand(ball, std::clamp(speed, 4.0f, 30.0f), 0.0f, false, 1.0f);
+        } else {
+            putOnStrand(ball, 4.0f, 100.0f, false, 1.0f);
+        }
+    }
+}
+
+void LevelModel::easeZoom() {
+    if (!zoomEnabled) return;
+    Dez::Camera* camera = scene->getCamera();
+    if (!camera || camera->getBaseZoom() == 0.0f) return;
+    const float z = camera->getZoom() / camera->getBaseZoom();
+    const float goal = flingZoomFactor * levelZoom;
+    camera->setZoom(std::fabs(z - goal) > 0.01f ? z + 0.1f * (goal - z) : goal);
+}
+
+void LevelModel::tickTickables() {
+    for (int i = int(tickables.size()) - 1; i >= 0; --i) {
+        if (i >= int(tickables.size())) continue;
+        RozAva::Tickable* t = tickables[size_t(i)];
+        if (!t->tick()) continue;
+        eraseFirst(tickables, t);
+        if (t->autoDelete) delete t;
+    }
 }
 
 void LevelModel::easeBallSpeedFactor() {
@@ -120,6 +333,8 @@ void LevelModel::easeBallSpeedFactor() {
         ballSpeedFactor += d > 0.0f ? 0.02f * d : 0.16f * d;
     }
 }
+
+// --- balls and strands ---------------------------------------------------------------
 
 void LevelModel::add(MubBall* ball) {
     balls.push_back(ball);
@@ -133,13 +348,289 @@ void LevelModel::add(MubStrand* strand) {
 }
 
 void LevelModel::removeBall(MubBall* ball) {
-    auto found = std::find(balls.begin(), balls.end(), ball);
-    if (found != balls.end()) balls.erase(found);
+    eraseFirst(balls, ball);
     if (ball->isInWorld(nullptr) && ball->getWorld() == worldOf(scene)) ball->getWorld()->remove(ball);
     ball->removedFromLevel();
     for (MubBall*& candidate : selectionCandidate) {
         if (candidate == ball) candidate = nullptr;
     }
+}
+
+void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags) {
+    (void)releaseDrags;  // the pointers holding an end let go first, once dragging exists
+    MubBall* end0 = strand->getBall0();
+    MubBall* end1 = strand->getBall1();
+    const bool active = strand->isActive();
+    if (active) {
+        for (MubBall* ball : balls) {
+            if (!ball->isBetween(end0, end1)) continue;
+            ball->setVelocity(0.0f, 0.0f);
+            ball->setState(MubBall::falling);
+        }
+        if (strand->innerBall) releaseInnerBall(strand);
+    }
+    // A climber of an inactive strand, or of one whose end has gone, would
+    // keep a pointer to the deleted strand: it falls too.
+    for (MubBall* ball : balls) {
+        if (ball->getClimbStrand() == strand) ball->setState(MubBall::falling);
+    }
+    strand->detach();
+    eraseFirst(strands, strand);
+    if (ZezuZod::World* world = strand->getWorld()) world->remove(strand);
+    if (forgetPreview && !active) {
+        for (int j = 0; j < kPointerCount; ++j) {
+            MubStrand** preview = dragStrands[j];
+            MubStrand** last = preview + dragStrandCount[j];
+            MubStrand** found = std::find(preview, last, strand);
+            if (found == last) continue;
+            std::copy(found + 1, last, found);
+            *(last - 1) = nullptr;
+            --dragStrandCount[j];
+            break;
+        }
+    }
+    delete strand->innerBall;  // only when the strand was inactive and kept it
+    delete strand;
+}
+
+void LevelModel::releaseInnerBall(MubStrand* strand) {
+    MubBall* ball = strand->innerBall;
+    strand->innerBall = nullptr;
+    const RozAva::Vector2 a = strand->getBall0() ? strand->getBall0()->getPosition() : ball->getPosition();
+    const RozAva::Vector2 b = strand->getBall1() ? strand->getBall1()->getPosition() : a;
+    ball->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    squirt(ball, 10);
+    add(ball);
+}
+
+void LevelModel::removeBrokenStrands() {
+    for (int i = int(strands.size()) - 1; i >= 0; --i) {
+        if (i >= int(strands.size())) continue;
+        MubStrand* strand = strands[size_t(i)];
+        if (!strand->broken) continue;
+        MubBall* a = strand->getBall0();
+        MubBall* b = strand->getBall1();
+        if (a && b) {
+            const RozAva::Vector2 pa = a->getPosition(), pb = b->getPosition();
+            const RozAva::Vector2 va = a->getVelocity(), vb = b->getVelocity();
+            squirt(strand->getTemplate(), RozAva::Vector2((pa.x + pb.x) * 0.5f, (pa.y + pb.y) * 0.5f),
+                   RozAva::Vector2((va.x + vb.x) * 0.5f, (va.y + vb.y) * 0.5f), 6);
+        }
+        Dez::Environment::playSound("SOUND_GLOBAL_STRAND_BREAK", false, 1.0f);
+        removeStrand(strand, false, true);
+    }
+}
+
+void LevelModel::putOnStrand(MubBall* ball, MubStrand* strand) {
+    if (!ball->canClimb()) return;
+    // The ball lets go of what holds it, except its own walking motor;
+    // contacts are no joints of ours and read as null.
+    std::vector<ZezuZod::Joint*> joints;
+    for (int i = ball->getJointCount() - 1; i >= 0; --i) {
+        ZezuZod::Joint* joint = ball->getJoint(i);
+        if (!joint || !joint->getOdeJoint() || dJointGetType(joint->getOdeJoint()) == dJointTypeAMotor) continue;
+        joints.push_back(joint);
+    }
+    for (ZezuZod::Joint* joint : joints) {
+        if (ZezuZod::World* world = ball->getWorld()) world->remove(joint);
+        delete joint;
+    }
+    MubBall* a = strand->getBall0();
+    MubBall* b = strand->getBall1();
+    const float p0 = a ? a->getPathValue() : -1.0f;
+    const float p1 = b ? b->getPathValue() : -1.0f;
+    ball->setPath(strand, p1 > p0);
+    // The ball's momentum carries over onto the strand here, once dragging exists.
+    if (!ball->isDiscovered() && ((a && a->isDiscovered()) || (b && b->isDiscovered()))) ball->setDiscovered(true);
+}
+
+void LevelModel::putOnStrand(MubBall* ball, float grab, float leap, bool forced, float fallBoost) {
+    if (!ball->canClimb()) return;
+    const RozAva::Vector2 p = ball->getPosition();
+    MubStrand* candidate = nullptr;
+    const MubBall::State state = ball->getState();
+    const bool mayLeap = forced || (leap > 0.0f && (state == MubBall::walking || state == MubBall::standing));
+    for (size_t i = 0; i < strands.size(); ++i) {
+        MubStrand* strand = strands[i];
+        if (!strand->isWalkable() || strand->isBurning() || !strand->isActive()) continue;
+        MubBall* endA = strand->getBall0();
+        MubBall* endB = strand->getBall1();
+        if (!endA || !endB) continue;
+        const RozAva::Vector2 a = endA->getPosition();
+        const RozAva::Vector2 b = endB->getPosition();
+        const float span = distance(a, b);
+        if (!(span > 0.0f)) continue;  // ends on one point: no line to be near
+        const float e = std::fabs((a.y - p.y) * (b.x - a.x) - (a.x - p.x) * (b.y - a.y)) / span;
+        if (e < grab) {
+            const float reach = strand->getLength() + grab;
+            if (distance(p, a) <= reach && distance(p, b) <= reach) {
+                putOnStrand(ball, strand);
+                return;
+            }
+            continue;
+        }
+        if (!mayLeap) continue;
+        if (candidate && (std::rand() & 1)) continue;
+        const RozAva::Vector2 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        if (forced || distance(p, middle) < leap) candidate = strand;
+    }
+    if (!candidate) return;
+    const RozAva::Vector2 a = candidate->getBall0()->getPosition();
+    const RozAva::Vector2 b = candidate->getBall1()->getPosition();
+    const RozAva::Vector2 d((a.x + b.x) * 0.5f - p.x, (a.y + b.y) * 0.5f - p.y);
+    const float mass = ball->getMass();
+    RozAva::Vector2 force(d.x * mass / 50.0f, d.y * mass / 50.0f);
+    const float len = std::hypot(d.x, d.y);
+    const RozAva::Vector2 unit = len > 0.0f ? RozAva::Vector2(d.x / len, d.y / len) : d;
+    const float cap = 5.0f * mass;
+    if (std::hypot(force.x, force.y) > cap) force = RozAva::Vector2(unit.x * cap, unit.y * cap);
+    if (state == MubBall::falling) force = RozAva::Vector2(force.x * fallBoost, force.y * fallBoost);
+    ball->addForce(force);
+}
+
+void LevelModel::discover(MubBall* ball) {
+    if (ball->isDiscovered()) return;
+    ball->setDiscovered(true);
+    if (ball->getTemplate()->jumponwakeup && ball->canClimb()) putOnStrand(ball, 4.0f, 100.0f, true, 3.0f);
+}
+
+// --- the walking map --------------------------------------------------------------------
+
+MubBall* LevelModel::findTargetBall() {
+    if (exit) {
+        exitDistance = 1e8f;
+        MubBall* nearest = nullptr;
+        float nearestDistance = FLT_MAX;
+        for (MubBall* ball : balls) {
+            const bool force = ball->getState() == MubBall::falling && ball->getTemplate()->fallingattachment;
+            if (!ball->canAttach(force)) continue;
+            const float d = distance(ball->getPosition(), exit->getPosition());
+            if (d < nearestDistance) {
+                nearest = ball;
+                nearestDistance = d;
+            }
+        }
+        if (!nearest || !(nearestDistance < exitDistance) || !nearest->isDiscovered()) return nullptr;
+        exitDistance = nearestDistance;
+        return nearest;
+    }
+    MubBall* highest = nullptr;
+    for (auto it = balls.rbegin(); it != balls.rend(); ++it) {
+        MubBall* ball = *it;
+        if (!ball->getTemplate()->walkable || !ball->isAttached() || !ball->isDiscovered()) continue;
+        if (!highest || ball->getPosition().y > highest->getPosition().y) highest = ball;
+    }
+    return highest;
+}
+
+void LevelModel::updateWalkingMap() {
+    MubBall* root = findTargetBall();
+    if (!root) return;
+    const float r = exit ? distance(root->getPosition(), exit->getPosition()) : 0.0f;
+    if (std::none_of(whistling, whistling + kPointerCount, [](bool on) { return on; })) {
+        root->setPathValue(r);
+        root->updateAndPropagatePathValue(2);
+    }
+    for (MubBall* ball : balls) {
+        if (ball->isAttached() && ball->getPathValue() >= 0.0f) ball->setPathValue(ball->getPathValue() + 100.0f);
+    }
+    for (int i = 0; i < 2; ++i) balls[size_t(std::rand() % int(balls.size()))]->updateAndPropagatePathValue(0);
+}
+
+void LevelModel::clearWalkingMap() {
+    for (MubBall* ball : balls) ball->setPathValue(-1.0f);
+}
+
+void LevelModel::resetFallStartTimes() {
+    const float now = game()->getGameTime();
+    for (MubBall* ball : balls) {
+        if (ball->getState() == MubBall::falling) ball->setFallStartTime(now);
+    }
+}
+
+// --- the earthquake ----------------------------------------------------------------------
+
+void LevelModel::recordEnergy() {
+    float sum = 0.0f;
+    for (MubBall* ball : balls) {
+        if (ball->isAttachedActively()) sum += ball->getKineticEnergyLin();
+    }
+    energy[0] = energy[1];
+    energy[1] = energy[2];
+    energy[2] = sum;
+    const float drop = energy[0] - energy[2];
+    if (drop > 2500.0f && energy[0] > 0.0f && energy[2] > 0.0f) {
+        const float magnitude = std::min(20.0f, (drop - 2500.0f) * 0.0035f);
+        makeEarthquake(magnitude, 1.0f);
+        clearWalkingMap();
+        RozAva::debugLog("earthquake! magnitude=%0.2f\n", magnitude);
+    }
+}
+
+void LevelModel::makeEarthquake(float magnitude, float duration) {
+    magnitude = std::min(magnitude, 10.0f);
+    if (quakeStartTime > 0.0f && quakeCurve && quakeCurve->eval(0.0f) >= magnitude) return;
+    if (quakeCurve) stopQuake();
+    quakeCurve = new RozAva::SmoothTransitionFunction(0.0f, duration, magnitude, 0.0f);
+    quakeStartTime = game()->getGameTime();
+    Dez::Environment::playSound(kQuakeSound, true, 1.0f);
+}
+
+void LevelModel::updateEarthquake() {
+    if (!(quakeStartTime > 0.0f) || !quakeCurve) return;
+    const float s = game()->getGameTime() - quakeStartTime;
+    if (!quakeCurve->canEval(s)) {
+        stopQuake();
+        return;
+    }
+    const float m = quakeCurve->eval(s);
+    Model* model = game()->model;
+    if (Dez::Camera* camera = model ? model->getCamera() : nullptr) {
+        camera->setOffset(0.0f, -m * std::sin(s * 6.28318f * 3.0f));
+    }
+    const float volume = std::fabs(m) > 10.0f ? 1.0f : 1.0f - (10.0f - std::fabs(m)) / 10.0f;
+    if (Dez::SoundPlayer* player = soundPlayer()) {
+        if (Dez::Sound* sound = soundById(kQuakeSound)) player->setVolume(sound, volume);
+    }
+}
+
+void LevelModel::stopQuake() {
+    delete quakeCurve;
+    quakeCurve = nullptr;
+    quakeStartTime = -1.0f;
+    Dez::Environment::stopSound(kQuakeSound);
+}
+
+void LevelModel::clearGeomIntersectionFlags() {
+    for (MubStrand* strand : strands) strand->geomIntersecting = false;
+}
+
+// --- effects ---------------------------------------------------------------------------------
+
+void LevelModel::squirt(MubBall* ball, int count) {
+    squirt(ball->getTemplate(), ball->getPosition(), ball->getVelocity(), count);
+}
+
+void LevelModel::squirt(BallTemplate* type, const RozAva::Vector2& position, const RozAva::Vector2& velocity,
+                        int count) {
+    if (!type || type->splatImageIds.empty() || !scene || count <= 0) return;
+    float direction = 0.0f;
+    if (velocity.y != 0.0f) {
+        direction = std::atan(velocity.x / velocity.y) * 180.0f / float(M_PI);
+        if (velocity.y < 0.0f) direction += 180.0f;
+    }
+    const float speed = std::hypot(velocity.x, velocity.y);
+    auto* effect = new SimpleParticleEffect("", 0.01f, count);
+    effect->addParticleDefinition(new ParticleTemplate(type->splatImageIds, direction, 180.0f, 0.5f * speed + 5.0f,
+                                                       0.75f * speed + 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                                                       true, false, 0.0f, false, 1.0f, 0.0f, -0.2f, 0.3f, 0.4f));
+    effect->setPosition(position);
+    scene->addObject(effect);
+    effect->emit(count);
+}
+
+bool LevelModel::containsEffect(Dez::SceneObject* effect) const {
+    return scene && scene->containsObject(effect);
 }
 
 void LevelModel::insertAtEndAndBubbleUp(MubBall** array, int size, MubBall* ball, const RozAva::Vector2& point) {
@@ -185,10 +676,6 @@ void LevelModel::setPipe(Pipe* newPipe) {
     }
     pipe = newPipe;
     if (pipe && scene) scene->addObject(pipe);
-}
-
-void LevelModel::setScene(Dez::Scene* newScene, bool, bool) {
-    scene = newScene;
 }
 
 void LevelModel::addTimeBug(const RozAva::Vector2&) {

@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Cloneable.h"
 #include "engine/core/Tickable.h"
 #include "engine/core/Vector2.h"
+#include "engine/scene/SceneListener.h"
+#include "game/level/CollisionEvent.h"
+#include "physics/CollisionListener.h"
 
+class BallTemplate;
 class LevelExit;
 class MubBall;
 class MubStrand;
@@ -18,10 +23,21 @@ class Scene;
 class Sound;
 }  // namespace Dez
 
+namespace RozAva {
+class Function;
+}
+
+namespace ZezuZod {
+class Body;
+class World;
+}  // namespace ZezuZod
+
 // A running level: the level being played, an island map or the world map.
-// This holds what the game flow uses of a level (its scene, opening camera,
-// music, undo settings and switches); the simulation itself is built on it.
-class LevelModel {
+// It owns its balls and strands (and through its scene the physics world)
+// and ticks them in a fixed order: walkers onto strands, discovery, the
+// walking map, the earthquake and broken strands; after every physics step
+// its collision rules act on the contacts the step recorded.
+class LevelModel : public ZezuZod::CollisionListener, public Dez::SceneListener, public RozAva::Cloneable {
 public:
     static constexpr int kMaxTimeBugs = 5;
     static constexpr int kPointerCount = 4;
@@ -38,6 +54,35 @@ public:
 
     // One update of the level; a halted level stands still.
     bool tick();
+
+    // Collisions of the level's and the tank's worlds (LevelModelCollisions.cpp).
+    bool handleCollision(ZezuZod::World* world, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2& point,
+                         const RozAva::Vector2& normal, float depth) override;
+    void handleCollisionsComplete(ZezuZod::World* world) override;
+    void processCollisionEvents();
+    void handleExplosion(ZezuZod::World* world, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2& normal,
+                         float depth);
+    void handleBallCollision(MubBall* ball, ZezuZod::Body* geometry, const RozAva::Vector2& normal, float depth);
+    void processBallBallCollision(const CollisionEvent& event, float time);
+    void processGeomGeomCollision(const CollisionEvent& event);
+    void processGeomStrandCollision(const CollisionEvent& event);
+    // A dragged stacking ball passes through a ball faster than 10.
+    bool skipSpecialCaseCollision(MubBall* a, MubBall* b);
+    // Breaks the body's images into flying pieces and kills the body.
+    void shatter(ZezuZod::Body* body);
+    // Takes a dead ball out of the level, with its strands, sound and remains.
+    void killBill(MubBall* ball);
+    // true adds a sweep body for every pointer whose ball moved more than 5
+    // since the last tick; false removes them again.
+    void updateSweepGeoms(bool add);
+    int getCollisionEventCount() const { return int(collisionEvents.size()); }
+
+    // SceneListener
+    void objectAdded(Dez::SceneObject*) override {}
+    void objectRemoved(Dez::SceneObject*) override {}
+    // A level is copied only by its copy constructor.
+    RozAva::Cloneable* clone(CopyMap*) override { return nullptr; }
+    void remap(CopyMap&) override {}
 
     void setScene(Dez::Scene* scene, bool menuButton, bool retryButton);
     Dez::Scene* getScene() const { return scene; }
@@ -72,6 +117,35 @@ public:
     void add(MubStrand* strand);
     // Takes the ball out of the list and the world; it is not deleted.
     void removeBall(MubBall* ball);
+    // Drops the strand's climbers, frees the ball it carries and deletes it.
+    void removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags);
+    void removeBrokenStrands();
+    // Puts a climbing ball on the strand.
+    void putOnStrand(MubBall* ball, MubStrand* strand);
+    // Puts the ball on a strand within grab of it, or pushes it toward a
+    // strand within leap (any strand when forced).
+    void putOnStrand(MubBall* ball, float grab, float leap, bool forced, float fallBoost);
+    void discover(MubBall* ball);
+    // The ball the walking map starts from: the one nearest the exit, or
+    // without an exit the highest; null when there is none.
+    MubBall* findTargetBall();
+    void updateWalkingMap();
+    void clearWalkingMap();
+    void resetFallStartTimes();
+    void recordEnergy();
+    void makeEarthquake(float magnitude, float duration);
+    void updateEarthquake();
+    bool isQuaking() const { return quakeStartTime > 0.0f; }
+    void clearGeomIntersectionFlags();
+    // A spray of the type's splat images from the position along the velocity.
+    void squirt(BallTemplate* type, const RozAva::Vector2& position, const RozAva::Vector2& velocity, int count);
+    void squirt(MubBall* ball, int count);
+    bool containsEffect(Dez::SceneObject* effect) const;
+    int getDeadBallCount() const { return int(deadBalls.size()); }
+    float getTowerTop() const { return towerTop; }
+    float getStartTime() const { return startTime; }
+    // The one-shot effects the level owns; ticked last to first each update.
+    void addTickable(RozAva::Tickable* t) { tickables.push_back(t); }
     int getMubBallCount() const { return int(balls.size()); }
     MubBall* getMubBall(int i) const { return balls[size_t(i)]; }
     int getMubStrandCount() const { return int(strands.size()); }
@@ -107,6 +181,18 @@ public:
 
     Dez::Sound* loopSound = nullptr;
     bool zoomEnabled = false;
+    // Per pointer: the ball it holds, and the preview strands of that ball.
+    MubBall* dragBall[kPointerCount] = {};
+    MubStrand* dragStrands[kPointerCount][4] = {};
+    int dragStrandCount[kPointerCount] = {};
+    bool whistling[kPointerCount] = {};
+    RozAva::Vector2 sceneMouseWorldPos[kPointerCount];
+    RozAva::Vector2 tankMouseWorldPos[kPointerCount];
+    float flingZoomFactor = 1.0f;
+    bool exitReachable = false;
+    // Preview strands are being tested against the geometry: contacts only
+    // mark the strands they touch.
+    bool checkingStrandGeom = false;
     bool halted = false;
     bool allowSkip = true;
     bool exitGoalReached = false;
@@ -115,10 +201,35 @@ public:
     Dez::Scene* tankScene = nullptr;
 
 private:
+    void checkFirstTick();
+    void tickBalls(std::vector<MubBall*>& walkers, float bounds[4]);
+    void putWalkersOnStrands(const std::vector<MubBall*>& walkers);
+    void storeMouseWorldPositions();
+    void easeZoom();
+    void tickTickables();
     void easeBallSpeedFactor();
+    void spreadDiscoveryFrom(MubBall* ball);
+    void releaseInnerBall(MubStrand* strand);
+    void stopQuake();
+    bool isInOpenExit(MubBall* ball);
+    void recordEvent(CollisionEvent::CollisionType type, ZezuZod::World* world, ZezuZod::Body* first,
+                     ZezuZod::Body* second, const RozAva::Vector2& point, const RozAva::Vector2& normal, float depth);
+    bool filterBallBall(ZezuZod::World* world, MubBall* a, MubBall* b, const RozAva::Vector2& point,
+                        const RozAva::Vector2& normal, float depth);
 
     std::vector<MubBall*> balls;
+    std::vector<MubBall*> deadBalls;
+    std::vector<MubBall*> tankBalls;
     std::vector<MubStrand*> strands;
+    std::vector<RozAva::Tickable*> tickables;
+    std::vector<CollisionEvent> collisionEvents;
+    float startTime = -1.0f;
+    RozAva::Function* quakeCurve = nullptr;
+    float quakeStartTime = -1.0f;
+    float energy[3] = {0.0f, 0.0f, 0.0f};
+    int discoveryIndex = 0;
+    float exitDistance = 0.0f;
+    float towerTop = -3.4028235e38f;
     LevelExit* exit = nullptr;
     Pipe* pipe = nullptr;
     MubBall* selectionCandidate[kPointerCount] = {};

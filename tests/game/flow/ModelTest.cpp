@@ -201,6 +201,7 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
         return object;
     };
     Dez::Scene tank("_tankScene", false);
+    Dez::Scene* ownTank = level->tankScene;
     Dez::SceneObject* under = place(level->getScene(), "under", 100.0f, 100.0f);
     Dez::SceneObject* flush = place(&tank, "Button_Flush", 100.0f, 100.0f);
     Dez::SceneObject* valve = place(&tank, "valve", 300.0f, 300.0f);
@@ -217,7 +218,7 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
     updates(1);
     EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), nullptr);
     EXPECT_EQ(model->getCamera(), nullptr);
-    level->tankScene = nullptr;
+    level->tankScene = ownTank;
 }
 
 TEST_F(ModelFlowTest, TheOpeningCameraScriptFliesToItsPointsWithTheButtonsOff) {

@@ -1,0 +1,172 @@
+#include "levelsim/LevelSandbox.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/balls/BallFactory.h"
+#include "game/balls/BallTemplate.h"
+#include "game/balls/MubBall.h"
+#include "game/balls/MubStrand.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "game/render/BodyRenderer.h"
+#include "physics/World.h"
+
+namespace {
+
+const char* const kStateNames[] = {"walking",  "climbing", "falling",         "dragging",        "attached",
+                                   "detaching", "dragging_attached", "standing", "stuck", "stuck_attached",
+                                   "stuck_detaching", "pipe", "tank",            "dead"};
+
+constexpr float kSpacing = 80.0f;
+
+const char* stateName(int s) {
+    return s >= 0 && s < 14 ? kStateNames[s] : "?";
+}
+
+}  // namespace
+
+LevelSandbox::LevelSandbox(const Options& o) : options(o) {}
+
+bool LevelSandbox::start() {
+    std::srand(options.seed);
+    Rez* rez = Rez::instance();
+    Model* model = rez->model;
+    LevelModel* loaded = LevelFactory::instance()->loadLevel(options.level, false);
+    if (!loaded || !loaded->getScene()) {
+        std::fprintf(stderr, "levelsim: level '%s' could not be loaded\n", options.level.c_str());
+        if (loaded) LevelFactory::instance()->unloadLevel(loaded);
+        return false;
+    }
+    // As a level start does: the new level waits in the pending slot until
+    // the level state is entered.
+    *model->getPendingLevelSlot() = loaded;
+    model->queueState(Model::STATE_LEVEL);
+    for (int i = 0; i < 100 && model->getState() != Model::STATE_LEVEL; ++i) rez->update();
+    level = model->getLevelModel();
+    if (level != loaded) {
+        std::fprintf(stderr, "levelsim: level '%s' was not entered\n", options.level.c_str());
+        return false;
+    }
+    return true;
+}
+
+MubBall* LevelSandbox::place(const std::string& type, float x, float y) {
+    MubBall* ball = BallFactory::instance()->create(type, x, y, 0, 0);
+    if (!ball) {
+        std::fprintf(stderr, "levelsim: no ball type '%s'\n", type.c_str());
+        return nullptr;
+    }
+    level->add(ball);
+    return ball;
+}
+
+// Columns of `rows` balls joined to their right, upper and upper-right
+// neighbours, standing on an anchor under each end column and every fifth.
+void LevelSandbox::buildLattice() {
+    if (options.lattice <= 0) return;
+    const int rows = std::max(1, std::min(options.rows, options.lattice));
+    const int columns = (options.lattice + rows - 1) / rows;
+    const float left = options.left > -1e8f ? options.left : -0.5f * kSpacing * float(columns - 1);
+    const BallTemplate* anchorType = BallFactory::instance()->getTemplate(options.anchor);
+    const float anchorRadius = anchorType ? 0.5f * float(anchorType->sizeX) : 18.0f;
+    const float bottom = 2.0f * anchorRadius + kSpacing * 0.5f;
+    std::vector<MubBall*> grid(size_t(rows * columns), nullptr);
+    int made = 0;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows && made < options.lattice; ++r, ++made) {
+            grid[size_t(r * columns + c)] = place(options.type, left + kSpacing * float(c), bottom + kSpacing * float(r));
+        }
+    }
+    auto join = [&](MubBall* a, MubBall* b) {
+        if (!a || !b) return;
+        level->add(new MubStrand(a->getTemplate(), a, b));
+        ++strandsMade;
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            MubBall* ball = grid[size_t(r * columns + c)];
+            if (c + 1 < columns) join(ball, grid[size_t(r * columns + c + 1)]);
+            if (r + 1 < rows) join(ball, grid[size_t((r + 1) * columns + c)]);
+            if (c + 1 < columns && r + 1 < rows) join(ball, grid[size_t((r + 1) * columns + c + 1)]);
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (c != 0 && c != columns - 1 && c % 5 != 0) continue;
+        MubBall* above = grid[size_t(c)];
+        MubBall* anchor = place(options.anchor, left + kSpacing * float(c), anchorRadius);
+        if (!anchor || !above) continue;
+        join(above, anchor);
+        anchor->setState(MubBall::attached);
+    }
+    for (MubBall* ball : grid) {
+        if (ball) ball->setState(MubBall::attached);
+    }
+}
+
+// Free balls fall from a little height, left of the structure.
+void LevelSandbox::dropBalls() {
+    float x = -400.0f;
+    if (options.lattice > 0) {
+        const int rows = std::max(1, std::min(options.rows, options.lattice));
+        const int columns = (options.lattice + rows - 1) / rows;
+        x = (options.left > -1e8f ? options.left : -0.5f * kSpacing * float(columns - 1)) - 120.0f;
+    }
+    for (int i = 0; i < options.drop; ++i) place(options.dropType, x - 50.0f * float(i), 150.0f + 20.0f * float(i % 3));
+}
+
+void LevelSandbox::update() {
+    Rez::instance()->update();
+    ++done;
+    if ((options.every > 0 && done % options.every == 0) || done == options.updates) report();
+}
+
+bool LevelSandbox::hasNaN() const {
+    for (int i = 0; i < level->getMubBallCount(); ++i) {
+        MubBall* ball = level->getMubBall(i);
+        const RozAva::Vector2 p = ball->getPosition();
+        const RozAva::Vector2 v = ball->getVelocity();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(v.x) || !std::isfinite(v.y)) return true;
+    }
+    return false;
+}
+
+void LevelSandbox::report() {
+    int climbing = 0, walking = 0, broken = 0;
+    for (int i = 0; i < level->getMubBallCount(); ++i) {
+        MubBall* ball = level->getMubBall(i);
+        const RozAva::Vector2 p = ball->getPosition();
+        const RozAva::Vector2 v = ball->getVelocity();
+        std::printf("ball %d %s %s %.1f %.1f %.2f %.2f strands=%d path=%.1f discovered=%d\n", i,
+                    ball->getTemplate()->name.c_str(), stateName(ball->getState()), p.x, p.y, v.x, v.y,
+                    ball->getStrandCount(), ball->getPathValue(), ball->isDiscovered() ? 1 : 0);
+        climbing += ball->getState() == MubBall::climbing;
+        walking += ball->getState() == MubBall::walking;
+    }
+    for (int i = 0; i < level->getMubStrandCount(); ++i) broken += level->getMubStrand(i)->broken;
+    std::printf("update %d: balls=%d strands=%d/%d dead=%d walking=%d climbing=%d towertop=%.1f quake=%d nan=%d\n",
+                done, level->getMubBallCount(), level->getMubStrandCount(), strandsMade, level->getDeadBallCount(),
+                walking, climbing, level->getTowerTop() < -1e37f ? 0.0f : level->getTowerTop(),
+                level->isQuaking() ? 1 : 0, hasNaN() ? 1 : 0);
+    std::fflush(stdout);
+}
+
+void LevelSandbox::draw(Dez::Graphics* g) {
+    Dez::Scene* scene = level->getScene();
+    Dez::Camera* camera = scene->getCamera();
+    scene->draw(g, -1e9f, 1e9f, true);
+    for (int i = 0; i < level->getMubStrandCount(); ++i) {
+        MubStrand* strand = level->getMubStrand(i);
+        if (auto* renderer = static_cast<BodyRenderer*>(strand->getRenderer())) renderer->render(g, camera, strand);
+    }
+    for (int i = 0; i < level->getMubBallCount(); ++i) {
+        MubBall* ball = level->getMubBall(i);
+        if (auto* renderer = static_cast<BodyRenderer*>(ball->getRenderer())) renderer->render(g, camera, ball);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class LevelModel;
+class MubBall;
+
+namespace Dez {
+class Graphics;
+}
+
+// A level played by the game object as a level start plays it, with a
+// structure and falling balls put into it, ticked update by update as the
+// game's update does (clocks and tick caches first, then the flow model).
+class LevelSandbox {
+public:
+    struct Options {
+        std::string level = "Workyard";
+        int lattice = 0;            // balls of the structure
+        int rows = 10;              // its height in balls
+        std::string type = "Builder";
+        std::string anchor = "Anchor";
+        float left = -1e9f;         // x of the lattice's left column; centred when not given
+        int drop = 0;               // free balls let fall beside the structure
+        std::string dropType = "Builder";
+        int updates = 500;
+        int every = 0;              // report every this many updates; only at the end when 0
+        unsigned seed = 1;
+    };
+
+    explicit LevelSandbox(const Options& options);
+    LevelSandbox(const LevelSandbox&) = delete;
+    LevelSandbox& operator=(const LevelSandbox&) = delete;
+
+    // Loads the level and enters it; false, with a line on standard error, when it cannot.
+    bool start();
+    void buildLattice();
+    void dropBalls();
+    // One game update; reports when it is due.
+    void update();
+    bool finished() const { return done >= options.updates; }
+    void report();
+    // The level's balls and strands through their body renderers, around the camera.
+    void draw(Dez::Graphics* g);
+    LevelModel* getLevel() const { return level; }
+    // Any ball with a position or velocity that is not a number.
+    bool hasNaN() const;
+
+private:
+    MubBall* place(const std::string& type, float x, float y);
+
+    Options options;
+    LevelModel* level = nullptr;
+    int done = 0;
+    int strandsMade = 0;
+};
