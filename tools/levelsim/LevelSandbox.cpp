@@ -110,15 +110,20 @@ void LevelSandbox::buildLattice() {
     }
 }
 
-// Free balls fall from a little height, left of the structure.
+// Free balls fall from a little height, by turns left and right of the
+// structure and close enough to jump onto its lowest strands.
 void LevelSandbox::dropBalls() {
-    float x = -400.0f;
+    float left = -60.0f, right = 60.0f;
     if (options.lattice > 0) {
         const int rows = std::max(1, std::min(options.rows, options.lattice));
         const int columns = (options.lattice + rows - 1) / rows;
-        x = (options.left > -1e8f ? options.left : -0.5f * kSpacing * float(columns - 1)) - 120.0f;
+        left = options.left > -1e8f ? options.left : -0.5f * kSpacing * float(columns - 1);
+        right = left + kSpacing * float(columns - 1);
     }
-    for (int i = 0; i < options.drop; ++i) place(options.dropType, x - 50.0f * float(i), 150.0f + 20.0f * float(i % 3));
+    for (int i = 0; i < options.drop; ++i) {
+        const float away = 70.0f + 30.0f * float(i / 2);
+        place(options.dropType, i % 2 == 0 ? left - away : right + away, 120.0f + 20.0f * float(i % 3));
+    }
 }
 
 void LevelSandbox::update() {
