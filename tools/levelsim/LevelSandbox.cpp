@@ -54,6 +54,9 @@ bool LevelSandbox::start() {
         std::fprintf(stderr, "levelsim: level '%s' was not entered\n", options.level.c_str());
         return false;
     }
+    ZezuZod::World* world = level->getScene()->getSimulation();
+    std::printf("level %s: bodies=%d fields=%d\n", options.level.c_str(), world ? world->getBodyCount() : 0,
+                world ? world->getForceFieldCount() : 0);
     return true;
 }
 

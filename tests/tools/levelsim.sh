@@ -1,0 +1,54 @@
+#!/bin/bash
+# The level sandbox on the work yard level:
+#   lattice: 500 updates of a 1000-ball lattice end with no NaN and every strand whole;
+#   climb:   Builder balls dropped beside a standing structure land walking, jump onto
+#            its strands and climb up to its top (skipped, 77, while the level has no
+#            geometry of its own).
+set -u
+sim=$1
+mode=$2
+HOME=$(mktemp -d)
+export HOME
+trap 'rm -rf "$HOME"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+case "$mode" in
+lattice)
+    out=$("$sim" --lattice 1000 --drop 5 --updates 500 --every 500 2>/dev/null) || fail "levelsim exited with $?"
+    last=$(echo "$out" | grep '^update 500:') || fail "no counters line"
+    echo "$last"
+    [[ $last == *" nan=0"* ]] || fail "a ball's numbers went bad"
+    [[ $last =~ strands=([0-9]+)/([0-9]+) ]] || fail "no strand count"
+    [[ ${BASH_REMATCH[1]} == "${BASH_REMATCH[2]}" && ${BASH_REMATCH[2]} -gt 2700 ]] || fail "strands broke"
+    ;;
+climb)
+    out=$("$sim" --lattice 20 --rows 5 --drop 4 --updates 1200 --every 1 2>/dev/null) || fail "levelsim exited with $?"
+    header=$(echo "$out" | head -1)
+    echo "$header"
+    [[ $header =~ bodies=([0-9]+) ]] || fail "no level line"
+    # The count is taken before the structure is built: the scene's own bodies.
+    if ((BASH_REMATCH[1] == 0)); then
+        echo "the level has no geometry: skipped"
+        exit 77
+    fi
+    echo "$out" | tail -5
+    last=$(echo "$out" | grep '^update 1200:')
+    [[ $last =~ towertop=([0-9.]+) ]] || fail "no tower top"
+    top=${BASH_REMATCH[1]}
+    for i in 22 23 24 25; do
+        echo "$out" | grep -q "^ball $i Builder walking " || fail "ball $i never walked"
+        final=$(echo "$out" | grep "^ball $i " | tail -1)
+        [[ $final == "ball $i Builder climbing "* ]] || fail "ball $i does not climb: $final"
+    done
+    highest=$(echo "$out" | tail -6 | awk '/^ball 2[2-5] /{ if ($6 > m) m = $6 } END { print m }')
+    awk -v h="$highest" -v t="$top" 'BEGIN { exit !(h >= t - 40) }' || fail "no climber near the top ($highest of $top)"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo PASS
