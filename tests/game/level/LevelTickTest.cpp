@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/scene/Camera.h"
+#include "game/content/SceneFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
+#include "game/level/LevelExit.h"
 #include "game/level/LevelFixture.h"
 #include "support/LogCapture.h"
 
@@ -37,6 +39,41 @@ TEST_F(LevelTickTest, AHaltedLevelChangesNothing) {
     EXPECT_EQ(ball->getPosition().y, 300.0f);
     EXPECT_EQ(level->tankScene, tank);
     EXPECT_EQ(level->getStartTime(), start);
+}
+
+TEST_F(LevelTickTest, ALevelNeverBoundOrNeverTickedIsDestroyedWithoutTouchingWhatItLacks) {
+    delete new LevelModel(false);
+    auto* untouched = new LevelModel(false);
+    untouched->setScene(SceneFactory::instance()->getScene("Loose", "res/levels/Loose"), false, false);
+    EXPECT_EQ(untouched->tankScene, nullptr);
+    delete untouched;  // gives its scene back
+}
+
+TEST_F(LevelTickTest, TheWalkingMapStartsAtTheHighestBallOrTheOneNearestTheExit) {
+    auto unwalkable = balltest::makeType("Slick");
+    balltest::giveStrand(*unwalkable, BallTemplate::STRAND_SPRING, 50, 400, 400, 1, 2, 1000);
+    unwalkable->walkable = false;
+    MubBall* low = ballAt(0, 0);
+    MubBall* high = ballAt(100, 200);
+    MubBall* highest = ballAt(200, 300);
+    MubBall* slick = ballAt(300, 500, unwalkable.get());
+    MubBall* slickBase = ballAt(300, 400, unwalkable.get());
+    join(low, high);
+    join(high, highest);
+    join(slick, slickBase);
+    for (MubBall* ball : {low, high, highest, slick, slickBase}) ball->setState(MubBall::attached);
+    EXPECT_EQ(level->findTargetBall(), highest);
+    highest->setDiscovered(false);
+    EXPECT_EQ(level->findTargetBall(), high);
+
+    level->updateWalkingMap();
+    EXPECT_EQ(high->getPathValue(), 100.0f);  // the root's 0, raised by 100 like every attached ball
+    EXPECT_GT(low->getPathValue(), high->getPathValue());
+
+    level->setExit(new LevelExit(0, -50, 30), false);
+    EXPECT_EQ(level->findTargetBall(), low);
+    low->setDiscovered(false);
+    EXPECT_EQ(level->findTargetBall(), nullptr);  // the nearest must be discovered
 }
 
 TEST_F(LevelTickTest, TheFirstTickMakesTheOneTankSceneLeftOfTheScreen) {
