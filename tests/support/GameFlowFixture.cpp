@@ -1,8 +1,6 @@
 #include "support/GameFlowFixture.h"
 
 #include "engine/core/Messenger.h"
-#include "game/animation/MovieFactory.h"
-#include "game/content/SceneFactory.h"
 #include "game/flow/LevelUnloader.h"
 #include "game/level/LevelFactory.h"
 
@@ -21,16 +19,15 @@ const char* const kFlowSounds =
 }  // namespace
 
 GameFlowFixture::GameFlowFixture() {
+    env.write("properties/text.xml", "<strings><string id='LOADING_TEXT' text='Loading'/></strings>");
     resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
     env.write("sounds.xml", kFlowSounds);
     resources->parseResourceFile("sounds.xml", nullptr);
     resources->loadResourceGroup("common");
     env.setResourceManager(resources.get());
     rez = Rez::instance();
+    rez->init();
     model = rez->model;
-    LevelFactory::init();
-    SceneFactory::init();
-    MovieFactory::init();
     model->setPrimaryMouseId(0);
     RozAva::Messenger::instance()->addListener(&messages);
 }
