@@ -397,6 +397,15 @@ void Body::createPlainOdeBody(dWorldID w) {
     dBodySetData(ode.body, this);
 }
 
+bool Body::adjustMass(float total) {
+    if (!geometry.adjustMass(total)) {
+        RozAva::debugLog("body '%s': mass %g refused\n", id.c_str(), total);
+        return false;
+    }
+    if (ode.body) dBodySetMass(ode.body, &geometry.getMass());
+    return true;
+}
+
 void Body::removedFromWorld() {
     if (ode.body) destroyOdeBody();
     ode.world = nullptr;

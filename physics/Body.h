@@ -177,6 +177,10 @@ protected:
     void recordWorld(World* w) { ode.world = w; }
     // Gives the body a plain ODE body in that ODE world, unless it has one.
     void createPlainOdeBody(dWorldID w);
+    // Gives the mass record a new total with its rotational inertia scaled in
+    // proportion, and hands it to the ODE body when there is one; a total or
+    // a present mass not above 0 changes nothing (false).
+    bool adjustMass(float total);
     // The game's bodies set their renderer in their constructors.
     void setRenderer(void* r) { renderer = r; }
 

@@ -158,6 +158,12 @@ void BodyGeometry::translate(int i, float dx, float dy) {
     if (space) dSpaceAdd(space, geoms[size_t(i)]);
 }
 
+bool BodyGeometry::adjustMass(double total) {
+    if (!(total > 0) || !std::isfinite(total) || !(mass.mass > 0)) return false;
+    dMassAdjust(&mass, total);
+    return true;
+}
+
 bool BodyGeometry::ensureUsableMass() {
     if (mass.mass > 0 && std::isfinite(mass.mass) && dMassCheck(&mass)) return false;
     dReal lx = 1, ly = 1;

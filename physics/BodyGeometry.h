@@ -42,6 +42,9 @@ public:
     // stay where they are.
     void translate(int i, float dx, float dy);
 
+    // Gives the mass a new total, its inertia scaled with it; false, changing
+    // nothing, for a total or a present mass that is not above 0.
+    bool adjustMass(double total);
     // Replaces a mass that ODE would refuse (none, or not positive definite)
     // by a small box the size of the geoms; answers whether it had to.
     bool ensureUsableMass();

@@ -65,15 +65,18 @@ World::World()
 
 World::~World() {
     dJointGroupDestroy(contactGroup);
-    while (!joints.empty()) {
-        Joint* joint = joints.front();
-        remove(joint);
-        delete joint;
-    }
+    // Bodies leave first: a body that keeps a joint of its own (a ball's
+    // motor) takes it out of the world as it leaves, so the world deletes
+    // only the joints nobody else holds.
     while (bodyCount > 0) {
         Body* body = bodies[0];
         remove(body);
         delete body;
+    }
+    while (!joints.empty()) {
+        Joint* joint = joints.front();
+        remove(joint);
+        delete joint;
     }
     while (fieldCount > 0) {
         ForceField* field = fields[0];

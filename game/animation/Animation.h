@@ -16,7 +16,12 @@ public:
     virtual void apply(float time, Dez::Graphics* graphics) = 0;
 
     AnimTemplate* getTemplate() const { return animTemplate; }
+    // Whether the animation runs in the ball's current state; the ball sets
+    // it on every change of state.
+    bool isActive() const { return active; }
+    void setActive(bool on) { active = on; }
 
 private:
     AnimTemplate* animTemplate;  // not owned
+    bool active = true;
 };

@@ -115,6 +115,23 @@ BallTemplate* BallFactory::getTemplate(const std::string& type) {
     return result;
 }
 
+MubBall* BallFactory::create(const std::string& type) {
+    BallTemplate* t = getTemplate(type);
+    if (!t) {
+        env()->debugLog("no ball of type \"%s\" made: the type has no template\n", type.c_str());
+        return nullptr;
+    }
+    return new MubBall("", t);
+}
+
+MubBall* BallFactory::create(const std::string& type, float x, float y, float vx, float vy) {
+    MubBall* ball = create(type);
+    if (!ball) return nullptr;
+    ball->setPosition(x, y);
+    ball->setVelocity(vx, vy);
+    return ball;
+}
+
 std::unique_ptr<BallTemplate> BallFactory::loadTemplate(const std::string& path) {
     report = BallFileAttributes::Report{path, ""};
     TiXmlDocument document;

@@ -40,6 +40,12 @@ public:
     // type is not read again.
     BallTemplate* getTemplate(const std::string& type);
 
+    // A new ball of the type with an empty id, owned by the caller; null, with
+    // a log line, for a type without a template.
+    MubBall* create(const std::string& type);
+    // The same, placed at (x, y) with velocity (vx, vy).
+    MubBall* create(const std::string& type, float x, float y, float vx, float vy);
+
     // The MubBall::State of a state name of ball files; NO_STATE otherwise.
     static int getStateByName(const std::string& name);
     // A curve from its text: the duration, then at least two samples. Null

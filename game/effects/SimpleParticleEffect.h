@@ -27,7 +27,7 @@ public:
     bool emitting;
     int burstCount = 0;
 
-private:
+protected:
     int tickCount = 0;
     int emittedCount = 0;  // the burst included
     float rate;  // particles per update

@@ -17,6 +17,7 @@
 #include "game/animation/AnimationFactory.h"
 #include "game/animation/MovieFactory.h"
 #include "game/balls/BallFactory.h"
+#include "game/balls/MubBall.h"
 #include "game/content/SceneFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
@@ -127,6 +128,7 @@ Rez::~Rez() {
     AnimationFactory::destroy();
     MaterialFactory::destroy();
     if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
+    if (MubBall::spRezInstance == this) MubBall::spRezInstance = nullptr;
     EffectsFactory::destroy();
 }
 
@@ -158,6 +160,7 @@ void Rez::init() {
         {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
     renderer = std::make_unique<RezRenderer>();
     if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
+    MubBall::init();
     LevelModel::init();
     Particle::init();
 }
@@ -192,6 +195,9 @@ void Rez::load() {
     if (env()->isShuttingDown()) return;
     if (AnimationFactory::instance()) loadAnimations();
     if (env()->isShuttingDown()) return;
+    // Made once and dropped, so that the type and its resources are cached.
+    if (BallFactory::instance()) delete BallFactory::instance()->create("TimeBug");
+    if (env()->isShuttingDown()) return;
     heldScenes.push_back(SceneFactory::instance()->getScene("EOL", "res/scenes"));
     if (env()->isShuttingDown()) return;
     if (renderer) {
@@ -208,6 +214,15 @@ void Rez::loadComplete() {
     env()->enableFullScreenToggle();
 }
 
+bool Rez::isSelectionCandidate(MubBall* ball) {
+    LevelModel* level = model ? model->getLevelModel() : nullptr;
+    if (!level || !ball) return false;
+    for (int j = 0; j < LevelModel::kPointerCount; ++j) {
+        if (level->getSelectionCandidate(j) == ball) return true;
+    }
+    return false;
+}
+
 void Rez::showWorld() {
     model->queueTickable(new CursorHider(true));
     model->queueMovie("viredozeLogo", nullptr, false, false, false);
@@ -217,6 +232,7 @@ void Rez::showWorld() {
 
 void Rez::update() {
     countUpdate();
+    MubBall::cacheTickGameTime();
     Particle::cacheTickGameTime();
     model->unconditionalTick();
     model->tick();

@@ -12,6 +12,7 @@ class Scene;
 
 class LevelModel;
 class Model;
+class MubBall;
 class RezRenderer;
 
 // The game object: the one Dez::Game the environment drives. It owns the flow
@@ -63,6 +64,9 @@ public:
     // A span of seconds in whole updates, truncated.
     static int updatesIn(float seconds);
 
+    // The ball is the selection candidate of one of the four pointers of the
+    // current level.
+    bool isSelectionCandidate(MubBall* ball);
     void showWorld();
     LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
     void handleModelStateChange();

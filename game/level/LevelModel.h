@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Tickable.h"
 #include "engine/core/Vector2.h"
 
+class LevelExit;
+class MubBall;
+class MubStrand;
+class Pipe;
 class Rez;
 class TimeBug;
 
@@ -19,6 +24,7 @@ class Sound;
 class LevelModel {
 public:
     static constexpr int kMaxTimeBugs = 5;
+    static constexpr int kPointerCount = 4;
     static Rez* spRezInstance;
     static void init();
 
@@ -61,6 +67,39 @@ public:
     void setLetterboxed(bool on, bool atOnce);
     bool isLetterboxed() const { return letterboxed; }
 
+    // Balls and strands: the level owns them from here on.
+    void add(MubBall* ball);
+    void add(MubStrand* strand);
+    // Takes the ball out of the list and the world; it is not deleted.
+    void removeBall(MubBall* ball);
+    int getMubBallCount() const { return int(balls.size()); }
+    MubBall* getMubBall(int i) const { return balls[size_t(i)]; }
+    int getMubStrandCount() const { return int(strands.size()); }
+    MubStrand* getMubStrand(int i) const { return strands[size_t(i)]; }
+
+    // Fills the array with the balls that accept strands nearest the point,
+    // nearest first (at most maxDistance away; -1 for no limit); returns how
+    // many slots it filled.
+    int findBallsClosestTo(const RozAva::Vector2& point, MubBall** array, int size, float maxDistance,
+                           bool includeGrumpy, bool attachFalling, MubBall* excluded);
+    // Writes the ball into the last slot and moves it toward the front past
+    // empty slots and balls strictly farther from the point.
+    static void insertAtEndAndBubbleUp(MubBall** array, int size, MubBall* ball, const RozAva::Vector2& point);
+
+    // The exit and the pipe belong to the level; the pipe joins its scene.
+    void setExit(LevelExit* exit, bool intense);
+    LevelExit* getExit() const { return exit; }
+    void setPipe(Pipe* pipe);
+    Pipe* getPipe() const { return pipe; }
+
+    // Balls walk and climb at this factor, eased toward its target each tick.
+    void setBallSpeedFactor(float factor) { ballSpeedFactorTarget = factor; }
+    float getBallSpeedFactor() const { return ballSpeedFactor; }
+
+    // The ball a press of pointer j would pick up.
+    MubBall* getSelectionCandidate(int j) const { return selectionCandidate[j]; }
+    void setSelectionCandidate(int j, MubBall* ball) { selectionCandidate[j] = ball; }
+
     void addRetryButton();
     void stopAllWhistles();
     void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
@@ -76,6 +115,15 @@ public:
     Dez::Scene* tankScene = nullptr;
 
 private:
+    void easeBallSpeedFactor();
+
+    std::vector<MubBall*> balls;
+    std::vector<MubStrand*> strands;
+    LevelExit* exit = nullptr;
+    Pipe* pipe = nullptr;
+    MubBall* selectionCandidate[kPointerCount] = {};
+    float ballSpeedFactorTarget = 1.0f;
+    float ballSpeedFactor = 1.0f;
     Dez::Scene* scene = nullptr;
     RozAva::Tickable* cameraAnim = nullptr;
     RozAva::Vector2 initialCameraPosition;

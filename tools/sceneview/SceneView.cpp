@@ -5,7 +5,7 @@
 // uses (leave, enter, then move, press or release), and every message sent
 // through the messenger is logged as "message <name> [key=value ...]".
 //
-//   kezmire_sceneview <description> [--png <file>] [--frames <n>]
+//   kezmire_sceneview <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]
 //   kezmire_sceneview --scene <name> [--dir <folder>] [--png <file>] [--frames <n>]
 //
 // A scene file is "<folder>/<name>.scene" in the game data folder, with its
@@ -13,7 +13,8 @@
 // loaded through the game's scene factory and runs on the game clock.
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
-// told) are drawn and the PNG, if asked for, is written; runs until the window
+// told) are drawn, or the movie has played the given time, and the PNG, if
+// asked for, is written; runs until the window
 // is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
@@ -39,7 +40,6 @@
 // clock from its first draw; "ready" is followed by "movie <seconds>", the
 // movie's time when the PNG was taken.
 #include <SDL.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SurfacePng.h"
 #include "engine/core/MessageListener.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Rect.h"
@@ -174,6 +175,7 @@ struct Options {
     std::string sceneDir = "res/scenes";
     std::string png;
     int frames = 5;
+    float movieTime = -1.0f;  // when set, the picture waits for the movie instead
 };
 
 std::string folderOf(const std::string& path) {
@@ -403,29 +405,6 @@ private:
     std::string folder;
 };
 
-// Reads the drawing surface back (the bound off-screen buffer, or the back
-// buffer without one) and writes it bottom row last.
-bool writeSurfacePng(Dez::Graphics* g, const std::string& file) {
-    using ReadPixels = void (*)(int, int, int, int, unsigned int, unsigned int, void*);
-    auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
-    const int w = g->getWidth();
-    const int h = g->getHeight();
-    if (!readPixels || w <= 0 || h <= 0) return false;
-    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
-    const unsigned int kRGBA = 0x1908;
-    const unsigned int kUnsignedByte = 0x1401;
-    readPixels(0, 0, w, h, kRGBA, kUnsignedByte, pixels.data());
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGBA;
-    // OpenGL rows run bottom up: a negative stride turns them over.
-    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), -w * 4, nullptr) != 0;
-}
-
 class SceneView : public Dez::Game, public RozAva::MessageListener {
 public:
     explicit SceneView(Options options) : options(std::move(options)) {}
@@ -475,7 +454,7 @@ public:
         scene->drawOverlays(g);
         scene->drawOverlays2(g);
         drawMovie(g);
-        if (++frames != options.frames) return;
+        if (!pictureDue()) return;
         if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
             env()->debugLog("sceneview: cannot write \"%s\"\n", options.png.c_str());
         }
@@ -491,6 +470,14 @@ public:
         if (movieStart < 0.0f) movieStart = now;
         const float scale = float(g->getHeight()) / 600.0f;
         player->draw(g, now, scale, (float(g->getWidth()) - 1095.0f * scale) * 0.5f, 0.0f);
+    }
+    // True once, at the frame the picture is taken.
+    bool pictureDue() {
+        ++frames;
+        if (options.movieTime < 0.0f) return frames == options.frames;
+        if (pictureTaken || movieStart < 0.0f || env()->getTime() - movieStart < options.movieTime) return false;
+        pictureTaken = true;
+        return true;
     }
     void windowResized(int, int, int, int) override {}
     void fullscreenToggled(bool) override {}
@@ -539,6 +526,7 @@ private:
     bool built = false;
     int frames = 0;
     float movieStart = -1.0f;
+    bool pictureTaken = false;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -548,6 +536,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.png = absolute(argv[++i]);
         } else if (arg == "--frames" && i + 1 < argc) {
             options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--movie-time" && i + 1 < argc) {
+            options.movieTime = std::max(0.0f, float(std::atof(argv[++i])));
         } else if (arg == "--scene" && i + 1 < argc) {
             options.sceneName = argv[++i];
         } else if (arg == "--dir" && i + 1 < argc) {
@@ -567,7 +557,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s <description> [--png <file>] [--frames <n>]\n"
+                     "usage: %s <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]\n"
                      "       %s --scene <name> [--dir <folder>] [--png <file>] [--frames <n>]\n",
                      argv[0], argv[0]);
         return 2;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/Sound.h"
 #include "engine/resources/ResourceManager.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/FakeResourceLoader.h"
@@ -17,21 +16,6 @@ inline std::string movieFixture(const std::string& name) {
     std::ifstream in(std::string(KEZMIRE_TEST_MOVIE_DIR) + "/" + name + ".movie.binuni", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// A sound that loads without a file; its path names it in the recording.
-class FakeSound : public Dez::Sound {
-public:
-    using Sound::Sound;
-    bool init(bool) override { return true; }
-    void destroy(bool) override {}
-};
-
-class FakeLoaderWithSounds : public FakeResourceLoader {
-public:
-    using FakeResourceLoader::load;
-    bool load(Dez::Sound*) override { return true; }
-    Dez::Sound* createSound(const std::string& path) override { return new FakeSound(this, path); }
-};
 
 // A font whose letters 'a', 'b' and 'X' are 10 pixels wide and 'W' 150, all
 // 20 high, with a blank of 5.
@@ -54,7 +38,7 @@ public:
         write("properties/text.xml",
               "<strings><string id=\"GREETING\" text=\"ab ab\"/></strings>");
         write("res/fonts/movie.txt", kFontDescription);
-        services->resourceLoader = std::make_unique<FakeLoaderWithSounds>();
+        services->resourceLoader = std::make_unique<FakeResourceLoader>();
         services->resourceManager =
             std::make_unique<Dez::ResourceManager>(services->resourceLoader.get(), nullptr, "", "");
     }

@@ -13,6 +13,7 @@
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/flow/MessageSender.h"
@@ -320,7 +321,8 @@ class UndoTest : public GameFlowFixture {
 protected:
     void SetUp() override { level = playLevel("Undoable"); }
 
-    MubBall ball{"ball", 1};
+    BallTemplate ballType{"Plain", MubBall::SHAPE_CIRCLE, 30, 30, 0.0f, 10};
+    MubBall ball{"ball", &ballType};
     LevelModel* level = nullptr;
 };
 

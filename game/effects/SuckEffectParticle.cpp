@@ -1,0 +1,24 @@
+#include "game/effects/SuckEffectParticle.h"
+
+#include <algorithm>
+
+SuckEffectParticle::SuckEffectParticle(ParticleTemplate* tpl, float startX, float startY,
+                                       const RozAva::Vector2& target, float progressAcceleration)
+    : Particle(tpl, 0.0f), start(startX, startY), target(target), progressAcceleration(progressAcceleration) {}
+
+bool SuckEffectParticle::tick() {
+    alpha = std::min(1.0f, alpha + 0.01f);
+    progressSpeed += progressAcceleration;
+    progress += progressSpeed;
+    if (progress > 1.0f) return true;
+    SetPos(start.x + (target.x - start.x) * progress, start.y + (target.y - start.y) * progress);
+    return false;
+}
+
+Particle* SuckEffectParticle::clone() {
+    return new SuckEffectParticle(*this);
+}
+
+float SuckEffectParticle::getAlpha() {
+    return alpha;
+}

@@ -1,0 +1,3 @@
+#include "game/render/RendererFactory.h"
+
+RendererFactory RendererFactory::gInstance;

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The structure probe in a real window under Xvfb: Builder balls strung between
+# two Anchors settle under gravity and are drawn with the body renderers; every
+# strand shows its image between its balls, the hilited one brighter and the
+# inactive one only a faint glow over the backdrop.
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+[ -n "${TRACE:-}" ] && set -x
+tool=$(cd "$build" && pwd)/kezmire_structureview
+viewer=
+stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
+trap 'stop_viewer; rm -rf "$work"' EXIT
+show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
+die() { show_logs; fail "$@"; }
+
+await() {
+  for _ in $(seq 1 150); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "no line matching '$2' in $1"
+}
+
+# Red, green and blue of one pixel added up (0 to 765).
+brightness() {
+  convert "$1" -format "%[fx:int(255*(p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b)+0.5)]" info:
+}
+
+# An 800x600 window drawn directly, windowed.
+mkdir -p "$work/.Kezmire"
+printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
+cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="screen_width" value="800"/>
+  <setting name="screen_height" value="600"/>
+  <setting name="use_fbo" value="0"/>
+</config>
+CONFIG
+
+# A bridge: two anchors, three Builders on the deck and two above it; strand 1
+# is hilited and the top one (8) inactive, so it carries nothing.
+cat >"$work/structure.txt" <<'STRUCTURE'
+camera 0 -60
+steps 100
+ball Anchor -240 -120
+ball Anchor 240 -120
+ball Builder -120 -120
+ball Builder 0 -120
+ball Builder 120 -120
+ball Builder -60 -20
+ball Builder 60 -20
+strand 2 0
+strand 2 3 hilited
+strand 3 4
+strand 4 1
+strand 2 5
+strand 5 3
+strand 3 6
+strand 6 4
+strand 5 6 inactive
+STRUCTURE
+
+cd "$work" || fail "no scratch folder"
+KEZMIRE_DEBUG_LOG=1 "$tool" structure.txt --png "$work/structure.png" >"$work/view.out" 2>"$work/view.err" &
+viewer=$!
+await "$work/view.out" '^ready'
+[ "$(grep '^ready' "$work/view.out")" = "ready 800 600" ] || die "surface is not 800 x 600"
+grep -qE "ERROR|CRITICAL|not understood|cannot|refused|no ball" "$work/view.err" && die "errors logged"
+[ -s "$work/structure.png" ] || die "no PNG written"
+[ "$(grep -c '^strand' "$work/view.out")" = 9 ] || die "not nine strands"
+grep '^ball' "$work/view.out" | grep -vq ' attached$' && die "a ball fell off its structure"
+
+shot=$work/structure.png
+backdrop=$(brightness "$shot" 50 50)
+plain=0
+while read -r _ index x y look; do
+  value=$(brightness "$shot" "$x" "$y")
+  case $look in
+    plain)
+      [ "$value" -gt $((backdrop + 150)) ] || die "strand $index: no strand image at ($x, $y): $value"
+      [ "$value" -gt "$plain" ] && plain=$value ;;
+    hilited) hilited=$value ;;
+    inactive) inactive=$value ;;
+  esac
+done < <(grep '^strand' "$work/view.out")
+[ "$hilited" -gt $((plain + 60)) ] || die "the hilited strand ($hilited) is not brighter than the plain ones ($plain)"
+[ "$inactive" -gt $((backdrop + 30)) ] || die "the inactive strand ($inactive) does not show over the backdrop ($backdrop)"
+[ "$inactive" -lt $((plain - 100)) ] || die "the inactive strand ($inactive) is not faint beside the plain ones ($plain)"
+
+# Balls are drawn over their strands.
+while read -r _ index x y _; do
+  value=$(brightness "$shot" "$x" "$y")
+  [ "$value" -gt $((backdrop + 30)) ] || die "ball $index not drawn at ($x, $y)"
+done < <(grep '^ball' "$work/view.out")
+stop_viewer || die "tool exit status"
+echo "structureview window test passed"
