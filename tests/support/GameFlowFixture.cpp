@@ -3,6 +3,7 @@
 #include "engine/core/Messenger.h"
 #include "game/flow/LevelUnloader.h"
 #include "game/level/LevelFactory.h"
+#include "game/render/RezRenderer.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ const char* const kFlowSounds =
     "</resources></list>";
 
 }  // namespace
+
+void FlowEnvironment::sleep(int) {
+    if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
+}
 
 GameFlowFixture::GameFlowFixture() {
     env.write("properties/text.xml", "<strings><string id='LOADING_TEXT' text='Loading'/></strings>");

@@ -24,10 +24,12 @@ public:
     std::vector<std::string> names;
 };
 
-// A data folder of its own where sleeping takes no time.
+// A data folder of its own where sleeping takes no time. The game's load runs
+// on the test's thread, so each wait of the load for the loading screen lets
+// the screen take a step, as the main thread would meanwhile.
 class FlowEnvironment : public DataFolderEnvironment {
 public:
-    void sleep(int) override {}
+    void sleep(int) override;
 };
 
 // The game object, made and initialised as at start-up, on a headless
