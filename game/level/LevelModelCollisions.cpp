@@ -13,6 +13,7 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/content/DecimalText.h"
+#include "game/content/Surface.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/ShatterParticleEffect.h"
 #include "game/effects/SimpleParticleEffect.h"
@@ -35,15 +36,6 @@ constexpr unsigned long kGeomMask = 0x19E0;
 constexpr unsigned long kStrandMask = 0x200;
 constexpr unsigned long kBallBitsOnGeom = 0x1F;
 
-// Surface tags that geometry carries.
-constexpr const char* kWalkable = "walkable";
-constexpr const char* kUnwalkable = "unwalkable";
-constexpr const char* kMostlyDeadly = "mostlydeadly";
-constexpr const char* kDeadly = "deadly";
-constexpr const char* kDetaching = "detaching";
-constexpr const char* kBallBuster = "ballbuster";
-constexpr const char* kBreak = "break";
-constexpr const char* kGeomKiller = "geomkiller";
 
 // Explosions and sweep bodies are the level's own: a body of another kind
 // that happens to carry their bit (as one with every bit set does) is none.
@@ -234,16 +226,16 @@ void LevelModel::processGeomStrandCollision(const CollisionEvent& event) {
     if (!geom || !strand) return;
     if (geom->isContactEnabled()) strand->geomIntersecting = true;
     if (checkingStrandGeom || !strand->isActive()) return;
-    const bool cuts = geom->hasTag(kDeadly) || (geom->hasTag(kMostlyDeadly) && !strand->getTemplate()->invulnerable);
+    const bool cuts = geom->hasTag(Surface::DEADLY) || (geom->hasTag(Surface::MOSTLY_DEADLY) && !strand->getTemplate()->invulnerable);
     if (cuts) strand->killed = true;
 }
 
 void LevelModel::processGeomGeomCollision(const CollisionEvent& event) {
     Body* first = event.getGeom1();
     Body* second = event.getGeom2();
-    if (first->hasTag(kGeomKiller) && !second->isStatic()) {
+    if (first->hasTag(Surface::GEOM_KILLER) && !second->isStatic()) {
         shatter(second);
-    } else if (second->hasTag(kGeomKiller) && !first->isStatic()) {
+    } else if (second->hasTag(Surface::GEOM_KILLER) && !first->isStatic()) {
         shatter(first);
     }
 }
@@ -267,25 +259,25 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
         if (ball->isAttachedActively()) {
             // A "detaching" surface pulls the ball off here, once dragging exists.
         } else if (!ball->isStuck()) {
-            if (geometry->isContactEnabled() && geometry->hasTag(kUnwalkable)) {
+            if (geometry->isContactEnabled() && geometry->hasTag(Surface::UNWALKABLE)) {
                 ball->setState(MubBall::standing);
-            } else if (geometry->isContactEnabled() && geometry->hasTag(kWalkable) && !ball->isWalking()) {
+            } else if (geometry->isContactEnabled() && geometry->hasTag(Surface::WALKABLE) && !ball->isWalking()) {
                 ball->setState(MubBall::walking);
             }
             const MubBall::State s = ball->getState();
-            if (geometry->hasTag(kBallBuster) && (ball->isWalking() || s == MubBall::falling || s == MubBall::standing)) {
+            if (geometry->hasTag(Surface::BALL_BUSTER) && (ball->isWalking() || s == MubBall::falling || s == MubBall::standing)) {
                 ball->pop(false);
             }
         }
-        if (ball->isStuck() && geometry->hasTag(kDetaching)) ball->setHostBody(nullptr, nullptr);
+        if (ball->isStuck() && geometry->hasTag(Surface::DETACHING)) ball->setHostBody(nullptr, nullptr);
     }
-    if (geometry->hasTag(kMostlyDeadly) && !ball->isInvulnerable()) {
+    if (geometry->hasTag(Surface::MOSTLY_DEADLY) && !ball->isInvulnerable()) {
         if (!ball->pop(true)) {
             ball->setState(MubBall::dead);
             return;
         }
     }
-    if (geometry->hasTag(kDeadly) && !ball->pop(true)) ball->setState(MubBall::dead);
+    if (geometry->hasTag(Surface::DEADLY) && !ball->pop(true)) ball->setState(MubBall::dead);
 }
 
 void LevelModel::processBallBallCollision(const CollisionEvent& event, float time) {
@@ -344,8 +336,8 @@ void LevelModel::handleExplosion(ZezuZod::World*, Body* a, Body* b, const Vector
     const float k = explosion->getForce() * depth / explosion->getRadius();
     const Vector2 push(u.x * k, u.y * k);
     other->addForce(push);
-    if (!other->hasTag(kBreak)) return;
-    const char* value = other->getTagValue(kBreak);
+    if (!other->hasTag(Surface::BREAK)) return;
+    const char* value = other->getTagValue(Surface::BREAK);
     double threshold = value ? DecimalText::toDouble(value) : 0.0;
     if (!std::isfinite(threshold)) threshold = 0.0;
     if (lengthOf(push) >= threshold) shatter(other);

@@ -73,7 +73,11 @@ TEST_F(LevelTickTest, TheWalkingMapStartsAtTheHighestBallOrTheOneNearestTheExit)
     level->setExit(new LevelExit(0, -50, 30), false);
     EXPECT_EQ(level->findTargetBall(), low);
     low->setDiscovered(false);
-    EXPECT_EQ(level->findTargetBall(), nullptr);  // the nearest must be discovered
+    EXPECT_EQ(level->findTargetBall(), high);  // a sleeping ball takes no strands: the next nearest
+    high->setDiscovered(false);
+    slick->setDiscovered(false);
+    slickBase->setDiscovered(false);
+    EXPECT_EQ(level->findTargetBall(), nullptr);
 }
 
 TEST_F(LevelTickTest, TheFirstTickMakesTheOneTankSceneLeftOfTheScreen) {
