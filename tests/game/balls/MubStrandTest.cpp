@@ -204,6 +204,12 @@ TEST_F(MubStrandTest, OnlyAStrandWithItsGeometrySwitchOnHasABoxInTheWorld) {
 class StrandFireTest : public MubStrandTest {
 protected:
     StrandFireTest() {
+        // The flame's particles live by the particle clock, which other tests
+        // in the same process may have left running.
+        Particle::spRezInstance = nullptr;
+        Particle::sfTickGameTime = 0;
+        Particle::sfTickTimeFactor = 1;
+        MubBall::sfTickTimeFactor = 1;
         balltest::useTestEffects(env);
         post->burnspeed = 32;  // a quarter of a 128-long strand per update
         post->fireparticles = "flame";
