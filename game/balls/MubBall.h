@@ -330,6 +330,7 @@ private:
     void checkTurnAround();
     void tickPipe();
     void releaseContents(float now);
+    void switchToAlternateMusic();
     void spreadDiscovery();
     void fallWhenUnsupported();
     void thrust();

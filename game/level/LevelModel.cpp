@@ -8,9 +8,16 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/SuckEffect.h"
 #include "game/flow/Rez.h"
+#include "game/level/CollectedGizmo.h"
+#include "game/level/EndCriteria.h"
+#include "game/level/Fire.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelFactory.h"
 #include "game/level/Pipe.h"
+#include "game/level/TankGizmo.h"
+#include "physics/RadialForceField.h"
 #include "physics/World.h"
 
 namespace {
@@ -73,13 +80,19 @@ LevelModel::LevelModel(LevelModel* source)
     for (MubStrand* strand : source->strands) {
         if (MubStrand* copy = copyIn(strand, copies)) strands.push_back(copy);
     }
-    if (source->exit) exit = static_cast<LevelExit*>(source->exit->clone(&copies));
     if (source->pipe) pipe = copyIn(source->pipe, copies);
     ballSpeedFactorTarget = source->ballSpeedFactorTarget;
     ballSpeedFactor = source->ballSpeedFactor;
+    copyExitAndGoals(source, copies);
 }
 
 LevelModel::~LevelModel() {
+    if (LevelFactory* factory = LevelFactory::instance()) factory->forget(this);
+    for (RozAva::Tickable* t : tickables) {
+        t->cancel();
+        delete t;
+    }
+    endCriteria.clear();
     delete cameraAnim;
     delete exit;
     if (pipe) {
@@ -100,14 +113,67 @@ LevelModel::~LevelModel() {
         ball->removedFromLevel();
         delete ball;
     }
+    ZezuZod::World* tankWorld = worldOf(tankScene);
+    for (auto it = tankBalls.rbegin(); it != tankBalls.rend(); ++it) {
+        MubBall* ball = *it;
+        if (tankWorld && ball->isInWorld(tankWorld)) tankWorld->remove(ball);
+        ball->removedFromLevel();
+        delete ball;
+    }
+    for (Fire* fire : fires) {
+        if (scene) scene->removeObject(fire);
+        delete fire;
+    }
+    if (suckEffect) {
+        if (scene && scene->containsObject(suckEffect)) scene->removeObject(suckEffect);
+        delete suckEffect;
+    }
+    if (exitForceField) {
+        if (world) world->remove(exitForceField);
+        delete exitForceField;
+    }
+    if (tankGizmo) {
+        if (tankScene && tankScene->containsObject(tankGizmo)) tankScene->removeObject(tankGizmo);
+        delete tankGizmo;
+    }
+    delete tankScene;
+    if (collectedGizmo) {
+        if (scene && scene->containsObject(collectedGizmo)) scene->removeObject(collectedGizmo);
+        delete collectedGizmo;
+    }
     releaseScene(scene);
 }
 
 bool LevelModel::tick() {
     if (halted || !scene) return false;
     Rez* rez = Rez::instance();
+    setUpTankAndGoals();
+    for (int i = int(balls.size()) - 1; i >= 0; --i) {
+        if (i >= int(balls.size())) continue;
+        MubBall* ball = balls[size_t(i)];
+        captureAtExit(ball);
+        if (ball->reachedEndOfPipe()) {
+            sendFinishedPipeBallToTank(ball);
+            continue;
+        }
+        // Balls out of the world (riding the pipe) move by the level's tick.
+        if (!ball->isInWorld(nullptr)) ball->tick();
+    }
+    tickSuckedBalls();
+    suckBalls();
+    runEndTests();
     scene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
+    if (tankScene && rez->getTimeFactor() != 0.0f) {
+        tankScene->tick(rez->getGameTime(), rez->getTimeFactor(), true);
+        tankScene->getSimulation()->step(rez->getTimeFactor(), true);
+    }
     easeBallSpeedFactor();
+    for (int i = int(tickables.size()) - 1; i >= 0; --i) {
+        RozAva::Tickable* t = tickables[size_t(i)];
+        if (!t->tick()) continue;
+        tickables.erase(tickables.begin() + i);
+        if (t->autoDelete) delete t;
+    }
     return false;
 }
 
@@ -170,11 +236,6 @@ int LevelModel::findBallsClosestTo(const RozAva::Vector2& point, MubBall** array
         insertAtEndAndBubbleUp(array, size, ball, point);
     }
     return int(std::count_if(array, array + size, [](MubBall* b) { return b != nullptr; }));
-}
-
-void LevelModel::setExit(LevelExit* newExit, bool) {
-    if (newExit != exit) delete exit;
-    exit = newExit;
 }
 
 void LevelModel::setPipe(Pipe* newPipe) {

@@ -204,6 +204,7 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
     Dez::SceneObject* under = place(level->getScene(), "under", 100.0f, 100.0f);
     Dez::SceneObject* flush = place(&tank, "Button_Flush", 100.0f, 100.0f);
     Dez::SceneObject* valve = place(&tank, "valve", 300.0f, 300.0f);
+    Dez::Scene* ownTank = level->tankScene;
     level->tankScene = &tank;
 
     // The flush button waits for the continue button.
@@ -217,7 +218,7 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
     updates(1);
     EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), nullptr);
     EXPECT_EQ(model->getCamera(), nullptr);
-    level->tankScene = nullptr;
+    level->tankScene = ownTank;
 }
 
 TEST_F(ModelFlowTest, TheOpeningCameraScriptFliesToItsPointsWithTheButtonsOff) {
