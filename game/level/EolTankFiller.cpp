@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
 #include "game/effects/SimpleParticleEffect.h"
+#include "game/effects/Water.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
@@ -37,8 +38,9 @@ Dez::SceneObject* tankObject(const char* name) {
 
 // The tank water stays off until the liquid starts to rise.
 EolTankFiller::EolTankFiller()
-    : liquid(tankObject("tankMub")), gush(dynamic_cast<SimpleParticleEffect*>(tankObject("mubGush"))) {
-    if (liquid) liquid->setVisible(false);
+    : liquid(dynamic_cast<Water*>(tankObject("tankMub"))),
+      gush(dynamic_cast<SimpleParticleEffect*>(tankObject("mubGush"))) {
+    if (liquid) liquid->setEnabled(false);
 }
 
 bool EolTankFiller::tick() {
@@ -72,12 +74,14 @@ void EolTankFiller::runGush(float t) {
     }
 }
 
-// The water's own rise comes with the scene's water object; here the liquid
-// is shown and its level kept.
 void EolTankFiller::raiseLiquid(float t) {
     if (t < 1.5f || t > 4.2f) return;
-    if (liquid) liquid->setVisible(true);
-    liquidLevel = (t - 1.5f) / 2.6999998f * 225.0f;
+    const float level = (t - 1.5f) / 2.6999998f * 225.0f;
+    if (liquid) {
+        liquid->setEnabled(true);
+        liquid->adjustSurfaceHeight(level - liquidLevel);
+    }
+    liquidLevel = level;
 }
 
 void EolTankFiller::showNextBall(float t) {

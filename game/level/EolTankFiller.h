@@ -3,10 +3,7 @@
 #include "engine/core/Tickable.h"
 
 class SimpleParticleEffect;
-
-namespace Dez {
-class SceneObject;
-}
+class Water;
 
 // The end sequence's first tank step: the gush pours in, the tank water
 // rises and the collected balls drop into the big tank one by one. Runs for
@@ -32,6 +29,6 @@ private:
     float liquidLevel = 0.0f;
     int ballsShown = 0;
     float startTime = -1.0f;
-    Dez::SceneObject* liquid = nullptr;
+    Water* liquid = nullptr;
     SimpleParticleEffect* gush = nullptr;
 };

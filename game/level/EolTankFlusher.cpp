@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/effects/Water.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
@@ -12,10 +13,20 @@
 
 namespace {
 
-ZezuZod::World* tankWorld() {
+Dez::Scene* tankScene() {
     Rez* rez = Rez::instance();
     LevelModel* level = rez && rez->model ? rez->model->getLevelModel() : nullptr;
-    return level && level->tankScene ? level->tankScene->getSimulation() : nullptr;
+    return level ? level->tankScene : nullptr;
+}
+
+ZezuZod::World* tankWorld() {
+    Dez::Scene* scene = tankScene();
+    return scene ? scene->getSimulation() : nullptr;
+}
+
+Water* tankWater() {
+    Dez::Scene* scene = tankScene();
+    return scene ? dynamic_cast<Water*>(scene->getObjectById("tankMub")) : nullptr;
 }
 
 }  // namespace
@@ -29,13 +40,12 @@ bool EolTankFlusher::tick() {
         openFloor();
     }
     const float t = now - startTime;
-    liquidLevel = (1.0f - 0.5f * t) * 225.0f;
+    const float level = (1.0f - 0.5f * t) * 225.0f;
+    Water* water = tankWater();
+    if (water) water->adjustSurfaceHeight(level - liquidLevel);
+    liquidLevel = level;
     if (t <= 2.0f) return false;
-    Rez* rez = Rez::instance();
-    LevelModel* level = rez->model ? rez->model->getLevelModel() : nullptr;
-    if (Dez::SceneObject* liquid = level && level->tankScene ? level->tankScene->getObjectById("tankMub") : nullptr) {
-        liquid->setVisible(false);
-    }
+    if (water) water->setVisible(false);
     return true;
 }
 
@@ -43,6 +53,7 @@ bool EolTankFlusher::tick() {
 // solid, and the flush force pulls the balls onto them.
 void EolTankFlusher::openFloor() {
     ZezuZod::World* world = tankWorld();
+    if (!tankWater()) RozAva::debugLog("tank: no \"tankMub\" in the tank scene\n");
     if (!world) {
         RozAva::debugLog("tank: no tank world to flush\n");
         return;

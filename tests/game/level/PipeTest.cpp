@@ -95,7 +95,9 @@ TEST_F(PipeTest, TheActivationPassesDownThePipeAtEachSegmentsTroughAndSoDoesTheD
             int now = 0;
             while (now < n && p.getSegment(now).active == on) ++now;
             for (int j = now; j < n; ++j) EXPECT_NE(p.getSegment(j).active, on) << "skipped to " << j;
-            if (on && reached == 0) EXPECT_GE(now, 1) << "the cap opens at the first tick, at its trough";
+            if (on && reached == 0) {
+                EXPECT_GE(now, 1) << "the cap opens at the first tick, at its trough";
+            }
             for (int j = std::max(reached, 1); on && j < now; ++j) {
                 EXPECT_NEAR(p.getSegment(j).waveScale, 1.1f, 0.01f) << "segment " << j << " at its trough";
             }
