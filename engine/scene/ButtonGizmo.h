@@ -54,6 +54,8 @@ public:
     void allowMouseEventsWhenDisabled(bool value) { mouseEventsWhenDisabled = value; }
     // A copy of the map; null leaves the button without parameters.
     void setParams(const std::map<std::string, std::string>* value);
+    // The label's colour in the button's present state.
+    uint32_t getTextColor() const;
     void setTextColor(uint32_t up, uint32_t over, uint32_t armed, uint32_t disabled, uint32_t down, uint32_t downOver,
                       uint32_t downArmed, uint32_t downDisabled);
     void setTextScale(float value) { textScale = value; }
@@ -102,7 +104,6 @@ public:
 
 private:
     void send(const std::string& message, std::map<std::string, std::string>* with);
-    uint32_t getTextColor() const;
     void makeLabel();
     void placeLabel();
 

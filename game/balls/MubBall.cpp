@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/audio/Sound.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Camera.h"
@@ -19,7 +20,9 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Model.h"
+#include "game/flow/MusicFader.h"
 #include "game/flow/Rez.h"
+#include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "game/render/BallPart.h"
@@ -615,6 +618,11 @@ void MubBall::setDiscovered(bool on) {
     if (discovered == on) return;
     discovered = on;
     if (!on) return;
+    if (LevelModel* level = currentLevel()) {
+        const RozAva::Vector2& p = getPosition();
+        level->showTextEffect("FONT_INGAME36", Dez::UString("!"), "discovery", p.x, p.y, -1.0f,
+                              float(std::rand() % 20 - 10), 1.0f);
+    }
     char id[32];
     std::snprintf(id, sizeof id, "SOUND_GLOBAL_DISCOVERY%d", std::rand() % 4 + 1);
     Dez::Environment::playSound(id, false, 1.0f);
@@ -670,6 +678,7 @@ void MubBall::setStrandsOnFire() {
 
 bool MubBall::pop(bool killContents) {
     if (contents.empty() || popped) return false;
+    if (!killContents && tpl->name == "Beauty") switchToAlternateMusic();
     popTime = now() + tpl->popdelayMin + random01() * (tpl->popdelayMax - tpl->popdelayMin);
     if (state != tank) (killContents ? popDeathSoundPending : popSoundPending) = true;
     popped = true;
@@ -688,6 +697,20 @@ bool MubBall::pop(bool killContents) {
         for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + random01() * 0.5f;
     }
     return true;
+}
+
+// In the sorting machine level the first popped beauty brings in the
+// level's second track.
+void MubBall::switchToAlternateMusic() {
+    LevelFactory* levels = LevelFactory::instance();
+    LevelModel* level = currentLevel();
+    if (!levels || !level || levels->getId(level) != "GeneticSortingMachine") return;
+    MusicFader fade(false, 3.0f, false);
+    fade.cancel();
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
+    Dez::Sound* alternate = resources ? resources->getSound("SOUND_LEVEL_GENETICSORTINGMACHINE_ALTERNATE") : nullptr;
+    if (alternate && env->getSoundPlayer()) env->getSoundPlayer()->fadeIn(alternate, 3.0f, true);
 }
 
 void MubBall::releaseContents(float t) {

@@ -331,6 +331,7 @@ private:
     void checkTurnAround();
     void tickPipe();
     void releaseContents(float now);
+    void switchToAlternateMusic();
     void spreadDiscovery();
     void fallWhenUnsupported();
     void thrust();

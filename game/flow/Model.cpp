@@ -28,6 +28,7 @@
 #include "game/flow/TickableCanceller.h"
 #include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/TankGizmo.h"
 #include "game/level/LevelModel.h"
 
 namespace {
@@ -258,7 +259,10 @@ void Model::pulse(Dez::Scene* scene, float mailScale) {
 }
 
 void Model::unconditionalTick() {
-    if (LevelModel* level = getLevelModel()) level->updateClipRect(false);
+    if (LevelModel* level = getLevelModel()) {
+        level->updateClipRect(false);
+        if (TankGizmo* gauge = level->getTankGizmo()) gauge->unconditionalTick();
+    }
     if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
     queue.tick();
     parallelSet.tick();

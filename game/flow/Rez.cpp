@@ -261,6 +261,10 @@ void Rez::draw(Dez::Graphics* g) {
     g->popDebug();
 }
 
+void Rez::dropContinueButton() {
+    env()->debugLog("continue button dropped\n");
+}
+
 void Rez::windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight) {
     env()->debugLog("resized from %dx%d to %dx%d\n", oldWidth, oldHeight, newWidth, newHeight);
     if (oldWidth == newWidth && oldHeight == newHeight) return;

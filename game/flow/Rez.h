@@ -70,6 +70,9 @@ public:
     void showWorld();
     LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
     void handleModelStateChange();
+    // The exit has collected what the level requires: the continue button
+    // drops into the level's tank scene.
+    void dropContinueButton();
     bool island4loaded() const { return false; }
 
     void setStartupLevel(const char* name) { startupLevel = name; }

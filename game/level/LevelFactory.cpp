@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,16 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/balls/BallFactory.h"
+#include "game/balls/BallTemplate.h"
+#include "game/balls/MubBall.h"
+#include "game/balls/MubStrand.h"
+#include "game/content/AttributeParsers.h"
+#include "game/content/SafeName.h"
+#include "game/content/SceneAttributes.h"
 #include "game/content/SceneFactory.h"
+#include "game/effects/Effect.h"
+#include "game/effects/EffectsFactory.h"
 #include "game/flow/CameraMover.h"
 #include "game/flow/LetterboxEnabler.h"
 #include "game/flow/Model.h"
@@ -24,12 +34,27 @@
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Pause.h"
 #include "game/flow/Rez.h"
+#include "game/level/EndCriteriaCollision.h"
+#include "game/level/EndCriteriaHeight.h"
+#include "game/level/EndCriteriaMessage.h"
+#include "game/level/EndCriteriaNoGeom.h"
+#include "game/level/Fire.h"
+#include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
+#include "game/level/Pipe.h"
+#include "game/level/SignPost.h"
 #include "game/level/LevelName.h"
 
 LevelFactory* LevelFactory::gInstance = nullptr;
 
 namespace {
+
+const float kLargestFloat = 3.4028235e38f;
+const uint32_t kDefaultCursorColors[kPointerCount] = {0xFFFFFFFF, 0xFFFF7E00, 0xFF06FF00, 0xFFB700FF};
+
+Dez::Environment* env() {
+    return Dez::Environment::instance();
+}
 
 // Levels that show neither the menu nor the retry button.
 bool hasNoLevelButtons(const std::string& id) {
@@ -39,59 +64,28 @@ bool hasNoLevelButtons(const std::string& id) {
     return false;
 }
 
-// A finite decimal number, or the fallback when the attribute is missing or
-// is not one.
-float floatAttribute(TiXmlElement* element, const char* name, float fallback) {
-    const char* text = element->Attribute(name);
-    if (!text) return fallback;
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || !std::isfinite(value)) {
-        Dez::Environment::instance()->debugLog("level file: '%s' is not a number, %g used\n", name, fallback);
-        return fallback;
-    }
-    return float(value);
-}
-
-// Two finite numbers separated by commas or blanks.
-bool pointAttribute(TiXmlElement* element, const char* name, RozAva::Vector2& out) {
-    const char* text = element->Attribute(name);
-    if (!text) return false;
-    double values[2];
-    const char* at = text;
-    for (double& value : values) {
-        at += std::strspn(at, ", \t");
-        char* end = nullptr;
-        value = std::strtod(at, &end);
-        if (end == at || !std::isfinite(value)) {
-            Dez::Environment::instance()->debugLog("level file: '%s' is not a point: '%s'\n", name, text);
-            return false;
-        }
-        at = end;
-    }
-    out = RozAva::Vector2(float(values[0]), float(values[1]));
-    return true;
+// A zoom that is finite and above 0, else the fallback (logged).
+float zoomAttribute(const SceneAttributes& attributes, const char* name, float fallback) {
+    const float zoom = attributes.number(name, fallback);
+    if (zoom > 0.0f) return zoom;
+    attributes.log((std::string("\"") + name + "\" is not a zoom above 0; the default is kept").c_str());
+    return fallback;
 }
 
 // Whether a camera script written for one shape of screen applies to this one.
-bool cameraScriptApplies(TiXmlElement* camera) {
-    const char* aspect = camera->Attribute("aspect");
-    if (!aspect) return true;
+bool cameraScriptApplies(const SceneAttributes& camera) {
+    if (!camera.has("aspect")) return true;
+    const std::string aspect = camera.text("aspect");
     const float width = float(Dez::Environment::screenWidth());
     const float height = float(Dez::Environment::screenHeight());
     const bool wide = height > 0.0f && width / height > 1.3666667f;
-    if (strcasecmp(aspect, "widescreen") == 0) return wide;
-    if (strcasecmp(aspect, "normal") == 0) return !wide;
+    if (strcasecmp(aspect.c_str(), "widescreen") == 0) return wide;
+    if (strcasecmp(aspect.c_str(), "normal") == 0) return !wide;
     return true;
 }
 
 void addButtonEnablers(RozAva::TickableQueue* script, bool enable) {
     for (int i = 0; i < kPointerCount; ++i) script->add(new MouseButtonEnabler(mouseOrNull(i), enable));
-}
-
-bool isTrue(TiXmlElement* element, const char* name, bool fallback) {
-    const char* text = element->Attribute(name);
-    return text ? std::strcmp(text, "true") == 0 : fallback;
 }
 
 }  // namespace
@@ -113,13 +107,14 @@ LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) 
     Dez::Environment* env = Dez::Environment::instance();
     env->pauseTime();
     LevelModel* level = new LevelModel(false);
-    char folder[128];
-    std::snprintf(folder, sizeof folder, "res/levels/%s", id.c_str());
-    std::string path = "res/levels/" + id + "/" + id + ".level";
+    const std::string folder = "res/levels/" + id;
+    const std::string path = folder + "/" + id + ".level";
     SceneFactory* scenes = SceneFactory::instance();
-    Dez::Scene* scene = scenes ? scenes->getScene(id.c_str(), folder) : nullptr;
+    Dez::Scene* scene = scenes ? scenes->getScene(id.c_str(), folder.c_str()) : nullptr;
     if (env->isShuttingDown()) {
+        // An empty, unregistered level; the scene goes back and the clock runs on.
         if (scene) scenes->releaseScene(scene);
+        env->resumeTime();
         return level;
     }
     if (scene) scene->getCamera()->setBaseZoom(Rez::instance()->model->getBaseZoom());
@@ -136,41 +131,255 @@ void LevelFactory::readLevelFile(LevelModel* level, const std::string& path, boo
     TiXmlElement* root = nullptr;
     if (Dez::XmlFileLoader::load(document, path)) root = document.RootElement();
     if (!root) {
-        Dez::Environment::instance()->debugLog("level file '%s' unreadable (%s): the level keeps its defaults\n", path.c_str(),
-                         document.ErrorDesc());
+        env()->debugLog("level file '%s' unreadable (%s): the level is its scene alone\n", path.c_str(),
+                        document.Error() ? document.ErrorDesc() : "no root element");
+        Rez::instance()->visualDebug = 0;
         return;
     }
-    readRootAttributes(level, root);
+    LevelFile file{level, path, skipCameraAnim, {}, false};
+    readRootAttributes(file, root);
+    using Reader = void (LevelFactory::*)(LevelFile&, TiXmlElement*);
+    static const std::map<std::string, Reader> kReaders = {
+        {"camera", &LevelFactory::loadCameraAnim},       {"BallInstance", &LevelFactory::loadBall},
+        {"Strand", &LevelFactory::loadStrand},           {"levelexit", &LevelFactory::loadExit},
+        {"targetheight", &LevelFactory::loadGoal},       {"endonnogeom", &LevelFactory::loadGoal},
+        {"endonmessage", &LevelFactory::loadGoal},       {"endoncollision", &LevelFactory::loadGoal},
+        {"music", &LevelFactory::loadMusic},             {"loopsound", &LevelFactory::loadLoopSound},
+        {"particles", &LevelFactory::loadParticles},     {"fire", &LevelFactory::loadFire},
+        {"pipe", &LevelFactory::loadPipe},               {"signpost", &LevelFactory::loadSignPost},
+    };
     for (TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        const std::string name = child->ValueStr();
-        if (name == "camera") {
-            loadCameraAnim(level, child, skipCameraAnim);
-        } else if (name == "music") {
-            if (const char* music = child->Attribute("id")) level->setMusicId(music);
-        } else if (name == "loopsound") {
-            const char* sound = child->Attribute("id");
-            Dez::ResourceManager* resources = Dez::Environment::instance()->getResourceManager();
-            if (!sound) {
-                Dez::Environment::instance()->debugLog("level file '%s': loopsound without id ignored\n", path.c_str());
-            } else if (resources) {
-                level->loopSound = resources->getSound(sound);
-            }
-        }
+        auto reader = kReaders.find(child->ValueStr());
+        if (reader != kReaders.end()) (this->*reader->second)(file, child);
+    }
+    if (file.exitRead && !level->getPipe()) {
+        env()->debugLog("level file '%s': the exit has no pipe; captured balls go straight to the tank\n",
+                        path.c_str());
     }
 }
 
-void LevelFactory::readRootAttributes(LevelModel* level, TiXmlElement* root) {
-    level->setTimeBugProbability(floatAttribute(root, "timebugprobability", 0.33f));
-    level->allowSkip = isTrue(root, "allowskip", true);
-    Rez::instance()->visualDebug = isTrue(root, "visualdebug", false) ? 1 : 0;
+void LevelFactory::readRootAttributes(LevelFile& file, TiXmlElement* root) {
+    LevelModel* level = file.level;
+    SceneAttributes attributes(root, file.path);
+    if (Dez::Scene* scene = level->getScene()) scene->setAutoBoundsEnabled(attributes.flag("autobounds", false));
+    level->strandGeom = attributes.flag("strandgeom", false);
+    level->setAlwaysLetterboxed(attributes.flag("letterboxed", false));
+    level->setTimeBugProbability(attributes.number("timebugprobability", 0.33f));
+    level->allowSkip = attributes.flag("allowskip", true);
+    level->textEffectsEnabled = attributes.flag("texteffects", true);
+    for (int i = 0; i < kPointerCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cursor%dcolor", i + 1);
+        level->setCursorColor(i, attributes.rgb(name, kDefaultCursorColors[i]));
+    }
+    if (attributes.has("retrytime")) level->setRetryParams(attributes.number("retrytime", -1.0f));
+    level->textColor = attributes.rgb("textcolor", 0xFFFFFFFF);
+    if (attributes.has("zoomoutlimit") && level->getScene()) {
+        const float limit = zoomAttribute(attributes, "zoomoutlimit", -1.0f);
+        if (limit > 0.0f) level->getScene()->getCamera()->setZoomLimits(limit, kLargestFloat);
+    }
+    Rez::instance()->visualDebug = attributes.flag("visualdebug", false) ? 1 : 0;
+    const int required = attributes.integer("ballsrequired", 1);
+    if (required >= 0) {
+        level->ballsRequired = required;
+    } else {
+        attributes.log("a negative \"ballsrequired\" is not used; 1 is kept");
+        level->ballsRequired = 1;
+    }
+    level->snapDistance = attributes.number("snap", 75.0f);
 }
 
-// The opening camera script: buttons, panning and selection off and the
-// letterbox in; a move to every point of interest (unless skipped); then
-// everything back.
-void LevelFactory::loadCameraAnim(LevelModel* level, TiXmlElement* camera, bool skipCameraAnim) {
+// --- balls and strands ------------------------------------------------------------
+
+void LevelFactory::loadBall(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string type = attributes.required("type");
+    const std::string id = attributes.required("id");
+    if (!attributes.complete()) return;
+    BallFactory* balls = BallFactory::instance();
+    MubBall* ball = balls && isSafeName(type) ? balls->create(type) : nullptr;
+    if (!ball) {
+        attributes.log(("no ball of type \"" + type + "\"; the ball is skipped").c_str());
+        return;
+    }
+    ball->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
+    if (attributes.has("angle")) ball->setRotation(attributes.degrees("angle"));
+    ball->setDiscovered(attributes.flag("discovered", true));
+    file.ballsById[id] = ball;
+    file.level->add(ball);
+}
+
+// Both balls are looked up first: a strand to a ball that is not there yet
+// changes nothing.
+void LevelFactory::loadStrand(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string first = attributes.required("gb1");
+    const std::string second = attributes.required("gb2");
+    if (!attributes.complete()) return;
+    auto find = [&file](const std::string& id) -> MubBall* {
+        auto found = file.ballsById.find(id);
+        return found == file.ballsById.end() ? nullptr : found->second;
+    };
+    MubBall* ball1 = find(first);
+    MubBall* ball2 = find(second);
+    if (!ball1 || !ball2) {
+        attributes.log("a strand names a ball no earlier BallInstance made; it is skipped");
+        return;
+    }
+    BallTemplate* type = nullptr;
+    if (!ball2->getTemplate()->strandImage.empty()) {
+        type = ball2->getTemplate();
+    } else if (!ball1->getTemplate()->strandImage.empty()) {
+        type = ball1->getTemplate();
+    }
+    if (!type) {
+        attributes.log("neither ball type of the strand has a strand image; it is skipped");
+        return;
+    }
+    ball1->setState(MubBall::attached);
+    ball2->setState(MubBall::attached);
+    auto* strand = new MubStrand(type, ball1, ball2);
+    strand->geomEnabled = file.level->strandGeom;
+    file.level->add(strand);
+}
+
+// --- exit, goals and pipe -----------------------------------------------------------
+
+void LevelFactory::loadExit(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string pos = attributes.required("pos");
+    if (!attributes.complete()) return;
+    std::vector<int> xy;
+    tokenizeInt(pos, ", ", xy);
+    if (xy.size() < 2) {
+        attributes.log("\"pos\" needs two integers; the exit is skipped");
+        return;
+    }
+    auto* exit = new LevelExit(float(xy[0]), float(xy[1]), attributes.number("radius", 0.0f));
+    if (attributes.has("filter")) exit->setFilter(attributes.text("filter"));
+    file.level->setExit(exit, false);
+    file.exitRead = true;
+}
+
+void LevelFactory::loadGoal(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string kind = element->ValueStr();
+    EndCriteria* goal = nullptr;
+    if (kind == "targetheight") {
+        const float y = attributes.requiredNumber("y");
+        if (attributes.complete()) goal = new EndCriteriaHeight(y);
+    } else if (kind == "endonnogeom") {
+        goal = new EndCriteriaNoGeom();
+    } else if (kind == "endonmessage") {
+        const std::string id = attributes.required("id");
+        if (attributes.complete()) goal = new EndCriteriaMessage(id, attributes.number("delay", 0.0f));
+    } else if (kind == "endoncollision") {
+        const std::string id1 = attributes.required("id1");
+        const std::string id2 = attributes.required("id2");
+        if (attributes.complete()) goal = new EndCriteriaCollision(id1, id2, attributes.number("delay", 0.0f));
+    }
+    file.level->addEndCriteria(goal);
+}
+
+void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
+    if (file.level->getPipe()) return;  // only the first pipe counts
+    SceneAttributes attributes(element, file.path);
+    const std::string type = attributes.text("type", "NORMAL");
+    if (!isSafeName(type)) {
+        attributes.log("the pipe type cannot name an image; the pipe is skipped");
+        return;
+    }
+    auto* pipe = new Pipe(type);
+    for (TiXmlElement* vertex = element->FirstChildElement("Vertex"); vertex;
+         vertex = vertex->NextSiblingElement("Vertex")) {
+        SceneAttributes point(vertex, file.path);
+        pipe->add(RozAva::Vector2(point.number("x", 0.0f), point.number("y", 0.0f)));
+    }
+    if (pipe->getPoints().size() < 2) {
+        attributes.log("a pipe needs two points at least; it is skipped");
+        delete pipe;
+        return;
+    }
+    file.level->setPipe(pipe);
+}
+
+// --- sounds, effects and level objects --------------------------------------------------
+
+void LevelFactory::loadMusic(LevelFile& file, TiXmlElement* element) {
+    if (const char* music = element->Attribute("id")) file.level->setMusicId(music);
+}
+
+void LevelFactory::loadLoopSound(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string id = attributes.required("id");
+    if (!attributes.complete()) return;
+    Dez::ResourceManager* resources = env()->getResourceManager();
+    Dez::Sound* sound = resources ? resources->getSound(id) : nullptr;
+    if (!sound) {
+        attributes.log(("no sound \"" + id + "\"; the loop sound is skipped").c_str());
+        return;
+    }
+    file.level->loopSound = sound;
+}
+
+void LevelFactory::loadParticles(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string id = attributes.required("id");
+    if (!attributes.complete() || !file.level->getScene()) return;
+    EffectsFactory* effects = EffectsFactory::instance();
+    Effect* effect = effects ? effects->create("", id, attributes.number("depth", 0.001f)) : nullptr;
+    if (!effect) {
+        attributes.log(("no particle effect \"" + id + "\"; it is skipped").c_str());
+        return;
+    }
+    file.level->getScene()->addObject(effect);
+}
+
+void LevelFactory::loadFire(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string particles = attributes.text("particles");
+    auto* fire = new Fire("", attributes.number("radius", 50.0f), attributes.number("depth", 0.0f),
+                          attributes.has("particles") ? particles.c_str() : nullptr);
+    fire->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
+    file.level->add(fire);
+}
+
+void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {
+    SceneAttributes attributes(element, file.path);
+    const std::string imageId = attributes.required("image");
+    const std::string textKey = attributes.required("text");
+    if (!attributes.complete() || !file.level->getScene()) return;
+    Dez::Image* image = Dez::Environment::getImage(imageId);
+    if (!image) {
+        attributes.log(("no image \"" + imageId + "\"; the sign is skipped").c_str());
+        return;
+    }
+    Dez::ResourceManager* resources = env()->getResourceManager();
+    const Dez::UString text = resources ? resources->getString(textKey) : Dez::UString(textKey.c_str());
+    const float alpha = std::clamp(attributes.number("alpha", 1.0f), 0.0f, 1.0f);
+    char name[32];
+    std::snprintf(name, sizeof name, "signpost%d", std::rand());
+    auto* sign = new SignPost(name, attributes.number("depth", 0.0f), image, attributes.degrees("rotation"),
+                              attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f),
+                              uint8_t(alpha * 255.0f), int(attributes.rgb("colorize", 0xFFFFFFFF)), text,
+                              attributes.text("particles", "signpostAlert"), attributes.flag("pulse", true));
+    sign->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
+    file.level->getScene()->addObject(sign);
+}
+
+// --- the opening camera script ---------------------------------------------------------
+
+// Buttons, panning and selection off and the letterbox in; a move to every
+// point of interest (unless skipped); then everything back.
+void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
+    LevelModel* level = file.level;
     Dez::Scene* scene = level->getScene();
     if (!scene) return;
+    SceneAttributes attributes(camera, file.path);
+    float endX = 0.0f, endY = 0.0f;
+    if (attributes.has("endpos") && attributes.numberPair("endpos", endX, endY)) {
+        level->setEndView(RozAva::Vector2(endX, endY), zoomAttribute(attributes, "endzoom", 1.0f));
+    }
     Model* model = Rez::instance()->model;
     auto* script = new RozAva::TickableQueue(false);
     addButtonEnablers(script, false);
@@ -181,23 +390,25 @@ void LevelFactory::loadCameraAnim(LevelModel* level, TiXmlElement* camera, bool 
     RozAva::Vector2 startPosition;
     bool first = true;
     for (TiXmlElement* poi = camera->FirstChildElement("poi"); poi; poi = poi->NextSiblingElement("poi")) {
-        RozAva::Vector2 position;
-        pointAttribute(poi, "pos", position);
-        const float zoom = floatAttribute(poi, "zoom", 1.0f);
-        if (startZoom == -1.0f || skipCameraAnim) startZoom = zoom;
+        SceneAttributes point(poi, file.path);
+        float x = 0.0f, y = 0.0f;
+        point.numberPair("pos", x, y);
+        const RozAva::Vector2 position(x, y);
+        const float zoom = zoomAttribute(point, "zoom", 1.0f);
+        if (startZoom == -1.0f || file.skipCameraAnim) startZoom = zoom;
         levelZoom = zoom;
-        if (first || skipCameraAnim) startPosition = position;
+        if (first || file.skipCameraAnim) startPosition = position;
         first = false;
-        if (skipCameraAnim) continue;
-        script->add(new CameraMover(scene, position.x, position.y, floatAttribute(poi, "traveltime", 0.0f), zoom));
-        const float pause = floatAttribute(poi, "pause", 0.0f);
+        if (file.skipCameraAnim) continue;
+        script->add(new CameraMover(scene, position.x, position.y, point.number("traveltime", 0.0f), zoom));
+        const float pause = point.number("pause", 0.0f);
         if (pause > 0.0f) script->add(new Pause(pause));
     }
     script->add(new LetterboxEnabler(model, false, false));
     script->add(new PanningEnabler(true));
     addButtonEnablers(script, true);
 
-    if (!cameraScriptApplies(camera)) {
+    if (!cameraScriptApplies(attributes)) {
         delete script;
         return;
     }
@@ -214,13 +425,14 @@ void LevelFactory::loadCameraAnim(LevelModel* level, TiXmlElement* camera, bool 
 }
 
 LevelModel* LevelFactory::cloneLevel(LevelModel* model) {
+    if (ids.find(model) == ids.end()) env()->debugLog("copying a level the level factory did not make\n");
     LevelModel* copy = new LevelModel(model);
     ids[copy] = getId(model);
     return copy;
 }
 
 void LevelFactory::unloadLevel(LevelModel* model) {
-    ids.erase(model);
+    if (ids.erase(model) == 0) env()->debugLog("unloading a level the level factory did not make\n");
     delete model;
 }
 

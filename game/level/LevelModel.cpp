@@ -21,10 +21,17 @@
 #include "game/effects/ParticleTemplate.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Model.h"
+#include "game/effects/SuckEffect.h"
 #include "game/flow/Rez.h"
+#include "game/level/CollectedGizmo.h"
+#include "game/level/EndCriteria.h"
+#include "game/level/Fire.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelFactory.h"
 #include "game/level/Pipe.h"
 #include "physics/Joint.h"
+#include "game/level/TankGizmo.h"
+#include "physics/RadialForceField.h"
 #include "physics/World.h"
 
 namespace {
@@ -117,7 +124,6 @@ LevelModel::LevelModel(LevelModel* source)
     for (MubStrand* strand : source->strands) {
         if (MubStrand* copy = copyIn(strand, copies)) strands.push_back(copy);
     }
-    if (source->exit) exit = static_cast<LevelExit*>(source->exit->clone(&copies));
     if (source->pipe) pipe = copyIn(source->pipe, copies);
     ballSpeedFactorTarget = source->ballSpeedFactorTarget;
     ballSpeedFactor = source->ballSpeedFactor;
@@ -125,14 +131,17 @@ LevelModel::LevelModel(LevelModel* source)
     // The copy hears its own world's contacts, as a level bound to its scene does.
     if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
     if (scene) scene->listener = this;
+    copyExitAndGoals(source, copies);
 }
 
 LevelModel::~LevelModel() {
+    if (LevelFactory* factory = LevelFactory::instance()) factory->forget(this);
     for (RozAva::Tickable* t : tickables) {
         t->cancel();
         delete t;
     }
     tickables.clear();
+    endCriteria.clear();
     delete cameraAnim;
     delete exit;
     if (pipe) {
@@ -157,6 +166,26 @@ LevelModel::~LevelModel() {
             delete ball;
         }
         list->clear();
+    }
+    for (Fire* fire : fires) {
+        if (scene) scene->removeObject(fire);
+        delete fire;
+    }
+    if (suckEffect) {
+        if (scene && scene->containsObject(suckEffect)) scene->removeObject(suckEffect);
+        delete suckEffect;
+    }
+    if (exitForceField) {
+        if (world) world->remove(exitForceField);
+        delete exitForceField;
+    }
+    if (tankGizmo) {
+        if (tankScene && tankScene->containsObject(tankGizmo)) tankScene->removeObject(tankGizmo);
+        delete tankGizmo;
+    }
+    if (collectedGizmo) {
+        if (scene && scene->containsObject(collectedGizmo)) scene->removeObject(collectedGizmo);
+        delete collectedGizmo;
     }
     if (quakeCurve) stopQuake();
     // A level that never reached its scene touches no world.
@@ -191,11 +220,12 @@ bool LevelModel::tick() {
     std::vector<MubBall*> walkers;
     tickBalls(walkers, bounds);
     putWalkersOnStrands(walkers);
-    // The balls in the end-of-level tank tick here.
+    tickSuckedBalls();
     recordEnergy();
     removeBrokenStrands();
-    // Then the detachment strands of the pointers and the exit's suction; then,
-    // 1 in 10 and 1 in 50, the end-of-level and stranded tests.
+    // The detachment strands of the pointers come here.
+    suckBalls();
+    runEndTests();
     ++discoveryIndex;
     scene->addAutoBounds(bounds[0] - 750.0f, bounds[2] + 750.0f, bounds[1] - 550.0f, bounds[3] + 550.0f);
     if (std::rand() % 20 == 0) updateWalkingMap();
@@ -221,14 +251,13 @@ bool LevelModel::tick() {
 void LevelModel::checkFirstTick() {
     if (startTime >= 0.0f) return;
     startTime = game()->getAppTime();
-    // The tank gauge joins the tank scene here.
     tankScene = new Dez::Scene("_tankScene", true);
     if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->addCollisionListener(this);
     Dez::Environment* env = Dez::Environment::instance();
     Dez::Graphics* g = env ? env->getGraphics() : nullptr;
     const float width = g ? float(g->getWidth()) : float(Dez::Environment::screenWidth());
     tankScene->getCamera()->setPosition(39.0f - width * 0.5f, 0.0f);
-    // The goals are initialised here, in order.
+    setUpTankAndGoals();
 }
 
 void LevelModel::storeMouseWorldPositions() {
@@ -274,7 +303,11 @@ void LevelModel::tickBalls(std::vector<MubBall*>& walkers, float bounds[4]) {
             const bool onGround = s == MubBall::walking || s == MubBall::standing;
             if ((slowFall || onGround) && !ball->isStuck() && !ball->isAttached()) walkers.push_back(ball);
         }
-        // The exit's capture and the end of the pipe come here.
+        captureAtExit(ball);
+        if (ball->reachedEndOfPipe()) {
+            sendFinishedPipeBallToTank(ball);
+            continue;
+        }
         if (!ball->isInWorld(nullptr)) ball->tick();
         spreadDiscoveryFrom(ball);
     }
@@ -661,11 +694,6 @@ int LevelModel::findBallsClosestTo(const RozAva::Vector2& point, MubBall** array
         insertAtEndAndBubbleUp(array, size, ball, point);
     }
     return int(std::count_if(array, array + size, [](MubBall* b) { return b != nullptr; }));
-}
-
-void LevelModel::setExit(LevelExit* newExit, bool) {
-    if (newExit != exit) delete exit;
-    exit = newExit;
 }
 
 void LevelModel::setPipe(Pipe* newPipe) {

@@ -1,24 +1,34 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Cloneable.h"
 #include "engine/core/Tickable.h"
+#include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/SceneListener.h"
 #include "game/level/CollisionEvent.h"
 #include "physics/CollisionListener.h"
 
 class BallTemplate;
+
+class CollectedGizmo;
+class EndCriteria;
+class Fire;
 class LevelExit;
 class MubBall;
 class MubStrand;
 class Pipe;
 class Rez;
+class SuckEffect;
+class TankGizmo;
 class TimeBug;
 
 namespace Dez {
+class ButtonGizmo;
 class Scene;
 class Sound;
 }  // namespace Dez
@@ -31,6 +41,11 @@ namespace ZezuZod {
 class Body;
 class World;
 }  // namespace ZezuZod
+
+
+namespace ZezuZod {
+class RadialForceField;
+}
 
 // A running level: the level being played, an island map or the world map.
 // It owns its balls and strands (and through its scene the physics world)
@@ -161,6 +176,8 @@ public:
     static void insertAtEndAndBubbleUp(MubBall** array, int size, MubBall* ball, const RozAva::Vector2& point);
 
     // The exit and the pipe belong to the level; the pipe joins its scene.
+    // The exit comes with its suck effect, its (switched off) suction field
+    // and the collected counter.
     void setExit(LevelExit* exit, bool intense);
     LevelExit* getExit() const { return exit; }
     void setPipe(Pipe* pipe);
@@ -173,6 +190,62 @@ public:
     // The ball a press of pointer j would pick up.
     MubBall* getSelectionCandidate(int j) const { return selectionCandidate[j]; }
     void setSelectionCandidate(int j, MubBall* ball) { selectionCandidate[j] = ball; }
+
+    // --- exit, goals, pipe and tank ------------------------------------------------
+    // Opens the exit while a suckable attached ball lies within its radius,
+    // and lets climbers there drop off toward it.
+    void suckBalls();
+    // Opens or closes the exit, unless a latched call has frozen it.
+    void setExitReachable(bool reachable, bool latch);
+    bool isExitReachable() const { return exitReachable; }
+    bool isExitLatched() const { return exitLatched; }
+    bool exitRequirementMet() const;
+    int getAttachedBallCount() const;
+    bool hasActiveDiscoveredStrand() const;
+    // The end test: the exit goal, then every goal of the level.
+    void checkEndOfLevel();
+    // Lights the retry button when the level can no longer be finished.
+    void checkIfPlayerIsStranded();
+    void addEndCriteria(EndCriteria* goal);
+    int getEndCriteriaCount() const { return int(endCriteria.size()); }
+    EndCriteria* getEndCriteria(int i) const { return endCriteria[size_t(i)].get(); }
+
+    // Tank: balls that reach the end of the pipe drop into the small tank of
+    // the level's tank scene, sized to fit it.
+    void addToTank(MubBall* ball);
+    void pumpPipe();
+    void updateBallSizes(bool force);
+    void tickSuckedBalls();
+    int getTankBallCount() const { return int(tankBalls.size()); }
+    MubBall* getTankBall(int i) const { return tankBalls[size_t(i)]; }
+    TankGizmo* getTankGizmo() const { return tankGizmo; }
+    SuckEffect* getSuckEffect() const { return suckEffect; }
+    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField; }
+    CollectedGizmo* getCollectedGizmo() const { return collectedGizmo; }
+    int getPipeHitCount() const { return pipeHitCount; }
+
+    // A floating text in the level's scene, run and deleted by the level.
+    void showTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x, float y,
+                        float maxWidth, float rotation, float scale);
+    int getTickableCount() const { return int(tickables.size()); }
+
+    // Fires belong to the level and burn in its scene.
+    void add(Fire* fire);
+    void removeFire(Fire* fire);
+    int getFireCount() const { return int(fires.size()); }
+    Fire* getFire(int i) const { return fires[size_t(i)]; }
+
+    void setAlwaysLetterboxed(bool on) { alwaysLetterboxed = on; }
+    bool isAlwaysLetterboxed() const { return alwaysLetterboxed; }
+    void setCursorColor(int pointer, uint32_t argb) { cursorColor[pointer] = argb; }
+    uint32_t getCursorColor(int pointer) const { return cursorColor[pointer]; }
+    void setRetryParams(float delay) { retryDelay = delay; }
+    float getRetryDelay() const { return retryDelay; }
+    void setEndView(const RozAva::Vector2& position, float zoom);
+    const RozAva::Vector2* getEndView() const { return endView.get(); }
+    float getEndViewZoom() const { return endViewZoom; }
+    float getLevelZoom() const { return levelZoom; }
+    float getInitialCameraZoom() const { return initialCameraZoom; }
 
     void addRetryButton();
     void stopAllWhistles();
@@ -199,6 +272,14 @@ public:
     bool continueButtonClicked = false;
     // The scene of the end-of-level tank; none until the level has one.
     Dez::Scene* tankScene = nullptr;
+    int ballsRequired = 1;
+    int ballsCollected = 0;
+    bool strandGeom = false;
+    bool textEffectsEnabled = true;
+    float snapDistance = 0.0f;
+    uint32_t textColor = 0xFFFFFFFF;
+    Dez::ButtonGizmo* retryButton = nullptr;
+    Dez::ButtonGizmo* menuButton = nullptr;
 
 private:
     void checkFirstTick();
@@ -216,6 +297,16 @@ private:
                      ZezuZod::Body* second, const RozAva::Vector2& point, const RozAva::Vector2& normal, float depth);
     bool filterBallBall(ZezuZod::World* world, MubBall* a, MubBall* b, const RozAva::Vector2& point,
                         const RozAva::Vector2& normal, float depth);
+
+    // The level's own tick steps for its exit, pipe and tank.
+    void setUpTankAndGoals();
+    bool captureAtExit(MubBall* ball);
+    void sendFinishedPipeBallToTank(MubBall* ball);
+    void runEndTests();
+    bool canCapture(MubBall* ball);
+    void showCaptureText();
+    void lightRetryButtonIfStranded();
+    void copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
 
     std::vector<MubBall*> balls;
     std::vector<MubBall*> deadBalls;
@@ -246,4 +337,18 @@ private:
     bool panningEnabled = true;
     bool ballSelectionEnabled = true;
     bool letterboxed = false;
+
+    std::vector<Fire*> fires;
+    std::vector<std::unique_ptr<EndCriteria>> endCriteria;
+    SuckEffect* suckEffect = nullptr;
+    ZezuZod::RadialForceField* exitForceField = nullptr;
+    bool exitLatched = false;
+    int pipeHitCount = 0;
+    TankGizmo* tankGizmo = nullptr;
+    CollectedGizmo* collectedGizmo = nullptr;
+    bool alwaysLetterboxed = false;
+    uint32_t cursorColor[kPointerCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    float retryDelay = -1.0f;
+    std::unique_ptr<RozAva::Vector2> endView;
+    float endViewZoom = 1.0f;
 };

@@ -27,6 +27,7 @@ public:
     void attachGame(Dez::Game* attached) { game = attached; }
     void setTime(float seconds) { loopClock = uint32_t(seconds * 1000.0f + 0.5f); }
     void advanceTime(float seconds) { setTime(getTime() + seconds); }
+    bool isTimePaused() const { return pauseDepth > 0; }
     Dez::Graphics* getGraphics() override { return &graphics; }
     RecordingGraphics& recording() { return graphics; }
     Dez::Mouse& mouse(int index) { return *services->mice[index]; }

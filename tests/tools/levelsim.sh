@@ -26,7 +26,9 @@ lattice)
     [[ ${BASH_REMATCH[1]} == "${BASH_REMATCH[2]}" && ${BASH_REMATCH[2]} -gt 2700 ]] || fail "strands broke"
     ;;
 climb)
-    out=$("$sim" --lattice 20 --rows 5 --drop 4 --updates 1200 --every 1 2>/dev/null) || fail "levelsim exited with $?"
+    # A Builder that sets off away from the structure walks to the yard's wall
+    # and back before it can climb, so the run is long enough for that.
+    out=$("$sim" --lattice 20 --rows 5 --drop 4 --updates 2400 --every 1 2>/dev/null) || fail "levelsim exited with $?"
     header=$(echo "$out" | head -1)
     echo "$header"
     [[ $header =~ bodies=([0-9]+) ]] || fail "no level line"
@@ -36,7 +38,7 @@ climb)
         exit 77
     fi
     echo "$out" | tail -5
-    last=$(echo "$out" | grep '^update 1200:')
+    last=$(echo "$out" | grep '^update 2400:')
     [[ $last =~ towertop=([0-9.]+) ]] || fail "no tower top"
     top=${BASH_REMATCH[1]}
     for i in 22 23 24 25; do

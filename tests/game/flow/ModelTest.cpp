@@ -238,10 +238,10 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
         return object;
     };
     Dez::Scene tank("_tankScene", false);
-    Dez::Scene* ownTank = level->tankScene;
     Dez::SceneObject* under = place(level->getScene(), "under", 100.0f, 100.0f);
     Dez::SceneObject* flush = place(&tank, "Button_Flush", 100.0f, 100.0f);
     Dez::SceneObject* valve = place(&tank, "valve", 300.0f, 300.0f);
+    Dez::Scene* ownTank = level->tankScene;
     level->tankScene = &tank;
 
     // The flush button waits for the continue button.

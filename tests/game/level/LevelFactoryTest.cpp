@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/TickableQueue.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 #include "support/GameFlowFixture.h"
@@ -20,20 +22,92 @@ protected:
 TEST_F(LevelFactoryTest, RootAttributesAndTheirDefaults) {
     rez->visualDebug = 1;
     LevelModel* plain = loadLevel("Plain");
+    EXPECT_EQ(plain->ballsRequired, 1);
+    EXPECT_FLOAT_EQ(plain->snapDistance, 75.0f);
     EXPECT_FLOAT_EQ(plain->getTimeBugProbability(), 0.33f);
     EXPECT_TRUE(plain->allowSkip);
-    EXPECT_EQ(rez->visualDebug, 0);
+    EXPECT_TRUE(plain->textEffectsEnabled);
+    EXPECT_EQ(plain->textColor, 0xFFFFFFFFu);
+    const uint32_t defaults[] = {0xFFFFFFFF, 0xFFFF7E00, 0xFF06FF00, 0xFFB700FF};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(plain->getCursorColor(i), defaults[i]) << i;
+    EXPECT_FALSE(plain->strandGeom);
+    EXPECT_FALSE(plain->isAlwaysLetterboxed());
+    EXPECT_EQ(plain->getRetryDelay(), -1.0f);
+    EXPECT_EQ(rez->visualDebug, 0);  // every load sets it
 
-    LevelModel* set = loadLevel("Set", "<level timebugprobability='0' allowskip='TRUE' visualdebug='true'/>");
+    LevelModel* set = loadLevel("Set", "<level timebugprobability='0' allowskip='TRUE' visualdebug='true'"
+                                        " ballsrequired='5' snap='40' texteffects='false' textcolor='255,0,0'"
+                                        " cursor2color='0 0 255' strandgeom='true' letterboxed='true'"
+                                        " retrytime='30' zoomoutlimit='0.5'/>");
     EXPECT_FLOAT_EQ(set->getTimeBugProbability(), 0.0f);
     EXPECT_FALSE(set->allowSkip);  // only the exact text "true" is true
     EXPECT_EQ(rez->visualDebug, 1);
+    EXPECT_EQ(set->ballsRequired, 5);
+    EXPECT_FLOAT_EQ(set->snapDistance, 40.0f);
+    EXPECT_FALSE(set->textEffectsEnabled);
+    EXPECT_EQ(set->textColor, 0xFFFF0000u);
+    EXPECT_EQ(set->getCursorColor(0), 0xFFFFFFFFu);
+    EXPECT_EQ(set->getCursorColor(1), 0xFF0000FFu);
+    EXPECT_TRUE(set->strandGeom);
+    EXPECT_TRUE(set->isAlwaysLetterboxed());
+    EXPECT_FLOAT_EQ(set->getRetryDelay(), 30.0f);
 
     LogCapture log;
-    LevelModel* odd = loadLevel("Odd", "<level timebugprobability='nan'/>");
+    LevelModel* odd = loadLevel("Odd", "<level timebugprobability='nan' ballsrequired='-3' zoomoutlimit='0'/>");
     EXPECT_FLOAT_EQ(odd->getTimeBugProbability(), 0.33f);
-    EXPECT_TRUE(log.contains("'timebugprobability' is not a number"));
+    EXPECT_EQ(odd->ballsRequired, 1);
+    EXPECT_TRUE(log.contains("\"nan\" of \"timebugprobability\" is not a finite number"));
+    EXPECT_TRUE(log.contains("negative \"ballsrequired\""));
+    EXPECT_TRUE(log.contains("\"zoomoutlimit\" is not a zoom above 0"));
     for (LevelModel* level : {plain, set, odd}) factory().unloadLevel(level);
+}
+
+TEST_F(LevelFactoryTest, UnknownLevelsAreLoggedAndADeletedCopyForgetsItsId) {
+    LevelModel* level = loadLevel("Known");
+    LevelModel* copy = factory().cloneLevel(level);
+    delete copy;  // as the flow model deletes undo copies itself
+    EXPECT_EQ(factory().getId(copy), "unknown");
+    EXPECT_EQ(factory().getId(level), "Known");
+
+    LogCapture log;
+    auto* stranger = new LevelModel(false);
+    LevelModel* strangerCopy = factory().cloneLevel(stranger);
+    EXPECT_TRUE(log.contains("copying a level the level factory did not make"));
+    EXPECT_EQ(factory().getId(strangerCopy), "unknown");
+    factory().unloadLevel(stranger);
+    EXPECT_TRUE(log.contains("unloading a level the level factory did not make"));
+    factory().unloadLevel(strangerCopy);
+    factory().unloadLevel(level);
+}
+
+TEST_F(LevelFactoryTest, DuringAShutdownTheLevelComesBackEmptyAndTheClockRunsOn) {
+    env.write("res/levels/Late/Late.level", "<level ballsrequired='4'/>");
+    env.requestShutdown();
+    LevelModel* level = factory().loadLevel("Late", false);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->getScene(), nullptr);
+    EXPECT_EQ(level->ballsRequired, 1);  // the file was not read
+    EXPECT_EQ(factory().getId(level), "unknown");
+    EXPECT_FALSE(env.isTimePaused());
+    delete level;
+}
+
+TEST_F(LevelFactoryTest, ACameraWithoutPointsLeavesTheCameraAloneAndTheEndViewIsKeptEitherWay) {
+    env.recording().setSize(1024, 768);
+    LevelModel* level = loadLevel("View", "<level><camera aspect='widescreen' endpos='10, 20' endzoom='0.5'>"
+                                          "<poi pos='5,5' zoom='2'/></camera></level>");
+    EXPECT_EQ(level->getCameraAnim(), nullptr);  // a wide script on a 4:3 screen
+    ASSERT_NE(level->getEndView(), nullptr);
+    EXPECT_EQ(level->getEndView()->y, 20.0f);
+    EXPECT_EQ(level->getEndViewZoom(), 0.5f);
+    const float zoom = level->getScene()->getCamera()->getZoom();
+    factory().unloadLevel(level);
+
+    level = loadLevel("Bare", "<level><camera/></level>");
+    EXPECT_NE(level->getCameraAnim(), nullptr);
+    EXPECT_EQ(level->getScene()->getCamera()->getZoom(), zoom);
+    EXPECT_EQ(level->getEndView(), nullptr);
+    factory().unloadLevel(level);
 }
 
 TEST_F(LevelFactoryTest, IdsAreRememberedUntilUnloadedAndCopiedForUndo) {

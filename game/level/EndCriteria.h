@@ -1,0 +1,15 @@
+#pragma once
+
+// A goal of a level other than its exit: when one is met the level ends.
+// The level owns its goals, initialises them on its first tick, tests them in
+// its end test and copies them with the level for undo points.
+class EndCriteria {
+public:
+    virtual ~EndCriteria() = default;
+
+    virtual void init() {}
+    virtual bool isMet() = 0;
+    virtual EndCriteria* clone() = 0;
+    // The kind, for log lines.
+    virtual const char* getKind() const = 0;
+};

@@ -1,0 +1,46 @@
+#include "game/level/EndCriteriaCollision.h"
+
+#include "engine/scene/Scene.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelModel.h"
+#include "physics/Body.h"
+#include "physics/World.h"
+
+EndCriteriaCollision::EndCriteriaCollision(const std::string& first, const std::string& second, float delay)
+    : firstId(first), secondId(second), delay(delay) {}
+
+EndCriteriaCollision::~EndCriteriaCollision() {
+    stopListening();
+}
+
+void EndCriteriaCollision::init() {
+    stopListening();
+    Rez* rez = Rez::instance();
+    level = rez && rez->model ? rez->model->getLevelModel() : nullptr;
+    world = level && level->getScene() ? level->getScene()->getSimulation() : nullptr;
+    if (world) world->addCollisionListener(this);
+}
+
+void EndCriteriaCollision::stopListening() {
+    if (world) world->removeCollisionListener(this);
+    world = nullptr;
+}
+
+bool EndCriteriaCollision::isMet() {
+    return startTime >= 0.0f && Rez::instance()->getGameTime() >= startTime + delay;
+}
+
+EndCriteria* EndCriteriaCollision::clone() {
+    auto* copy = new EndCriteriaCollision(firstId, secondId, delay);
+    copy->startTime = startTime;
+    return copy;
+}
+
+bool EndCriteriaCollision::handleCollision(ZezuZod::World*, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2&,
+                                           const RozAva::Vector2&, float) {
+    if (startTime >= 0.0f || !a || !b) return true;
+    const bool match = (a->getId() == firstId && b->getId() == secondId) || (a->getId() == secondId && b->getId() == firstId);
+    if (match) startTime = Rez::instance()->getGameTime();
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include "engine/core/MessageListener.h"
+#include "game/level/EndCriteria.h"
+
+// Met once the delay has passed since the named message last arrived.
+class EndCriteriaMessage : public EndCriteria, public RozAva::MessageListener {
+public:
+    // Listens to the messenger from here on, and so does every copy.
+    EndCriteriaMessage(const std::string& name, float delay);
+    EndCriteriaMessage(const EndCriteriaMessage& other);
+    EndCriteriaMessage& operator=(const EndCriteriaMessage&) = delete;
+
+    bool isMet() override;
+    EndCriteria* clone() override { return new EndCriteriaMessage(*this); }
+    const char* getKind() const override { return "message"; }
+
+    void handleMessage(const std::string& name, RozAva::MessageSource* source,
+                       std::map<std::string, std::string>* params) override;
+
+    float getTriggerTime() const { return triggerTime; }
+
+private:
+    void listen();
+
+    std::string name;
+    float delay;
+    float triggerTime = std::numeric_limits<float>::max();
+};

@@ -1,0 +1,102 @@
+#include "game/level/EolTankFiller.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/platform/Environment.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/balls/MubBall.h"
+#include "game/effects/SimpleParticleEffect.h"
+#include "game/effects/Water.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelModel.h"
+
+namespace {
+
+LevelModel* currentLevel() {
+    Rez* rez = Rez::instance();
+    return rez && rez->model ? rez->model->getLevelModel() : nullptr;
+}
+
+Dez::Scene* tankScene() {
+    LevelModel* level = currentLevel();
+    return level ? level->tankScene : nullptr;
+}
+
+Dez::SceneObject* tankObject(const char* name) {
+    Dez::Scene* scene = tankScene();
+    Dez::SceneObject* found = scene ? scene->getObjectById(name) : nullptr;
+    if (!found) RozAva::debugLog("tank: no \"%s\" in the tank scene; that part of the tank is left out\n", name);
+    return found;
+}
+
+}  // namespace
+
+// The tank water stays off until the liquid starts to rise.
+EolTankFiller::EolTankFiller()
+    : liquid(dynamic_cast<Water*>(tankObject("tankMub"))),
+      gush(dynamic_cast<SimpleParticleEffect*>(tankObject("mubGush"))) {
+    if (liquid) liquid->setEnabled(false);
+}
+
+bool EolTankFiller::tick() {
+    if (cancelled) return true;
+    const float now = Rez::instance()->getGameTime();
+    if (startTime < 0.0f) {
+        startTime = now;
+        hideBalls();
+    }
+    const float t = now - startTime;
+    runGush(t);
+    raiseLiquid(t);
+    showNextBall(t);
+    return t >= 4.4f;
+}
+
+// Out of sight until each one's turn to drop in.
+void EolTankFiller::hideBalls() {
+    if (LevelModel* level = currentLevel()) {
+        for (int i = 0; i < level->getTankBallCount(); ++i) level->getTankBall(i)->setPosition(1000.0f, 0.0f);
+    }
+}
+
+void EolTankFiller::runGush(float t) {
+    if (!gush) return;
+    if (!gushStarted && t >= 1.0f) {
+        gush->enabled = true;
+        gushStarted = true;
+    } else if (gushStarted && t >= 4.0f && gush->emitting) {
+        gush->emitting = false;
+    }
+}
+
+void EolTankFiller::raiseLiquid(float t) {
+    if (t < 1.5f || t > 4.2f) return;
+    const float level = (t - 1.5f) / 2.6999998f * 225.0f;
+    if (liquid) {
+        liquid->setEnabled(true);
+        liquid->adjustSurfaceHeight(level - liquidLevel);
+    }
+    liquidLevel = level;
+}
+
+void EolTankFiller::showNextBall(float t) {
+    LevelModel* level = currentLevel();
+    if (!level || t < 1.9f || t > 3.5f) return;
+    const int target = int(float(level->getTankBallCount()) * (t - 1.9f) / 1.6f);
+    if (ballsShown >= target || ballsShown >= level->getTankBallCount()) return;
+    MubBall* ball = level->getTankBall(ballsShown++);
+    ball->setScale(std::min(1.0f, ball->getScale() * 2.0f));
+    ball->updateGeomSize();
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::Graphics* g = env ? env->getGraphics() : nullptr;
+    const float x = g ? float(g->getWidth()) * 0.5f : 0.0f;
+    const float y = Rez::instance()->model->getBaseZoom() * 110.0f;
+    ball->setPosition(level->tankScene->getCamera()->screenToWorld(RozAva::Vector2(x, y), 0.0f));
+    const float r = float(std::rand()) / 2147483648.0f;
+    ball->setVelocity(r * 2.0f - 1.0f, -4.0f);
+}

@@ -1,0 +1,81 @@
+#include "game/level/EolTankFlusher.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/effects/Water.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelModel.h"
+#include "physics/Body.h"
+#include "physics/ForceField.h"
+#include "physics/World.h"
+
+namespace {
+
+Dez::Scene* tankScene() {
+    Rez* rez = Rez::instance();
+    LevelModel* level = rez && rez->model ? rez->model->getLevelModel() : nullptr;
+    return level ? level->tankScene : nullptr;
+}
+
+ZezuZod::World* tankWorld() {
+    Dez::Scene* scene = tankScene();
+    return scene ? scene->getSimulation() : nullptr;
+}
+
+Water* tankWater() {
+    Dez::Scene* scene = tankScene();
+    return scene ? dynamic_cast<Water*>(scene->getObjectById("tankMub")) : nullptr;
+}
+
+}  // namespace
+
+bool EolTankFlusher::tick() {
+    if (cancelled) return true;
+    const float now = Rez::instance()->getGameTime();
+    if (startTime < 0.0f) {
+        startTime = now;
+        liquidLevel = 225.0f;
+        openFloor();
+    }
+    const float t = now - startTime;
+    const float level = (1.0f - 0.5f * t) * 225.0f;
+    Water* water = tankWater();
+    if (water) water->adjustSurfaceHeight(level - liquidLevel);
+    liquidLevel = level;
+    if (t <= 2.0f) return false;
+    if (water) water->setVisible(false);
+    return true;
+}
+
+// The flat floor goes; the two tilted pieces under it become deadly and
+// solid, and the flush force pulls the balls onto them.
+void EolTankFlusher::openFloor() {
+    ZezuZod::World* world = tankWorld();
+    if (!tankWater()) RozAva::debugLog("tank: no \"tankMub\" in the tank scene\n");
+    if (!world) {
+        RozAva::debugLog("tank: no tank world to flush\n");
+        return;
+    }
+    if (ZezuZod::Body* bottom = world->getBodyById("bigTankBottom")) {
+        world->remove(bottom);
+        delete bottom;
+    } else {
+        RozAva::debugLog("tank: no \"bigTankBottom\" in the tank world\n");
+    }
+    for (const char* name : {"bigTankBottom1", "bigTankBottom2"}) {
+        ZezuZod::Body* piece = world->getBodyById(name);
+        if (!piece) {
+            RozAva::debugLog("tank: no \"%s\" in the tank world\n", name);
+            continue;
+        }
+        piece->addTag("deadly");
+        piece->collisionsEnabled = true;
+    }
+    if (ZezuZod::ForceField* flush = world->getForceFieldById("flushForce")) {
+        flush->enabled = true;
+    } else {
+        RozAva::debugLog("tank: no \"flushForce\" in the tank world\n");
+    }
+}

@@ -1,0 +1,406 @@
+// The level's exit, goals, pipe captures and end-of-level tank: opening and
+// closing the exit, taking balls into the pipe and the tank, and the periodic
+// end and stranded tests.
+#include <ode/ode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Messenger.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/platform/Environment.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/animation/AnimationFactory.h"
+#include "game/balls/BallTemplate.h"
+#include "game/balls/MubBall.h"
+#include "game/balls/MubStrand.h"
+#include "game/effects/SuckEffect.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/flow/TextEffect.h"
+#include "game/level/CollectedGizmo.h"
+#include "game/level/EndCriteria.h"
+#include "game/level/Fire.h"
+#include "game/level/LevelExit.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "game/level/Pipe.h"
+#include "game/level/TankGizmo.h"
+#include "physics/RadialForceField.h"
+#include "physics/World.h"
+
+namespace {
+
+const float kPi = 3.1415927f;
+
+float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+template <typename T>
+T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
+    auto it = map.find(original);
+    return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
+}
+
+float random01() {
+    return float(std::rand()) / 2147483648.0f;
+}
+
+bool isDragged(const MubBall* ball) {
+    return ball->getState() == MubBall::dragging || ball->getState() == MubBall::dragging_attached;
+}
+
+bool inLevelState() {
+    Rez* rez = Rez::instance();
+    return rez && rez->model && rez->model->getState() == Model::STATE_LEVEL;
+}
+
+// Pipe-hit sounds are numbered 1 to 11.
+const int kPipeHitSounds = 11;
+
+}  // namespace
+
+// --- the exit ------------------------------------------------------------------------
+
+void LevelModel::setExit(LevelExit* newExit, bool intense) {
+    if (newExit != exit) delete exit;
+    exit = newExit;
+    if (!exit || !scene) return;
+    if (suckEffect) {
+        scene->removeObject(suckEffect);
+        delete suckEffect;
+    }
+    suckEffect = new SuckEffect(0.01f, intense, exit);
+    scene->addObject(suckEffect);
+    ZezuZod::World* world = scene->getSimulation();
+    if (!exitForceField && world) {
+        exitForceField = new ZezuZod::RadialForceField(ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(),
+                                                       exit->radius, -40.0f, -40.0f, 4.0f, 0.0f);
+        exitForceField->enabled = false;
+        exitForceField->antigravAffected = false;
+        exitForceField->affectsAntiGravBodies = false;
+        // The level owns the field: a copy of the world leaves it out and the
+        // level's copy adds its own.
+        exitForceField->cloneWithWorld = false;
+        world->add(exitForceField, nullptr);
+    }
+    if (!collectedGizmo) {
+        collectedGizmo = new CollectedGizmo(ballsRequired);
+        scene->addObject(collectedGizmo);
+    }
+}
+
+void LevelModel::suckBalls() {
+    if (!exit) return;
+    bool reachable = false;
+    for (MubBall* ball : balls) {
+        if (!ball->getTemplate()->suckable || isDragged(ball)) continue;
+        const RozAva::Vector2& p = ball->getPosition();
+        if (!exit->canSuck(p)) continue;
+        if (ball->isAttached()) {
+            reachable = true;
+        } else if (ball->isClimbing() && exit->canSuck(ball->getTemplate()->name)) {
+            // A climber within reach lets go and heads on along its path.
+            RozAva::Vector2 path = ball->getPathVector();
+            const float length = std::hypot(path.x, path.y);
+            if (length > 0.0f) {
+                const float speed = ball->getTemplate()->climbspeed / length;
+                ball->setVelocity(path.x * speed, path.y * speed);
+            }
+            ball->setState(MubBall::falling);
+        }
+    }
+    setExitReachable(reachable && !continueButtonClicked, false);
+}
+
+void LevelModel::setExitReachable(bool reachable, bool latch) {
+    if (exitLatched) return;
+    if (!reachable) Dez::Environment::stopSound("SOUND_GLOBAL_SUCK_LOOP");
+    if (reachable == exitReachable) return;
+    exitLatched = exitLatched || latch;
+    if (reachable) {
+        // Without a pipe the balls look at the exit itself.
+        RozAva::Vector2 target;
+        if (pipe && !pipe->getPoints().empty()) {
+            target = pipe->getPoints().front();
+        } else if (exit) {
+            target = exit->getPosition();
+        }
+        for (MubBall* ball : balls) ball->lookAt(target);
+        Dez::Environment::playSound("SOUND_GLOBAL_PIPE_ACTIVATED", false, 1.0f);
+    }
+    if (suckEffect) suckEffect->setIntense(reachable);
+    if (exitForceField) exitForceField->enabled = reachable;
+    if (pipe) pipe->setActive(reachable);
+    exitReachable = reachable;
+}
+
+bool LevelModel::exitRequirementMet() const {
+    return exit && ballsRequired > 0 && ballsCollected >= ballsRequired;
+}
+
+int LevelModel::getAttachedBallCount() const {
+    return int(std::count_if(balls.begin(), balls.end(), [](MubBall* b) { return b->isAttachedActively(); }));
+}
+
+bool LevelModel::hasActiveDiscoveredStrand() const {
+    for (MubStrand* strand : strands) {
+        MubBall* first = strand->getBall0();
+        MubBall* second = strand->getBall1();
+        if (strand->isActive() && first && first->isDiscovered()) return true;
+        if (second && second->isDiscovered()) return true;
+    }
+    return false;
+}
+
+// --- capture at the exit ---------------------------------------------------------------
+
+bool LevelModel::canCapture(MubBall* ball) {
+    if (!exitReachable || !exit || ball->flinging) return false;
+    const BallTemplate* type = ball->getTemplate();
+    if (!type->suckable || !exit->canSuck(type->name)) return false;
+    const MubBall::State s = ball->getState();
+    if (s != MubBall::walking && s != MubBall::climbing && s != MubBall::falling && s != MubBall::standing) {
+        return false;
+    }
+    return distance(ball->getPosition(), exit->getPosition()) < exit->radius + 2.0f;
+}
+
+// A ball at the open exit leaves the world for the pipe (or, in a level
+// without a pipe, drops straight into the tank) and is counted.
+bool LevelModel::captureAtExit(MubBall* ball) {
+    if (!canCapture(ball)) return false;
+    ball->setOnFire(false);
+    if (ZezuZod::World* world = scene->getSimulation(); world && ball->isInWorld(world)) world->remove(ball);
+    if (pipeHitCount <= 10) ++pipeHitCount;
+    ball->setState(MubBall::pipe);
+    ++ballsCollected;
+    if (collectedGizmo) collectedGizmo->update();
+    showCaptureText();
+    ball->setPipe(pipe);
+    if (ballsCollected > ballsRequired) ball->playSound(MubBall::SOUND_ATTACHCLOSER, 1.0f, false);
+    char sound[64];
+    std::snprintf(sound, sizeof sound, "SOUND_GLOBAL_PIPEHIT%d", std::min(pipeHitCount, kPipeHitSounds));
+    Dez::Environment::playSound(sound, false, 1.0f);
+    if (!pipe) addToTank(ball);
+    return true;
+}
+
+void LevelModel::showCaptureText() {
+    char count[16];
+    std::snprintf(count, sizeof count, "%0d", ballsCollected);
+    const float rotation = float(std::rand() % 20 - 10);
+    const RozAva::Vector2& at = exit->getPosition();
+    Dez::Environment* env = Dez::Environment::instance();
+    showTextEffect("FONT_INGAME36", Dez::UString(count), "ball_counter", at.x, at.y, -1.0f, rotation,
+                   env ? env->getUIScaleFactor() : 1.0f);
+}
+
+void LevelModel::sendFinishedPipeBallToTank(MubBall* ball) {
+    addToTank(ball);
+}
+
+// --- the end and stranded tests ---------------------------------------------------------
+
+void LevelModel::runEndTests() {
+    if (std::rand() % 10 == 0 && inLevelState() && !exitGoalReached) checkEndOfLevel();
+    if (std::rand() % 50 == 0 && inLevelState()) checkIfPlayerIsStranded();
+}
+
+void LevelModel::checkEndOfLevel() {
+    if (exitRequirementMet()) {
+        Rez::instance()->dropContinueButton();
+        exitGoalReached = true;
+        if (retryButton && retryButton->isVisible()) {
+            retryButton->setEnabled(false);
+            retryButton->setVisible(false);
+            if (menuButton) {
+                menuButton->setVisible(false);
+                menuButton->setEnabled(false);
+            }
+        }
+    }
+    const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
+    for (const auto& goal : endCriteria) {
+        if (goal->isMet()) LevelController::doEndCriteriaMet(goal.get(), id, false);
+    }
+}
+
+void LevelModel::checkIfPlayerIsStranded() {
+    if (exitGoalReached) {
+        if (retryButton && retryButton->isVisible()) {
+            retryButton->setEnabled(false);
+            retryButton->setVisible(false);
+        }
+        return;
+    }
+    int attached = 0, undiscovered = 0, free = 0, detachable = 0;
+    for (MubBall* ball : balls) {
+        const bool active = ball->isAttachedActively();
+        if (active) ++attached;
+        if (!ball->getTemplate()->suckable) continue;
+        if (!ball->isDiscovered()) {
+            ++undiscovered;
+        } else if (!active) {
+            ++free;
+        } else if (ball->isDetachable()) {
+            ++detachable;
+        }
+    }
+    const int available = free + detachable;
+    const int bugs = timeBugCount;
+    const int remaining = ballsRequired - ballsCollected;
+    const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "";
+    const bool corporation = id == "kezc" || id == "kezcd" || id == "kezc3d";
+    if (corporation && std::rand() % 20 == 0) {
+        if (attached == 0) RozAva::Messenger::instance()->sendMessage("open_nuke_cover", nullptr, nullptr);
+        return;
+    }
+    const int total = bugs + available + undiscovered;
+    const bool stranded = attached == 0 || (remaining > 0 && bugs + available == 0) ||
+                          (remaining < total && remaining > available) || remaining > total;
+    if (stranded && retryButton) {
+        const uint32_t white = 0xFFFFFFFF;
+        retryButton->setTextColor(white, white, white, white, white, white, white, white);
+    }
+}
+
+void LevelModel::addEndCriteria(EndCriteria* goal) {
+    if (goal) endCriteria.emplace_back(goal);
+}
+
+// --- the tank ---------------------------------------------------------------------------
+
+// The tank gauge and its scene come with the first tick, and the goals start
+// listening then.
+// The first tick's tank gauge joins the tank scene, then the goals start in order.
+void LevelModel::setUpTankAndGoals() {
+    tankGizmo = new TankGizmo();
+    tankScene->addObject(tankGizmo);
+    for (const auto& goal : endCriteria) goal->init();
+}
+
+void LevelModel::addToTank(MubBall* ball) {
+    ZezuZod::World* tankWorld = tankScene ? tankScene->getSimulation() : nullptr;
+    if (!tankWorld) {
+        RozAva::debugLog("no tank yet: the ball stays in the level\n");
+        return;
+    }
+    removeBall(ball);
+    ball->setState(MubBall::tank);
+    tankBalls.push_back(ball);
+    tankWorld->add(ball);
+    ball->setPosition(0.0f, 71.0f - ball->getRadius() - 2.0f);
+    if (dBodyID body = ball->getOdeBody()) dBodySetForce(body, 0, 0, 0);
+    const float r = random01();
+    ball->setVelocity(r * 4.0f - 2.0f, -10.0f);
+    ball->setRotationSpeed(random01() * 10.0f - 5.0f);
+    updateBallSizes(false);
+}
+
+void LevelModel::pumpPipe() {
+    for (int i = int(balls.size()) - 1; i >= 0; --i) {
+        if (i >= int(balls.size())) continue;
+        if (balls[size_t(i)]->getState() == MubBall::pipe) addToTank(balls[size_t(i)]);
+    }
+    updateBallSizes(true);
+}
+
+// The tank balls share 70 % of the small tank's area; past that they shrink
+// together.
+void LevelModel::updateBallSizes(bool force) {
+    if (continueButtonClicked && !force) return;
+    const float capacity = 0.7f * (tankGizmo ? tankGizmo->area : TankGizmo::kArea);
+    float total = 0.0f;
+    for (MubBall* ball : tankBalls) {
+        const float r = ball->getRadius();
+        total += kPi * r * r;
+    }
+    for (MubBall* ball : tankBalls) {
+        const float r = ball->getRadius();
+        float s = 0.75f;
+        if (total > capacity && r > 0.0f) s = 0.75f * std::sqrt(r * r * capacity / total) / r;
+        ball->setScale(s);
+        ball->updateGeomSize();
+    }
+}
+
+void LevelModel::tickSuckedBalls() {
+    for (int i = int(tankBalls.size()) - 1; i >= 0; --i) tankBalls[size_t(i)]->tick();
+}
+
+// --- text effects and fires -------------------------------------------------------------
+
+void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x, float y,
+                                float maxWidth, float rotation, float scale) {
+    if (!scene) return;
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
+    Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
+    AnimationFactory* animations = AnimationFactory::instance();
+    ImageAnimation* anim = animations ? animations->getAnim(animation) : nullptr;
+    auto* effect = new TextEffect(scene, font, text, x, y, anim, false, scale, maxWidth, rotation);
+    effect->setColor(textColor);
+    tickables.push_back(effect);
+}
+
+void LevelModel::add(Fire* fire) {
+    fires.push_back(fire);
+    if (scene) scene->addObject(fire);
+}
+
+void LevelModel::removeFire(Fire* fire) {
+    auto found = std::find(fires.begin(), fires.end(), fire);
+    if (found != fires.end()) fires.erase(found);
+    if (scene && scene->containsObject(fire)) scene->removeObject(fire);
+}
+
+void LevelModel::setEndView(const RozAva::Vector2& position, float zoom) {
+    endView = std::make_unique<RozAva::Vector2>(position);
+    endViewZoom = zoom;
+}
+
+// --- copies -----------------------------------------------------------------------------
+
+// An undo copy takes a copy of the exit with its state, the exit's field and
+// counter, and a copy of every goal.
+void LevelModel::copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies) {
+    ballsRequired = source->ballsRequired;
+    ballsCollected = source->ballsCollected;
+    strandGeom = source->strandGeom;
+    textEffectsEnabled = source->textEffectsEnabled;
+    snapDistance = source->snapDistance;
+    textColor = source->textColor;
+    alwaysLetterboxed = source->alwaysLetterboxed;
+    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), cursorColor);
+    retryDelay = source->retryDelay;
+    if (source->endView) endView = std::make_unique<RozAva::Vector2>(*source->endView);
+    endViewZoom = source->endViewZoom;
+    exitReachable = source->exitReachable;
+    exitLatched = source->exitLatched;
+    pipeHitCount = source->pipeHitCount;
+    for (const auto& goal : source->endCriteria) endCriteria.emplace_back(goal->clone());
+    for (Fire* fire : source->fires) {
+        if (Fire* copy = copyIn(fire, copies)) fires.push_back(copy);
+    }
+    if (!source->exit) return;
+    exit = static_cast<LevelExit*>(source->exit->clone(&copies));
+    if (source->suckEffect) suckEffect = copyIn(source->suckEffect, copies);
+    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
+    if (source->exitForceField && world) {
+        exitForceField = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
+        world->add(exitForceField, nullptr);
+    }
+    if (source->collectedGizmo && scene) {
+        collectedGizmo = source->collectedGizmo->clone(&copies);
+        scene->addObject(collectedGizmo);
+    }
+}

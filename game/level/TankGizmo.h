@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/scene/SceneObject.h"
+
+namespace Dez {
+class Image;
+}
+
+namespace ZezuZod {
+class Body;
+class LinearForceField;
+}  // namespace ZezuZod
+
+// The tank gauge of a level: a small tank in the level's tank scene into which
+// the balls that reach the end of the pipe fall. It owns the tank's static
+// walls, a downward gravity and a liquid field whose height follows the share
+// of required balls that have arrived, so the balls float at the liquid's
+// surface. Its area sizes the balls to fit.
+class TankGizmo : public Dez::SceneObject {
+public:
+    static constexpr float kArea = 11076.0f;
+    static constexpr float kFullLiquidHeight = 142.0f;
+
+    TankGizmo();
+    ~TankGizmo() override;
+    TankGizmo& operator=(const TankGizmo&) = delete;
+
+    TankGizmo* clone(CopyMap* map) override;
+    void remap(CopyMap& map) override;
+    bool tick() override { return false; }
+    // Builds the tank in the scene's world, unless the gauge has one already.
+    void handleAdd(Dez::Scene* scene) override;
+    // Takes the tank out of the scene's world and deletes it.
+    void handleRemove(Dez::Scene* scene) override;
+
+    // Every update, paused or not: the liquid field follows the fill.
+    void unconditionalTick();
+    // The liquid's height in the small tank, whatever the argument.
+    float getLiquidHeight(int unused = 0) const;
+
+    float area = 0.0f;
+    bool shown = false;
+    Dez::Image* backgroundImage;
+    Dez::Image* foregroundImage;
+    Dez::Image* mubImage;
+    Dez::Image* mubTopImage;
+    ZezuZod::Body* tankBody = nullptr;
+    ZezuZod::LinearForceField* gravityField = nullptr;
+    ZezuZod::LinearForceField* liquidField = nullptr;
+
+private:
+    TankGizmo(const TankGizmo& other);
+    void buildTank();
+};
