@@ -30,6 +30,7 @@
 #include "game/level/LevelFactory.h"
 #include "game/level/TankGizmo.h"
 #include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfile.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ Dez::Camera* cameraOf(LevelModel* level) {
 Model::Model() : overlayScene(std::make_unique<Dez::Scene>("_overlayScene", false)) {
     for (RozAva::Vector2& last : lastCursorPositions) last = RozAva::Vector2(FLT_MAX, FLT_MAX);
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->addListener(this);
+    // The harder-goal test of the current island asks this model's island.
+    PlayerProfile::setShownIslandModel(&islandModel);
 }
 
 Model::~Model() {
@@ -90,6 +93,7 @@ Model::~Model() {
     delete pendingLevelModel;
     pendingUndoPoint.reset();
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->removeListener(this);
+    if (PlayerProfile::getShownIslandModel() == &islandModel) PlayerProfile::setShownIslandModel(nullptr);
 }
 
 void Model::init() {

@@ -13,6 +13,7 @@
 #include "engine/core/TickableSet.h"
 #include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
+#include "game/flow/IslandModel.h"
 #include "game/flow/MouseAccess.h"
 
 class LevelModel;
@@ -77,6 +78,9 @@ public:
     LevelModel** getPendingLevelSlot() { return &pendingLevelModel; }
     LevelModel** getCurrentLevelSlot() { return &currentLevelModel; }
     LevelModel** getIslandLevelSlot() { return &islandLevelModel; }
+    // The island whose map is shown, or was shown last.
+    IslandModel& getIslandModel() { return islandModel; }
+    const IslandModel& getIslandModel() const { return islandModel; }
 
     void queueState(State s, const char* movieBefore = nullptr, MovieParams* paramsBefore = nullptr,
                     const char* movieAfter = nullptr, MovieParams* paramsAfter = nullptr);
@@ -158,6 +162,7 @@ private:
 
     State state = STATE_STARTUP;
     std::deque<State> stateQueue;
+    IslandModel islandModel;
     LevelModel* islandLevelModel = nullptr;
     std::unique_ptr<Dez::Scene> overlayScene;
     Dez::Scene* gameMenuScene = nullptr;

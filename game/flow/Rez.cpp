@@ -22,10 +22,12 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
 #include "game/flow/CursorHider.h"
+#include "game/flow/IslandFactory.h"
 #include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfileFactory.h"
 #include "game/render/RezRenderer.h"
 #include "physics/MaterialFactory.h"
 
@@ -120,12 +122,15 @@ Rez::~Rez() {
     model = nullptr;
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
+    // First: its last play-time accounting writes the save file.
+    PlayerProfileFactory::destroy();
     RozAva::Messenger::destroy();
     LevelFactory::destroy();
     SceneFactory::destroy();
     BallFactory::destroy();
     MovieFactory::destroy();
     AnimationFactory::destroy();
+    IslandFactory::destroy();
     MaterialFactory::destroy();
     if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
     if (MubBall::spRezInstance == this) MubBall::spRezInstance = nullptr;
@@ -148,11 +153,13 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 // animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
+    PlayerProfileFactory::init();
     LevelFactory::init();
     SceneFactory::init();
     AnimationFactory::init();
     BallFactory::init();
     MovieFactory::init();
+    IslandFactory::init();
     MaterialFactory::init("properties/materials.xml");
     EffectsFactory::init("properties/fx.xml");
     // The game's own code asks for these by name.
@@ -163,6 +170,18 @@ void Rez::init() {
     MubBall::init();
     LevelModel::init();
     Particle::init();
+    recountTowers();
+}
+
+// A tower standing at exactly 200 balls is recounted from the level results,
+// which may owe it more.
+void Rez::recountTowers() {
+    static const int kStaleTowerCount = 200;
+    PlayerProfileFactory* profiles = PlayerProfileFactory::instance();
+    for (int slot = 0; profiles && slot < PlayerProfileFactory::SLOT_COUNT; ++slot) {
+        PlayerProfile* profile = profiles->getPlayerProfile(slot);
+        if (profile && profile->getRezCorpBallCount() == kStaleTowerCount) profile->recalculateKEZCBalls();
+    }
 }
 
 void Rez::loadAnimations() {
@@ -310,6 +329,34 @@ void Rez::toggleMute() {
 LevelModel* Rez::loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim) {
     *out = LevelFactory::instance()->loadLevel(id, skipCameraAnim);
     return *out;
+}
+
+bool Rez::island4loaded() const {
+    const std::vector<IslandLevelMarker*>& markers = model->getIslandModel().getMarkers();
+    return !markers.empty() && markers.front()->getId() == "HelloWorld";
+}
+
+PlayerProfile* Rez::getCurrentProfile() const {
+    PlayerProfileFactory* profiles = PlayerProfileFactory::instance();
+    return profiles ? profiles->getMostRecentPlayerProfile() : nullptr;
+}
+
+void Rez::setOnlinePlayEnabled(bool enabled) {
+    if (PlayerProfile* profile = getCurrentProfile()) profile->setOnlinePlayEnabled(enabled);
+}
+
+IslandLevelMarker* Rez::getIslandLevelMarker(const std::string& levelId) const {
+    Island* island = getIslandOfLevel(levelId);
+    return island ? island->getLevelMarker(levelId) : nullptr;
+}
+
+Island* Rez::getIslandOfLevel(const std::string& levelId) const {
+    IslandFactory* islands = IslandFactory::instance();
+    for (int i = 0; islands && i < IslandFactory::ISLAND_COUNT; ++i) {
+        Island* island = islands->getIsland(i);
+        if (island && island->getLevelMarker(levelId)) return island;
+    }
+    return nullptr;
 }
 
 void Rez::handleModelStateChange() {

@@ -10,9 +10,12 @@ namespace Dez {
 class Scene;
 }
 
+class Island;
+class IslandLevelMarker;
 class LevelModel;
 class Model;
 class MubBall;
+class PlayerProfile;
 class RezRenderer;
 
 // The game object: the one Dez::Game the environment drives. It owns the flow
@@ -73,7 +76,18 @@ public:
     // The exit has collected what the level requires: the continue button
     // drops into the level's tank scene.
     void dropContinueButton();
-    bool island4loaded() const { return false; }
+
+    // The shown island is the one whose first level is "HelloWorld".
+    bool island4loaded() const;
+
+    // The most recently used profile, or null.
+    PlayerProfile* getCurrentProfile() const;
+    // Sets the current profile's online switch, when there is a current profile.
+    void setOnlinePlayEnabled(bool enabled);
+    // The first entry with the level id over islands 1 to 5 in order, or its
+    // island; null when no island lists the level.
+    IslandLevelMarker* getIslandLevelMarker(const std::string& levelId) const;
+    Island* getIslandOfLevel(const std::string& levelId) const;
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
@@ -105,6 +119,7 @@ private:
     Rez();
     ~Rez() override;
     void loadAnimations();
+    void recountTowers();
 
     static Rez* gInstance;
 

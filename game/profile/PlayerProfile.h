@@ -44,6 +44,7 @@ public:
     // The flow model's island model, which the harder-goal test consults for a
     // negative island index; the flow model sets it and clears it when it goes.
     static void setShownIslandModel(const IslandModel* model) { shownIslandModel = model; }
+    static const IslandModel* getShownIslandModel() { return shownIslandModel; }
 
     int getSlot() const { return slot; }
     const Dez::UString& getName() const { return name; }

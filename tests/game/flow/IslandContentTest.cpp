@@ -3,16 +3,23 @@
 #include <tinyxml.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/platform/XmlFileLoader.h"
+#include "engine/resources/ResourceManager.h"
+#include "game/animation/Actor.h"
+#include "game/animation/LabelGizmo.h"
+#include "game/animation/Movie.h"
+#include "game/animation/MovieFactory.h"
 #include "game/content/AttributeParsers.h"
 #include "game/content/SafeName.h"
 #include "game/flow/IslandFactory.h"
 #include "game/profile/PlayerProfile.h"
 #include "support/LogCapture.h"
+#include "support/ResourceFolderEnvironment.h"
 #include "support/StringTableEnvironment.h"
 
 namespace {
@@ -129,6 +136,45 @@ TEST_F(IslandContentTest, GoalsCutscenesAndMessagesAreWellFormed) {
             for (const std::string& movie : movies) EXPECT_TRUE(isSafeName(movie)) << movie;
         }
     }
+}
+
+// The movies of every cutscene are in the built game data, with their art,
+// fonts and texts.
+TEST(IslandCutsceneMoviesTest, EveryMovieACutsceneNamesLoadsWithItsArtAndTexts) {
+    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
+    ASSERT_TRUE(env.resources().loadResourceGroup("init"));
+    env.resources().loadResourceGroup("common");  // its sounds need an audio device; the fonts load
+    IslandFactory::init();
+    MovieFactory::init();
+    std::set<std::string> movies;
+    for (int i = 0; i < IslandFactory::ISLAND_COUNT; ++i) {
+        Island* island = IslandFactory::instance()->getIsland(i);
+        for (int m = 0; m < island->getLevelMarkerCount(); ++m) {
+            IslandLevelMarker* level = island->getLevelMarker(m);
+            if (!level->hasCutscene()) continue;
+            movies.insert({*level->getCutsceneIntro(), *level->getCutsceneMovie(), *level->getCutsceneOutro()});
+        }
+    }
+    EXPECT_GE(movies.size(), 6u);
+    for (const std::string& name : movies) {
+        LogCapture log;
+        std::unique_ptr<Movie> movie(MovieFactory::instance()->getMovie(name.c_str(), nullptr));
+        ASSERT_NE(movie, nullptr) << name;
+        EXPECT_GT(movie->getLength(), 0.0f) << name;
+        for (int i = 0; i < movie->getActorCount(); ++i) {
+            Actor* actor = movie->getActor(i);
+            if (LabelGizmo* label = actor->getLabel()) {
+                EXPECT_NE(label->getFont(), nullptr) << name << " actor " << i;
+                EXPECT_NE(label->getText().toUtf8()[0], '$') << name << " actor " << i;
+            } else {
+                EXPECT_NE(actor->getImage(), nullptr) << name << " actor " << i << " " << actor->getImageId();
+            }
+        }
+        EXPECT_TRUE(log.lines().empty()) << name << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+    MovieFactory::destroy();
+    IslandFactory::destroy();
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real program with a hand-written save file: a profile whose tower holds
+# 200 balls is recounted at start-up, and SIGTERM leaves the profile intact in
+# the save file with the seconds played added to its play time.
+#   profile_playtime.sh <kezmire> <build folder>
+exe=$1
+build=$2
+dump=$build/kezmire_profiledump
+source "$(dirname "$0")/lib/common.bash"
+export LC_ALL=C
+
+[ -x "$dump" ] || fail "no profile dump tool at $dump"
+
+# The tower: 200 ball records, two rows of 100.
+tower=""
+for i in $(seq 0 199); do
+  [ -n "$tower" ] && tower+=":"
+  tower+="b:Drained:$(( (i % 100) * 10 - 500 )):$(( 100 + (i / 100) * 100 )):0:0"
+done
+record="Player,10,3725,1,Foothold,30,9,53,1,Stilts,_$tower,_abc123,4"
+field() { printf '%d,%s' "${#1}" "$1"; }
+mkdir -p "$HOME/.Kezmire"
+{ field mrpp; field 0; field profile_0; field "$record"; printf '0.'; } >"$HOME/.Kezmire/pers3.dat"
+
+before=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the dump refuses the hand-written save file"
+grep -qx '  towerballs: 200' <<<"$before" || fail "hand-written tower is not 200 balls: $before"
+grep -qx '  playtime: 3725' <<<"$before" || fail "hand-written play time: $before"
+
+started=$(date +%s.%N)
+KEZMIRE_DEBUG_LOG=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+  bash -c 'echo $$ >"$1"; exec "$2"' _ "$work/pid" "$exe" >"$work/log" 2>&1 &
+runner=$!
+loaded=""
+for _ in $(seq 1 600); do
+  if grep -q 'loading game complete' "$work/log" 2>/dev/null; then loaded=$(date +%s.%N); break; fi
+  sleep 0.1
+done
+[ -n "$loaded" ] || fail "the game did not finish loading: $(cat "$work/log")"
+sleep 4
+pid=$(cat "$work/pid" 2>/dev/null)
+[ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || fail "program not running: $(cat "$work/log")"
+stopped=$(date +%s.%N)
+kill -TERM "$pid"
+wait $runner; rc=$?
+ended=$(date +%s.%N)
+[ $rc -eq 0 ] || fail "exit status $rc after SIGTERM: $(cat "$work/log")"
+
+for line in "Recalculating RezC balls for profile 'Player'..." \
+            "  Level 'Foothold': 30 collected - " \
+            "Total balls at RezC is 200; should be "; do
+  grep -qF "$line" "$work/log" || fail "no recount line '$line' in: $(grep -i rezc "$work/log")"
+done
+# The record holds the stats key: neither it nor the record reaches the log.
+! grep -q 'abc123' "$work/log" || fail "the stats key was logged"
+
+after=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the save file is unreadable after the run"
+grep -v "^  tower:" <<<"$after"
+# Everything but the play time is as written (the recount owed no ball).
+diff <(grep -v '^  playtime:' <<<"$before") <(grep -v '^  playtime:' <<<"$after") || fail "the profile changed"
+played=$(sed -n 's/^  playtime: //p' <<<"$after")
+# Play time runs on the loop clock, which stands still while levels load; so
+# it lies between the seconds since loading ended and the whole run.
+raised=$(( played - 3725 ))
+echo "play time raised by $raised s over a run of $started .. $ended, loaded at $loaded, stopped at $stopped"
+awk -v r="$raised" -v s="$started" -v l="$loaded" -v t="$stopped" -v e="$ended" \
+  'BEGIN { exit !(r >= t - l - 1 && r <= e - s + 1) }' || fail "play time raised by $raised s"
