@@ -21,6 +21,7 @@
 #include "game/content/SceneFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
+#include "game/flow/Controller.h"
 #include "game/flow/CursorHider.h"
 #include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
@@ -111,6 +112,7 @@ unsigned char* Rez::saveFileKey() {
 Rez::Rez() {
     RozAva::Messenger::init();
     model = new Model();
+    controller = std::make_unique<Controller>();
     version = "1.5linux";
     version += "64";
 }
@@ -118,6 +120,7 @@ Rez::Rez() {
 Rez::~Rez() {
     delete model;
     model = nullptr;
+    controller.reset();
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
     RozAva::Messenger::destroy();
@@ -235,7 +238,7 @@ void Rez::update() {
     MubBall::cacheTickGameTime();
     Particle::cacheTickGameTime();
     model->unconditionalTick();
-    model->tick();
+    if (!controller->isPaused()) model->tick();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updatePerformanceBenchmark();
 }
@@ -306,6 +309,10 @@ void Rez::toggleMute() {
 LevelModel* Rez::loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim) {
     *out = LevelFactory::instance()->loadLevel(id, skipCameraAnim);
     return *out;
+}
+
+int Rez::getMostAdvancedChapter() {
+    return model->updateIslandLockState(false) + 1;
 }
 
 void Rez::handleModelStateChange() {

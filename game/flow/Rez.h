@@ -10,6 +10,7 @@ namespace Dez {
 class Scene;
 }
 
+class Controller;
 class LevelModel;
 class Model;
 class MubBall;
@@ -71,6 +72,8 @@ public:
     LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
     void handleModelStateChange();
     bool island4loaded() const { return false; }
+    // One more than the index of the last island open to the current profile.
+    int getMostAdvancedChapter();
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
@@ -86,6 +89,7 @@ public:
     int getPlayerCount() const;
     void setLevelRenderingEnabled(bool enabled);
     RezRenderer* getRenderer() const { return renderer.get(); }
+    Controller* getController() const { return controller.get(); }
 
     void beginLevelPerformanceBenchmark();
     void endLevelPerformanceBenchmark();
@@ -113,6 +117,7 @@ private:
     int updatesSinceReport = 0;
     int framesSinceReport = 0;
     int updateCount = 0;
+    std::unique_ptr<Controller> controller;
     std::unique_ptr<RezRenderer> renderer;
     bool muted = false;
     const char* startupLevel = nullptr;

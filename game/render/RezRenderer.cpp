@@ -1,6 +1,7 @@
 #include "game/render/RezRenderer.h"
 
 #include "engine/graphics/Graphics.h"
+#include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/flow/Model.h"
@@ -38,6 +39,18 @@ void RezRenderer::drawOverlay(Dez::Graphics* g, Dez::Camera*) {
         }
     }
     model->getOverlayScene()->draw(g, -99999.0f, 99999.0f, true);
+    if (model->isGameMenuShowing() && model->getGameMenuScene()) {
+        Dez::Scene* menu = model->getGameMenuScene();
+        if (auto* skip = dynamic_cast<Dez::ButtonGizmo*>(menu->getObjectById("skip"))) {
+            LevelModel* level = model->getLevelModel();
+            const bool allowed = level && level->allowSkip;
+            skip->setEnabled(allowed);
+            skip->setVisible(allowed);
+        }
+        menu->draw(g, -99999.0f, 99999.0f, true);
+    }
+    if (model->isIslandMenuShowing() && model->getIslandUiScene())
+        model->getIslandUiScene()->draw(g, -99999.0f, 99999.0f, true);
 }
 
 void RezRenderer::update() {
