@@ -465,7 +465,9 @@ RozAva::Tickable* Model::titleStage(const char* animation, const Dez::UString& t
 }
 
 void Model::hideIslandName() {
+    // The sequence goes on to "islandnamedone" and the fade-out.
     if (islandNameLoop) islandNameLoop->cancel();
+    islandNameLoop = nullptr;
 }
 
 // --- after a level -----------------------------------------------------------------------

@@ -33,6 +33,7 @@ const char* const kMapResources =
     "<image id='PROFILE_BUTTON_EMPTY_OVER' path='pb_empty_over'/>"
     "<image id='ISLAND_1_ICON' path='icon1'/><image id='ISLAND_2_ICON' path='icon2'/>"
     "<image id='POPUP_GIZMO' path='popup'/><image id='SPARK' path='spark'/>"
+    "<image id='ISLAND_ARROW' path='island_arrow'/><image id='LEVEL_ARROW' path='level_arrow'/>"
     "</resources></list>";
 
 const char* const kEffects = R"(<effects>

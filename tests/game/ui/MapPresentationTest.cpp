@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,50 @@ TEST_F(IslandMapTest, TheGameMenuShowsItsSkipButtonOnlyWhereTheLevelAllowsSkippi
         EXPECT_EQ(skip->isEnabled(), allowed);
         model->hideGameMenu();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the arrows' tips land: the bottom middle of each drawn arrow image.
+std::vector<RozAva::Vector2> arrowTips(RecordingGraphics& g, const std::string& path) {
+    std::vector<RozAva::Vector2> tips;
+    for (const auto& call : g.calls) {
+        if (call.name == "drawImage" && call.image && call.image->getPath() == path)
+            tips.push_back(call.toSurface(0.0f, float(call.image->getHeight()) / 2));
+    }
+    return tips;
+}
+
+TEST_F(WorldMapTest, AnIslandShowsAnArrowForEachLevelLeftToPlay) {
+    islands({R"(<i><level id="L1" name="N" text="T"/><level id="L1b" name="N" text="T"/></i>)", kChain[1]});
+    profiles({"P,0,0,1,L1,0,9,9,0,_,_,0"}, 0);
+    world = enterWorld();
+    RecordingGraphics& g = env.recording();
+    g.clear();
+    RezRenderer renderer;
+    renderer.RenderIslandArrows(&g, model->getCamera());
+    const std::vector<RozAva::Vector2> tips = arrowTips(g, "images/island_arrow");
+    ASSERT_EQ(tips.size(), 2u);  // "L1b" on the first island, "L2" on the second
+    for (int i = 0; i < 2; ++i) {
+        const RozAva::Vector2 island =
+            model->getCamera()->worldToScreen(button(i == 0 ? "island1" : "island2")->getPosition(), 0.0f);
+        EXPECT_NEAR(std::hypot(tips[i].x - island.x, tips[i].y - island.y), 25.0f, 0.1f);  // the offset
+    }
+}
+
+TEST_F(IslandMapTest, OpenUnfinishedLevelsGetAnArrowOverTheirButtons) {
+    showIsland("P,0,0,1,A,0,9,9,0,_,_,0");
+    RecordingGraphics& g = env.recording();
+    g.clear();
+    RezRenderer renderer;
+    renderer.Render(&g, model->getCamera(), model->getIslandModel());
+    const std::vector<RozAva::Vector2> tips = arrowTips(g, "images/level_arrow");
+    ASSERT_EQ(tips.size(), 2u);  // B and D
+    const RozAva::Vector2 b = model->getCamera()->worldToScreen(model->getLevelButton("B")->getPosition(), 2.0f);
+    EXPECT_NEAR(tips[0].x, b.x, 1e-3);
+    EXPECT_NEAR(tips[0].y, b.y - 20.0f, 0.1f);
 }
 
 }  // namespace
