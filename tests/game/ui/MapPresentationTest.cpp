@@ -162,7 +162,9 @@ TEST_F(WorldMapTest, NewBallsShowForAnUnlockedTowerAndMailAfterTheTalkingMachine
         auto* balls = dynamic_cast<Dez::LabelGizmo*>(world->getObjectById("newballs"));
         ASSERT_NE(balls, nullptr);
         EXPECT_EQ(balls->isVisible(), c.balls);
-        if (c.balls) EXPECT_STREQ(balls->getParam(0).toUtf8(), "3");
+        if (c.balls) {
+            EXPECT_STREQ(balls->getParam(0).toUtf8(), "3");
+        }
         EXPECT_EQ(world->getObjectById("newmail")->isVisible(), c.mail);
     }
 }
