@@ -296,7 +296,13 @@ void Model::clearQueue() {
     queue.cancel();
 }
 
-void Model::handleMessage(const std::string&, RozAva::MessageSource*, std::map<std::string, std::string>*) {}
+void Model::handleMessage(const std::string& name, RozAva::MessageSource*, std::map<std::string, std::string>*) {
+    // The title's fade-out plays on without being remembered.
+    if (name == "islandnamedone") {
+        islandNameLoop = nullptr;
+        islandNameQueue = nullptr;
+    }
+}
 
 MoviePlayer* Model::queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable) {
     Movie* movie = nullptr;
@@ -472,6 +478,3 @@ void Model::showMouse(bool show) {
     }
 }
 
-int Model::updateIslandLockState(bool) {
-    return 0;
-}

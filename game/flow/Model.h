@@ -22,6 +22,7 @@ class MubBall;
 class TimeBug;
 
 namespace Dez {
+class ButtonGizmo;
 class Camera;
 class Scene;
 class SceneObject;
@@ -125,20 +126,43 @@ public:
     static bool showMouseInState(State s) { return s != STATE_STARTUP && s != STATE_TRANSITION; }
     static void showMouse(bool show);
 
-    // Menus, dialogs and the island presentation.
-    int updateIslandLockState(bool animate);
-    void updateProfileGizmo() {}
-    void updateNewBallsLabel() {}
-    void updateKezcButton() {}
-    void autoPositionCamera() {}
-    void updateIslandMenuScene() {}
-    void setGameMenuAllowed(bool allowed) { gameMenuAllowed = allowed; }
+    // Map presentation: the world map, island maps and menus brought in line
+    // with the player's progress (game/ui/MapPresentation.cpp).
+    // Returns the index of the last island whose first level is playable.
+    int updateIslandLockState(bool updateButtons);
+    void setButtonGroupsEnabled(bool enabled);
+    void disableIslandButtons();
+    void setAchievementsButtonVisible(bool visible);
+    void updateProfileGizmo();
+    void updateNewBallsLabel();
+    void updateKezcButton();
+    void autoPositionCamera();
+    void updateIslandMenuScene();
+    void showIslandName(const std::string& nameKey, const std::string& descriptionKey);
+    void showIslandName(int index);
+    void hideIslandName();
+    bool isIslandNameRunning() const { return islandNameQueue != nullptr; }
+    // The island map's button "lb_" + level id, or null.
+    Dez::ButtonGizmo* getLevelButton(const std::string& levelId);
+    void showLevelName(const std::string& levelId);
+    void hideLevelName(const std::string& levelId);
+    void hideAllLevelNames();
+    void setGameMenuAllowed(bool allowed);
     bool isGameMenuAllowed() const { return gameMenuAllowed; }
-    bool isGameMenuShowing() const { return false; }
-    bool isIslandMenuShowing() const { return false; }
-    void hideGameMenu() {}
-    void hideIslandMenu() {}
-    void showIslandMenu() {}
+    void showGameMenu();
+    void hideGameMenu();
+    bool isGameMenuShowing() const { return gameMenuShowing; }
+    bool isIslandMenuShowing() const { return islandMenuShowing; }
+    void showIslandMenu();
+    void hideIslandMenu();
+    // Built, not queued; the flag argument has no effect.
+    RozAva::TickableQueue* createFuseQueue(const std::string& fromLevelId, const std::string& toLevelId, float depth,
+                                           bool flag, bool withSounds);
+    void queueLevelCompleteAnim(const std::string& levelId, bool skipped, bool newOcd);
+    void queueIslandUnlockAnim(const std::string& levelId);
+    void setFocusLevelId(const std::string& id) { focusLevelId = id; }
+    const std::string& getFocusLevelId() const { return focusLevelId; }
+    void setLastLevelId(const std::string& id) { lastLevelId = id; }
     bool isShowingStatusMessage() const { return false; }
     bool isShowingConfirmUndelete() const { return false; }
     bool isSelectingProfile() const { return false; }
@@ -159,6 +183,10 @@ private:
     bool inCorporationLevel(LevelModel* level) const;
     void placeCameraAtStart(LevelModel* level);
     void pulse(Dez::Scene* scene, float mailScale);
+    Dez::Scene* worldScene() const;
+    Dez::Scene* islandMapScene() const;
+    RozAva::Tickable* titleStage(const char* animation, const Dez::UString& title, const Dez::UString& subtitle,
+                                 float titleY, float subtitleY, bool loop);
 
     State state = STATE_STARTUP;
     std::deque<State> stateQueue;
@@ -184,7 +212,13 @@ private:
     std::atomic<float> baseZoom{1.0f};
     RozAva::Vector2 lastCursorPositions[kPointerCount];
     int primaryMouseId = -1;
+    bool gameMenuShowing = false;
     bool gameMenuAllowed = true;
+    bool islandMenuShowing = false;
+    // The looping stage of the running island title and the whole title
+    // sequence (run in the parallel set), null when none runs.
+    RozAva::TickableSet* islandNameLoop = nullptr;
+    RozAva::TickableQueue* islandNameQueue = nullptr;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;

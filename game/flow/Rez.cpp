@@ -21,6 +21,7 @@
 #include "game/content/SceneFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
+#include "game/flow/Controller.h"
 #include "game/flow/CursorHider.h"
 #include "game/flow/IslandFactory.h"
 #include "game/flow/Model.h"
@@ -113,6 +114,7 @@ unsigned char* Rez::saveFileKey() {
 Rez::Rez() {
     RozAva::Messenger::init();
     model = new Model();
+    controller = std::make_unique<Controller>();
     version = "1.5linux";
     version += "64";
 }
@@ -120,6 +122,7 @@ Rez::Rez() {
 Rez::~Rez() {
     delete model;
     model = nullptr;
+    controller.reset();
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
     // First: its last play-time accounting writes the save file.
@@ -254,7 +257,7 @@ void Rez::update() {
     MubBall::cacheTickGameTime();
     Particle::cacheTickGameTime();
     model->unconditionalTick();
-    model->tick();
+    if (!controller->isPaused()) model->tick();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updatePerformanceBenchmark();
 }
@@ -357,6 +360,10 @@ Island* Rez::getIslandOfLevel(const std::string& levelId) const {
         if (island && island->getLevelMarker(levelId)) return island;
     }
     return nullptr;
+}
+
+int Rez::getMostAdvancedChapter() {
+    return model->updateIslandLockState(false) + 1;
 }
 
 void Rez::handleModelStateChange() {

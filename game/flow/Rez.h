@@ -12,6 +12,8 @@ class Scene;
 
 class Island;
 class IslandLevelMarker;
+
+class Controller;
 class LevelModel;
 class Model;
 class MubBall;
@@ -89,6 +91,9 @@ public:
     IslandLevelMarker* getIslandLevelMarker(const std::string& levelId) const;
     Island* getIslandOfLevel(const std::string& levelId) const;
 
+    // One more than the index of the last island open to the current profile.
+    int getMostAdvancedChapter();
+
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
     void setStartupMovie(const char* name) { startupMovie = name ? name : ""; }
@@ -103,6 +108,7 @@ public:
     int getPlayerCount() const;
     void setLevelRenderingEnabled(bool enabled);
     RezRenderer* getRenderer() const { return renderer.get(); }
+    Controller* getController() const { return controller.get(); }
 
     void beginLevelPerformanceBenchmark();
     void endLevelPerformanceBenchmark();
@@ -131,6 +137,7 @@ private:
     int updatesSinceReport = 0;
     int framesSinceReport = 0;
     int updateCount = 0;
+    std::unique_ptr<Controller> controller;
     std::unique_ptr<RezRenderer> renderer;
     bool muted = false;
     const char* startupLevel = nullptr;

@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "engine/core/Vector2.h"
+
 namespace Dez {
 class Camera;
 class Graphics;
+class Image;
 }  // namespace Dez
 
+class IslandModel;
 class LoadingScreenRenderer;
 
 // Draws one frame of the game by the flow model's state, then the flow's
@@ -29,7 +33,22 @@ public:
     bool isLevelRenderingEnabled() const { return levelRenderingEnabled; }
     LoadingScreenRenderer* getLoadingScreenRenderer() const { return loadingScreenRenderer.get(); }
 
+    // One arrow that bobs away from a point during the positive half of a
+    // sine of the game time and squashes against it during the negative half;
+    // its tip, at the bottom of the image, touches the point.
+    void RenderArrow(Dez::Graphics* g, Dez::Camera* camera, Dez::Image* image, const RozAva::Vector2& point,
+                     float depth, float angleDeg, float frequency, float offset, float bounce, float squash);
+    // On the world map: an arrow over an island for each of its levels the
+    // player may play and has not completed.
+    void RenderIslandArrows(Dez::Graphics* g, Dez::Camera* camera);
+    // On an island map: an arrow over each open, unfinished level's button.
+    void Render(Dez::Graphics* g, Dez::Camera* camera, IslandModel& islandModel);
+
 private:
+    void fetchArrowImages();
+
     std::unique_ptr<LoadingScreenRenderer> loadingScreenRenderer;
     bool levelRenderingEnabled = true;
+    Dez::Image* levelArrowImage = nullptr;
+    Dez::Image* islandArrowImage = nullptr;
 };
