@@ -454,3 +454,9 @@ void Rez::discardGameTime() {
 void Rez::clearGameTimeStack() {
     savedGameTimes.clear();
 }
+
+void Rez::resetKezcStructure(LevelModel*) {
+    // The seed tower comes with the corporation level; until then the
+    // strandless tower is left as it was read.
+    if (Dez::Environment* e = env()) e->debugLog("seed tower not built: the tower is left as read\n");
+}

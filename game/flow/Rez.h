@@ -71,6 +71,9 @@ public:
     LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
     void handleModelStateChange();
     bool island4loaded() const { return false; }
+    // Puts the seed tower into the corporation level in place of a tower
+    // that has no strands.
+    static void resetKezcStructure(LevelModel* level);
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
