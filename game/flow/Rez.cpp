@@ -26,6 +26,7 @@
 #include "game/flow/MouseAccess.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
+#include "game/level/UndoEffect.h"
 #include "game/render/RezRenderer.h"
 #include "physics/MaterialFactory.h"
 
@@ -148,6 +149,7 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 // animations, balls, movies, islands, materials, effects.
 void Rez::init() {
     env()->sleep(500);
+    UndoEffect::gImage = nullptr;  // of an earlier run's resources
     LevelFactory::init();
     SceneFactory::init();
     AnimationFactory::init();
