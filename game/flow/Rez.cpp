@@ -29,6 +29,7 @@
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfileFactory.h"
+#include "game/level/UndoEffect.h"
 #include "game/render/RezRenderer.h"
 #include "physics/MaterialFactory.h"
 
@@ -157,6 +158,7 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 void Rez::init() {
     env()->sleep(500);
     PlayerProfileFactory::init();
+    UndoEffect::gImage = nullptr;  // of an earlier run's resources
     LevelFactory::init();
     SceneFactory::init();
     AnimationFactory::init();
@@ -511,4 +513,10 @@ void Rez::discardGameTime() {
 
 void Rez::clearGameTimeStack() {
     savedGameTimes.clear();
+}
+
+void Rez::resetKezcStructure(LevelModel*) {
+    // The seed tower comes with the corporation level; until then the
+    // strandless tower is left as it was read.
+    if (Dez::Environment* e = env()) e->debugLog("seed tower not built: the tower is left as read\n");
 }

@@ -93,6 +93,9 @@ public:
 
     // One more than the index of the last island open to the current profile.
     int getMostAdvancedChapter();
+    // Puts the seed tower into the corporation level in place of a tower
+    // that has no strands.
+    static void resetKezcStructure(LevelModel* level);
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }

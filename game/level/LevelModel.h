@@ -120,6 +120,13 @@ public:
     void addTimeBug(const RozAva::Vector2& position);
     void notifyUndo(LevelModel* previous, TimeBug* clickedBug);
 
+    // The structure string: the level's balls and strands as text records,
+    // "b:type:x:y:vx:vy" and "s:type:i0:i1:k:length:holds", joined by ':'.
+    std::string deconstitute();
+    // Replaces the balls and strands by those of a structure string; a
+    // non-empty typeOverride replaces the type of every record.
+    void reconstitute(const std::string& structure, const std::string& typeOverride);
+
     void setPanningEnabled(bool enabled) { panningEnabled = enabled; }
     bool isPanningEnabled() const { return panningEnabled; }
     void setBallSelectionEnabled(bool enabled) { ballSelectionEnabled = enabled; }
@@ -307,6 +314,7 @@ private:
     void showCaptureText();
     void lightRetryButtonIfStranded();
     void copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void removeStructure();
 
     std::vector<MubBall*> balls;
     std::vector<MubBall*> deadBalls;
