@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/scene/Scene.h"
 #include "game/balls/BallTemplate.h"
+#include "game/balls/DetachmentStrand.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/content/SceneFactory.h"
@@ -64,6 +66,14 @@ LevelModel::LevelModel(LevelModel* source)
       panningEnabled(source->panningEnabled),
       ballSelectionEnabled(source->ballSelectionEnabled),
       letterboxed(source->letterboxed) {
+    snapDistance = source->snapDistance;
+    strandGeom = source->strandGeom;
+    textEffectsEnabled = source->textEffectsEnabled;
+    textColor = source->textColor;
+    exitDistance = source->exitDistance;
+    exitReachable = source->exitReachable;
+    flingZoomFactor = source->flingZoomFactor;
+    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), std::begin(cursorColor));
     RozAva::Cloneable::CopyMap copies;
     if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene, copies);
     // What the scene copied: the balls and strands in its world and the pipe.
@@ -100,12 +110,28 @@ LevelModel::~LevelModel() {
         ball->removedFromLevel();
         delete ball;
     }
+    for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     releaseScene(scene);
 }
 
 bool LevelModel::tick() {
     if (halted || !scene) return false;
     Rez* rez = Rez::instance();
+    for (int j = 0; j < kPointerCount; ++j) {
+        if (dragBall[j]) {
+            updateDragBall(j);
+        } else if (ballSelectionEnabled) {
+            updateSelectionCandidate(j, nullptr);
+        }
+    }
+    storeMouseWorldPositions();
+    for (int i = int(balls.size()) - 1; i >= 0; --i) {
+        MubBall* ball = balls[size_t(i)];
+        if (ball->isInWorld(nullptr) && (std::rand() & 1) == 0 && ball->getState() == MubBall::falling &&
+            ball->canAutoAttach())
+            tryAttach(ball);
+    }
+    for (int j = 0; j < kPointerCount; ++j) updateDetachmentStrand(j);
     scene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
     easeBallSpeedFactor();
     return false;
