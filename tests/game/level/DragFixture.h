@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/scene/Camera.h"
@@ -16,6 +17,7 @@
 #include "game/level/LevelModel.h"
 #include "physics/World.h"
 #include "support/GameFlowFixture.h"
+#include "support/LogCapture.h"
 
 // A level being played with the drag test ball types of tests/data/drag, its
 // camera at the origin and mouse 0 inside the window; pointers are placed in
@@ -62,7 +64,12 @@ protected:
     }
 
     MubBall* ball(const std::string& type, float x, float y) {
+        LogCapture log;
         MubBall* made = BallFactory::instance()->create(type);
+        if (!made) {
+            for (const std::string& line : log.lines()) ADD_FAILURE() << line;
+            throw std::runtime_error("no ball of the type " + type);
+        }
         made->setPosition(x, y);
         level->add(made);
         return made;

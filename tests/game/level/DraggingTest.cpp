@@ -129,8 +129,19 @@ TEST_F(DraggingTest, ASpawnerGivesACopyToDrag) {
 }
 
 TEST_F(DraggingTest, AFlingAimsWithTheZoomFactorThrowsAndSnapsBack) {
+    // A fling ball is aimed only while it touches something: it rests on a floor.
+    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f, 0.0f,
+                                              nullptr),
+               "gravity");
+    auto* floor = new ZezuZod::Body("floor", 1);
+    floor->addRectangleGeom(2000, 20, 20, 1, 0, 0, 0);
+    floor->setIsStatic(true);
+    floor->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
+    floor->setPosition(0, -25);
+    world->add(floor);
     MubBall* fling = ball("Fling", 0, 0);
-    fling->setState(MubBall::walking);
+    updates(20);
+    ASSERT_TRUE(fling->canFling());
     pickUp(0, fling);
     ASSERT_TRUE(fling->flinging);
     ASSERT_NE(level->getDetachmentStrand(0), nullptr);
@@ -178,7 +189,6 @@ TEST_F(DraggingTest, AHingeDragBallHangsFromItsGrabPointAndAPlainBallByItsCentre
                                               nullptr),
                "gravity");
     MubBall* hinge = ball("HingeDrag", 0, 0);
-    MubBall* plain = ball("Builder", 300, 0);
     hover(0, hinge);
     point(0, 25, 0);  // near the bar's right end
     updates(1);
@@ -192,6 +202,7 @@ TEST_F(DraggingTest, AHingeDragBallHangsFromItsGrabPointAndAPlainBallByItsCentre
     EXPECT_LT(c.y, grab.y - 15.0f);  // the bar hangs below its grab point
 
     level->releaseDragBall(0, Vector2(25, 0), false);
+    MubBall* plain = ball("Builder", 300, 0);
     pickUp(0, plain);
     updates(400);
     EXPECT_LT(distance(plain->getPosition(), Vector2(300, 0)), 10.0f);

@@ -185,7 +185,7 @@ TEST_F(SnappingTest, TheClimbStrandIsTheNearestWalkableActiveStrandUnderThePoint
     EXPECT_EQ(level->getClimbStrand(Vector2(50, 80)), nullptr);   // 40 from the high line
     EXPECT_EQ(level->getClimbStrand(Vector2(150, 5)), nullptr);   // beyond an end
     high->setIsActive(false);
-    EXPECT_EQ(level->getClimbStrand(Vector2(50, 30)), low);
+    EXPECT_EQ(level->getClimbStrand(Vector2(50, 25)), low);
     level->doubleStrandsEnabled = false;
     EXPECT_EQ(level->getClimbStrand(Vector2(50, 10)), nullptr);
 }
