@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <ode/ode.h>
+
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
@@ -40,6 +42,8 @@ struct DragLevel {
     std::unique_ptr<BallTemplate> builder = balltest::makeType("Builder");
 
     explicit DragLevel(bool strandGeom) {
+        dInitODE2(0);
+        dAllocateODEDataForThread(dAllocateMaskAll);
         std::srand(11);
         env.setResourceManager(resources.get());
         rez = Rez::instance();
@@ -70,7 +74,10 @@ struct DragLevel {
         for (int i = 0; i < 4 && level->getSelectionCandidate(0) != held; ++i) rez->update();
         level->tryDraggingSelectionCandidate(0);
     }
-    ~DragLevel() { Rez::destroy(); }
+    ~DragLevel() {
+        Rez::destroy();  // the factories go with the game object
+        dCloseODE();
+    }
 
     void buildLattice() {
         std::vector<MubBall*> grid;
@@ -92,17 +99,17 @@ struct DragLevel {
         for (MubBall* ball : grid) ball->setState(MubBall::attached);
     }
 
-    // Runs updates until the next one is pointer 0's preview update.
-    void reachPreviewUpdate() {
-        while ((rez->getUpdateCount() + 1) % 4 != 0) rez->update();
+    // Runs updates until the next one is (or is not) pointer 0's preview update.
+    void reachUpdate(bool preview) {
+        while (((rez->getUpdateCount() + 1) % 4 == 0) != preview) rez->update();
     }
 };
 
-void runDragUpdates(benchmark::State& state, bool strandGeom) {
+void runDragUpdates(benchmark::State& state, bool strandGeom, bool preview = true) {
     DragLevel bench(strandGeom);
     for (auto _ : state) {
         state.PauseTiming();
-        bench.reachPreviewUpdate();
+        bench.reachUpdate(preview);
         state.ResumeTiming();
         bench.rez->update();
     }
@@ -118,6 +125,11 @@ void BM_DragUpdateOnPreviewUpdateWithStrandGeom(benchmark::State& state) {
     runDragUpdates(state, true);
 }
 
+// For comparison: an update of the same drag without the target search.
+void BM_DragUpdateBetweenPreviewUpdates(benchmark::State& state) {
+    runDragUpdates(state, false, false);
+}
+
 void BM_StrandTargetSearch(benchmark::State& state) {
     DragLevel bench(state.range(0) != 0);
     MubBall* targets[LevelModel::kMaxDragStrands] = {};
@@ -126,6 +138,7 @@ void BM_StrandTargetSearch(benchmark::State& state) {
 
 BENCHMARK(BM_DragUpdateOnPreviewUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragUpdateOnPreviewUpdateWithStrandGeom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragUpdateBetweenPreviewUpdates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrandTargetSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

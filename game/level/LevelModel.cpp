@@ -132,7 +132,7 @@ bool LevelModel::tick() {
             tryAttach(ball);
     }
     for (int j = 0; j < kPointerCount; ++j) updateDetachmentStrand(j);
-    scene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
+    scene->tick(rez->getGameTime(), rez->getTimeFactor(), true);
     easeBallSpeedFactor();
     return false;
 }
