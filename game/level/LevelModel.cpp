@@ -132,7 +132,7 @@ bool LevelModel::tick() {
             tryAttach(ball);
     }
     for (int j = 0; j < kPointerCount; ++j) updateDetachmentStrand(j);
-    scene->tick(rez->getGameTime(), rez->getTimeFactor(), true);
+    scene->tick(rez->getGameTime(), rez->getTimeFactor(), false);
     easeBallSpeedFactor();
     return false;
 }
