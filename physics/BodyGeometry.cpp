@@ -106,12 +106,13 @@ void BodyGeometry::add(dGeomID geom, const dMass& geomMass, float x, float y, fl
         stored = wrap(geom, x, y, angle);
         // Turn the mass about its own centre first, then move it to where the
         // geom sits: the other order would swing the centre around the origin.
-        if (turned) {
+        // ODE complains of moving a mass of 0 (a copy's rebuilt geoms carry none).
+        if (turned && m.mass > 0) {
             dMatrix3 R;
             rotationAboutZ(R, angle);
             dMassRotate(&m, R);
         }
-        if (moved) dMassTranslate(&m, x, y, 0);
+        if (moved && m.mass > 0) dMassTranslate(&m, x, y, 0);
     }
     geoms[size_t(count++)] = stored;
     // Adding two zero masses would divide by zero in ODE.

@@ -19,7 +19,8 @@ dJointID Hinge::createOdeJoint(World* world) {
     dJointID joint = dJointCreateHinge(world->getOdeWorld(), nullptr);
     attach(joint);
     dJointSetHingeAnchor(joint, anchor.x, anchor.y, 0);
-    dJointSetHingeAxis(joint, 0, 0, 1);
+    // The anchor is set first, where the bodies stand now.
+    setAxisFromRecordedStance([joint] { dJointSetHingeAxis(joint, 0, 0, 1); });
     return joint;
 }
 

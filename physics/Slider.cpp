@@ -25,7 +25,7 @@ dJointID Slider::createOdeJoint(World* world) {
         RozAva::debugLog("slider without an axis direction: sliding along x\n");
         direction = RozAva::Vector2(1, 0);
     }
-    dJointSetSliderAxis(joint, direction.x, direction.y, 0);
+    setAxisFromRecordedStance([joint, direction] { dJointSetSliderAxis(joint, direction.x, direction.y, 0); });
     return joint;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "physics/Joint.h"
 
 namespace ZezuZod {
@@ -23,6 +25,12 @@ protected:
     void copyStopsTo(StoppedJoint& copy) const;
     // Passes one parameter to the live ODE joint of this kind.
     virtual void setOdeParam(int param, float value) = 0;
+    // ODE measures the travel, and so the stops, from where the bodies stand
+    // against each other when the joint's axis is set. The first joint
+    // records that stance; a copy made later, after the bodies have moved, has
+    // its axis set (by setAxis) with one body put back to the recorded stance
+    // for that call alone, so its stops keep their place.
+    void setAxisFromRecordedStance(const std::function<void()>& setAxis);
 
     float loStop;
     float hiStop;
@@ -31,7 +39,17 @@ protected:
     float stopCFM = 1e-6f;
 
 private:
+    // A body's place and turn in the plane, or against another body.
+    struct Stance {
+        double x = 0;
+        double y = 0;
+        double angle = 0;
+    };
+
     void setParam(int param, float value, float& field);
+
+    bool hasRecordedStance = false;
+    Stance recordedStance;
 
     const char* kind;
 };

@@ -22,6 +22,9 @@ public:
     float getHeight(int i) const { return heights[i]; }
     void setHeight(int i, float h) { heights[i] = h; }
     int getNearestPointIndex(float x) const;
+    float getBottom() const { return bottom; }
+    float getMinX() const { return minX; }
+    float getMaxX() const { return maxX; }
 
 private:
     // The sample index at or left of x, within 0 .. lastIndex.

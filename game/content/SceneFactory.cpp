@@ -21,11 +21,23 @@
 #include "game/animation/AnimationFactory.h"
 #include "game/animation/ImageAnimation.h"
 #include "game/animation/ImageDrawable.h"
+#include "engine/core/HeightBoundary.h"
+#include "engine/core/Rect.h"
+#include "game/content/AttributeParsers.h"
 #include "game/content/SafeName.h"
 #include "game/content/SceneAttributes.h"
+#include "game/content/Surface.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsFactory.h"
+#include "game/effects/Water.h"
 #include "physics/Body.h"
+#include "physics/Hinge.h"
+#include "physics/LinearForceField.h"
+#include "physics/MaterialFactory.h"
+#include "physics/Motor.h"
+#include "physics/RadialForceField.h"
+#include "physics/Slider.h"
+#include "physics/World.h"
 
 SceneFactory* SceneFactory::gInstance = nullptr;
 
@@ -220,6 +232,15 @@ SceneFactory::ElementLoader SceneFactory::loaderFor(const char* elementName) {
         {"button", &SceneFactory::loadRootButton},
         {"buttongroup", &SceneFactory::loadButtonGroup},
         {"particles", &SceneFactory::loadParticles},
+        {"line", &SceneFactory::loadLine},
+        {"rectangle", &SceneFactory::loadRootRectangle},
+        {"circle", &SceneFactory::loadRootCircle},
+        {"compositegeom", &SceneFactory::loadComposite},
+        {"radialforcefield", &SceneFactory::loadRadialForceField},
+        {"linearforcefield", &SceneFactory::loadLinearForceField},
+        {"hinge", &SceneFactory::loadHinge},
+        {"slider", &SceneFactory::loadSlider},
+        {"motor", &SceneFactory::loadMotor},
     };
     auto found = kLoaders.find(elementName ? elementName : "");
     return found == kLoaders.end() ? nullptr : found->second;
@@ -417,4 +438,344 @@ ImageDrawable* SceneFactory::loadImageDrawable(const SceneAttributes& attributes
     float scaleY = 1.0f;
     if (!attributes.numberPair("imagescale", scaleX, scaleY)) scaleX = scaleY = 1.0f;
     return new ImageDrawable(image, attributes.number("imagerot", 0.0f) - rotation, scaleX, scaleY, 255, 0xFFFFFF);
+}
+
+// --- physics elements ----------------------------------------------------------------
+
+namespace {
+
+// Geometry gives a little under load, which keeps resting contacts calm.
+const float kGeometrySoftCFM = 0.001f;
+// The water's surface has a sample point about every this many world units.
+const float kWaterSampleSpacing = 30.0f;
+
+struct CollisionBits {
+    unsigned long category;
+    unsigned long collide;
+};
+
+// Static geometry collides with categories 1, 2, 8, 16 and 128, moving
+// geometry also with static geometry (32), and static geometry without
+// geometry collisions with neither kind of geometry.
+const CollisionBits kStopSignBits = {0x100, 0x2};
+const CollisionBits kNoDragBits = {0x800, 0x10};
+const CollisionBits kStaticAloneBits = {0x40, 0x1B};
+const CollisionBits kStaticBits = {0x20, 0x9B};
+const CollisionBits kMovingBits = {0x80, 0xBB};
+
+std::string trimmed(const std::string& text) {
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(start, end - start);
+}
+
+// Exactly "force" is a plain force; anything else, or nothing, is gravity.
+ZezuZod::ForceField::FieldType fieldTypeOf(const SceneAttributes& attributes) {
+    return attributes.text("type") == "force" ? ZezuZod::ForceField::FIELD_FORCE : ZezuZod::ForceField::FIELD_GRAVITY;
+}
+
+// The tags of a line, rectangle or circle: "walkable" unless told, and a
+// deadly or detaching surface hosts no sticking body.
+void applyGeometryTags(ZezuZod::Body* body, const SceneAttributes& attributes) {
+    if (attributes.has("tag")) {
+        SceneFactory::parseTags(body, attributes.text("tag").c_str());
+    } else {
+        body->addTag(Surface::WALKABLE);
+    }
+    if (body->hasTag(Surface::DETACHING) || body->hasTag(Surface::DEADLY)) body->hostingAllowed = false;
+}
+
+void applyMaterial(ZezuZod::Body* body, const SceneAttributes& attributes) {
+    const std::string id = attributes.text("material", "rock");
+    MaterialFactory* materials = MaterialFactory::instance();
+    ZezuZod::Material* material = materials ? materials->get(id) : nullptr;
+    if (!material) attributes.log(("no material \"" + id + "\" is loaded; the body has none").c_str());
+    body->setMaterial(material);
+}
+
+ZezuZod::World* worldOf(Dez::Scene* scene, const SceneAttributes& attributes) {
+    ZezuZod::World* world = scene->getSimulation();
+    if (!world) attributes.log("the scene has no world; the element is skipped");
+    return world;
+}
+
+// The field is the world's once added; the world logs a refusal.
+void addField(ZezuZod::World* world, ZezuZod::ForceField* field, const SceneAttributes& attributes) {
+    const std::string id = attributes.text("id");
+    if (!world->add(field, attributes.has("id") ? id.c_str() : nullptr)) delete field;
+}
+
+}  // namespace
+
+void SceneFactory::parseTags(ZezuZod::Body* body, const char* text) {
+    std::vector<std::string> entries;
+    tokenize(text ? text : "", ",", entries);
+    for (const std::string& entry : entries) {
+        const size_t equals = entry.find('=');
+        const std::string name = trimmed(entry.substr(0, equals));
+        // An entry of blanks alone names nothing.
+        if (name.empty()) continue;
+        if (equals == std::string::npos) {
+            body->addTag(name, nullptr);
+        } else {
+            body->addTag(name, trimmed(entry.substr(equals + 1)).c_str());
+        }
+    }
+}
+
+void SceneFactory::setIsStatic(ZezuZod::Body* body, bool isStatic, bool noGeomCollisions) {
+    body->setIsStatic(isStatic);
+    const CollisionBits& bits = body->hasTag(Surface::STOPSIGN) ? kStopSignBits
+                                : body->hasTag(Surface::NODRAG) ? kNoDragBits
+                                : !isStatic                     ? kMovingBits
+                                : noGeomCollisions              ? kStaticAloneBits
+                                                                : kStaticBits;
+    body->setCategoryBits(bits.category);
+    body->setCollideBits(bits.collide);
+}
+
+ZezuZod::Body* SceneFactory::bodyNamed(const SceneFile& file, const std::string& id) {
+    auto found = file.bodiesById.find(id);
+    return found == file.bodiesById.end() ? nullptr : found->second;
+}
+
+void SceneFactory::loadLine(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    attributes.required("anchor");
+    attributes.required("normal");
+    if (!attributes.complete()) return;
+    ZezuZod::World* world = worldOf(file.scene, attributes);
+    if (!world) return;
+
+    auto body = std::make_unique<ZezuZod::Body>(attributes.text("id"), 1);
+    applyGeometryTags(body.get(), attributes);
+    applyMaterial(body.get(), attributes);
+    setIsStatic(body.get(), true, false);
+    if (!body->addLineGeom(attributes.vector("anchor", RozAva::Vector2()),
+                           attributes.vector("normal", RozAva::Vector2()))) {
+        return;
+    }
+    body->stickingAllowed = false;
+    if (world->add(body.get())) body.release();
+}
+
+void SceneFactory::loadRootRectangle(TiXmlElement* element, SceneFile& file) {
+    loadRectangle(element, file, nullptr);
+}
+
+void SceneFactory::loadRootCircle(TiXmlElement* element, SceneFile& file) {
+    loadCircle(element, file, nullptr);
+}
+
+void SceneFactory::loadRectangle(TiXmlElement* element, SceneFile& file, ZezuZod::Body* parent) {
+    SceneAttributes attributes(element, file.path);
+    const float width = attributes.number("width", 0.0f);
+    const float height = attributes.number("height", 0.0f);
+    const float x = attributes.number("x", 0.0f);
+    const float y = attributes.number("y", 0.0f);
+    const float rotation = attributes.number("rotation", 0.0f);
+    const float mass = attributes.number("mass", 0.0f);
+    const float depth = std::max(width, height);
+    if (parent) {
+        parent->addRectangleGeom(width, height, depth, parent->isStatic() ? 1.0f : mass, x, y, rotation);
+        return;
+    }
+    if (!worldOf(file.scene, attributes)) return;
+    const bool isStatic = attributes.flag("static", false);
+    auto body = std::make_unique<ZezuZod::Body>(attributes.text("id"), 1);
+    body->softCFM = kGeometrySoftCFM;
+    applyGeometryTags(body.get(), attributes);
+    applyMaterial(body.get(), attributes);
+    setIsStatic(body.get(), isStatic, attributes.flag("nogeomcollisions", false));
+    body->setPosition(x, y);
+    if (!body->addRectangleGeom(width, height, depth, isStatic ? 1.0f : mass, 0, 0, 0)) return;
+    body->setRotation(rotation);
+    placeGeometryBody(body.release(), attributes, file);
+}
+
+void SceneFactory::loadCircle(TiXmlElement* element, SceneFile& file, ZezuZod::Body* parent) {
+    SceneAttributes attributes(element, file.path);
+    const float radius = attributes.number("radius", 0.0f);
+    const float x = attributes.number("x", 0.0f);
+    const float y = attributes.number("y", 0.0f);
+    const float mass = attributes.number("mass", 0.0f);
+    if (parent) {
+        parent->addCircleGeom(radius, parent->isStatic() ? 1.0f : mass, x, y, 0);
+        return;
+    }
+    if (!worldOf(file.scene, attributes)) return;
+    const bool isStatic = attributes.flag("static", true);
+    auto body = std::make_unique<ZezuZod::Body>(attributes.text("id"), 1);
+    body->softCFM = kGeometrySoftCFM;
+    applyGeometryTags(body.get(), attributes);
+    applyMaterial(body.get(), attributes);
+    setIsStatic(body.get(), isStatic, attributes.flag("nogeomcollisions", false));
+    body->setPosition(x, y);
+    if (!body->addCircleGeom(radius, isStatic ? 1.0f : mass, 0, 0, 0)) return;
+    placeGeometryBody(body.release(), attributes, file);
+}
+
+void SceneFactory::loadComposite(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    if (!worldOf(file.scene, attributes)) return;
+    int geomCount = 0;
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::strcmp(child->Value(), "rectangle") == 0 || std::strcmp(child->Value(), "circle") == 0) ++geomCount;
+    }
+    auto body = std::make_unique<ZezuZod::Body>(attributes.text("id"), geomCount);
+    body->softCFM = kGeometrySoftCFM;
+    // Unlike a single body, a deadly or detaching composite may still host.
+    parseTags(body.get(), attributes.text("tag", Surface::WALKABLE).c_str());
+    setIsStatic(body.get(), attributes.flag("static", true), attributes.flag("nogeomcollisions", false));
+    body->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
+    body->setRotation(attributes.number("rotation", 0.0f));
+    applyMaterial(body.get(), attributes);
+    // The static flag is set already, so a static composite's geoms weigh 1 each.
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::strcmp(child->Value(), "rectangle") == 0) loadRectangle(child, file, body.get());
+        if (std::strcmp(child->Value(), "circle") == 0) loadCircle(child, file, body.get());
+    }
+    placeGeometryBody(body.release(), attributes, file);
+}
+
+// Takes the body: it enters the world and the file's table of ids, with the
+// object of its image, or is deleted when the world is full.
+void SceneFactory::placeGeometryBody(ZezuZod::Body* body, const SceneAttributes& attributes, SceneFile& file) {
+    std::unique_ptr<ZezuZod::Body> owned(body);
+    body->setConstantRotationSpeed(attributes.number("rotspeed", 0.0f));
+    body->collisionsEnabled = attributes.flag("collide", true);
+    body->setContactEnabled(attributes.flag("contacts", true));
+    body->stickingAllowed = false;
+    if (!file.scene->getSimulation()->add(body)) return;
+    owned.release();
+    if (attributes.has("id")) file.bodiesById[attributes.text("id")] = body;
+    if (!attributes.has("image")) return;
+    auto object = std::make_unique<Dez::SceneObject>(attributes.text("id"), 0.0f);
+    object->setAnchor(body, true);
+    object->setDrawable(loadImageDrawable(attributes, object.get()), true);
+    file.scene->addObject(object.release());
+}
+
+void SceneFactory::loadRadialForceField(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    attributes.required("center");
+    if (!attributes.complete()) return;
+    ZezuZod::World* world = worldOf(file.scene, attributes);
+    if (!world) return;
+    auto* field = new ZezuZod::RadialForceField(
+        fieldTypeOf(attributes), attributes.vector("center", RozAva::Vector2()), attributes.number("radius", 0.0f),
+        attributes.number("forceatcenter", 0.0f), attributes.number("forceatedge", 0.0f),
+        attributes.number("dampeningfactor", 0.0f), attributes.number("rotationaldampeningfactor", 0.0f));
+    field->antigravAffected = attributes.flag("antigrav", true);
+    addField(world, field, attributes);
+}
+
+void SceneFactory::loadLinearForceField(TiXmlElement* element, SceneFile& file) {
+    if (SceneAttributes(element, file.path).flag("water", false)) {
+        loadWater(element, file);
+        return;
+    }
+    SceneAttributes attributes(element, file.path);
+    attributes.required("force");
+    const float width = attributes.number("width", 0.0f);
+    if (width != 0.0f) attributes.required("center");
+    if (!attributes.complete()) return;
+    ZezuZod::World* world = worldOf(file.scene, attributes);
+    if (!world) return;
+
+    std::unique_ptr<RozAva::Rect> area;
+    if (width != 0.0f) {
+        const RozAva::Vector2 center = attributes.vector("center", RozAva::Vector2());
+        area = std::make_unique<RozAva::Rect>(center.x, center.y, width, attributes.number("height", 0.0f), true);
+    }
+    auto* field = new ZezuZod::LinearForceField(
+        fieldTypeOf(attributes), attributes.vector("force", RozAva::Vector2()),
+        attributes.number("dampeningfactor", 0.0f), attributes.number("rotationaldampeningfactor", 0.0f), area.get());
+    field->enabled = attributes.flag("enabled", true);
+    field->antigravAffected = attributes.flag("antigrav", true);
+    field->setGeomOnly(attributes.flag("geomonly", false));
+    addField(world, field, attributes);
+}
+
+void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    attributes.required("force");
+    attributes.required("center");
+    if (!attributes.complete()) return;
+    const RozAva::Vector2 center = attributes.vector("center", RozAva::Vector2());
+    const float width = attributes.number("width", 0.0f);
+    const float height = attributes.number("height", 0.0f);
+    // A water narrower than one spacing still has a segment: a line of one
+    // point has no width to divide.
+    const int segments = std::max(1, int(width / kWaterSampleSpacing));
+    RozAva::HeightBoundary surface(center.y + height / 2, center.y - height / 2, center.x - width / 2,
+                                   center.x + width / 2, segments);
+    auto* water = new Water(attributes.text("id"), fieldTypeOf(attributes), attributes.vector("force", RozAva::Vector2()),
+                            attributes.number("dampeningfactor", 0.0f),
+                            attributes.number("rotationaldampeningfactor", 0.0f), &surface,
+                            attributes.argb("color", 0), attributes.flag("antigrav", true),
+                            attributes.number("depth", 0.0001f));
+    water->setEnabled(attributes.flag("enabled", true));
+    file.scene->addObject(water);
+}
+
+// The world logs a refusal; a refused joint is deleted.
+void SceneFactory::addJoint(ZezuZod::Joint* joint, const SceneAttributes& attributes, SceneFile& file) {
+    const std::string id = attributes.text("id");
+    if (!file.scene->getSimulation()->add(joint, attributes.has("id") ? id.c_str() : nullptr)) delete joint;
+}
+
+void SceneFactory::loadHinge(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    attributes.required("anchor");
+    if (!attributes.complete() || !worldOf(file.scene, attributes)) return;
+    // An absent or unknown id, or one of a later element, holds to the world.
+    auto* hinge = new ZezuZod::Hinge(attributes.vector("anchor", RozAva::Vector2()),
+                                     bodyNamed(file, attributes.text("body1")), bodyNamed(file, attributes.text("body2")));
+    hinge->setLoStop(attributes.number("lostop", -INFINITY));
+    hinge->setHiStop(attributes.number("histop", INFINITY));
+    hinge->setBounce(attributes.number("bounce", 0.5f));
+    hinge->setStopERP(attributes.number("stoperp", 0.2f));
+    hinge->setStopCFM(attributes.number("stopcfm", 0.000001f));
+    addJoint(hinge, attributes, file);
+}
+
+void SceneFactory::loadSlider(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    const std::string firstId = attributes.required("body1");
+    const std::string secondId = attributes.required("body2");
+    attributes.required("axis");
+    if (!attributes.complete() || !worldOf(file.scene, attributes)) return;
+    ZezuZod::Body* first = bodyNamed(file, firstId);
+    if (!first) {
+        attributes.log(("no earlier body \"" + firstId + "\" for \"body1\"; the slider is skipped").c_str());
+        return;
+    }
+    ZezuZod::Body* second = secondId.empty() ? nullptr : bodyNamed(file, secondId);
+    auto* slider = new ZezuZod::Slider(attributes.vector("axis", RozAva::Vector2()), first, second);
+    slider->setLoStop(attributes.number("lostop", -INFINITY));
+    slider->setHiStop(attributes.number("histop", INFINITY));
+    slider->setBounce(attributes.number("bounce", 0.5f));
+    slider->setStopERP(attributes.number("stoperp", 0.2f));
+    slider->setStopCFM(attributes.number("stopcfm", 0.000001f));
+    addJoint(slider, attributes, file);
+}
+
+void SceneFactory::loadMotor(TiXmlElement* element, SceneFile& file) {
+    SceneAttributes attributes(element, file.path);
+    const std::string bodyId = attributes.required("body");
+    const float speed = attributes.requiredNumber("speed");
+    const float maxForce = attributes.requiredNumber("maxforce");
+    if (!attributes.complete() || !worldOf(file.scene, attributes)) return;
+    ZezuZod::Body* body = bodyNamed(file, bodyId);
+    if (!body) {
+        attributes.log(("no earlier body \"" + bodyId + "\"; the motor is skipped").c_str());
+        return;
+    }
+    auto* motor = new ZezuZod::Motor(body);
+    motor->setMaxForce(maxForce);
+    motor->setRotationSpeed(speed);
+    addJoint(motor, attributes, file);
 }

@@ -18,6 +18,7 @@ class SceneObject;
 
 namespace ZezuZod {
 class Body;
+class Joint;
 }
 
 // Turns scene files into scenes. Each file is read once into a template kept
@@ -28,8 +29,12 @@ class Body;
 //
 // A scene file "<dir>/<name>.scene" is an XML document whose root element
 // gives the bounds and background and whose children each create objects:
-// "SceneLayer", "label", "button", "buttongroup" and "particles"; elements of
-// any other name are skipped.
+// "SceneLayer", "label", "button", "buttongroup" and "particles" make scene
+// objects; "line", "rectangle", "circle" and "compositegeom" make geometry
+// bodies in the scene's world, "radialforcefield" and "linearforcefield" its
+// force fields (or a water), and "hinge", "slider" and "motor" its joints.
+// Elements of any other name are skipped. Geometry positions are world units
+// and its rotations radians.
 class SceneFactory {
 public:
     static SceneFactory* gInstance;
@@ -53,6 +58,14 @@ public:
     // body: placed at "imagepos" (default: where the object is), turned to
     // "imagerot" radians in the world and scaled by "imagescale".
     static ImageDrawable* loadImageDrawable(const SceneAttributes& attributes, Dez::SceneObject* object);
+
+    // Adds the tags of a tag text: entries split at commas, each a name or
+    // "name = value", blanks around both dropped; a later entry of the same
+    // name replaces the earlier value.
+    static void parseTags(ZezuZod::Body* body, const char* text);
+    // Sets the body's static flag and the category and collide bits its tags
+    // and that flag call for.
+    static void setIsStatic(ZezuZod::Body* body, bool isStatic, bool noGeomCollisions);
 
     int getRefCount(const std::string& name) const;
     bool hasTemplate(const std::string& name) const;
@@ -87,6 +100,26 @@ private:
     void loadButton(TiXmlElement* element, SceneFile& file, Dez::ButtonGroup* group);
     void loadButtonGroup(TiXmlElement* element, SceneFile& file);
     void loadParticles(TiXmlElement* element, SceneFile& file);
+
+    // Physics elements.
+    void loadLine(TiXmlElement* element, SceneFile& file);
+    void loadRootRectangle(TiXmlElement* element, SceneFile& file);
+    void loadRootCircle(TiXmlElement* element, SceneFile& file);
+    // At the root (parent null) a body of its own; inside a composite one
+    // geom of the parent's body.
+    void loadRectangle(TiXmlElement* element, SceneFile& file, ZezuZod::Body* parent);
+    void loadCircle(TiXmlElement* element, SceneFile& file, ZezuZod::Body* parent);
+    void loadComposite(TiXmlElement* element, SceneFile& file);
+    void loadRadialForceField(TiXmlElement* element, SceneFile& file);
+    void loadLinearForceField(TiXmlElement* element, SceneFile& file);
+    void loadWater(TiXmlElement* element, SceneFile& file);
+    void loadHinge(TiXmlElement* element, SceneFile& file);
+    void loadSlider(TiXmlElement* element, SceneFile& file);
+    void loadMotor(TiXmlElement* element, SceneFile& file);
+    // What a single geometry body and a composite share after their geoms.
+    void placeGeometryBody(ZezuZod::Body* body, const SceneAttributes& attributes, SceneFile& file);
+    static void addJoint(ZezuZod::Joint* joint, const SceneAttributes& attributes, SceneFile& file);
+    static ZezuZod::Body* bodyNamed(const SceneFile& file, const std::string& id);
 
     std::map<std::string, std::unique_ptr<Dez::Scene>> templates;
     std::map<std::string, int> refCounts;

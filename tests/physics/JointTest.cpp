@@ -56,6 +56,61 @@ TEST(JointTest, HingeStopsLimitTheAngleAndChangeWhileInAWorld) {
     EXPECT_NEAR(rig.angleAfterTwisting(-5000, 200), -0.5f, 0.05);
 }
 
+TEST(JointTest, AWorldCopiedAfterTheHingeTurnedKeepsTheStopsWhereTheyWere) {
+    HingedBar rig;
+    rig.hinge->setLoStop(-1);
+    rig.hinge->setHiStop(1);
+    rig.hinge->setBounce(0);
+    rig.world.add(rig.hinge, "hinge");
+    EXPECT_NEAR(rig.angleAfterTwisting(5000, 200), 1, 0.05);
+
+    Body::CopyMap map;
+    std::unique_ptr<World> copy(static_cast<World*>(rig.world.clone(&map)));
+    auto* bar = dynamic_cast<Body*>(map[rig.bar]);
+    auto* hinge = dynamic_cast<Hinge*>(copy->getJointById("hinge"));
+    ASSERT_TRUE(bar && hinge);
+    EXPECT_NEAR(dJointGetHingeAngle(hinge->getOdeJoint()), dJointGetHingeAngle(rig.hinge->getOdeJoint()), 1e-4);
+    for (float torque : {5000.0f, -5000.0f}) {
+        for (int i = 0; i < 200; ++i) {
+            hinge->addTorque(torque);
+            copy->step(0.05f, false);
+        }
+        EXPECT_NEAR(bar->getRotation(), torque > 0 ? 1 : -1, 0.05) << torque;
+    }
+}
+
+TEST(JointTest, AWorldCopiedAfterTheSliderMovedKeepsTheStopsWhereTheyWere) {
+    World world;
+    auto* box = new Body("box", 1);
+    box->addRectangleGeom(2, 2, 1, 10, 0, 0, 0);
+    box->setPosition(5, 3);
+    world.add(box);
+    auto* slider = new Slider(Vector2(1, 0), box, nullptr);
+    slider->setLoStop(-1);
+    slider->setHiStop(2);
+    slider->setBounce(0);
+    world.add(slider, "slider");
+    auto push = [](World& w, Slider* s, float force) {
+        for (int i = 0; i < 200; ++i) {
+            s->addForce(force);
+            w.step(0.05f, false);
+        }
+    };
+    push(world, slider, 500);
+    EXPECT_NEAR(box->getPosition().x, 7, 0.05);
+
+    Body::CopyMap map;
+    std::unique_ptr<World> copy(static_cast<World*>(world.clone(&map)));
+    auto* boxCopy = dynamic_cast<Body*>(map[box]);
+    auto* sliderCopy = dynamic_cast<Slider*>(copy->getJointById("slider"));
+    ASSERT_TRUE(boxCopy && sliderCopy);
+    push(*copy, sliderCopy, 500);
+    EXPECT_NEAR(boxCopy->getPosition().x, 7, 0.05);
+    push(*copy, sliderCopy, -500);
+    EXPECT_NEAR(boxCopy->getPosition().x, 4, 0.05);
+    EXPECT_NEAR(boxCopy->getPosition().y, 3, 0.05);
+}
+
 TEST(JointTest, StopValuesSetBeforeEnteringAWorldReachOde) {
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);

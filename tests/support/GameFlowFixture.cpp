@@ -1,10 +1,9 @@
 #include "support/GameFlowFixture.h"
 
 #include "engine/core/Messenger.h"
-#include "game/animation/MovieFactory.h"
-#include "game/content/SceneFactory.h"
 #include "game/flow/LevelUnloader.h"
 #include "game/level/LevelFactory.h"
+#include "game/render/RezRenderer.h"
 
 namespace {
 
@@ -20,17 +19,20 @@ const char* const kFlowSounds =
 
 }  // namespace
 
+void FlowEnvironment::sleep(int) {
+    if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
+}
+
 GameFlowFixture::GameFlowFixture() {
+    env.write("properties/text.xml", "<strings><string id='LOADING_TEXT' text='Loading'/></strings>");
     resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
     env.write("sounds.xml", kFlowSounds);
     resources->parseResourceFile("sounds.xml", nullptr);
     resources->loadResourceGroup("common");
     env.setResourceManager(resources.get());
     rez = Rez::instance();
+    rez->init();
     model = rez->model;
-    LevelFactory::init();
-    SceneFactory::init();
-    MovieFactory::init();
     model->setPrimaryMouseId(0);
     RozAva::Messenger::instance()->addListener(&messages);
 }

@@ -24,10 +24,18 @@ public:
     std::vector<std::string> names;
 };
 
-// The game object on a headless environment whose data folder is a fresh
-// temporary folder, with the level and movie factories made and a resource
-// manager that knows the sounds the flow plays, so the flow model can be
-// driven update by update. Mouse 0 is the primary pointer.
+// A data folder of its own where sleeping takes no time. The game's load runs
+// on the test's thread, so each wait of the load for the loading screen lets
+// the screen take a step, as the main thread would meanwhile.
+class FlowEnvironment : public DataFolderEnvironment {
+public:
+    void sleep(int) override;
+};
+
+// The game object, made and initialised as at start-up, on a headless
+// environment whose data folder is a fresh temporary folder, with a resource
+// manager that knows the sounds the flow plays and one loading phrase, so the
+// flow model can be driven update by update. Mouse 0 is the primary pointer.
 class GameFlowFixture : public testing::Test {
 protected:
     GameFlowFixture();
@@ -42,7 +50,7 @@ protected:
     // the update that enters it.
     LevelModel* playLevel(const std::string& id, const std::string& levelXml = "<level/>");
 
-    DataFolderEnvironment env;
+    FlowEnvironment env;
     FakeResourceLoader loader;
     std::unique_ptr<Dez::ResourceManager> resources;
     Rez* rez;

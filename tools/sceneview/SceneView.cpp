@@ -14,7 +14,8 @@
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
 // told) are drawn, or the movie has played the given time, and the PNG, if
-// asked for, is written; runs until the window
+// asked for, is written, followed by "body <id> <x> <y> <rotation>" for each
+// named body of the scene's world; runs until the window
 // is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
@@ -81,6 +82,9 @@
 #include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Rez.h"
+#include "physics/Body.h"
+#include "physics/MaterialFactory.h"
+#include "physics/World.h"
 
 namespace {
 
@@ -417,6 +421,7 @@ public:
     }
     void init() override {
         MovieFactory::init();
+        MaterialFactory::init("properties/materials.xml");
         EffectsFactory::init("properties/fx.xml");
         Particle::init();
         AnimationFactory::init();
@@ -460,6 +465,17 @@ public:
         }
         say("ready %d %d", g->getWidth(), g->getHeight());
         if (movieStart >= 0.0f) say("movie %.2f", env()->getTime() - movieStart);
+        sayBodies();
+    }
+    // Where each named body of the scene's world is when the picture is taken.
+    void sayBodies() {
+        ZezuZod::World* world = scene->getSimulation();
+        for (int i = 0; world && i < world->getBodyCount(); ++i) {
+            ZezuZod::Body* body = world->getBody(i);
+            if (body->getId().empty()) continue;
+            const Vector2 p = body->getPosition();
+            say("body %s %.2f %.2f %.3f", body->getId().c_str(), p.x, p.y, body->getRotation());
+        }
     }
     // On the 1095 x 600 stage of movies, fitted to the surface's height and
     // centred across it.
@@ -516,6 +532,7 @@ public:
         EffectsFactory::destroy();
         AnimationFactory::destroy();
         MovieFactory::destroy();
+        MaterialFactory::destroy();
     }
 
 private:

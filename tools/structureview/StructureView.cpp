@@ -232,12 +232,16 @@ public:
         BallFactory::init();
         MaterialFactory::init("properties/materials.xml");
     }
+    // The loading thread builds the structure aside; the main thread, which
+    // keeps updating and drawing meanwhile, takes it over only once loading
+    // is complete.
     void load() override {
         env()->getResourceManager()->loadResourceGroup("common");
-        structure = std::make_unique<Structure>();
-        built = structure->build(options.description);
+        loaded = std::make_unique<Structure>();
+        built = loaded->build(options.description);
     }
     void loadComplete() override {
+        structure = std::move(loaded);
         if (!built) env()->stopMainLoop();
     }
     void update() override {
@@ -266,13 +270,15 @@ public:
 
     void shutDown() {
         structure.reset();
+        loaded.reset();
         MaterialFactory::destroy();
         BallFactory::destroy();
     }
 
 private:
     Options options;
-    std::unique_ptr<Structure> structure;
+    std::unique_ptr<Structure> loaded;     // the loading thread's, until loadComplete
+    std::unique_ptr<Structure> structure;  // the main thread's
     bool built = false;
     int frames = 0;
 };

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
+#include "game/balls/MubBall.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
 
@@ -241,6 +243,26 @@ TEST_F(BallFileFaultsTest, DamagedValuesAreSkippedOrKeepTheirDefaults) {
         EXPECT_TRUE(log.contains(c.logged)) << c.attributes << c.children;
         c.check(*t);
     }
+}
+
+// A type whose file is missing makes no ball: asking for one gives null and a
+// line naming the type, a ball that should contain two of them holds only
+// the contents that could be made, and a ball that spawns it spawns nothing.
+TEST_F(BallFileFaultsTest, ATypeWithoutATemplateMakesNoBallAndItsCallersGoOnWithout) {
+    writeType("Seed", R"(name="Seed" shape="circle,10" mass="1">)");
+    writeType("Husk", R"(name="Husk" shape="circle,30" mass="5" contains="2,Ghost,1,Seed" popsound="POP")"
+                      R"( popparticles="burst" spawn="Ghost">)");
+    LogCapture log;
+    EXPECT_EQ(BallFactory::instance()->create("Ghost"), nullptr);
+    EXPECT_TRUE(log.contains("no ball of type \"Ghost\" made"));
+    EXPECT_EQ(BallFactory::instance()->create("Ghost", 1, 2, 3, 4), nullptr);
+
+    std::unique_ptr<MubBall> husk(BallFactory::instance()->create("Husk"));
+    ASSERT_NE(husk, nullptr);
+    ASSERT_EQ(husk->getContentsCount(), 1);
+    EXPECT_EQ(husk->getContents(0)->getTemplate()->name, "Seed");
+    EXPECT_TRUE(husk->canSpawn());
+    EXPECT_EQ(husk->spawn(), nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/flow/Rez.h"
+#include "physics/Body.h"
+#include "physics/MaterialFactory.h"
+#include "physics/World.h"
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
@@ -58,6 +61,39 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     AnimationFactory::destroy();
     Rez::destroy();
     RozAva::setLogSink(nullptr);
+}
+
+TEST(SceneContentTest, ThePoolSceneLoadsWholeWithItsMaterialsAndImagesAndNoLogLine) {
+    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    const RozAva::LogSink previousSink = RozAva::setLogSink(nullptr);
+    scenetest::logThroughEnvironment();
+    ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
+    MaterialFactory::init("properties/materials.xml");
+    SceneFactory::init();
+    {
+        LogCapture log;
+        Dez::Scene* scene = SceneFactory::instance()->getScene("pool", "res/scenes");
+        ZezuZod::World* world = scene->getSimulation();
+        for (const char* id : {"bank", "basin", "poolLeft", "poolRight", "crate", "plank", "pin", "wheel"}) {
+            ZezuZod::Body* body = world->getBodyById(id);
+            ASSERT_NE(body, nullptr) << id;
+            EXPECT_NE(body->getMaterial(), nullptr) << id;
+            Dez::SceneObject* object = scene->getObjectById(id);
+            ASSERT_NE(object, nullptr) << id;
+            auto* image = dynamic_cast<ImageDrawable*>(object->getDrawable());
+            ASSERT_NE(image, nullptr) << id;
+            ASSERT_NE(image->getImage(), nullptr) << id;
+            EXPECT_GT(image->getImage()->getWidth(), 0) << id;
+        }
+        EXPECT_EQ(world->getJoints().size(), 3u);
+        EXPECT_NE(scene->getObjectById("water"), nullptr);
+        SceneFactory::instance()->releaseScene(scene);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    }
+    SceneFactory::destroy();
+    MaterialFactory::destroy();
+    Rez::destroy();
+    RozAva::setLogSink(previousSink);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ScriptedTickable.h"
+#include "game/animation/MovieTestSupport.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Rect.h"
 #include "engine/core/TickableQueue.h"
@@ -95,6 +96,42 @@ TEST_F(ModelFlowTest, QueuedStatesAreEnteredInOrderWhenReachedOrAllAtOnceOnAClea
     model->queueState(Model::STATE_CUTSCENE);
     model->clearQueue();
     EXPECT_EQ(entered, (std::vector<State>{Model::STATE_TRANSITION, Model::STATE_CUTSCENE}));
+}
+
+// The two-second "duo" fixture movie, on the game clock.
+class ModelMovieTest : public ModelFlowTest {
+protected:
+    ModelMovieTest() { env.write("res/movie/duo/duo.movie.binuni", movietest::movieFixture("duo")); }
+};
+
+TEST_F(ModelMovieTest, AStateWaitsForItsMoviesWhichEndOnlyWhileDrawn) {
+    model->queueState(Model::STATE_WORLD, "duo", nullptr, "duo", nullptr);
+    for (int i = 0; i < 200; ++i) rez->update();  // never drawn: never over
+    EXPECT_EQ(model->getState(), Model::STATE_STARTUP);
+    EXPECT_EQ(model->getMoviePlayerCount(), 1);
+
+    int entered = 0;
+    for (int i = 1; i <= 200 && !entered; ++i) {
+        updates(1);
+        if (model->getState() == Model::STATE_WORLD) entered = i;
+    }
+    // Two seconds of game time after its first frame, then one more update.
+    EXPECT_GE(entered, 101);
+    EXPECT_LE(entered, 103);
+    EXPECT_EQ(model->getMoviePlayerCount(), 1);  // the movie after the state
+    updates(110);
+    EXPECT_EQ(model->getMoviePlayerCount(), 0);
+}
+
+TEST_F(ModelMovieTest, ALoopingMovieBesideAStepEndsWithIt) {
+    model->queueMovieParallel("duo", nullptr, true, new Pause(5.0f), false);
+    model->queueTickable(new MessageSender("after"));
+    updates(240);  // the movie has looped twice
+    EXPECT_EQ(model->getMoviePlayerCount(), 1);
+    EXPECT_TRUE(messages.names.empty());
+    updates(15);
+    EXPECT_EQ(model->getMoviePlayerCount(), 0);
+    EXPECT_EQ(messages.names, std::vector<std::string>{"after"});
 }
 
 TEST_F(ModelFlowTest, MiceAreShownOutsideStartupAndTransitions) {

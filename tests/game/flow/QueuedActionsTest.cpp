@@ -246,7 +246,6 @@ TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
 class TextEffectTest : public QueuedActionsTest {
 protected:
     TextEffectTest() {
-        AnimationFactory::init();
         env.write("res/anim/tour.anim.binuni", animationFixture("tour"));
         AnimationFactory::instance()->loadAnim("tour", nullptr, true);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Messenger.h"
 #include "game/animation/AnimationFactory.h"
@@ -10,8 +13,13 @@
 #include "game/effects/Particle.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "game/render/LoadingScreenRenderer.h"
+#include "game/render/RezRenderer.h"
 #include "physics/MaterialFactory.h"
+#include "engine/resources/ResourceManager.h"
 #include "support/DataFolderEnvironment.h"
+#include "support/FakeResourceLoader.h"
+#include "support/GameFlowFixture.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
 
@@ -216,6 +224,128 @@ TEST(RezGlueTest, MiceAreSwitchedTogetherAndCountedWhenConnected) {
     rez->setMiceEnabled(true, false);
     EXPECT_TRUE(env.mouse(3).isEnabled());
     EXPECT_TRUE(rez->getMiceButtonsEnabled());
+    Rez::destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// The load runs on the test's thread; a shutdown may come while it waits.
+class LoadingThreadEnvironment : public FlowEnvironment {
+public:
+    void sleep(int ms) override {
+        if (shutDownWhileWaiting) requestShutdown();
+        FlowEnvironment::sleep(ms);
+    }
+    bool shutDownWhileWaiting = false;
+};
+
+class RezLoadTest : public ::testing::Test {
+protected:
+    RezLoadTest() {
+        env.write("properties/text.xml", "<strings><string id='LOADING_TEXT' text='Loading'/></strings>");
+        // Unreadable movies: each one the load asks for is refused in the log.
+        for (const char* movie : kMovies)
+            env.write(std::string("res/movie/") + movie + "/" + movie + ".movie.binuni", "x");
+        env.write("res/scenes/EOL.scene", "<scene/>");
+        resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
+        env.setResourceManager(resources.get());
+        rez->init();
+    }
+    ~RezLoadTest() override { Rez::destroy(); }
+
+    // The lines of the log that contain the text, in order, without their line ends.
+    std::vector<std::string> linesWith(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines()) {
+            if (line.find(text) != std::string::npos) found.push_back(line.substr(0, line.find_last_not_of('\n') + 1));
+        }
+        return found;
+    }
+
+    static constexpr const char* kMovies[] = {
+        "blank", "levelinfotransition_in", "levelinfotransition_main", "levelinfotransition_out",
+        "mubTransition_in", "mubTransition_loop", "mubTransition_out", "levelFadeOut", "signpostDlg_in",
+        "signpostDlg_loop", "signpostDlg_flipin", "signpostDlg_flipout", "signpostDlg_out", "signpostDlgIsh_in",
+        "signpostDlgIsh_loop", "signpostDlgIsh_flipin", "signpostDlgIsh_flipout", "signpostDlgIsh_out", "eol_1_in",
+        "eol_2_fillwait", "eol_2.5_statsin", "eol_3_handleup", "eol_4_waitclick", "eol_5_handlepull",
+        "eol_6_travel", "eol_7_islandin", "viredozeLogo", "MomTextSwap_displayloop", "MomTextSwap_swap"};
+
+    LoadingThreadEnvironment env;
+    FakeResourceLoader loader;
+    std::unique_ptr<Dez::ResourceManager> resources;
+    Rez* rez = Rez::instance();
+    LogCapture log;
+};
+
+TEST_F(RezLoadTest, WithoutAStartupLevelTheMoviesAndAnimationsArePreloadedInOrder) {
+    rez->load();
+    const std::vector<std::string> steps = linesWith("loading ");
+    EXPECT_EQ(steps, (std::vector<std::string>{"loading game (version 1.5linux64)...", "loading 'common' complete.",
+                                               "loading level complete.", "loading game complete."}));
+    const std::vector<std::string> movies = linesWith("refused");
+    ASSERT_EQ(movies.size(), std::size(kMovies));
+    for (size_t i = 0; i < movies.size(); ++i)
+        EXPECT_NE(movies[i].find(std::string("res/movie/") + kMovies[i] + "/"), std::string::npos) << movies[i];
+    std::vector<std::string> animations;
+    for (const char* name : {"level_name_popup", "closer", "ball_counter", "ball_counter_ocd", "discovery",
+                             "island_name_in", "island_name_loop", "island_name_out"})
+        animations.push_back(std::string("animation '") + name + "' did not load");
+    EXPECT_EQ(linesWith("did not load"), animations);
+    // The end-of-level scene stays taken for the whole game.
+    EXPECT_EQ(SceneFactory::instance()->getRefCount("EOL"), 1);
+    // The loading screen was left to fade its last phrase.
+    EXPECT_TRUE(rez->getRenderer()->isLoadingScreenDone());
+    EXPECT_EQ(rez->getRenderer()->getLoadingScreenRenderer()->getLabelCount(), 0);
+}
+
+TEST_F(RezLoadTest, AStartupLevelLeavesTheMoviesForLater) {
+    rez->setStartupLevel("Somewhere");
+    rez->load();
+    EXPECT_TRUE(linesWith("refused").empty());
+    EXPECT_EQ(linesWith("loading game complete").size(), 1u);
+}
+
+TEST_F(RezLoadTest, AShutdownEndsTheLoadAtItsNextTest) {
+    env.shutDownWhileWaiting = true;  // while the loading screen fades
+    rez->load();
+    EXPECT_EQ(linesWith("loading level complete").size(), 1u);
+    EXPECT_TRUE(linesWith("loading game complete").empty());
+
+    log.clear();
+    rez->load();  // asked before it starts
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Frames and updates are counted per second of application time; a level's
+// benchmark keeps the slowest and fastest of those seconds.
+TEST(RezRatesTest, TheRateLineAndTheLevelFigures) {
+    HeadlessEnvironment env;
+    Rez* rez = Rez::instance();
+    LogCapture log;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) rez->draw(&env.recording());
+    };
+    auto updates = [&](int n) {
+        for (int i = 0; i < n; ++i) rez->update();
+    };
+    env.setTime(0.5f);
+    rez->beginLevelPerformanceBenchmark();
+    frames(10);
+    updates(99);
+    EXPECT_EQ(log.count("/"), 0);  // not a second yet
+    env.setTime(2.0f);
+    frames(4);  // the last frame came 1.5 s after the one before
+    updates(1);
+    EXPECT_TRUE(log.contains("7/50"));  // 14 frames and 100 updates over 2 s
+    env.setTime(3.5f);
+    frames(30);
+    updates(1);
+    EXPECT_TRUE(log.contains("20/1"));
+    rez->endLevelPerformanceBenchmark();
+    EXPECT_TRUE(log.contains("fps (min/max/avg): 7/20/15"));  // 44 frames in 3 s
+    EXPECT_TRUE(log.contains("max time between frames: 1.500000"));
     Rez::destroy();
 }
 

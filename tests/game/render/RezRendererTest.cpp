@@ -70,10 +70,6 @@ TEST_F(RezRendererTest, TheLoadingScreenShowsOnlyAtStartupAndTheOverlaySceneAlwa
 }
 
 TEST_F(RezRendererTest, TheGameTakesTwoLoadingStepsPerUpdateWhileStartingUp) {
-    env.write("properties/text.xml", "<strings><string id='LOADING_TEXT' text='one'/></strings>");
-    resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
-    env.setResourceManager(resources.get());
-    rez->init();
     LoadingScreenRenderer* loading = rez->getRenderer()->getLoadingScreenRenderer();
     rez->update();  // the first step brings the phrase, the second fades it once
     ASSERT_EQ(loading->getLabelCount(), 1);
