@@ -247,6 +247,20 @@ bool Rez::isSelectionCandidate(MubBall* ball) {
     return false;
 }
 
+bool Rez::inRezCorp() const {
+    LevelModel* level = model ? model->getLevelModel() : nullptr;
+    LevelFactory* factory = LevelFactory::instance();
+    if (!level || !factory) return false;
+    const std::string id = factory->getId(level);
+    return id == "kezc" || id == "kezcd" || id == "kezc3d";
+}
+
+unsigned int Rez::getCursorColor(int mouse) const {
+    LevelModel* level = model ? model->getLevelModel() : nullptr;
+    if (!level || mouse < 0 || mouse >= LevelModel::kPointerCount) return 0xFFFFFFFF;
+    return level->getCursorColor(mouse);
+}
+
 void Rez::showWorld() {
     model->queueTickable(new CursorHider(true));
     model->queueMovie("viredozeLogo", nullptr, false, false, false);

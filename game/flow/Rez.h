@@ -97,6 +97,16 @@ public:
     // that has no strands.
     static void resetKezcStructure(LevelModel* level);
 
+    // The level played is one of the corporation levels.
+    bool inRezCorp() const;
+    // The current level's cursor colour of the pointer.
+    unsigned int getCursorColor(int mouse) const;
+    // Until the corporation level, the input controller and the in-level
+    // controller exist: no tower to refresh, never paused, never ending.
+    void updateRezCorp() {}
+    bool isControllerPaused() const { return false; }
+    bool isLevelEnding() const { return false; }
+
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
     void setStartupMovie(const char* name) { startupMovie = name ? name : ""; }

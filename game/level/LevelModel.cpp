@@ -15,6 +15,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/BallTemplate.h"
+#include "game/balls/DetachmentStrand.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/content/SceneFactory.h"
@@ -115,6 +116,14 @@ LevelModel::LevelModel(LevelModel* source)
       panningEnabled(source->panningEnabled),
       ballSelectionEnabled(source->ballSelectionEnabled),
       letterboxed(source->letterboxed) {
+    snapDistance = source->snapDistance;
+    strandGeom = source->strandGeom;
+    textEffectsEnabled = source->textEffectsEnabled;
+    textColor = source->textColor;
+    exitDistance = source->exitDistance;
+    exitReachable = source->exitReachable;
+    flingZoomFactor = source->flingZoomFactor;
+    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), std::begin(cursorColor));
     RozAva::Cloneable::CopyMap copies;
     if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene, copies);
     // What the scene copied: the balls and strands in its world and the pipe.
@@ -148,6 +157,7 @@ LevelModel::~LevelModel() {
         if (scene) scene->removeObject(pipe);
         delete pipe;
     }
+    for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
     for (auto it = strands.rbegin(); it != strands.rend(); ++it) {
         MubStrand* strand = *it;
@@ -211,7 +221,13 @@ bool LevelModel::tick() {
     Rez* rez = game();
     const float t = rez->getGameTime();
     checkFirstTick();
-    // Drags and selection candidates of the four pointers come here.
+    for (int j = 0; j < kPointerCount; ++j) {
+        if (dragBall[j]) {
+            updateDragBall(j);
+        } else if (ballSelectionEnabled) {
+            updateSelectionCandidate(j, nullptr);
+        }
+    }
     storeMouseWorldPositions();
 
     towerTop = kLowestTowerTop;
@@ -223,7 +239,7 @@ bool LevelModel::tick() {
     tickSuckedBalls();
     recordEnergy();
     removeBrokenStrands();
-    // The detachment strands of the pointers come here.
+    for (int j = 0; j < kPointerCount; ++j) updateDetachmentStrand(j);
     suckBalls();
     runEndTests();
     ++discoveryIndex;
@@ -260,30 +276,16 @@ void LevelModel::checkFirstTick() {
     setUpTankAndGoals();
 }
 
-void LevelModel::storeMouseWorldPositions() {
-    Dez::Environment* env = Dez::Environment::instance();
-    if (!env) return;
-    const int count = std::min(env->getMouseCount(), kPointerCount);
-    for (int k = 0; k < count; ++k) {
-        Dez::Mouse* mouse = env->getMouse(k);
-        if (!mouse || !mouse->isEnabled() || !mouse->isConnected()) continue;
-        if (Dez::Camera* camera = scene->getCamera()) {
-            sceneMouseWorldPos[k] = camera->screenToWorld(mouse->getPosition(), 0.0f);
-        }
-        if (Dez::Camera* camera = tankScene ? tankScene->getCamera() : nullptr) {
-            tankMouseWorldPos[k] = camera->screenToWorld(mouse->getPosition(), 0.0f);
-        }
-    }
-}
-
 void LevelModel::tickBalls(std::vector<MubBall*>& walkers, float bounds[4]) {
     // Dead balls leave the list and births and freed balls join its end as
     // the loop goes, so it walks by index, checked against the size each time.
     for (int i = int(balls.size()) - 1; i >= 0; --i) {
         if (i >= int(balls.size())) continue;
         MubBall* ball = balls[size_t(i)];
-        // Automatic attachment (an even draw, a falling ball in the world) and
-        // the time bugs near the ball come here.
+        if (ball->isInWorld(nullptr) && (std::rand() & 1) == 0 && ball->getState() == MubBall::falling &&
+            ball->canAutoAttach())
+            tryAttach(ball);
+        // The time bugs near the ball come here.
         if (ball->getState() == MubBall::dead) {
             killBill(ball);
             continue;

@@ -18,6 +18,8 @@ class BallTemplate;
 class CollectedGizmo;
 class EndCriteria;
 class Fire;
+
+class DetachmentStrand;
 class LevelExit;
 class MubBall;
 class MubStrand;
@@ -129,7 +131,8 @@ public:
 
     void setPanningEnabled(bool enabled) { panningEnabled = enabled; }
     bool isPanningEnabled() const { return panningEnabled; }
-    void setBallSelectionEnabled(bool enabled) { ballSelectionEnabled = enabled; }
+    // Also forgets every pointer's candidate.
+    void setBallSelectionEnabled(bool enabled);
     bool isBallSelectionEnabled() const { return ballSelectionEnabled; }
     void setLetterboxed(bool on, bool atOnce);
     bool isLetterboxed() const { return letterboxed; }
@@ -245,7 +248,6 @@ public:
     void setAlwaysLetterboxed(bool on) { alwaysLetterboxed = on; }
     bool isAlwaysLetterboxed() const { return alwaysLetterboxed; }
     void setCursorColor(int pointer, uint32_t argb) { cursorColor[pointer] = argb; }
-    uint32_t getCursorColor(int pointer) const { return cursorColor[pointer]; }
     void setRetryParams(float delay) { retryDelay = delay; }
     float getRetryDelay() const { return retryDelay; }
     void setEndView(const RozAva::Vector2& position, float zoom);
@@ -254,6 +256,69 @@ public:
     float getLevelZoom() const { return levelZoom; }
     float getInitialCameraZoom() const { return initialCameraZoom; }
 
+    // --- pointers: hovering, picking up, dragging and letting go ------------
+    static const float gMarkerScales[13];
+    static constexpr int kMaxDragStrands = 4;
+
+    // True when no drag started, so the press is left to other handling.
+    bool tryDraggingSelectionCandidate(int j);
+    void SetDragBall(int j, MubBall* ball, bool afterDetach);
+    // Refreshes the candidate of pointer j; a ball given forces it.
+    void updateSelectionCandidate(int j, MubBall* forced);
+    MubBall* getMubBallAt(float x, float y, bool wantAttached, bool wantUnattached, bool anyDraggability,
+                          bool onFireOnly, bool ignoreDistance);
+    void updateDragBall(int j);
+    void releaseDragBall(int j, const RozAva::Vector2& position, bool attach);
+    // Moves a snapping-back detachment strand toward its ball, and ends it.
+    void updateDetachmentStrand(int j);
+    // Removes every strand of the ball.
+    void detachBall(MubBall* ball, bool releaseNeighbours);
+    // A ball landing on a strand hands its momentum to the strand's balls.
+    void transferMomentum(MubBall* ball, MubStrand* strand);
+    float getSelectionMarkerScale(int j) const { return gMarkerScales[markerScaleIndex[j]]; }
+    int getSelectionMarkerIndex(int j) const { return markerScaleIndex[j]; }
+    void advanceSelectionMarkerScale(int j);
+    // False when mouse j is disabled or disconnected; the position is copied anyway.
+    bool getMouseWorldPosForSceneCam(int j, RozAva::Vector2& out) const;
+    bool getMouseWorldPosForTankCam(int j, RozAva::Vector2& out) const;
+    unsigned int getCursorColor(int j) const;
+    void createDetachmentStrand(int j, MubBall* ball);
+    void destroyDetachmentStrand(int j);
+    void removeDragStrands(int j);
+    void setStrandsHilited(MubBall* ball, bool on);
+    void releaseAttachedBall(int j);
+    MubBall* getDragBall(int j) const { return dragBall[j]; }
+    int getDragStrandCount(int j) const { return dragStrandCount[j]; }
+    MubStrand* getDragStrand(int j, int i) const { return dragStrands[j][i]; }
+    DetachmentStrand* getDetachmentStrand(int j) const { return detachmentStrand[j]; }
+    bool isDragAfterDetach(int j) const { return dragAfterDetach[j]; }
+    float getFlingZoomFactor() const { return flingZoomFactor; }
+
+    // --- strand targets and snapping -----------------------------------------
+    // Fills the four slots with the balls a released ball would join, nearest
+    // first; returns how many of them to use.
+    int getDragStrandTargets(MubBall* ball, MubBall** targets);
+    int cullToTwoStrandTargets(MubBall* ball, MubBall** targets, int count);
+    bool isLegalConnection(MubBall* ball, MubBall* a, MubBall* b);
+    int cullToSingleStrandTarget(MubBall** targets, int count);
+    int cullToMoreThanTwoStrandTargets(MubBall* ball, MubBall** targets, int count);
+    // Drops the targets whose strand touches geometry; returns how many stay.
+    int eliminateGeomIntersectingDragStrands(int n, MubStrand** strands, MubBall** targets);
+    // The walkable strand under the point, null when none.
+    MubStrand* getClimbStrand(const RozAva::Vector2& point);
+    static float getVanishingFactor(MubStrand* strand);
+    static void updateVanishingFactors(MubStrand** strands, int n);
+    // A ball that attaches by itself joins the structure when it can.
+    void tryAttach(MubBall* ball);
+    void snapDragBall(int j, const RozAva::Vector2& position);
+    static RozAva::Vector2 snapToCircle(const RozAva::Vector2& centre, float radius, const RozAva::Vector2& toward);
+    bool getSnapPosition(int j, const RozAva::Vector2& wanted, MubStrand** strands, int n, RozAva::Vector2& out);
+    void dropBallsBetween(MubBall* a, MubBall* b);
+
+    // Level options the loader may set.
+    bool singleStrandsEnabled = true;
+    bool doubleStrandsEnabled = true;
+
     void addRetryButton();
     void stopAllWhistles();
     void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
@@ -261,14 +326,9 @@ public:
 
     Dez::Sound* loopSound = nullptr;
     bool zoomEnabled = false;
-    // Per pointer: the ball it holds, and the preview strands of that ball.
-    MubBall* dragBall[kPointerCount] = {};
-    MubStrand* dragStrands[kPointerCount][4] = {};
-    int dragStrandCount[kPointerCount] = {};
     bool whistling[kPointerCount] = {};
-    RozAva::Vector2 sceneMouseWorldPos[kPointerCount];
-    RozAva::Vector2 tankMouseWorldPos[kPointerCount];
-    float flingZoomFactor = 1.0f;
+    // Per pointer: the ball it holds.
+    MubBall* dragBall[kPointerCount] = {};
     bool exitReachable = false;
     // Preview strands are being tested against the geometry: contacts only
     // mark the strands they touch.
@@ -316,6 +376,30 @@ private:
     void copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void removeStructure();
 
+    // Dragging
+    RozAva::Vector2 pointerWorldPosition(int j) const;
+    float hitMargin(MubBall* ball) const;
+    void loseCandidate(MubBall* old);
+    void takeCandidate(int j, MubBall* ball, bool hadOld);
+    void updateAttachedDragBall(int j, const RozAva::Vector2& target);
+    void updateDetachedDragBall(int j, const RozAva::Vector2& target);
+    void updateFlingingDragBall(int j, const RozAva::Vector2& target);
+    void updateUnattachedDragBall(int j, const RozAva::Vector2& target, float maxSpeed, bool releasing, bool noGeom,
+                                  bool force);
+    void updateGhost(MubBall* ball, MubStrand* climbStrand, int previewsBefore);
+    void makePreviewStrands(int j, MubBall* ball, MubBall** targets, int count, bool noGeom);
+    void applyDragForce(MubBall* ball, const RozAva::Vector2& target);
+    void releaseFlingBall(int j);
+    void releaseUnattachedBall(int j, const RozAva::Vector2& position, bool attach);
+    void keepPreviews(int j, MubBall* ball);
+    void absorbIntoStrand(MubBall* ball, MubStrand* strand);
+    void attachReleasedBall(MubBall* ball, float recordedDistance);
+    bool corporationStructureIsEmpty(int j) const;
+    void showCloserText(MubBall* ball, float distanceToExit, float height);
+    // Strand targets
+    void dropTargetsBehindGeometry(MubBall* ball, MubBall** targets, int& count);
+    MubStrand* makeRealStrand(BallTemplate* type, MubBall* from, MubBall* to);
+
     std::vector<MubBall*> balls;
     std::vector<MubBall*> deadBalls;
     std::vector<MubBall*> tankBalls;
@@ -332,6 +416,15 @@ private:
     LevelExit* exit = nullptr;
     Pipe* pipe = nullptr;
     MubBall* selectionCandidate[kPointerCount] = {};
+    int markerScaleIndex[kPointerCount] = {};
+    MubStrand* dragStrands[kPointerCount][kMaxDragStrands] = {};
+    int dragStrandCount[kPointerCount] = {};
+    DetachmentStrand* detachmentStrand[kPointerCount] = {};  // owned, in the world
+    bool dragAfterDetach[kPointerCount] = {};
+    unsigned int cursorColor[kPointerCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    RozAva::Vector2 sceneMouseWorldPos[kPointerCount];
+    RozAva::Vector2 tankMouseWorldPos[kPointerCount];
+    float flingZoomFactor = 1.0f;
     float ballSpeedFactorTarget = 1.0f;
     float ballSpeedFactor = 1.0f;
     Dez::Scene* scene = nullptr;
@@ -355,7 +448,6 @@ private:
     TankGizmo* tankGizmo = nullptr;
     CollectedGizmo* collectedGizmo = nullptr;
     bool alwaysLetterboxed = false;
-    uint32_t cursorColor[kPointerCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     float retryDelay = -1.0f;
     std::unique_ptr<RozAva::Vector2> endView;
     float endViewZoom = 1.0f;

@@ -415,10 +415,14 @@ TEST_F(ClimbTest, UndiscoveredClimbersAndClimbersUnderAPointerStandStill) {
     a->setDiscovered(true);
     b->setDiscovered(true);
     MubBall* held = climberOn(path, false);
-    level->setSelectionCandidate(2, held);
+    // Pointer 0 hovers over it: the level makes it the pointer's candidate.
+    Dez::Camera* camera = level->getScene()->getCamera();
+    env.mouse(0).fireEnterEvent();
+    env.mouse(0).setPosition(camera->worldToScreen(held->getPosition(), 0.0f));
     updates(5);
+    EXPECT_EQ(level->getSelectionCandidate(0), held);
     EXPECT_EQ(held->getClimbProgress(), 0.0f);
-    level->setSelectionCandidate(2, nullptr);
+    env.mouse(0).setPosition(camera->worldToScreen(Vector2(0, 1000), 0.0f));
     updates(1);
     EXPECT_FLOAT_EQ(held->getClimbProgress(), 0.1f);
 }
@@ -574,6 +578,8 @@ TEST_F(WalkingTest, AWalkerTurnsWhenItHardlyMovedSinceTheLastCheck) {
     // turns when the one-in-300 check comes.
     walker->walkspeed = 0.0001f;
     MubBall* slow = walkingBall(0);
+    // Already turning forward, whichever update the check comes on.
+    slow->getMotor()->setRotationSpeed(slow->getWalkSpeed());
     for (int i = 0; i < 5000 && slow->getLastCheckPosition().y == 0.0f; ++i) updates(1);
     ASSERT_NE(slow->getLastCheckPosition().y, 0.0f);
     EXPECT_LT(slow->getMotor()->getRotationSpeed(), 0.0f);
