@@ -110,6 +110,8 @@ protected:
     }
 
     std::unique_ptr<BallTemplate> type = balltest::makeType("Plain");
+    // A second type a test may make; like the first it outlives the level's balls.
+    std::unique_ptr<BallTemplate> otherType;
     LevelModel* level = nullptr;
     ZezuZod::World* world = nullptr;
 };

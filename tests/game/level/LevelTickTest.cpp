@@ -50,14 +50,15 @@ TEST_F(LevelTickTest, ALevelNeverBoundOrNeverTickedIsDestroyedWithoutTouchingWha
 }
 
 TEST_F(LevelTickTest, TheWalkingMapStartsAtTheHighestBallOrTheOneNearestTheExit) {
-    auto unwalkable = balltest::makeType("Slick");
+    otherType = balltest::makeType("Slick");
+    BallTemplate* unwalkable = otherType.get();
     balltest::giveStrand(*unwalkable, BallTemplate::STRAND_SPRING, 50, 400, 400, 1, 2, 1000);
     unwalkable->walkable = false;
     MubBall* low = ballAt(0, 0);
     MubBall* high = ballAt(100, 200);
     MubBall* highest = ballAt(200, 300);
-    MubBall* slick = ballAt(300, 500, unwalkable.get());
-    MubBall* slickBase = ballAt(300, 400, unwalkable.get());
+    MubBall* slick = ballAt(300, 500, unwalkable);
+    MubBall* slickBase = ballAt(300, 400, unwalkable);
     join(low, high);
     join(high, highest);
     join(slick, slickBase);
