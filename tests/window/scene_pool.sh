@@ -12,22 +12,9 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
-viewer=
-stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
-trap 'stop_viewer; rm -rf "$work"' EXIT
-show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
-die() { show_logs; fail "$@"; }
+AWAIT_TRIES=300  # the pool runs 200 updates before its picture
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 
-await() {
-  for _ in $(seq 1 300); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  die "no line matching '$2' in $1"
-}
-pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
 # Each channel within 6 of the wanted colour.
 expect_near() {
   local got

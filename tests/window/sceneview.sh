@@ -12,25 +12,11 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
-viewer=
-stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
-trap 'stop_viewer; rm -rf "$work"' EXIT
-show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
-die() { show_logs; fail "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 
 # Waits up to 15 s until a file has a line matching the pattern.
-await() {
-  for _ in $(seq 1 150); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  die "no line matching '$2' in $1"
-}
 
 # "r g b" of one pixel.
-pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
 expect() {
   local got
   got=$(pixel "$1" "$2" "$3")

@@ -12,19 +12,8 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_structureview
-viewer=
-stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
-trap 'stop_viewer; rm -rf "$work"' EXIT
-show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
-die() { show_logs; fail "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 
-await() {
-  for _ in $(seq 1 150); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  die "no line matching '$2' in $1"
-}
 
 # Red, green and blue of one pixel added up (0 to 765).
 brightness() {
