@@ -341,12 +341,19 @@ TEST_F(ReleaseTest, AMultiStrandBallIsAbsorbedIntoTheSingleStrandBetweenUnjoined
     build(false);
     MubBall* held = dragAt("Builder", 50, 10);
     ASSERT_EQ(level->getDragStrandCount(0), 1);
-    MubStrand* single = level->getDragStrand(0, 0);
-    EXPECT_EQ(single->getBall0(), a1);
-    EXPECT_EQ(single->getBall1(), a2);
+    EXPECT_EQ(level->getDragStrand(0, 0)->getBall0(), a1);
+    EXPECT_EQ(level->getDragStrand(0, 0)->getBall1(), a2);
     const int before = level->getMubBallCount();
     level->releaseDragBall(0, held->getPosition(), true);
     EXPECT_EQ(level->getMubBallCount(), before - 1);
+    // The release lays its previews afresh, so the absorbing strand is found
+    // among the level's strands rather than kept from the drag.
+    MubStrand* single = nullptr;
+    for (int i = 0; i < level->getMubStrandCount(); ++i) {
+        MubStrand* s = level->getMubStrand(i);
+        if (s->getBall0() == a1 && s->getBall1() == a2) single = s;
+    }
+    ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->innerBall, held);
     EXPECT_TRUE(single->isActive());
     EXPECT_EQ(played("attach"), 1);
