@@ -53,10 +53,6 @@ float random01() {
     return float(double(std::rand()) / 2147483648.0);
 }
 
-float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 template <typename T>
 T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
     if (!original) return nullptr;

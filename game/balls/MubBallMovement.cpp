@@ -19,10 +19,6 @@ constexpr float kMaxTankSpeed = 10.0f;
 constexpr float kPipeSpeed = 12.0f;
 constexpr float kNoClimbAfterFall = 0.5f;
 
-float length(const RozAva::Vector2& v) {
-    return std::hypot(v.x, v.y);
-}
-
 RozAva::Vector2 minus(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     return RozAva::Vector2(a.x - b.x, a.y - b.y);
 }

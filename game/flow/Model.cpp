@@ -55,15 +55,6 @@ void fadeInLooping(Dez::Sound* sound) {
     if (sound && soundPlayer()) soundPlayer()->fadeIn(sound, 1.0f, true);
 }
 
-void releaseScene(Dez::Scene* scene) {
-    if (!scene) return;
-    if (SceneFactory* factory = SceneFactory::instance()) {
-        factory->releaseScene(scene);
-    } else {
-        delete scene;
-    }
-}
-
 Dez::Camera* cameraOf(LevelModel* level) {
     return level && level->getScene() ? level->getScene()->getCamera() : nullptr;
 }
@@ -85,8 +76,8 @@ Model::~Model() {
     Rez::instance()->clearGameTimeStack();
     cancelMovies();
     overlayScene.reset();
-    releaseScene(gameMenuScene);
-    releaseScene(islandUiScene);
+    SceneFactory::releaseOrDelete(gameMenuScene);
+    SceneFactory::releaseOrDelete(islandUiScene);
     delete worldLevelModel.exchange(nullptr);
     delete islandLevelModel;
     delete currentLevelModel;

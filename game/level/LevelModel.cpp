@@ -44,28 +44,14 @@ ZezuZod::World* worldOf(Dez::Scene* scene) {
     return scene ? scene->getSimulation() : nullptr;
 }
 
-float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 float speedOf(MubBall* ball) {
-    const RozAva::Vector2& v = ball->getVelocity();
-    return std::hypot(v.x, v.y);
+    return RozAva::length(ball->getVelocity());
 }
 
 template <typename T>
 T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
     auto it = map.find(original);
     return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
-}
-
-void releaseScene(Dez::Scene* scene) {
-    if (!scene) return;
-    if (SceneFactory* factory = SceneFactory::instance()) {
-        factory->releaseScene(scene);
-    } else {
-        delete scene;
-    }
 }
 
 // The game object of this run (a test makes a new one for every case).
@@ -204,7 +190,7 @@ LevelModel::~LevelModel() {
     delete tankScene;
     tankScene = nullptr;
     if (scene && scene->listener == this) scene->listener = nullptr;
-    releaseScene(scene);
+    SceneFactory::releaseOrDelete(scene);
 }
 
 void LevelModel::setScene(Dez::Scene* newScene, bool, bool) {

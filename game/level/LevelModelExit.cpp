@@ -40,10 +40,6 @@ namespace {
 
 const float kPi = 3.1415927f;
 
-float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 template <typename T>
 T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
     auto it = map.find(original);
