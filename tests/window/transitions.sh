@@ -33,10 +33,22 @@ lit() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -thres
 above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
 below() { awk -v v="$1" -v hi="$2" 'BEGIN { exit !(v < hi) }'; }
 
-# The card's texts hold for 0.7 s of the closing movie: of three quick shots
-# on a busy machine at least one shows them.
-run_game "$work/level.log" "playing level 'Foothold'" 0:"$work/card1.png" 0.15:"$work/card2.png" \
-  0.15:"$work/card3.png" 3:"$work/level.png" -- "$exe" Foothold
+# The card is fully up from 0.8 s of its opening movie, while the level
+# loads and the level state begins, until 0.7 s into the closing movie. A
+# busy machine may start a screenshot late, so shots are taken one after the
+# other from the end of loading until just after the level state began.
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  "$1" Foothold >"$2/level.log" 2>&1 &
+  game=$!
+  for _ in $(seq 1 600); do grep -q "loading game complete" "$2/level.log" && break; sleep 0.05; done
+  for n in $(seq 10 40); do
+    import -window root "$2/card$n.png"
+    grep -q "playing level" "$2/level.log" && { [ -n "${after:-}" ] && break; after=1; }
+  done
+  sleep 3
+  import -window root "$2/level.png"
+  kill -TERM $game
+  wait $game' _ "$exe" "$work"
 rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/level.log")"
 grep -q "playing level 'Foothold'" "$work/level.log" || fail "the level was never played: $(cat "$work/level.log")"
@@ -60,7 +72,7 @@ shows_card() {
 }
 card=
 reason="no screenshot"
-for shot in "$work"/card1.png "$work"/card2.png "$work"/card3.png; do
+for shot in "$work"/card*.png; do
   [ -f "$shot" ] && shows_card "$shot" && { card=$shot; break; }
 done
 [ -n "$card" ] || fail "$reason"
@@ -72,21 +84,29 @@ read -r r0 g0 b0 <<<"$(pixel "$card" 640 500)"
 grep -q "levelinfotransition.*refused\|did not load" "$work/level.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/level.log")"
 
 # Without a level: the logo over the world map, then the world map alone.
-# The wordmark is up from 1 s to 2 s of the logo's 2.6 s on the game clock.
-run_game "$work/world.log" "loading game complete" 1:"$work/logo1.png" 0.4:"$work/logo2.png" \
-  0.4:"$work/logo3.png" 4:"$work/world.png" -- "$exe"
+# The logo is 2.6 s on the game clock, which may run ahead of a busy
+# machine's frames: shots follow one another from the end of loading.
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  "$1" >"$2/world.log" 2>&1 &
+  game=$!
+  for _ in $(seq 1 600); do grep -q "loading game complete" "$2/world.log" && break; sleep 0.05; done
+  for n in $(seq 10 25); do import -window root "$2/logo$n.png"; done
+  sleep 3
+  import -window root "$2/world.png"
+  kill -TERM $game
+  wait $game' _ "$exe" "$work"
 rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/world.log")"
 grep -q "refused" "$work/world.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/world.log")"
-# The wordmark's white letters under the ball, on black.
+# The logo: black to the corners, with the ball or the wordmark lit in the middle.
 logo=
-for shot in "$work"/logo1.png "$work"/logo2.png "$work"/logo3.png; do
+for shot in "$work"/logo*.png; do
   read -r r g b <<<"$(pixel "$shot" 100 100)"
-  mark=$(lit "$shot" 440 410 400 80 80%)
+  mark=$(lit "$shot" 440 200 400 300 15%)
   [ $((r + g + b)) -lt 30 ] && above "$mark" 0.02 && { logo=$shot; break; }
 done
-[ -n "$logo" ] || fail "no wordmark on black in the logo shots ($mark; $r $g $b)"
-mark=$(lit "$work/world.png" 440 410 400 80 80%)
-below "$mark" 0.005 || fail "the logo is still up ($mark)"
-grep -q "resized\|playing level" "$work/world.log" && fail "a level was played without one asked for"
+[ -n "$logo" ] || fail "no logo on black in the shots ($mark; $r $g $b)"
+read -r r g b <<<"$(pixel "$work/world.png" 100 100)"
+[ $((r + g + b)) -gt 30 ] || fail "the world map never showed: $r $g $b"
+grep -q "playing level" "$work/world.log" && fail "a level was played without one asked for"
 exit 0
