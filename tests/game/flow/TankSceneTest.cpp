@@ -144,6 +144,7 @@ TEST_F(TankSceneTest, TheButtonHangsFromItsChainAndTheLevelCheers) {
     // Where the chain hangs: near the top right corner, above the screen.
     const RozAva::Vector2 anchor = worldOf(1280.0f - 160.0f, -((2.0f * env.getSafeZoneInset() + 150.0f) * 1.2f));
     rez->dropContinueButton();
+    EXPECT_EQ(log.count("scale=1.20   xscale=1.60   yscale=1.20   baseZoom=1.20"), 1);
     ZezuZod::World* world = tank->getSimulation();
     for (int j = 0; j < 3; ++j) {
         auto* hinge = dynamic_cast<ZezuZod::Hinge*>(world->getJointById("hinge" + std::to_string(j)));
