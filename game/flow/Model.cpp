@@ -72,6 +72,7 @@ Model::~Model() {
     tearingDown = true;
     queue.cancel();
     parallelSet.cancel();
+    dropCredits();
     undoStack.clear();
     Rez::instance()->clearGameTimeStack();
     cancelMovies();

@@ -19,6 +19,7 @@
 class LevelModel;
 class MoviePlayer;
 class MubBall;
+class TickableCanceller;
 class TimeBug;
 
 namespace Dez {
@@ -167,6 +168,24 @@ public:
     bool isShowingConfirmUndelete() const { return false; }
     bool isSelectingProfile() const { return false; }
 
+    // Transitions between the maps, the levels, the cutscenes and the
+    // credits, as queued scripts (game/flow/ModelTransitions.cpp).
+    void playLevel(const std::string& id, bool skipCameraAnim);
+    // The texts and icon of a level's transition card.
+    MovieParams levelInfoParams(const std::string& id);
+    void showWorld(bool transitionIn, bool transitionOut);
+    void showIslandMap(bool transition);
+    void showIslandMap(const std::string& levelId, bool transition);
+    // Island 0 to 4; any other index is logged and ignored.
+    void showIslandMap(int island, bool transitionIn, bool transitionOut, bool showSeason);
+    void queueCutscene(const std::string& inMovie, const std::string& cutscene, const std::string& outMovie,
+                       State next, bool withCredits);
+    void showCredits();
+    void cancelCredits();
+    void creditsOver();
+    MoviePlayer* getCreditsPlayer() const { return creditsPlayer; }
+    const std::string& getLastLevelId() const { return lastLevelId; }
+
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
     Dez::Scene* getIslandUiScene() const { return islandUiScene; }
@@ -180,6 +199,7 @@ private:
     void enterLevel();
     void enterIsland(State oldState);
     void dropPendingUndoPoint();
+    void dropCredits();
     bool inCorporationLevel(LevelModel* level) const;
     void placeCameraAtStart(LevelModel* level);
     void pulse(Dez::Scene* scene, float mailScale);
@@ -219,6 +239,10 @@ private:
     // sequence (run in the parallel set), null when none runs.
     RozAva::TickableSet* islandNameLoop = nullptr;
     RozAva::TickableQueue* islandNameQueue = nullptr;
+    // The credits player and its click canceller, owned here while the
+    // credits run.
+    MoviePlayer* creditsPlayer = nullptr;
+    TickableCanceller* creditsCanceller = nullptr;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;

@@ -234,7 +234,11 @@ void Rez::load() {
 
 void Rez::loadComplete() {
     model->init();
-    if (!startupLevel) showWorld();
+    if (startupLevel) {
+        model->playLevel(startupLevel, false);
+    } else {
+        showWorld();
+    }
     env()->enableFullScreenToggle();
 }
 
@@ -262,6 +266,7 @@ unsigned int Rez::getCursorColor(int mouse) const {
 }
 
 void Rez::showWorld() {
+    model->showWorld(false, false);
     model->queueTickable(new CursorHider(true));
     model->queueMovie("viredozeLogo", nullptr, false, false, false);
     model->queueMovie("mubTransition_out", nullptr, false, false, false);
@@ -299,14 +304,11 @@ void Rez::draw(Dez::Graphics* g) {
     g->popDebug();
 }
 
-void Rez::dropContinueButton() {
-    env()->debugLog("continue button dropped\n");
-}
-
 void Rez::windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight) {
     env()->debugLog("resized from %dx%d to %dx%d\n", oldWidth, oldHeight, newWidth, newHeight);
     if (oldWidth == newWidth && oldHeight == newHeight) return;
     model->windowResized(oldWidth, oldHeight, newWidth, newHeight);
+    updateTankScene();
 }
 
 void Rez::fullscreenToggled(bool) {

@@ -78,6 +78,9 @@ public:
     // The exit has collected what the level requires: the continue button
     // drops into the level's tank scene.
     void dropContinueButton();
+    // Lays the level's end-of-level tank out for the drawing surface's size
+    // (game/flow/RezTank.cpp).
+    void updateTankScene();
 
     // The shown island is the one whose first level is "HelloWorld".
     bool island4loaded() const;
