@@ -23,7 +23,8 @@
 // With --window the game's own renderer draws one frame after every update in
 // a real window: --shot writes the frame after update U to a PNG (repeatable),
 // --frames prints the frame times at the end, --opening plays the level's
-// camera script (skipped otherwise), and --drag has pointer 0 carry the
+// camera script (skipped otherwise), --camera holds the camera at a point,
+// and --drag has pointer 0 carry the
 // rightmost free ball from update FROM to beside the structure's top,
 // letting go at update TO.
 #include <SDL.h>
@@ -230,6 +231,11 @@ int main(int argc, char** argv) {
     if (debugSetting && std::string(debugSetting) == "1") {
         SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
-    if (settings.window.window) return runLevelWindow(settings.sandbox, settings.window);
+    if (settings.window.window) {
+        settings.window.cameraGiven = settings.cameraGiven;
+        settings.window.cameraX = settings.cameraX;
+        settings.window.cameraY = settings.cameraY;
+        return runLevelWindow(settings.sandbox, settings.window);
+    }
     return settings.png.empty() ? runHeadless(settings) : runInWindow(settings);
 }

@@ -128,8 +128,12 @@ public:
             finish();
             return;
         }
+        // Held before the update as well, so the pointer's world position
+        // the level reads agrees with the frame.
+        holdCamera();
         sandbox->update();
         ++done;
+        holdCamera();
         drag.step(sandbox->getLevel(), done);
         const auto before = std::chrono::steady_clock::now();
         Rez::instance()->draw(g);
@@ -159,6 +163,11 @@ public:
     int status = 0;
 
 private:
+    void holdCamera() {
+        if (options.cameraGiven)
+            sandbox->getLevel()->getScene()->getCamera()->setPosition(options.cameraX, options.cameraY);
+    }
+
     // Where things landed on the surface in the frame just shot, for the
     // window test to read pixels at.
     void describe(LevelModel* level) {

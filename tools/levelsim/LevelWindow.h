@@ -15,6 +15,9 @@ struct LevelWindowOptions {
     bool opening = false;                            // play the level's camera script
     int dragFrom = -1;                               // a free ball dragged toward the structure
     int dragTo = -1;
+    bool cameraGiven = false;                        // the camera held at a point
+    float cameraX = 0.0f;
+    float cameraY = 0.0f;
 };
 
 // Takes the option at argv[i] (and its value) when it is one of the window's;
