@@ -37,6 +37,7 @@ bool MubBall::tick() {
     ++tickCount;
     if (onFire) burn(t);
     leaveBurningStrand(t);
+    updateEyeOpenness();
     if (state == climbing) {
         climb();
     } else if (state == pipe) {
@@ -44,6 +45,9 @@ bool MubBall::tick() {
     } else if (state == walking && !isInContact()) {
         setState(falling);
     }
+    updatePulse(t);
+    if (tickCount % 2 == 0) updateParts(t);
+    updateBlinks(t);
     if (tickCount % 6 == 0) tickMotor();
     if (state == walking) checkTurnAround();
     if (levelScene && popped && t > popTime) releaseContents(t);

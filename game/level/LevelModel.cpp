@@ -193,11 +193,13 @@ LevelModel::~LevelModel() {
     SceneFactory::releaseOrDelete(scene);
 }
 
-void LevelModel::setScene(Dez::Scene* newScene, bool, bool) {
+void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButton) {
     scene = newScene;
     if (!scene) return;
     if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
     scene->listener = this;
+    if (menuButton) addMenuButton();
+    if (retryButton) addRetryButton();
 }
 
 // --- the tick ------------------------------------------------------------------------
@@ -242,9 +244,10 @@ bool LevelModel::tick() {
         tankScene->tick(t, rez->getTimeFactor(), true);
         if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(rez->getTimeFactor(), true);
     }
-    // The retry button's highlight and the tower's stats come here.
+    tickRetryHighlight();
+    // The tower's stats come here.
     easeBallSpeedFactor();
-    // The whistles of the pointers come here.
+    tickWhistles();
     easeZoom();
     tickTickables();
     return false;
@@ -700,14 +703,4 @@ void LevelModel::addTimeBug(const RozAva::Vector2&) {
 
 void LevelModel::notifyUndo(LevelModel*, TimeBug*) {}
 
-void LevelModel::setLetterboxed(bool on, bool) {
-    letterboxed = on;
-}
 
-void LevelModel::addRetryButton() {}
-
-void LevelModel::stopAllWhistles() {}
-
-void LevelModel::windowResized(int, int, int, int) {}
-
-void LevelModel::updateClipRect(bool) {}

@@ -70,8 +70,10 @@ protected:
     }
     Ids visibleObjects() {
         Ids shown;
+        // The level's retry and menu buttons are not the map's.
+        const Ids hud = {"retryButton", "menuButton", "restartlevelgroup"};
         for (Dez::SceneObject* object : map->getScene()->getObjects()) {
-            if (object->isVisible()) shown.insert(object->getId());
+            if (object->isVisible() && !hud.count(object->getId())) shown.insert(object->getId());
         }
         return shown;
     }
