@@ -18,6 +18,7 @@
 
 class LevelModel;
 class MoviePlayer;
+class MubCursor;
 class MubBall;
 class TimeBug;
 
@@ -167,6 +168,13 @@ public:
     bool isShowingConfirmUndelete() const { return false; }
     bool isSelectingProfile() const { return false; }
 
+    // Pointer i's cursor, null before init().
+    MubCursor* getCursor(int i) const { return i >= 0 && i < kPointerCount ? cursors[i].get() : nullptr; }
+    // Stand-ins until the level transitions exist (ModelTransitionStandIns.cpp).
+    void playLevel(const std::string& id, bool skipCameraAnim);
+    void showWorld(bool transitionIn, bool transitionOut);
+    void showIslandMap(bool transition);
+
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
     Dez::Scene* getIslandUiScene() const { return islandUiScene; }
@@ -175,6 +183,7 @@ public:
     int moveCount = 0;
 
 private:
+    void feedCursors();
     void setState(State s);
     void enterWorld();
     void enterLevel();
@@ -211,6 +220,7 @@ private:
     bool kezcReturnsToIsland = false;
     std::atomic<float> baseZoom{1.0f};
     RozAva::Vector2 lastCursorPositions[kPointerCount];
+    std::unique_ptr<MubCursor> cursors[kPointerCount];
     int primaryMouseId = -1;
     bool gameMenuShowing = false;
     bool gameMenuAllowed = true;

@@ -96,7 +96,8 @@ public:
 
     // SceneListener
     void objectAdded(Dez::SceneObject*) override {}
-    void objectRemoved(Dez::SceneObject*) override {}
+    // No pointer may keep an object that left the scene.
+    void objectRemoved(Dez::SceneObject* object) override;
     // A level is copied only by its copy constructor.
     RozAva::Cloneable* clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
@@ -323,6 +324,15 @@ public:
     void stopAllWhistles();
     void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
     void updateClipRect(bool force);
+    // Stand-ins until the level's HUD exists (LevelModelHudStandIns.cpp).
+    void panView(float fraction);
+    void pause();
+    void resume();
+    void startWhistle(int j);
+    void stopWhistle(int j);
+    void setRetryAndMenuButtonsVisible(bool visible);
+    void setRetryAndMenuButtonsEnabled(bool enabled);
+    void setStartTime();
 
     Dez::Sound* loopSound = nullptr;
     bool zoomEnabled = false;
