@@ -22,6 +22,8 @@
 #include "game/balls/MubBall.h"
 #include "game/flow/GameMenuEnabler.h"
 #include "game/flow/MessageSender.h"
+#include "game/flow/MubCursor.h"
+#include "game/flow/Controller.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Rez.h"
 #include "game/flow/StateAdvancer.h"
@@ -93,6 +95,7 @@ void Model::init() {
         gameMenuScene = factory->getScene("GameMenu", "res/scenes");
         islandUiScene = factory->getScene("IslandUi", "res/levels/IslandUi");
     }
+    for (int i = 0; i < kPointerCount; ++i) cursors[i] = std::make_unique<MubCursor>(i);
 }
 
 LevelModel* Model::getLevelModel() {
@@ -260,6 +263,7 @@ void Model::unconditionalTick() {
         if (TankGizmo* gauge = level->getTankGizmo()) gauge->unconditionalTick();
     }
     if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
+    feedCursors();
     queue.tick();
     parallelSet.tick();
 }
@@ -417,6 +421,7 @@ void Model::undo(TimeBug* timeBug) {
     if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
     delete old;
     Rez::instance()->popGameTime();
+    if (Controller* controller = Rez::instance()->getController()) controller->resetObjectsUnderMouse(false);
 }
 
 void Model::clearUndoStack() {

@@ -18,6 +18,7 @@
 
 class LevelModel;
 class MoviePlayer;
+class MubCursor;
 class MubBall;
 class TickableCanceller;
 class TimeBug;
@@ -168,6 +169,8 @@ public:
     bool isShowingConfirmUndelete() const { return false; }
     bool isSelectingProfile() const { return false; }
 
+    // Pointer i's cursor, null before init().
+    MubCursor* getCursor(int i) const { return i >= 0 && i < kPointerCount ? cursors[i].get() : nullptr; }
     // Transitions between the maps, the levels, the cutscenes and the
     // credits, as queued scripts (game/flow/ModelTransitions.cpp).
     void playLevel(const std::string& id, bool skipCameraAnim);
@@ -194,6 +197,7 @@ public:
     int moveCount = 0;
 
 private:
+    void feedCursors();
     void setState(State s);
     void enterWorld();
     void enterLevel();
@@ -231,6 +235,7 @@ private:
     bool kezcReturnsToIsland = false;
     std::atomic<float> baseZoom{1.0f};
     RozAva::Vector2 lastCursorPositions[kPointerCount];
+    std::unique_ptr<MubCursor> cursors[kPointerCount];
     int primaryMouseId = -1;
     bool gameMenuShowing = false;
     bool gameMenuAllowed = true;

@@ -115,7 +115,7 @@ unsigned char* Rez::saveFileKey() {
 Rez::Rez() {
     RozAva::Messenger::init();
     model = new Model();
-    controller = std::make_unique<Controller>();
+    controller = std::make_unique<Controller>(model);
     version = "1.5linux";
     version += "64";
 }
@@ -123,6 +123,7 @@ Rez::Rez() {
 Rez::~Rez() {
     delete model;
     model = nullptr;
+    stopListening();
     controller.reset();
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
@@ -233,6 +234,7 @@ void Rez::load() {
 }
 
 void Rez::loadComplete() {
+    startListening();
     model->init();
     if (startupLevel) {
         model->playLevel(startupLevel, false);
@@ -277,8 +279,7 @@ void Rez::update() {
     countUpdate();
     MubBall::cacheTickGameTime();
     Particle::cacheTickGameTime();
-    model->unconditionalTick();
-    if (!controller->isPaused()) model->tick();
+    controller->update();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updatePerformanceBenchmark();
 }
@@ -289,7 +290,9 @@ void Rez::countUpdate() {
     ticksSinceBase += 1.0f;
 }
 
-void Rez::updateFraction(float) {}
+void Rez::updateFraction(float f) {
+    controller->updateFraction(f);
+}
 
 void Rez::draw(Dez::Graphics* g) {
     g->pushDebug("Rez");
@@ -323,6 +326,7 @@ void Rez::handleMouseAdded(int index) {
 }
 
 void Rez::handleMouseRemoved(int index) {
+    releasePointer(index);
     if (index != model->getPrimaryMouseId()) return;
     model->setPrimaryMouseId(-1);
     for (int i = 0; i < kPointerCount; ++i) {
@@ -405,6 +409,7 @@ void Rez::handleModelStateChange() {
         default:
             break;
     }
+    controller->handleModelStateChange();
 }
 
 void Rez::getMovieTransform(float* scale, float* offsetX, float* offsetY) const {

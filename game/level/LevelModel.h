@@ -99,7 +99,8 @@ public:
 
     // SceneListener
     void objectAdded(Dez::SceneObject*) override {}
-    void objectRemoved(Dez::SceneObject*) override {}
+    // No pointer may keep an object that left the scene.
+    void objectRemoved(Dez::SceneObject* object) override;
     // A level is copied only by its copy constructor.
     RozAva::Cloneable* clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}

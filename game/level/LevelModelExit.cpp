@@ -21,7 +21,7 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/effects/SuckEffect.h"
-#include "game/flow/LevelController.h"
+#include "game/flow/Controller.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/flow/TextEffect.h"
@@ -225,8 +225,9 @@ void LevelModel::checkEndOfLevel() {
         }
     }
     const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
+    Controller* controller = Rez::instance()->getController();
     for (const auto& goal : endCriteria) {
-        if (goal->isMet()) LevelController::doEndCriteriaMet(goal.get(), id, false);
+        if (goal->isMet() && controller) controller->getLevelController().doEndCriteriaMet(goal.get(), id, false);
     }
 }
 
