@@ -18,6 +18,7 @@ class BallTemplate;
 
 class CollectedGizmo;
 class EndCriteria;
+class ExitPointer;
 class Fire;
 
 class DetachmentStrand;
@@ -99,7 +100,7 @@ public:
 
     // SceneListener
     void objectAdded(Dez::SceneObject*) override {}
-    // No pointer may keep an object that left the scene.
+    // A finished time bug leaves the list as its scene removes it.
     void objectRemoved(Dez::SceneObject* object) override;
     // A level is copied only by its copy constructor.
     RozAva::Cloneable* clone(CopyMap*) override { return nullptr; }
@@ -122,8 +123,11 @@ public:
 
     void setTimeBugProbability(float p) { timeBugProbability = p; }
     float getTimeBugProbability() const { return timeBugProbability; }
-    bool canAddTimeBug() const { return timeBugCount < kMaxTimeBugs; }
+    bool canAddTimeBug() const { return int(timeBugs.size()) < kMaxTimeBugs; }
     void addTimeBug(const RozAva::Vector2& position);
+    int getTimeBugCount() const { return int(timeBugs.size()); }
+    TimeBug* getTimeBug(int i) const { return timeBugs[size_t(i)]; }
+    ExitPointer* getExitPointer() const { return exitPointer; }
     void notifyUndo(LevelModel* previous, TimeBug* clickedBug);
 
     // The structure string: the level's balls and strands as text records,
@@ -417,7 +421,18 @@ private:
     bool canCapture(MubBall* ball);
     void showCaptureText();
     void lightRetryButtonIfStranded();
-    void copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    // The copy constructor's steps (LevelModelCopy.cpp).
+    void copyValues(LevelModel* source);
+    void copyTank(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyBalls(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyPointers(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyExit(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void letGoOfEverything();
+    void copyGizmosAndButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBug);
+    void updateExitPointer();
+    void letFiresLight(MubBall* ball);
+    void retargetTimeBugsNear(MubBall* ball);
     void removeStructure();
 
     // Dragging
@@ -478,7 +493,8 @@ private:
     float levelZoom = 1.0f;
     std::string musicId;
     float timeBugProbability = 0.3f;
-    int timeBugCount = 0;
+    std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
+    ExitPointer* exitPointer = nullptr;
     bool panningEnabled = true;
     bool ballSelectionEnabled = true;
     bool letterboxed = false;
