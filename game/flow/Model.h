@@ -17,6 +17,7 @@
 #include "game/flow/MouseAccess.h"
 
 class LevelModel;
+class MomGizmo;
 class MoviePlayer;
 class MubBall;
 class TimeBug;
@@ -167,6 +168,14 @@ public:
     bool isShowingConfirmUndelete() const { return false; }
     bool isSelectingProfile() const { return false; }
 
+    // The question character (game/flow/ModelMom.cpp): shown in the scene of
+    // the current state's level, made once and kept between showings.
+    void setMomVisible(bool visible);
+    MomGizmo* getMomGizmo() const { return momGizmo.get(); }
+    // Takes the character out of the level's scene before that scene goes,
+    // since the scene would delete what it holds.
+    void takeMomGizmoOutOf(LevelModel* level);
+
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
     Dez::Scene* getIslandUiScene() const { return islandUiScene; }
@@ -219,6 +228,7 @@ private:
     // sequence (run in the parallel set), null when none runs.
     RozAva::TickableSet* islandNameLoop = nullptr;
     RozAva::TickableQueue* islandNameQueue = nullptr;
+    std::unique_ptr<MomGizmo> momGizmo;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;

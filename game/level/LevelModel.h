@@ -320,6 +320,10 @@ public:
     bool doubleStrandsEnabled = true;
 
     void addRetryButton();
+    // The retry and menu buttons, those that exist; enabling also covers the
+    // scene's terminal button (LevelModelButtons.cpp).
+    void setRetryAndMenuButtonsVisible(bool visible);
+    void setRetryAndMenuButtonsEnabled(bool enabled);
     void stopAllWhistles();
     void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
     void updateClipRect(bool force);
