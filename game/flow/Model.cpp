@@ -24,10 +24,12 @@
 #include "game/flow/MessageSender.h"
 #include "game/flow/MubCursor.h"
 #include "game/flow/Controller.h"
+
+#include "game/flow/MomGizmo.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Rez.h"
 #include "game/flow/StateAdvancer.h"
-#include "game/flow/TickableCanceller.h"
+#include "game/flow/LoopingMovieStep.h"
 #include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/TankGizmo.h"
@@ -78,6 +80,9 @@ Model::~Model() {
     undoStack.clear();
     Rez::instance()->clearGameTimeStack();
     cancelMovies();
+    // The scenes below would delete the character the model owns.
+    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel, currentLevelModel, pendingLevelModel})
+        takeMomGizmoOutOf(level);
     overlayScene.reset();
     SceneFactory::releaseOrDelete(gameMenuScene);
     SceneFactory::releaseOrDelete(islandUiScene);
@@ -264,6 +269,8 @@ void Model::unconditionalTick() {
     }
     if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
     feedCursors();
+
+    if (momGizmo) momGizmo->tick();
     queue.tick();
     parallelSet.tick();
 }
@@ -317,17 +324,14 @@ void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop,
     Movie* movie = MovieFactory::instance() ? MovieFactory::instance()->getMovie(name, params) : nullptr;
     auto* player = new MoviePlayer(name, movie, appClock, true, false, false);
     player->setIsLooping(loop);
-    auto* both = new RozAva::TickableSet();
-    both->add(player);
     if (loop) {
         // The looping movie plays until t has finished.
-        auto* untilDone = new RozAva::TickableQueue(true);
-        untilDone->add(t);
-        untilDone->add(new TickableCanceller(player, true));
-        both->add(untilDone);
-    } else {
-        both->add(t);
+        queue.add(new LoopingMovieStep(player, t));
+        return;
     }
+    auto* both = new RozAva::TickableSet();
+    both->add(player);
+    both->add(t);
     queue.add(both);
 }
 
@@ -419,6 +423,7 @@ void Model::undo(TimeBug* timeBug) {
     queue.cancel();
     parallelSet.cancel();
     if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
+    takeMomGizmoOutOf(old);
     delete old;
     Rez::instance()->popGameTime();
     if (Controller* controller = Rez::instance()->getController()) controller->resetObjectsUnderMouse(false);

@@ -17,6 +17,7 @@
 #include "game/flow/MouseAccess.h"
 
 class LevelModel;
+class MomGizmo;
 class MoviePlayer;
 class MubCursor;
 class MubBall;
@@ -189,6 +190,14 @@ public:
     MoviePlayer* getCreditsPlayer() const { return creditsPlayer; }
     const std::string& getLastLevelId() const { return lastLevelId; }
 
+    // The question character (game/flow/ModelMom.cpp): shown in the scene of
+    // the current state's level, made once and kept between showings.
+    void setMomVisible(bool visible);
+    MomGizmo* getMomGizmo() const { return momGizmo.get(); }
+    // Takes the character out of the level's scene before that scene goes,
+    // since the scene would delete what it holds.
+    void takeMomGizmoOutOf(LevelModel* level);
+
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
     Dez::Scene* getIslandUiScene() const { return islandUiScene; }
@@ -248,6 +257,8 @@ private:
     // credits run.
     MoviePlayer* creditsPlayer = nullptr;
     TickableCanceller* creditsCanceller = nullptr;
+
+    std::unique_ptr<MomGizmo> momGizmo;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;
