@@ -12,6 +12,7 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Drawable.h"
+#include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -31,6 +32,7 @@
 #include "game/level/TankGizmo.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/ui/ProfileGizmo.h"
 
 namespace {
 
@@ -68,6 +70,44 @@ Dez::Camera* cameraOf(LevelModel* level) {
     return level && level->getScene() ? level->getScene()->getCamera() : nullptr;
 }
 
+// Plays a looping movie until a companion step has finished, then stops it.
+// It owns both, so a movie that ends early (missing or cancelled) leaves no
+// dangling pointer behind for the stop.
+class LoopUntilDone : public RozAva::Tickable {
+public:
+    LoopUntilDone(MoviePlayer* player, RozAva::Tickable* until)
+        : RozAva::Tickable(true), player(player), until(until) {}
+    ~LoopUntilDone() override {
+        dispose(player);
+        dispose(until);
+    }
+    bool tick() override {
+        if (player && player->tick()) dispose(player);
+        if (until && until->tick()) dispose(until);
+        if (until) return false;
+        stopPlayer();
+        return true;
+    }
+    void cancel() override {
+        if (until) until->cancel();
+        dispose(until);
+        stopPlayer();
+    }
+
+private:
+    void stopPlayer() {
+        if (player) player->cancel();
+        dispose(player);
+    }
+    template <class T>
+    static void dispose(T*& item) {
+        if (item && item->autoDelete) delete item;
+        item = nullptr;
+    }
+    MoviePlayer* player;
+    RozAva::Tickable* until;
+};
+
 }  // namespace
 
 Model::Model() : overlayScene(std::make_unique<Dez::Scene>("_overlayScene", false)) {
@@ -79,6 +119,7 @@ Model::Model() : overlayScene(std::make_unique<Dez::Scene>("_overlayScene", fals
 
 Model::~Model() {
     tearingDown = true;
+    detachDialogs();
     queue.cancel();
     parallelSet.cancel();
     undoStack.clear();
@@ -321,17 +362,13 @@ void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop,
     Movie* movie = MovieFactory::instance() ? MovieFactory::instance()->getMovie(name, params) : nullptr;
     auto* player = new MoviePlayer(name, movie, appClock, true, false, false);
     player->setIsLooping(loop);
+    if (loop) {
+        queue.add(new LoopUntilDone(player, t));
+        return;
+    }
     auto* both = new RozAva::TickableSet();
     both->add(player);
-    if (loop) {
-        // The looping movie plays until t has finished.
-        auto* untilDone = new RozAva::TickableQueue(true);
-        untilDone->add(t);
-        untilDone->add(new TickableCanceller(player, true));
-        both->add(untilDone);
-    } else {
-        both->add(t);
-    }
+    both->add(t);
     queue.add(both);
 }
 

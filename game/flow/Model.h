@@ -21,9 +21,13 @@ class MoviePlayer;
 class MubBall;
 class TimeBug;
 
+class ProfileGizmo;
+
 namespace Dez {
 class ButtonGizmo;
 class Camera;
+class InputFieldGizmo;
+class LabelGizmo;
 class Scene;
 class SceneObject;
 }  // namespace Dez
@@ -163,9 +167,53 @@ public:
     void setFocusLevelId(const std::string& id) { focusLevelId = id; }
     const std::string& getFocusLevelId() const { return focusLevelId; }
     void setLastLevelId(const std::string& id) { lastLevelId = id; }
-    bool isShowingStatusMessage() const { return false; }
-    bool isShowingConfirmUndelete() const { return false; }
-    bool isSelectingProfile() const { return false; }
+
+    // Transitions between the world map, islands and levels: queued scripts
+    // of movies, states and level loading steps.
+    void playLevel(const std::string& id, bool skipCameraAnim);
+    void showWorld(bool transitionIn, bool transitionOut);
+    void showIslandMap(bool transition);
+    // Opens island 0 to 4, reloading its map only when another one is loaded.
+    void showIslandMap(int island, bool transitionIn, bool transitionOut, bool showSeason);
+    void showCredits();
+    void creditsOver();
+
+    // Overlay dialogs, built in code on first use and kept until the model
+    // goes (game/ui/OverlayDialogs.cpp). A dialog shows while its first
+    // object is in a scene.
+    void askPlayerName(int slot);
+    void hideAskPlayerName();
+    bool isAskingPlayerName() const;
+    Dez::UString getPlayerNameFieldValue() const;
+    // As a click on OK: the Return key of the name dialog.
+    void clickPlayerNameOkButton();
+    void askSelectProfile();
+    void updateProfileButtons();
+    void hideAskSelectProfile();
+    bool isSelectingProfile() const;
+    // params may be null.
+    void showStatusMessage(const Dez::UString& title, const Dez::UString& body, bool showOk,
+                           const std::string& okMessage, bool showCancel, const std::string& cancelMessage,
+                           bool showSkip, const std::string& skipMessage, std::map<std::string, std::string>* params);
+    void hideStatusMessage();
+    bool isShowingStatusMessage() const;
+    void showConfirmUndelete();
+    void hideConfirmUndelete();
+    bool isShowingConfirmUndelete() const;
+    // Takes the dialog objects out of a scene that is about to go, which
+    // would delete them with itself.
+    void releaseDialogsFrom(Dez::Scene* scene);
+    Dez::InputFieldGizmo* getPlayerNameField() const { return playerNameField.get(); }
+    Dez::ButtonGizmo* getPlayerNameOkButton() const { return playerNameOkButton.get(); }
+    Dez::ButtonGizmo* getProfileDeleteButton(int slot) const { return profileDeleteButtons[slot].get(); }
+    ProfileGizmo* getProfileSlotButton(int slot) const { return profileSlotButtons[slot].get(); }
+    Dez::LabelGizmo* getMessageTitle() const { return messageTitle.get(); }
+    Dez::LabelGizmo* getMessageBody() const { return messageBody.get(); }
+    Dez::ButtonGizmo* getMessageOkButton() const { return messageOkButton.get(); }
+    Dez::ButtonGizmo* getMessageCancelButton() const { return messageCancelButton.get(); }
+    Dez::ButtonGizmo* getMessageSkipButton() const { return messageSkipButton.get(); }
+    Dez::ButtonGizmo* getUndeleteOkButton() const { return undeleteOkButton.get(); }
+    Dez::ButtonGizmo* getUndeleteYesButton() const { return undeleteYesButton.get(); }
 
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
@@ -219,6 +267,33 @@ private:
     // sequence (run in the parallel set), null when none runs.
     RozAva::TickableSet* islandNameLoop = nullptr;
     RozAva::TickableQueue* islandNameQueue = nullptr;
+    // The overlay dialogs' objects; null until each dialog is first built.
+    void buildPlayerNameDialog();
+    void buildProfileSelection();
+    void buildStatusMessage();
+    void buildConfirmUndelete();
+    // Takes every dialog object out of its scene, which would delete it.
+    void detachDialogs();
+    std::unique_ptr<Dez::SceneObject> playerNameBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> playerNamePrompt;
+    std::unique_ptr<Dez::InputFieldGizmo> playerNameField;
+    std::unique_ptr<Dez::ButtonGizmo> playerNameOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> playerNameCancelButton;
+    std::unique_ptr<Dez::SceneObject> profileBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> profileTitle;
+    std::unique_ptr<ProfileGizmo> profileSlotButtons[3];
+    std::unique_ptr<Dez::ButtonGizmo> profileDeleteButtons[3];
+    std::unique_ptr<Dez::SceneObject> messageBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> messageTitle;
+    std::unique_ptr<Dez::LabelGizmo> messageBody;
+    std::unique_ptr<Dez::ButtonGizmo> messageOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> messageCancelButton;
+    std::unique_ptr<Dez::ButtonGizmo> messageSkipButton;
+    std::unique_ptr<Dez::SceneObject> undeletePanel;
+    std::unique_ptr<Dez::LabelGizmo> undeleteTitle;
+    std::unique_ptr<Dez::LabelGizmo> undeleteBody;
+    std::unique_ptr<Dez::ButtonGizmo> undeleteOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> undeleteYesButton;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;
