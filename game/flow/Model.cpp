@@ -12,6 +12,7 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Drawable.h"
+#include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -24,7 +25,6 @@
 #include "game/flow/MessageSender.h"
 #include "game/flow/MubCursor.h"
 #include "game/flow/Controller.h"
-
 #include "game/flow/MomGizmo.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Rez.h"
@@ -35,6 +35,7 @@
 #include "game/level/TankGizmo.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/ui/ProfileGizmo.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ Model::Model() : overlayScene(std::make_unique<Dez::Scene>("_overlayScene", fals
 
 Model::~Model() {
     tearingDown = true;
+    detachDialogs();
     queue.cancel();
     parallelSet.cancel();
     dropCredits();

@@ -22,11 +22,14 @@ class MoviePlayer;
 class MubCursor;
 class MubBall;
 class TickableCanceller;
+class ProfileGizmo;
 class TimeBug;
 
 namespace Dez {
 class ButtonGizmo;
 class Camera;
+class InputFieldGizmo;
+class LabelGizmo;
 class Scene;
 class SceneObject;
 }  // namespace Dez
@@ -166,9 +169,43 @@ public:
     void setFocusLevelId(const std::string& id) { focusLevelId = id; }
     const std::string& getFocusLevelId() const { return focusLevelId; }
     void setLastLevelId(const std::string& id) { lastLevelId = id; }
-    bool isShowingStatusMessage() const { return false; }
-    bool isShowingConfirmUndelete() const { return false; }
-    bool isSelectingProfile() const { return false; }
+
+    // Overlay dialogs, built in code on first use and kept until the model
+    // goes (game/ui/OverlayDialogs.cpp). A dialog shows while its first
+    // object is in a scene.
+    void askPlayerName(int slot);
+    void hideAskPlayerName();
+    bool isAskingPlayerName() const;
+    Dez::UString getPlayerNameFieldValue() const;
+    // As a click on OK: the Return key of the name dialog.
+    void clickPlayerNameOkButton();
+    void askSelectProfile();
+    void updateProfileButtons();
+    void hideAskSelectProfile();
+    bool isSelectingProfile() const;
+    // params may be null.
+    void showStatusMessage(const Dez::UString& title, const Dez::UString& body, bool showOk,
+                           const std::string& okMessage, bool showCancel, const std::string& cancelMessage,
+                           bool showSkip, const std::string& skipMessage, std::map<std::string, std::string>* params);
+    void hideStatusMessage();
+    bool isShowingStatusMessage() const;
+    void showConfirmUndelete();
+    void hideConfirmUndelete();
+    bool isShowingConfirmUndelete() const;
+    // Takes the dialog objects out of a scene that is about to go, which
+    // would delete them with itself.
+    void releaseDialogsFrom(Dez::Scene* scene);
+    Dez::InputFieldGizmo* getPlayerNameField() const { return playerNameField.get(); }
+    Dez::ButtonGizmo* getPlayerNameOkButton() const { return playerNameOkButton.get(); }
+    Dez::ButtonGizmo* getProfileDeleteButton(int slot) const { return profileDeleteButtons[slot].get(); }
+    ProfileGizmo* getProfileSlotButton(int slot) const { return profileSlotButtons[slot].get(); }
+    Dez::LabelGizmo* getMessageTitle() const { return messageTitle.get(); }
+    Dez::LabelGizmo* getMessageBody() const { return messageBody.get(); }
+    Dez::ButtonGizmo* getMessageOkButton() const { return messageOkButton.get(); }
+    Dez::ButtonGizmo* getMessageCancelButton() const { return messageCancelButton.get(); }
+    Dez::ButtonGizmo* getMessageSkipButton() const { return messageSkipButton.get(); }
+    Dez::ButtonGizmo* getUndeleteOkButton() const { return undeleteOkButton.get(); }
+    Dez::ButtonGizmo* getUndeleteYesButton() const { return undeleteYesButton.get(); }
 
     // Pointer i's cursor, null before init().
     MubCursor* getCursor(int i) const { return i >= 0 && i < kPointerCount ? cursors[i].get() : nullptr; }
@@ -259,6 +296,34 @@ private:
     TickableCanceller* creditsCanceller = nullptr;
 
     std::unique_ptr<MomGizmo> momGizmo;
+
+    // The overlay dialogs' objects; null until each dialog is first built.
+    void buildPlayerNameDialog();
+    void buildProfileSelection();
+    void buildStatusMessage();
+    void buildConfirmUndelete();
+    // Takes every dialog object out of its scene, which would delete it.
+    void detachDialogs();
+    std::unique_ptr<Dez::SceneObject> playerNameBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> playerNamePrompt;
+    std::unique_ptr<Dez::InputFieldGizmo> playerNameField;
+    std::unique_ptr<Dez::ButtonGizmo> playerNameOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> playerNameCancelButton;
+    std::unique_ptr<Dez::SceneObject> profileBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> profileTitle;
+    std::unique_ptr<ProfileGizmo> profileSlotButtons[3];
+    std::unique_ptr<Dez::ButtonGizmo> profileDeleteButtons[3];
+    std::unique_ptr<Dez::SceneObject> messageBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> messageTitle;
+    std::unique_ptr<Dez::LabelGizmo> messageBody;
+    std::unique_ptr<Dez::ButtonGizmo> messageOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> messageCancelButton;
+    std::unique_ptr<Dez::ButtonGizmo> messageSkipButton;
+    std::unique_ptr<Dez::SceneObject> undeletePanel;
+    std::unique_ptr<Dez::LabelGizmo> undeleteTitle;
+    std::unique_ptr<Dez::LabelGizmo> undeleteBody;
+    std::unique_ptr<Dez::ButtonGizmo> undeleteOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> undeleteYesButton;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;
