@@ -23,10 +23,6 @@ bool samePoint(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     return a.x == b.x && a.y == b.y;
 }
 
-float length(const RozAva::Vector2& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 RozAva::Vector2 mousePosition(int player) {
     Dez::Mouse* mouse = mouseOrNull(player);
     return mouse ? mouse->getPosition() : RozAva::Vector2(0.0f, 0.0f);
