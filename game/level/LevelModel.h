@@ -241,6 +241,8 @@ public:
     ZezuZod::RadialForceField* getExitForceField() const { return exitForceField; }
     CollectedGizmo* getCollectedGizmo() const { return collectedGizmo; }
     int getPipeHitCount() const { return pipeHitCount; }
+    int getBallsCollected() const { return ballsCollected; }
+    int getBallsRequired() const { return ballsRequired; }
 
     // A floating text in the level's scene, run and deleted by the level.
     void showTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x, float y,

@@ -183,8 +183,10 @@ void LevelModel::processCollisionEvents() {
             MubBall* ball = dragBall[j];
             if (!sweeps[j] || !ball) continue;
             // The ball went through a wall this tick: it goes back to where it
-            // was and (once dragging exists) is let go there.
-            ball->setPosition(sweeps[j]->getSweepGeom()->getFrom());
+            // was and is let go there.
+            const Vector2 from = sweeps[j]->getSweepGeom()->getFrom();
+            ball->setPosition(from);
+            releaseDragBall(j, from, false);
             const Vector2 v = ball->getVelocity();
             const float speed = length(v);
             if (speed > 20.0f) ball->setVelocity(v.x * 20.0f / speed, v.y * 20.0f / speed);
@@ -365,9 +367,15 @@ void LevelModel::shatter(Body* body) {
 }
 
 void LevelModel::killBill(MubBall* ball) {
-    // Pointers holding the ball let go of it here, once dragging exists.
-    for (MubBall*& candidate : selectionCandidate) {
-        if (candidate == ball) candidate = nullptr;
+    for (int j = 0; j < kPointerCount; ++j) {
+        if (dragBall[j] == ball) {
+            if (ball->isAttachedActively()) destroyDetachmentStrand(j);
+            const MubBall::State state = ball->getState();
+            releaseDragBall(j, ball->getPosition(), false);
+            // Letting go drops the ball; a dying one stays dead.
+            ball->setState(state);
+        }
+        if (selectionCandidate[j] == ball) selectionCandidate[j] = nullptr;
     }
     if (ball->isAttachedActively()) {
         for (int j = 0; j < kPointerCount; ++j) {

@@ -56,6 +56,7 @@ bool inLevelState() {
 
 // Pipe-hit sounds are numbered 1 to 11.
 const int kPipeHitSounds = 11;
+const int kCaptureSplatCount = 6;
 
 }  // namespace
 
@@ -178,6 +179,7 @@ bool LevelModel::captureAtExit(MubBall* ball) {
     showCaptureText();
     ball->setPipe(pipe);
     if (ballsCollected > ballsRequired) ball->playSound(MubBall::SOUND_ATTACHCLOSER, 1.0f, false);
+    squirt(ball, kCaptureSplatCount);
     char sound[64];
     std::snprintf(sound, sizeof sound, "SOUND_GLOBAL_PIPEHIT%d", std::min(pipeHitCount, kPipeHitSounds));
     Dez::Environment::playSound(sound, false, 1.0f);

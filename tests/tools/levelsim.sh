@@ -7,6 +7,10 @@
 #   exit:    on a 1280 x 720 surface, a level whose structure already reaches its exit
 #            (tests/data/levelsim, played on the scene of "Foothold") drops the
 #            continue button once and lays the tank out at that size.
+
+#   solution LEVEL SCRIPT N: the level's scripted solution reaches a goal within N updates.
+#   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
+#   script:  the same seed gives the same output; a script line it cannot read stops it.
 set -u
 sim=$1
 mode=$2
@@ -67,6 +71,33 @@ exit)
     drops=$(grep -c "scale=" "$HOME/err")
     [ "$drops" -eq 1 ] || fail "the tank was laid out $drops times"
     grep -q "scale=1.20   xscale=1.60   yscale=1.20   baseZoom=1.20" "$HOME/err" || fail "$(grep scale= "$HOME/err")"
+
+solution)
+    level=$3 script=$4 limit=$5
+    out=$("$sim" "$level" --script "$script" --until-goal "$limit" --seed 1 2>/dev/null)
+    status=$?
+    echo "$out" | grep -E '^(event|script|pointer [0-9]: released)'
+    echo "$out" | grep '^update ' | tail -1
+    ((status == 0)) || fail "no goal within $limit updates (exit $status)"
+    echo "$out" | grep -q '^event [0-9]*: goal met ' || fail "no goal line"
+    ;;
+control)
+    script=$3 limit=$4
+    out=$("$sim" Foothold --script "$script" --until-goal "$limit" --seed 1 2>/dev/null)
+    status=$?
+    echo "$out" | grep '^update ' | tail -1
+    ((status == 4)) || fail "expected exit 4 (no goal), got $status"
+    ;;
+script)
+    commands="0 move 0 -60 15; 30 press 0; 31 glide 0 -60 200 20; +40 release 0; +10 print"
+    one=$("$sim" Stilts --commands "$commands" --updates 150 --seed 7 2>/dev/null) || fail "first run exited with $?"
+    two=$("$sim" Stilts --commands "$commands" --updates 150 --seed 7 2>/dev/null) || fail "second run exited with $?"
+    [[ $one == "$two" ]] || fail "the same seed gave different output"
+    echo "$one" | grep -q '^pointer 0 at ' || fail "no pointer line"
+    for bad in "0 jump 0" "5 move 0 1" "5 move 9 1 2" "x print" "5 print; 4 print" "0 glide 0 1 2 0"; do
+        "$sim" Stilts --commands "$bad" --updates 10 >/dev/null 2>&1 && fail "accepted '$bad'"
+    done
+    "$sim" Stilts --script /nonexistent/script.txt --updates 10 >/dev/null 2>&1 && fail "ran without its script"
     ;;
 *)
     fail "unknown mode $mode"

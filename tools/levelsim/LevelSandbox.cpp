@@ -16,6 +16,9 @@
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/render/BodyRenderer.h"
+#include "levelsim/LevelScript.h"
+#include "levelsim/LevelWatch.h"
+#include "levelsim/ScriptPointers.h"
 #include "physics/World.h"
 
 namespace {
@@ -32,7 +35,11 @@ const char* stateName(int s) {
 
 }  // namespace
 
-LevelSandbox::LevelSandbox(const Options& o) : options(o) {}
+LevelSandbox::LevelSandbox(const Options& o) : options(o) {
+    if (options.untilGoal > 0) options.updates = options.untilGoal;
+}
+
+LevelSandbox::~LevelSandbox() = default;
 
 bool LevelSandbox::start() {
     std::srand(options.seed);
@@ -57,7 +64,30 @@ bool LevelSandbox::start() {
     ZezuZod::World* world = level->getScene()->getSimulation();
     std::printf("level %s: bodies=%d fields=%d\n", options.level.c_str(), world ? world->getBodyCount() : 0,
                 world ? world->getForceFieldCount() : 0);
-    return true;
+    watch = std::make_unique<LevelWatch>(level);
+    return startScript();
+}
+
+bool LevelSandbox::startScript() {
+    pointers = std::make_unique<LevelScriptPointers>(level);
+    script = std::make_unique<LevelScript>(level, pointers.get(), [this] { report(); });
+    if (!options.scriptFile.empty() && !script->load(options.scriptFile)) return false;
+    std::string text = options.scriptText;
+    for (char& c : text) {
+        if (c == ';') c = '\n';
+    }
+    return script->parse(text, "inline");
+}
+
+bool LevelSandbox::finished() const {
+    return done >= options.updates || (options.untilGoal > 0 && watch && watch->goalMet());
+}
+
+int LevelSandbox::outcome() const {
+    if (hasNaN()) return 3;
+    if (script && script->failed()) return 5;
+    if (options.untilGoal > 0 && !(watch && watch->goalMet())) return 4;
+    return 0;
 }
 
 MubBall* LevelSandbox::place(const std::string& type, float x, float y) {
@@ -130,9 +160,11 @@ void LevelSandbox::dropBalls() {
 }
 
 void LevelSandbox::update() {
+    if (script) script->beforeUpdate(done);
     Rez::instance()->update();
     ++done;
-    if ((options.every > 0 && done % options.every == 0) || done == options.updates) report();
+    if (watch) watch->afterUpdate(done);
+    if ((options.every > 0 && done % options.every == 0) || finished()) report();
 }
 
 bool LevelSandbox::hasNaN() const {
@@ -158,11 +190,35 @@ void LevelSandbox::report() {
         walking += ball->getState() == MubBall::walking;
     }
     for (int i = 0; i < level->getMubStrandCount(); ++i) broken += level->getMubStrand(i)->broken;
-    std::printf("update %d: balls=%d strands=%d/%d dead=%d walking=%d climbing=%d towertop=%.1f quake=%d nan=%d\n",
+    reportPointers();
+    const Model* flow = Rez::instance()->model;
+    const char* exitState = !level->getExit() ? "none" : level->isExitReachable() ? "open" : "closed";
+    std::printf("update %d: balls=%d strands=%d/%d dead=%d walking=%d climbing=%d towertop=%.1f quake=%d nan=%d"
+                " collected=%d/%d exit=%s goals=%s moves=%d undo=%d\n",
                 done, level->getMubBallCount(), level->getMubStrandCount(), strandsMade, level->getDeadBallCount(),
                 walking, climbing, level->getTowerTop() < -1e37f ? 0.0f : level->getTowerTop(),
-                level->isQuaking() ? 1 : 0, hasNaN() ? 1 : 0);
+                level->isQuaking() ? 1 : 0, hasNaN() ? 1 : 0, level->getBallsCollected(), level->getBallsRequired(),
+                exitState, watch ? watch->goalState().c_str() : "none", flow->moveCount, flow->getUndoPointCount());
     std::fflush(stdout);
+}
+
+// One line per pointer the script has used: the ball it hovers, the ball it
+// holds and how many strands the held ball would make if let go now.
+void LevelSandbox::reportPointers() {
+    if (!pointers) return;
+    auto indexOf = [this](const MubBall* ball) {
+        for (int i = 0; ball && i < level->getMubBallCount(); ++i) {
+            if (level->getMubBall(i) == ball) return i;
+        }
+        return -1;
+    };
+    for (int j = 0; j < LevelScriptPointers::kCount; ++j) {
+        if (!pointers->isUsed(j)) continue;
+        const RozAva::Vector2 p = pointers->position(j);
+        std::printf("pointer %d at %.1f %.1f: candidate=%d drag=%d previews=%d\n", j, p.x, p.y,
+                    indexOf(level->getSelectionCandidate(j)), indexOf(level->getDragBall(j)),
+                    level->getDragStrandCount(j));
+    }
 }
 
 void LevelSandbox::draw(Dez::Graphics* g) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class LevelModel;
+class LevelScript;
+class LevelScriptPointers;
+class LevelWatch;
 class MubBall;
 
 namespace Dez {
@@ -27,9 +31,13 @@ public:
         int updates = 500;
         int every = 0;              // report every this many updates; only at the end when 0
         unsigned seed = 1;
+        std::string scriptFile;     // a level script to run (see LevelScript.h)
+        std::string scriptText;     // or its lines given inline, ';' between lines
+        int untilGoal = 0;          // when above 0: stop at a goal, or fail after this many updates
     };
 
     explicit LevelSandbox(const Options& options);
+    ~LevelSandbox();
     LevelSandbox(const LevelSandbox&) = delete;
     LevelSandbox& operator=(const LevelSandbox&) = delete;
 
@@ -39,7 +47,9 @@ public:
     void dropBalls();
     // One game update; reports when it is due.
     void update();
-    bool finished() const { return done >= options.updates; }
+    bool finished() const;
+    // The exit status of the run: 0 when it went as asked.
+    int outcome() const;
     void report();
     // The level's scene with its overlays, and its balls and strands through their body renderers.
     void draw(Dez::Graphics* g);
@@ -49,9 +59,14 @@ public:
 
 private:
     MubBall* place(const std::string& type, float x, float y);
+    bool startScript();
+    void reportPointers();
 
     Options options;
     LevelModel* level = nullptr;
     int done = 0;
     int strandsMade = 0;
+    std::unique_ptr<LevelScriptPointers> pointers;
+    std::unique_ptr<LevelScript> script;
+    std::unique_ptr<LevelWatch> watch;
 };

@@ -3,6 +3,7 @@
 //
 //   kezmire_levelsim [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X]
 //                    [--drop N] [--drop-type T] [--updates N] [--every K] [--seed S]
+//                    [--script FILE] [--commands LINES] [--until-goal N]
 //                    [--png FILE [--camera X Y]] [--data DIR]
 //                    [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]
 //
@@ -14,6 +15,13 @@
 // line per ball (index, type, state, position, velocity, strands, path value,
 // discovered) and the level's counters every K updates, and after the last.
 // Log lines go to standard error when KEZMIRE_DEBUG_LOG is 1.
+//
+// --script runs a level script (see LevelScript.h for its commands), and
+// --commands the same lines given inline, ';' between them. Pointer lines show
+// what each pointer hovers and holds; event lines tell of the exit opening or
+// closing, captures, tank entries and goals met. With --until-goal N the run
+// stops at the first goal met and exits 0, or exits 4 when none is met within
+// N updates. A NaN in a ball exits 3, a script command that fails 5.
 //
 // With --png it runs in a real window instead (under Xvfb for the tests), and
 // once the updates are done draws the scene, strands and balls around the
@@ -97,6 +105,13 @@ bool parse(int argc, char** argv, Settings& s) {
             s.sandbox.every = number();
         } else if (arg == "--seed" && hasValue) {
             s.sandbox.seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--script" && hasValue) {
+            s.sandbox.scriptFile = absolute(argv[++i]);
+        } else if (arg == "--commands" && hasValue) {
+            s.sandbox.scriptText = argv[++i];
+        } else if (arg == "--until-goal" && hasValue) {
+            s.sandbox.untilGoal = number();
+            if (s.sandbox.untilGoal <= 0) return false;
         } else if (arg == "--png" && hasValue) {
             s.png = absolute(argv[++i]);
         } else if (arg == "--camera" && i + 2 < argc) {
@@ -138,7 +153,7 @@ int runHeadless(const Settings& s) {
             sandbox.buildLattice();
             sandbox.dropBalls();
             while (!sandbox.finished()) sandbox.update();
-            status = sandbox.hasNaN() ? 3 : 0;
+            status = sandbox.outcome();
         } else {
             status = 1;
         }
@@ -182,7 +197,7 @@ public:
             status = 1;
         }
         pictured = true;
-        status = status ? status : (sandbox->hasNaN() ? 3 : 0);
+        status = status ? status : sandbox->outcome();
         Dez::Environment::instance()->stopMainLoop();
     }
     void updateFraction(float) override {}
@@ -222,8 +237,9 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, settings)) {
         std::fprintf(stderr,
                      "usage: %s [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X] [--drop N]\n"
-                     "       [--drop-type T] [--updates N] [--every K] [--seed S] [--png FILE [--camera X Y]]\n"
-                     "       [--data DIR] [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]\n",
+                     "       [--drop-type T] [--updates N] [--every K] [--seed S] [--script FILE]\n"
+                     "       [--commands LINES] [--until-goal N] [--png FILE [--camera X Y]] [--data DIR]\n"
+                     "       [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]\n",
                      argv[0]);
         return 2;
     }

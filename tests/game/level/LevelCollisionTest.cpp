@@ -212,6 +212,30 @@ TEST_F(LevelCollisionTest, ADeadBallTakesItsStrandsWithIt) {
     EXPECT_EQ(a->getStrandCount(), 1);
 }
 
+// A pointer holding a ball that dies lets go of it, and a pulled ball's
+// detachment strand goes first.
+TEST_F(LevelCollisionTest, ADeadBallIsLetGoByThePointersHoldingIt) {
+    MubBall* free = ballAt(-200, 0);
+    MubBall* a = ballAt(0, 0);
+    MubBall* b = ballAt(100, 0);
+    join(a, b);
+    a->setState(MubBall::attached);
+    b->setState(MubBall::attached);
+    level->dragBall[0] = free;
+    level->setSelectionCandidate(0, free);
+    level->dragBall[2] = b;
+    level->createDetachmentStrand(2, b);
+    free->setState(MubBall::dead);
+    b->setState(MubBall::dead);
+    level->tick();
+    EXPECT_EQ(level->getDragBall(0), nullptr);
+    EXPECT_EQ(level->getSelectionCandidate(0), nullptr);
+    EXPECT_EQ(level->getDragBall(2), nullptr);
+    EXPECT_EQ(level->getDetachmentStrand(2), nullptr);
+    EXPECT_EQ(level->getDeadBallCount(), 2);
+    EXPECT_EQ(free->getState(), MubBall::dead);
+}
+
 // The push of an explosion is its force times the depth over its radius.
 TEST_F(LevelCollisionTest, BreakGeometryShattersWhenThePushReachesItsNumber) {
     struct Row {
@@ -354,9 +378,10 @@ TEST_F(LevelCollisionTest, ADraggedBallSweptThroughAWallGoesBackAndSlowsToTwenty
     EXPECT_FLOAT_EQ(ball->getPosition().x, 0.0f);
     EXPECT_NEAR(ball->getVelocity().x, 12.0f, 1e-3);
     EXPECT_NEAR(ball->getVelocity().y, 16.0f, 1e-3);
+    EXPECT_EQ(level->getDragBall(1), nullptr);
+    EXPECT_NE(ball->getState(), MubBall::dragging);
     level->updateSweepGeoms(false);
     EXPECT_EQ(world->getBodyById("sweep_geom_1"), nullptr);
-    level->dragBall[1] = nullptr;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "engine/scene/Scene.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/MubBall.h"
+#include "game/balls/BallTemplate.h"
 #include "game/balls/MubStrand.h"
+#include "game/effects/SimpleParticleEffect.h"
 #include "game/level/EndCriteriaCollision.h"
 #include "game/level/EndCriteriaHeight.h"
 #include "game/level/EndCriteriaMessage.h"
@@ -120,6 +122,30 @@ TEST_F(LevelGoalsTest, AFreeOrDraggedBallDoesNotOpenTheExit) {
     level->suckBalls();
     EXPECT_FALSE(level->isExitReachable());
     (void)loose;
+}
+
+TEST_F(LevelGoalsTest, AFreeBallAtTheOpenExitGoesIntoThePipeWithASplat) {
+    level = playLevel("Exit", leveltest::levelXml("<levelexit pos='0,0' radius='50'/>"
+                                                  "<pipe><Vertex x='0' y='0'/><Vertex x='0' y='200'/></pipe>"));
+    attachedWalker(10, 10);
+    level->suckBalls();
+    ASSERT_TRUE(level->isExitReachable());
+    MubBall* free = ball("Walker", -20, 5);
+    free->getTemplate()->setSplatImageIds({"IMAGE_SPLAT"});
+    free->setState(MubBall::falling);
+    free->setVelocity(0, -3);
+    const size_t objectsBefore = level->getScene()->getObjects().size();
+
+    level->tick();
+    EXPECT_EQ(free->getState(), MubBall::pipe);
+    EXPECT_EQ(level->getBallsCollected(), 1);
+    EXPECT_FALSE(free->isInWorld(nullptr));
+    int splatParticles = 0;
+    const auto& objects = level->getScene()->getObjects();
+    for (size_t i = objectsBefore; i < objects.size(); ++i) {
+        if (auto* splat = dynamic_cast<SimpleParticleEffect*>(objects[i])) splatParticles += splat->getEmittedCount();
+    }
+    EXPECT_EQ(splatParticles, 6);
 }
 
 TEST_F(LevelGoalsTest, FiveOfFiveDropsTheContinueButtonOnceAndHidesTheButtons) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+class LevelModel;
+class MubBall;
+
+// Watches a level between updates and prints a line for each event: the
+// exit opening or closing, a ball captured into the pipe, a ball entering
+// the tank, a goal met. The exit goal is met once enough balls are
+// collected; the level's other goals are met when the level's end test
+// declares them.
+class LevelWatch {
+public:
+    explicit LevelWatch(LevelModel* level);
+    ~LevelWatch();
+    LevelWatch(const LevelWatch&) = delete;
+    LevelWatch& operator=(const LevelWatch&) = delete;
+
+    void afterUpdate(int update);
+    bool goalMet() const { return !metGoals.empty(); }
+    // "none", or the goals met so far, comma separated.
+    std::string goalState() const;
+
+private:
+    static void onLogLine(const char* message);
+
+    LevelModel* level;
+    bool exitOpen = false;
+    int tankBalls = 0;
+    std::set<const MubBall*> captured;
+    std::set<std::string> metGoals;
+};
