@@ -328,6 +328,8 @@ TEST_F(TransitionTest, TheCreditsEndOnARelease) {
     env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
     updates(1);
     EXPECT_TRUE(playing(model, "credits"));  // a press alone leaves them running
+    model->creditsOver();                      // too early: they run on
+    EXPECT_NE(model->getCreditsPlayer(), nullptr);
     env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
     EXPECT_FALSE(playing(model, "credits"));
     updates(3);
