@@ -199,6 +199,11 @@ void Model::cancelCredits() {
 }
 
 void Model::creditsOver() {
+    if (creditsPlayer && !creditsPlayer->isCancelled()) {
+        // Still in the queue: deleting it now would leave the queue a dangling step.
+        env()->debugLog("the credits are still running; they end first\n");
+        return;
+    }
     if (creditsPlayer) {
         dropCredits();
         setButtonGroupsEnabled(true);

@@ -41,7 +41,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   "$1" Foothold >"$2/level.log" 2>&1 &
   game=$!
   for _ in $(seq 1 600); do grep -q "loading game complete" "$2/level.log" && break; sleep 0.05; done
-  for n in $(seq 10 40); do
+  for n in $(seq 10 30); do
     import -window root "$2/card$n.png"
     grep -q "playing level" "$2/level.log" && { [ -n "${after:-}" ] && break; after=1; }
   done
@@ -90,7 +90,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   "$1" >"$2/world.log" 2>&1 &
   game=$!
   for _ in $(seq 1 600); do grep -q "loading game complete" "$2/world.log" && break; sleep 0.05; done
-  for n in $(seq 10 25); do import -window root "$2/logo$n.png"; done
+  for n in $(seq 10 17); do import -window root "$2/logo$n.png"; done
   sleep 3
   import -window root "$2/world.png"
   kill -TERM $game

@@ -269,6 +269,31 @@ TEST_F(TransitionTest, TheWorldMapLeavesThePlayedLevelUntilTheNextIsPlayed) {
     EXPECT_EQ(LevelFactory::instance()->getId(model->getLevelModel()), "Next");
 }
 
+TEST_F(TransitionTest, AnIslandMapAlreadyLoadedIsShownWithoutALoadAndNoSixthIslandIsRead) {
+    islands({R"(<island map="MapA" icon="IMAGE_GLOBAL_ISLAND_1_ICON"><level id="A" name="NAME_A" text="NAME_A"/></island>)"});
+    env.write("res/levels/MapA/MapA.level", "<level/>");
+    LogCapture log;
+    model->showIslandMap(5, true, true, true);
+    EXPECT_TRUE(log.contains("there is no island 5"));
+    updates(3);
+    EXPECT_EQ(model->getState(), Model::STATE_STARTUP);
+
+    auto stateChanges = [this] { return std::count(messages.names.begin(), messages.names.end(), "stopCameraShaker"); };
+    model->showIslandMap(0, false, false, false);
+    for (int i = 0; i < 100 && model->getState() != Model::STATE_ISLAND; ++i) updates(1);
+    ASSERT_EQ(model->getState(), Model::STATE_ISLAND);
+    LevelModel* map = *model->getIslandLevelSlot();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(LevelFactory::instance()->getId(map), "MapA");
+    EXPECT_EQ(stateChanges(), 2);  // through the transition state
+    EXPECT_EQ(model->getIslandModel().getIcon(), "IMAGE_GLOBAL_ISLAND_1_ICON");
+
+    model->showIslandMap(0, false, false, false);
+    updates(5);
+    EXPECT_EQ(*model->getIslandLevelSlot(), map);
+    EXPECT_EQ(stateChanges(), 3);  // straight into the island state
+}
+
 TEST_F(TransitionTest, ACutsceneSeenBeforeCanBeSkippedButNotTheLastChapter) {
     for (const char* name : {"Scene", "Chapter5End"}) stillMovie(name);
     struct Case {
@@ -303,6 +328,8 @@ TEST_F(TransitionTest, TheCreditsEndOnARelease) {
     env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
     updates(1);
     EXPECT_TRUE(playing(model, "credits"));  // a press alone leaves them running
+    model->creditsOver();                      // too early: they run on
+    EXPECT_NE(model->getCreditsPlayer(), nullptr);
     env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
     EXPECT_FALSE(playing(model, "credits"));
     updates(3);
