@@ -19,6 +19,13 @@ public:
 
     void render(Dez::Graphics* g, Dez::Camera* camera, ZezuZod::Body* body) override;
 
+    // Drops the cached images, for a resource manager that goes away while
+    // the process lives on (tests make one per case).
+    void forgetImages() {
+        circleImage = nullptr;
+        rectangleImage = nullptr;
+    }
+
     // The z angle of an ODE rotation matrix.
     static float angleOf(const dReal* R);
 

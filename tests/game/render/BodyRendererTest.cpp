@@ -62,7 +62,10 @@ protected:
         zoom = camera.getZoom();
         MubBall::sfTickTimeFactor = 1;
     }
-    void TearDown() override { EffectsFactory::destroy(); }
+    void TearDown() override {
+        EffectsFactory::destroy();
+        RendererFactory::gInstance.getGeometryRenderer()->forgetImages();  // its images go with this environment
+    }
 
     MubStrand* strandOfLength(float l) {
         a.setPosition(-l / 2, 0);

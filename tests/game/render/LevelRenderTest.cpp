@@ -13,6 +13,7 @@
 #include "game/balls/BallPartTemplate.h"
 #include "game/balls/DetachmentStrand.h"
 #include "game/level/LevelFixture.h"
+#include "game/render/RendererFactory.h"
 #include "game/render/RezRenderer.h"
 #include "physics/LinearForceField.h"
 #include "support/RecordingGraphics.h"
@@ -55,6 +56,11 @@ protected:
         otherType->isbehindstrands = true;
         camera = level->getScene()->getCamera();
         camera->setPosition(0, 0);
+        RendererFactory::gInstance.getGeometryRenderer()->forgetImages();
+    }
+    void TearDown() override {
+        RendererFactory::gInstance.getGeometryRenderer()->forgetImages();
+        LevelFixture::TearDown();
     }
     static void dress(BallTemplate& t, const std::string& image) {
         t.parts.push_back(std::make_unique<BallPartTemplate>("body", std::vector<std::string>{image}, 0, 0, 0, 0, 0,
@@ -240,17 +246,24 @@ TEST_F(LevelRenderTest, TheDebugViewShowsFieldsAndShapesOnlyWhileSwitchedOn) {
     RozAva::Rect box(-10, -10, 20, 20, false);
     world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, 0), 0.0f, 0.0f, &box),
                "field");
-    ballAt(0, 0);
-    auto awakeColourSet = [&]() {
+    // A line, drawn without images: the shared renderer's images may come
+    // from another test's resources.
+    auto* ground = new ZezuZod::Body("ground", 1);
+    ground->setIsStatic(true);
+    ground->addLineGeom(RozAva::Vector2(0, -100), RozAva::Vector2(0, 1));
+    world->add(ground);
+    auto staticColourSet = [&]() {
         return std::any_of(g.calls.begin(), g.calls.end(), [](const RecordingGraphics::Call& c) {
-            return c.name == "setColor" && !c.args.empty() && unsigned(c.args[0]) == 0x8f00ff00u;
+            return c.name == "setColor" && !c.args.empty() && unsigned(c.args[0]) == 0x8fffff00u;
         });
     };
     render();
-    EXPECT_FALSE(awakeColourSet());
+    EXPECT_FALSE(staticColourSet());
+    EXPECT_EQ(indexOf("GeometryRenderer::drawLine"), -1);
     rez->visualDebug = 1;
     render();
-    EXPECT_TRUE(awakeColourSet());
+    EXPECT_TRUE(staticColourSet());
+    EXPECT_NE(indexOf("GeometryRenderer::drawLine"), -1);
     const bool fieldFilled = std::any_of(g.calls.begin(), g.calls.end(), [](const RecordingGraphics::Call& c) {
         return c.name == "fillRect" && c.colorization && c.color == 0x550000ffu;
     });
