@@ -167,6 +167,7 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
                                     std::map<std::string, std::string>*) {
     LevelModel* level = currentLevel();
     const std::string levelId = levelIdOf(level);
+    if (handleMomMessage(name, level, levelId)) return;
     if (name == "continue") {
         if (!levelEnding) handleContinue(level, levelId);
     } else if (name == "quit") {

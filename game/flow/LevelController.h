@@ -45,6 +45,10 @@ private:
     void backToIsland(LevelModel* level, const std::string& levelId);
     void leaveForMap(RozAva::MessageSource* source);
     void antigrav(LevelModel* level);
+    // The question character's messages (LevelControllerMom.cpp); false when
+    // the name is not one of them.
+    bool handleMomMessage(const std::string& name, LevelModel* level, const std::string& levelId);
+    void showMom(LevelModel* level);
 
     // Set from the first step of a level's end until the next state change.
     bool levelEnding = false;

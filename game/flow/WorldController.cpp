@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/flow/FlowMessages.h"
 #include "game/flow/Model.h"
+#include "game/flow/MomGizmo.h"
 #include "game/flow/MusicFader.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
@@ -174,6 +175,8 @@ void WorldController::selectProfile(RozAva::MessageSource* source) {
         profiles()->setMostRecentPlayerProfile(slot);
         refreshWorldMap(m);
         if (Dez::Scene* overlay = m->getOverlayScene()) overlay->addObject(new UndoEffect(nullptr));
+        // Another player: the machine starts its questions afresh.
+        if (MomGizmo* mom = m->getMomGizmo()) mom->reset(false);
         if (Dez::PersistenceLayer* store = env()->getPersistenceLayer()) store->persist();
     } else {
         m->askPlayerName(slot);

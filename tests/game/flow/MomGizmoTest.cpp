@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Messenger.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/DroplistGizmo.h"
@@ -17,6 +18,7 @@
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "support/GameFlowFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ protected:
         env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
         env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
     }
+    void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
     bool paused() const { return rez->getController()->isPaused(); }
     int flareCount() const {
         const auto& objects = scene->getObjects();
@@ -194,7 +197,7 @@ TEST_F(MomGizmoTest, AMomentsPickIsIgnoredThenAThreePieceAnswerTakesThreeClicks)
     EXPECT_EQ(1, count("askmom"));
 
     const float asked = env.getTime();
-    mom->ask();  // what the level does on "askmom"
+    // The level's controller asked on "askmom".
     EXPECT_EQ(MomGizmo::STATE_THINKING, mom->getMomState());
     EXPECT_FALSE(scene->containsObject(list));
     EXPECT_GE(mom->getAnswerTime(), asked + 0.1f - 1e-3f);
@@ -306,7 +309,6 @@ TEST_F(MomGizmoTest, FramesShowTheSplashThenTheFlareWindowBlinksBrandAndTurningL
     list->setExtended(true);
     env.advanceTime(0.6f);
     ASSERT_TRUE(list->setSelectedItem(list->getItem(0)));
-    mom->ask();
     const float thinking = env.getTime() - shownAt;
     std::vector<glm::mat4> loaderTurns;
     for (float dt : {0.0f, 0.05f}) {
@@ -318,6 +320,35 @@ TEST_F(MomGizmoTest, FramesShowTheSplashThenTheFlareWindowBlinksBrandAndTurningL
         loaderTurns.push_back(draws.back().transform);
     }
     EXPECT_NE(loaderTurns[0], loaderTurns[1]);
+}
+
+// The level's messages, as its terminal, the machine's X and its answers send them.
+TEST_F(MomGizmoTest, TheLevelShowsTheMachineOrAsksForABallNearTheTerminal) {
+    LogCapture log;
+    send("showmom");  // no "runmom" in this level
+    EXPECT_TRUE(log.contains("runmom"));
+    EXPECT_NE(nullptr, scene->getObjectById("comecloserpopup"));
+    EXPECT_EQ(nullptr, model->getMomGizmo());
+    send("hidecomecloserpopup");
+    EXPECT_EQ(nullptr, scene->getObjectById("comecloserpopup"));
+
+    auto* spot = new Dez::SceneObject("runmom", 0.0f);
+    scene->addObject(spot);
+    send("showmom");  // the level has no ball at all
+    EXPECT_NE(nullptr, scene->getObjectById("comecloserpopup"));
+    send("hidecomecloserpopup");
+
+    send("hidemom");  // nothing shown: nothing happens
+    EXPECT_FALSE(paused());
+    showThroughModel();
+    send("hidemom");
+    EXPECT_FALSE(scene->containsObject(model->getMomGizmo()));
+    EXPECT_FALSE(paused());
+
+    showThroughModel();
+    send("MOM_DESTROY_11");
+    EXPECT_FALSE(scene->containsObject(model->getMomGizmo()));
+    EXPECT_FALSE(rez->getMiceButtonsEnabled());
 }
 
 struct AskButtonCase {
