@@ -98,6 +98,8 @@ TimeBug* TimeBug::clone(CopyMap* map) {
 
 void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
+    delete fizz;
+    fizz = nullptr;
     EffectsFactory* effects = EffectsFactory::instance();
     Effect* made = effects ? effects->create("", "timebugFizz", 1.0f) : nullptr;
     fizz = dynamic_cast<SimpleParticleEffect*>(made);

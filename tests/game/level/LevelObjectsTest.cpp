@@ -233,6 +233,12 @@ TEST_F(LevelObjectsTest, TheGaugeDrawsItsLiquidAtTheFillAndItsSurfaceOnTop) {
     updates(1);  // the level's tank and gauge
     TankGizmo* gauge = level->getTankGizmo();
     ASSERT_NE(gauge, nullptr);
+    level->ballsRequired = 6;
+    const float heights[] = {71.0f, 142.0f, 142.0f};  // after 3, 6 and 9 balls
+    for (float expected : heights) {
+        for (int i = 0; i < 3; ++i) level->addToTank(ball("Builder", 0, 0));
+        EXPECT_EQ(gauge->getLiquidHeight(), expected);
+    }
     level->ballsRequired = 0;  // nothing required: full
     EXPECT_EQ(gauge->getLiquidHeight(), 142.0f);
     RecordingGraphics g;
