@@ -256,7 +256,8 @@ bool LevelModel::tick() {
         tankScene->tick(t, rez->getTimeFactor(), true);
         if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(rez->getTimeFactor(), true);
     }
-    // The retry button's highlight and the tower's stats come here.
+    // The retry button's highlight comes here.
+    game()->sendSetKezcStat(false);
     easeBallSpeedFactor();
     // The whistles of the pointers come here.
     easeZoom();
