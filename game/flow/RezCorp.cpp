@@ -31,7 +31,7 @@ namespace {
 constexpr float kRefreshInterval = 1.0f;
 constexpr float kCloudInterval = 30.0f;
 constexpr float kZoomoutScale = 0.5f;
-constexpr int kSeedStrands = 3;
+constexpr int kSeedBodies = 6;  // three balls, three strands
 const char* const kOptionalLineTexts[] = {"linetext_disconnected", "linetext_connecting", "linetext_connectfail",
                                           "linetext_connected", "linetext_nogamecenter"};
 
@@ -78,15 +78,15 @@ void setParam(Dez::LabelGizmo* label, int n, const Dez::UString& value) {
 }
 
 // A strandless tower read up to the world's capacity leaves no room for the
-// seed's strands: the last free balls make way for them.
-void makeRoomForSeedStrands(LevelModel* level) {
+// seed: the last free balls make way for its balls and strands.
+void makeRoomForSeed(LevelModel* level) {
     Dez::Scene* scene = level->getScene();
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (!world) return;
-    const int surplus = world->getBodyCount() + kSeedStrands - ZezuZod::World::kMaxBodies;
+    const int surplus = world->getBodyCount() + kSeedBodies - ZezuZod::World::kMaxBodies;
     if (surplus <= 0) return;
     env()->debugLog("seed tower: %d free balls dropped to make room for its strands\n", surplus);
-    for (int i = 0; i < surplus && level->getMubBallCount() > 3; ++i) {
+    for (int i = 0; i < surplus && level->getMubBallCount() > 0; ++i) {
         MubBall* last = level->getMubBall(level->getMubBallCount() - 1);
         level->removeBall(last);
         delete last;
@@ -180,15 +180,17 @@ void Rez::resetKezcStructure(LevelModel* level) {
         return;
     }
     static const RozAva::Vector2 kSeed[3] = {{-55.0f, 100.0f}, {55.0f, 100.0f}, {0.0f, 200.0f}};
-    MubBall* seed[3] = {};
     for (int i = 0; i < 3; ++i) {
         MubBall* old = level->getMubBall(0);
         level->removeBall(old);
         delete old;
+    }
+    makeRoomForSeed(level);
+    MubBall* seed[3] = {};
+    for (int i = 0; i < 3; ++i) {
         seed[i] = factory->create(type, kSeed[i].x, kSeed[i].y, 0.0f, 0.0f);
         level->add(seed[i]);
     }
-    makeRoomForSeedStrands(level);
     BallTemplate* tpl = seed[0]->getTemplate();
     level->add(new MubStrand(tpl, seed[0], seed[1]));
     level->add(new MubStrand(tpl, seed[1], seed[2]));
