@@ -12,6 +12,7 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Drawable.h"
+#include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -22,15 +23,19 @@
 #include "game/balls/MubBall.h"
 #include "game/flow/GameMenuEnabler.h"
 #include "game/flow/MessageSender.h"
+#include "game/flow/MubCursor.h"
+#include "game/flow/Controller.h"
+#include "game/flow/MomGizmo.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Rez.h"
 #include "game/flow/StateAdvancer.h"
-#include "game/flow/TickableCanceller.h"
+#include "game/flow/LoopingMovieStep.h"
 #include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/TankGizmo.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/ui/ProfileGizmo.h"
 
 namespace {
 
@@ -55,15 +60,6 @@ void fadeInLooping(Dez::Sound* sound) {
     if (sound && soundPlayer()) soundPlayer()->fadeIn(sound, 1.0f, true);
 }
 
-void releaseScene(Dez::Scene* scene) {
-    if (!scene) return;
-    if (SceneFactory* factory = SceneFactory::instance()) {
-        factory->releaseScene(scene);
-    } else {
-        delete scene;
-    }
-}
-
 Dez::Camera* cameraOf(LevelModel* level) {
     return level && level->getScene() ? level->getScene()->getCamera() : nullptr;
 }
@@ -79,14 +75,19 @@ Model::Model() : overlayScene(std::make_unique<Dez::Scene>("_overlayScene", fals
 
 Model::~Model() {
     tearingDown = true;
+    detachDialogs();
     queue.cancel();
     parallelSet.cancel();
+    dropCredits();
     undoStack.clear();
     Rez::instance()->clearGameTimeStack();
     cancelMovies();
+    // The scenes below would delete the character the model owns.
+    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel, currentLevelModel, pendingLevelModel})
+        takeMomGizmoOutOf(level);
     overlayScene.reset();
-    releaseScene(gameMenuScene);
-    releaseScene(islandUiScene);
+    SceneFactory::releaseOrDelete(gameMenuScene);
+    SceneFactory::releaseOrDelete(islandUiScene);
     delete worldLevelModel.exchange(nullptr);
     delete islandLevelModel;
     delete currentLevelModel;
@@ -101,6 +102,7 @@ void Model::init() {
         gameMenuScene = factory->getScene("GameMenu", "res/scenes");
         islandUiScene = factory->getScene("IslandUi", "res/levels/IslandUi");
     }
+    for (int i = 0; i < kPointerCount; ++i) cursors[i] = std::make_unique<MubCursor>(i);
 }
 
 LevelModel* Model::getLevelModel() {
@@ -274,6 +276,9 @@ void Model::unconditionalTick() {
         if (TankGizmo* gauge = level->getTankGizmo()) gauge->unconditionalTick();
     }
     if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
+    feedCursors();
+
+    if (momGizmo) momGizmo->tick();
     queue.tick();
     parallelSet.tick();
 }
@@ -327,17 +332,14 @@ void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop,
     Movie* movie = MovieFactory::instance() ? MovieFactory::instance()->getMovie(name, params) : nullptr;
     auto* player = new MoviePlayer(name, movie, appClock, true, false, false);
     player->setIsLooping(loop);
-    auto* both = new RozAva::TickableSet();
-    both->add(player);
     if (loop) {
         // The looping movie plays until t has finished.
-        auto* untilDone = new RozAva::TickableQueue(true);
-        untilDone->add(t);
-        untilDone->add(new TickableCanceller(player, true));
-        both->add(untilDone);
-    } else {
-        both->add(t);
+        queue.add(new LoopingMovieStep(player, t));
+        return;
     }
+    auto* both = new RozAva::TickableSet();
+    both->add(player);
+    both->add(t);
     queue.add(both);
 }
 
@@ -429,8 +431,10 @@ void Model::undo(TimeBug* timeBug) {
     queue.cancel();
     parallelSet.cancel();
     if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
+    takeMomGizmoOutOf(old);
     delete old;
     Rez::instance()->popGameTime();
+    if (Controller* controller = Rez::instance()->getController()) controller->resetObjectsUnderMouse(false);
 }
 
 void Model::clearUndoStack() {

@@ -17,13 +17,19 @@
 #include "game/flow/MouseAccess.h"
 
 class LevelModel;
+class MomGizmo;
 class MoviePlayer;
+class MubCursor;
 class MubBall;
+class TickableCanceller;
+class ProfileGizmo;
 class TimeBug;
 
 namespace Dez {
 class ButtonGizmo;
 class Camera;
+class InputFieldGizmo;
+class LabelGizmo;
 class Scene;
 class SceneObject;
 }  // namespace Dez
@@ -163,9 +169,71 @@ public:
     void setFocusLevelId(const std::string& id) { focusLevelId = id; }
     const std::string& getFocusLevelId() const { return focusLevelId; }
     void setLastLevelId(const std::string& id) { lastLevelId = id; }
-    bool isShowingStatusMessage() const { return false; }
-    bool isShowingConfirmUndelete() const { return false; }
-    bool isSelectingProfile() const { return false; }
+
+    // Overlay dialogs, built in code on first use and kept until the model
+    // goes (game/ui/OverlayDialogs.cpp). A dialog shows while its first
+    // object is in a scene.
+    void askPlayerName(int slot);
+    void hideAskPlayerName();
+    bool isAskingPlayerName() const;
+    Dez::UString getPlayerNameFieldValue() const;
+    // As a click on OK: the Return key of the name dialog.
+    void clickPlayerNameOkButton();
+    void askSelectProfile();
+    void updateProfileButtons();
+    void hideAskSelectProfile();
+    bool isSelectingProfile() const;
+    // params may be null.
+    void showStatusMessage(const Dez::UString& title, const Dez::UString& body, bool showOk,
+                           const std::string& okMessage, bool showCancel, const std::string& cancelMessage,
+                           bool showSkip, const std::string& skipMessage, std::map<std::string, std::string>* params);
+    void hideStatusMessage();
+    bool isShowingStatusMessage() const;
+    void showConfirmUndelete();
+    void hideConfirmUndelete();
+    bool isShowingConfirmUndelete() const;
+    // Takes the dialog objects out of a scene that is about to go, which
+    // would delete them with itself.
+    void releaseDialogsFrom(Dez::Scene* scene);
+    Dez::InputFieldGizmo* getPlayerNameField() const { return playerNameField.get(); }
+    Dez::ButtonGizmo* getPlayerNameOkButton() const { return playerNameOkButton.get(); }
+    Dez::ButtonGizmo* getProfileDeleteButton(int slot) const { return profileDeleteButtons[slot].get(); }
+    ProfileGizmo* getProfileSlotButton(int slot) const { return profileSlotButtons[slot].get(); }
+    Dez::LabelGizmo* getMessageTitle() const { return messageTitle.get(); }
+    Dez::LabelGizmo* getMessageBody() const { return messageBody.get(); }
+    Dez::ButtonGizmo* getMessageOkButton() const { return messageOkButton.get(); }
+    Dez::ButtonGizmo* getMessageCancelButton() const { return messageCancelButton.get(); }
+    Dez::ButtonGizmo* getMessageSkipButton() const { return messageSkipButton.get(); }
+    Dez::ButtonGizmo* getUndeleteOkButton() const { return undeleteOkButton.get(); }
+    Dez::ButtonGizmo* getUndeleteYesButton() const { return undeleteYesButton.get(); }
+
+    // Pointer i's cursor, null before init().
+    MubCursor* getCursor(int i) const { return i >= 0 && i < kPointerCount ? cursors[i].get() : nullptr; }
+    // Transitions between the maps, the levels, the cutscenes and the
+    // credits, as queued scripts (game/flow/ModelTransitions.cpp).
+    void playLevel(const std::string& id, bool skipCameraAnim);
+    // The texts and icon of a level's transition card.
+    MovieParams levelInfoParams(const std::string& id);
+    void showWorld(bool transitionIn, bool transitionOut);
+    void showIslandMap(bool transition);
+    void showIslandMap(const std::string& levelId, bool transition);
+    // Island 0 to 4; any other index is logged and ignored.
+    void showIslandMap(int island, bool transitionIn, bool transitionOut, bool showSeason);
+    void queueCutscene(const std::string& inMovie, const std::string& cutscene, const std::string& outMovie,
+                       State next, bool withCredits);
+    void showCredits();
+    void cancelCredits();
+    void creditsOver();
+    MoviePlayer* getCreditsPlayer() const { return creditsPlayer; }
+    const std::string& getLastLevelId() const { return lastLevelId; }
+
+    // The question character (game/flow/ModelMom.cpp): shown in the scene of
+    // the current state's level, made once and kept between showings.
+    void setMomVisible(bool visible);
+    MomGizmo* getMomGizmo() const { return momGizmo.get(); }
+    // Takes the character out of the level's scene before that scene goes,
+    // since the scene would delete what it holds.
+    void takeMomGizmoOutOf(LevelModel* level);
 
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
@@ -175,11 +243,13 @@ public:
     int moveCount = 0;
 
 private:
+    void feedCursors();
     void setState(State s);
     void enterWorld();
     void enterLevel();
     void enterIsland(State oldState);
     void dropPendingUndoPoint();
+    void dropCredits();
     bool inCorporationLevel(LevelModel* level) const;
     void placeCameraAtStart(LevelModel* level);
     void pulse(Dez::Scene* scene, float mailScale);
@@ -211,6 +281,7 @@ private:
     bool kezcReturnsToIsland = false;
     std::atomic<float> baseZoom{1.0f};
     RozAva::Vector2 lastCursorPositions[kPointerCount];
+    std::unique_ptr<MubCursor> cursors[kPointerCount];
     int primaryMouseId = -1;
     bool gameMenuShowing = false;
     bool gameMenuAllowed = true;
@@ -219,6 +290,40 @@ private:
     // sequence (run in the parallel set), null when none runs.
     RozAva::TickableSet* islandNameLoop = nullptr;
     RozAva::TickableQueue* islandNameQueue = nullptr;
+    // The credits player and its click canceller, owned here while the
+    // credits run.
+    MoviePlayer* creditsPlayer = nullptr;
+    TickableCanceller* creditsCanceller = nullptr;
+
+    std::unique_ptr<MomGizmo> momGizmo;
+
+    // The overlay dialogs' objects; null until each dialog is first built.
+    void buildPlayerNameDialog();
+    void buildProfileSelection();
+    void buildStatusMessage();
+    void buildConfirmUndelete();
+    // Takes every dialog object out of its scene, which would delete it.
+    void detachDialogs();
+    std::unique_ptr<Dez::SceneObject> playerNameBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> playerNamePrompt;
+    std::unique_ptr<Dez::InputFieldGizmo> playerNameField;
+    std::unique_ptr<Dez::ButtonGizmo> playerNameOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> playerNameCancelButton;
+    std::unique_ptr<Dez::SceneObject> profileBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> profileTitle;
+    std::unique_ptr<ProfileGizmo> profileSlotButtons[3];
+    std::unique_ptr<Dez::ButtonGizmo> profileDeleteButtons[3];
+    std::unique_ptr<Dez::SceneObject> messageBackdrop;
+    std::unique_ptr<Dez::LabelGizmo> messageTitle;
+    std::unique_ptr<Dez::LabelGizmo> messageBody;
+    std::unique_ptr<Dez::ButtonGizmo> messageOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> messageCancelButton;
+    std::unique_ptr<Dez::ButtonGizmo> messageSkipButton;
+    std::unique_ptr<Dez::SceneObject> undeletePanel;
+    std::unique_ptr<Dez::LabelGizmo> undeleteTitle;
+    std::unique_ptr<Dez::LabelGizmo> undeleteBody;
+    std::unique_ptr<Dez::ButtonGizmo> undeleteOkButton;
+    std::unique_ptr<Dez::ButtonGizmo> undeleteYesButton;
     // Set while the model is destroyed: clearing the queues then must not
     // enter the states still queued.
     bool tearingDown = false;

@@ -434,6 +434,9 @@ LevelModel* LevelFactory::cloneLevel(LevelModel* model) {
 
 void LevelFactory::unloadLevel(LevelModel* model) {
     if (ids.erase(model) == 0) env()->debugLog("unloading a level the level factory did not make\n");
+    // A dialog shown over the level belongs to the flow model, not the scene.
+    Rez* rez = Rez::instance();
+    if (model && rez && rez->model) rez->model->releaseDialogsFrom(model->getScene());
     delete model;
 }
 

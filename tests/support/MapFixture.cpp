@@ -21,12 +21,14 @@ const char* const kStrings = R"(<strings>
   <string id="TIME_PLAYED_TEXT" text="played"/><string id="CENTER_OF_MOON_D_NAME" text="Hollow"/>
   <string id="LEVEL_DISPLAY_COLLECTED" text="collected"/><string id="LEVEL_DISPLAY_MOVES" text="moves"/>
   <string id="LEVEL_DISPLAY_SKIPPED" text="skipped"/><string id="NAME_A" text="Level A"/>
+  <string id="ARE_YOU_SURE" text="Sure?"/><string id="CHAPTER_3_SEASON" text="Third season"/>
+  <string id="OK_BUTTON_TEXT" text="OK"/><string id="TOOLTIP_DELETE_PROFILE" text="Delete"/>
 </strings>)";
 
 const char* const kMapResources =
     "<list><resources id='maps'><SetDefaults path='sounds/' idprefix='SOUND_GLOBAL_'/>"
     "<sound id='MUB_TRAIL' path='trail'/><sound id='MUB_GEYSER' path='geyser'/>"
-    "<sound id='MUB_GEYSER2' path='geyser2'/><sound id='DIALOG' path='dialog'/>"
+    "<sound id='MUB_GEYSER2' path='geyser2'/><sound id='DIALOG' path='dialog'/><sound id='CHEER' path='cheer'/>"
     "<SetDefaults path='images/' idprefix='IMAGE_GLOBAL_'/>"
     "<image id='PROFILE_BUTTON_UP' path='pb_up'/><image id='PROFILE_BUTTON_OVER' path='pb_over'/>"
     "<image id='PROFILE_BUTTON_EMPTY_UP' path='pb_empty_up'/>"
