@@ -89,13 +89,17 @@ bool XmlFileLoader::load(TiXmlDocument& document, const std::string& path) {
         document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
+    return parse(document, raw, path.c_str());
+}
+
+bool XmlFileLoader::parse(TiXmlDocument& document, const std::string& raw, const char* what) {
     // The parser takes a multi-byte sequence's length from its first byte and
     // steps over that many bytes, past the end of a text that stops inside
     // one: it only ever sees well-formed UTF-8, followed by more zero bytes
     // than the longest sequence has.
     const size_t malformed = firstMalformedUtf8(raw);
     if (malformed != std::string::npos) {
-        RozAva::debugLog("XML file %s: malformed UTF-8 at byte %d; not read\n", path.c_str(),
+        RozAva::debugLog("XML file %s: malformed UTF-8 at byte %d; not read\n", what,
                          static_cast<int>(malformed));
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;

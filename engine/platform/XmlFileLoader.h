@@ -13,6 +13,9 @@ namespace Dez {
 class XmlFileLoader {
 public:
     static bool load(TiXmlDocument& document, const std::string& path);
+    // Parses a text that came from elsewhere (a network answer) under the
+    // same guards; `what` names it in the log line of a refusal.
+    static bool parse(TiXmlDocument& document, const std::string& raw, const char* what);
 };
 
 }  // namespace Dez

@@ -138,6 +138,7 @@ void IslandController::playCorporationLevel() {
     m->hideIslandMenu();
     m->queueTickable(new MusicFader(false, 1.0f, true));
     m->setKezcReturnsToIsland(true);
+    if (Rez::instance()->isOnlinePlayEnabled()) Rez::instance()->establishConnection();
     m->playLevel(corporationLevelId(), false);
 }
 

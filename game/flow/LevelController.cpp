@@ -10,6 +10,7 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/balls/MubBall.h"
 #include "game/flow/Controller.h"
 #include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
@@ -19,6 +20,7 @@
 #include "game/level/EndCriteria.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
+#include "game/ui/NukeGizmo.h"
 #include "physics/LinearForceField.h"
 #include "physics/World.h"
 
@@ -194,7 +196,17 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
         if (level) level->setRetryAndMenuButtonsEnabled(true);
         resumeGame();
     } else if (name == "zoomout" || name == "exit") {
-        if (!gamePaused()) leaveForMap(source);
+        if (!gamePaused()) {
+            storeTower();
+            leaveForMap(source);
+        }
+    } else if (name == "open_nuke_cover" || name == "close_nuke_cover" || name == "nuke_kezc_tower") {
+        handleNukeMessage(name, level);
+    } else if (name == "doconnect") {
+        Rez::instance()->setOnlinePlayEnabled(true);
+        Rez::instance()->doKezcConnect();
+    } else if (name == "submit_and_flush") {
+        sendLevelResult(levelId);
     } else if (name == "deliverance_antigrav") {
         antigrav(level);
     } else if (name == "setlevelstarttime") {
@@ -282,5 +294,37 @@ void LevelController::doEndOfLevel(const std::string& levelId, bool) {
     Model* model = flowModel();
     const float elapsed = level ? Rez::instance()->getAppTime() - level->getStartTime() : 0.0f;
     RozAva::debugLog("finished level '%s': balls=%d, moves=%d, time=%0.0f\n", levelId.c_str(),
-                     level ? level->ballsCollected : 0, model ? model->moveCount : 0, elapsed);
+                     level ? level->ballsCollected : 0, model ? model->moveCount : 0, elapsed);    sendLevelResult(levelId);
+}
+
+void LevelController::sendLevelResult(const std::string& levelId) {
+    LevelModel* level = currentLevel();
+    Model* model = flowModel();
+    if (!level) return;
+    const float elapsed = Rez::instance()->getAppTime() - level->getStartTime();
+    Rez::instance()->sendLevelStats(levelId, level->ballsCollected, model ? model->moveCount : 0, int(elapsed));
+}
+
+// Leaving the corporation level uploads the tower at once and stores it in
+// the profile.
+void LevelController::storeTower() {
+    Rez* rez = Rez::instance();
+    if (!rez->inRezCorp()) return;
+    rez->sendSetKezcStat(true);
+    rez->persistRezCorpData();
+}
+
+void LevelController::handleNukeMessage(const std::string& name, LevelModel* level) {
+    Dez::Scene* scene = level ? level->getScene() : nullptr;
+    auto* nuke = scene ? dynamic_cast<NukeGizmo*>(scene->getObjectById("nukegizmo")) : nullptr;
+    if (name == "open_nuke_cover") {
+        if (nuke && level->getMubBallCount() > 2) nuke->openNukeCover();
+    } else if (name == "close_nuke_cover") {
+        if (nuke) nuke->closeNukeCover();
+    } else if (level) {
+        for (int j = 0; j < LevelModel::kPointerCount; ++j) {
+            if (MubBall* held = level->getDragBall(j)) level->releaseDragBall(j, held->getPosition(), false);
+        }
+        Rez::instance()->nukeKezcTower();
+    }
 }

@@ -41,6 +41,9 @@ public:
     void doEndOfLevel(const std::string& levelId, bool skipped);
 
 private:
+    void sendLevelResult(const std::string& levelId);
+    void storeTower();
+    void handleNukeMessage(const std::string& name, LevelModel* level);
     void handleContinue(LevelModel* level, const std::string& levelId);
     void backToIsland(LevelModel* level, const std::string& levelId);
     void leaveForMap(RozAva::MessageSource* source);

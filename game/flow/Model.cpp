@@ -214,7 +214,13 @@ void Model::enterLevel() {
     queue.add(new GameMenuEnabler(true));
     playLooping(level->getMusicId());
     fadeInLooping(level->loopSound);
-    if (!inCorporationLevel(level)) level->addRetryButton();
+    if (!inCorporationLevel(level)) {
+        level->addRetryButton();
+        return;
+    }
+    Rez::instance()->sendSetKezcStat(false);
+    if (PlayerProfile* profile = Rez::instance()->getCurrentProfile()) profile->setNewBallCount(0);
+    Rez::instance()->updateRezCorp();
 }
 
 void Model::enterIsland(State old) {

@@ -281,6 +281,7 @@ void Rez::update() {
     Particle::cacheTickGameTime();
     controller->update();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
+    updateRezCorpTimers();
     updatePerformanceBenchmark();
 }
 
@@ -318,7 +319,9 @@ void Rez::fullscreenToggled(bool) {
     if (model) model->updateBaseZoom();
 }
 
-void Rez::preShutdown() {}
+void Rez::preShutdown() {
+    if (inRezCorp()) persistRezCorpData();
+}
 
 void Rez::handleMouseAdded(int index) {
     const int primary = model->getPrimaryMouseId();
@@ -534,10 +537,4 @@ void Rez::discardGameTime() {
 
 void Rez::clearGameTimeStack() {
     savedGameTimes.clear();
-}
-
-void Rez::resetKezcStructure(LevelModel*) {
-    // The seed tower comes with the corporation level; until then the
-    // strandless tower is left as it was read.
-    if (Dez::Environment* e = env()) e->debugLog("seed tower not built: the tower is left as read\n");
 }

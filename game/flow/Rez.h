@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/HttpResponseHandler.h"
 #include "engine/platform/Game.h"
+
+class TiXmlElement;
 
 namespace Dez {
 class Scene;
@@ -25,7 +28,7 @@ class RezRenderer;
 // game on the loading thread behind the loading screen, and keeps the two
 // clocks of the game: game time (counted in updates and scaled by the time
 // factor, with a stack of saved bases for undo) and application time.
-class Rez : public Dez::Game {
+class Rez : public Dez::Game, public Dez::HttpResponseHandler {
 public:
     static Rez* instance();
     static void destroy();
@@ -106,13 +109,44 @@ public:
     bool inRezCorp() const;
     // The current level's cursor colour of the pointer.
     unsigned int getCursorColor(int mouse) const;
-    // Until the corporation level exists there is no tower to refresh.
-    void updateRezCorp() {}
     // Input glue (RezInput.cpp).
     bool isControllerPaused() const;
     // The level being played has begun to end.
     bool isLevelEnding() const;
     void handleEscapeKey();
+
+    // --- the corporation tower (RezCorp.cpp) ---------------------------------
+    // Over the current level: balls and attached balls (a strand holding a
+    // ball counts one for each), the highest attached ball and the widest
+    // span between two attached balls.
+    void getStructureStats(int& balls, int& attached, float& height, float& width);
+    // Refreshes the corporation level's labels, button and own cloud.
+    void updateRezCorp();
+    void nukeKezcTower();
+    // Stores the level's tower in the current profile and writes the store.
+    void persistRezCorpData();
+
+    // --- the online stats client (RezStats.cpp) ------------------------------
+    bool isOnlinePlayEnabled() const;
+    bool isConnectionEstablished() const;
+    void establishConnection();
+    void doKezcConnect();
+    void sendGetPlayerKey();
+    void sendGetKezcStats();
+    void sendSetKezcStat(bool force);
+    void sendLevelStats(const std::string& levelId, int balls, int moves, int time);
+    void handleHttpResponse(const Dez::HttpRequest* request, const Dez::HttpResponse* response) override;
+    void handleGetPlayerKey(TiXmlElement* root, const Dez::HttpRequest* request);
+    void handleGetStats(TiXmlElement* root);
+    void handleSetStat(TiXmlElement* root);
+    std::string getCountryCode() const;
+    void setCountryCode(const std::string& code);
+    void pruneClouds();
+    bool needMoreClouds();
+    bool isConnecting() const { return connecting; }
+    // The stats server: the setting "stats_host" when it is a plain host
+    // name, else a name under ".invalid" that reaches no one.
+    static std::string getStatsHost();
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
@@ -146,6 +180,9 @@ private:
     ~Rez() override;
     void loadAnimations();
     void recountTowers();
+    // Refreshes the tower figures each second and asks for clouds every 30
+    // seconds while the corporation level runs.
+    void updateRezCorpTimers();
     // The controller hears mice 0 to 3 and keyboard 0 from loadComplete on.
     void startListening();
     void stopListening();
@@ -177,4 +214,10 @@ private:
     float longestFrameGap = 0.0f;
     float benchmarkStartTime = 0.0f;
     float lastFrameTime = 0.0f;
+
+    float lastStatSendTime = 0.0f;
+    float lastSentHeight = 0.0f;
+    bool connecting = false;
+    float lastRezCorpUpdateTime = 0.0f;
+    float lastGetStatsTime = 0.0f;
 };

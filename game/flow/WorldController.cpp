@@ -147,6 +147,7 @@ void WorldController::leaveWorldForLevel() {
 }
 
 void WorldController::playCorporationLevel() {
+    if (Rez::instance()->isOnlinePlayEnabled()) Rez::instance()->establishConnection();
     model()->playLevel(corporationLevelId(), false);
 }
 

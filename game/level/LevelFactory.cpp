@@ -122,6 +122,7 @@ LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) 
     level->setScene(scene, buttons, buttons);
     readLevelFile(level, path, skipCameraAnim);
     ids[level] = id;
+    placeTower(level, id);
     env->resumeTime();
     return level;
 }

@@ -205,7 +205,7 @@ bool LevelModel::tick() {
         if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(rez->getTimeFactor(), true);
     }
     tickRetryHighlight();
-    // The tower's stats come here.
+    game()->sendSetKezcStat(false);
     easeBallSpeedFactor();
     tickWhistles();
     easeZoom();

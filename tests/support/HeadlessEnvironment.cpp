@@ -15,6 +15,9 @@ HeadlessEnvironment::HeadlessEnvironment(int width, int height)
     auto player = std::make_unique<RecordingSoundPlayer>();
     soundRecorder = player.get();
     services->soundPlayer = std::move(player);
+    auto network = std::make_unique<RecordingNetworkInterface>();
+    networkRecorder = network.get();
+    services->networkInterface = std::move(network);
 }
 
 HeadlessEnvironment::~HeadlessEnvironment() {

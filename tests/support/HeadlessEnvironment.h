@@ -8,11 +8,12 @@
 #include "engine/platform/SDL2Environment.h"
 #include "support/MemoryPersistenceLayer.h"
 #include "support/RecordingGraphics.h"
+#include "support/RecordingNetworkInterface.h"
 #include "support/RecordingSoundPlayer.h"
 
 // A Dez::Environment with no window and no OpenGL, for tests: the loop clock is
 // whatever the test sets, the drawing surface is a RecordingGraphics of a fixed
-// size, a recording sound player, four mice
+// size, a recording sound player, a recording network interface, four mice
 // whose state the test sets (mouse 0 connected), keyboard 0 (its events come
 // from the test), an in-memory persistent store, and the debug log goes to
 // SDL's log (capture it with LogCapture).
@@ -34,6 +35,9 @@ public:
     Dez::Keyboard& keys() { return *services->keyboard; }
     MemoryPersistenceLayer& store() { return *memoryStore; }
     RecordingSoundPlayer& sounds() { return *soundRecorder; }
+    RecordingNetworkInterface& network() { return *networkRecorder; }
+    // A setting as if read from the settings file.
+    void setConfigValue(const std::string& name, const std::string& value) { config[name] = value; }
     // Lends the environment a resource manager that stays the caller's (null
     // gives back the environment's own).
     void setResourceManager(Dez::ResourceManager* manager) { lentResources = manager; }
@@ -46,6 +50,7 @@ private:
     // Owned by the environment's services, like the real ones.
     MemoryPersistenceLayer* memoryStore;
     RecordingSoundPlayer* soundRecorder;
+    RecordingNetworkInterface* networkRecorder;
     Dez::ResourceManager* lentResources = nullptr;
     Dez::Environment* previous;
 };

@@ -212,9 +212,11 @@ TEST_F(LevelStructureStringTest, EdgeStrings) {
 
     {
         LogCapture log;
+        // Three balls and no strand: the seed tower takes their place.
         level->reconstitute("b:Drained:0:0:0:0:b:Drained:100:0:0:0:b:Drained:200:0:0:0", "");
         EXPECT_EQ(level->getMubBallCount(), 3);
-        EXPECT_TRUE(log.contains("seed tower not built"));
+        EXPECT_EQ(level->getMubStrandCount(), 3);
+        EXPECT_EQ(level->getMubBall(2)->getPosition().y, 200.0f);
     }
     {
         LogCapture log;
@@ -295,8 +297,12 @@ TEST_F(LevelStructureStringTest, ReadingStopsBeforeTheWorldIsFull) {
     level->reconstitute(text, "");
     EXPECT_TRUE(log.contains("reading stopped"));
     EXPECT_EQ(bodies(*level), ZezuZod::World::kMaxBodies);
-    EXPECT_EQ(level->getMubBallCount(), ZezuZod::World::kMaxBodies);
-    EXPECT_FALSE(log.contains("full"));  // the world never had to refuse one
+    // Without a strand the seed tower replaces the first three balls, and the
+    // last three free balls make room for its strands.
+    EXPECT_EQ(level->getMubBallCount(), ZezuZod::World::kMaxBodies - 3);
+    EXPECT_EQ(level->getMubStrandCount(), 3);
+    EXPECT_TRUE(log.contains("3 free balls dropped"));
+    EXPECT_FALSE(log.contains("full ("));  // the world never had to refuse one
 }
 
 }  // namespace
