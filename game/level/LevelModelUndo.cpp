@@ -9,6 +9,7 @@
 #include "game/balls/MubBall.h"
 #include "game/effects/SuckEffect.h"
 #include "game/flow/Model.h"
+#include "game/flow/Controller.h"
 #include "game/flow/Rez.h"
 #include "game/level/EndCriteria.h"
 #include "game/level/ExitPointer.h"
@@ -30,6 +31,14 @@ void LevelModel::addTimeBug(const RozAva::Vector2& position) {
     if (scene) scene->addObject(bug);
     timeBugs.push_back(bug);
     bug->setPosition(position);
+}
+
+void LevelModel::objectRemoved(Dez::SceneObject* object) {
+    auto found = std::find(timeBugs.begin(), timeBugs.end(), object);
+    if (found != timeBugs.end()) timeBugs.erase(found);
+    // No pointer may keep an object that left the scene.
+    Rez* rez = Rez::existing();
+    if (Controller* controller = rez ? rez->getController() : nullptr) controller->sceneObjectRemoved(object);
 }
 
 void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
