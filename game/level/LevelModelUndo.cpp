@@ -15,7 +15,6 @@
 #include "game/level/ExitPointer.h"
 #include "game/level/Fire.h"
 #include "game/level/LevelExit.h"
-#include "game/flow/Controller.h"
 #include "game/level/LevelModel.h"
 #include "game/level/TimeBug.h"
 
