@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "game/flow/IslandController.h"
 #include "game/flow/WorldController.h"
+#include "game/flow/IslandLevelMarker.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
@@ -296,6 +297,36 @@ TEST_F(MapControllersTest, LevelAndMovieNamesFromTheMapMustBeSafe) {
     EXPECT_TRUE(log.contains("refusing to play the movie 'a/b'"));
     EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
     EXPECT_TRUE(env.mouse(0).isEnabled());
+}
+
+TEST_F(MapControllersTest, TheSeasonCardShowsBeforeTheMapLoadsAndALoadedMapIsKept) {
+    profiles({"P,0,0,2,L1,0,9,9,L2,0,9,9,0,_,_,0"}, 0);
+    enterWorld();
+    send("island3");
+    updates(45);
+    EXPECT_EQ(model->getState(), Model::STATE_WORLD);
+    EXPECT_EQ(*model->getIslandLevelSlot(), nullptr);
+    updates(kSeasonUpdates - 45);
+    ASSERT_EQ(model->getState(), Model::STATE_ISLAND);
+    LevelModel* map = *model->getIslandLevelSlot();
+    EXPECT_EQ(LevelFactory::instance()->getId(map), "Isle3");
+
+    send("zoomout");
+    updates(10);
+    ASSERT_EQ(model->getState(), Model::STATE_WORLD);
+    LogCapture log;
+    send("island3");
+    updates(kSeasonUpdates);
+    EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
+    EXPECT_EQ(*model->getIslandLevelSlot(), map);
+    EXPECT_FALSE(log.contains("Isle3"));
+
+    send("zoomout");
+    updates(10);
+    send("island1");
+    updates(kSeasonUpdates);
+    EXPECT_EQ(LevelFactory::instance()->getId(*model->getIslandLevelSlot()), "Isle1");
+    EXPECT_EQ(model->getIslandModel().getMarkers().front()->getId(), "L1");
 }
 
 TEST_F(MapControllersTest, ZoomOutReturnsToTheWorldMap) {
