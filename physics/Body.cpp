@@ -22,10 +22,6 @@ const char* refusal(float x, float y) {
     return nullptr;
 }
 
-float length(const RozAva::Vector2& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 bool isPlane(dGeomID g) {
     return dGeomGetClass(g) == dPlaneClass;
 }

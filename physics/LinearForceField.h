@@ -21,6 +21,7 @@ public:
     void setForce(const RozAva::Vector2& f) { force = f; }
     const RozAva::Vector2& getForce() const { return force; }
     float getLinearDamping() const { return linearDamping; }
+    void setLinearDamping(float damping) { linearDamping = damping; }
     float getRotationalDamping() const { return rotationalDamping; }
 
 private:

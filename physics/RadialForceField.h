@@ -18,6 +18,7 @@ public:
     void applyForce(Body* body) override;
 
     const RozAva::Vector2& getCentre() const { return centre; }
+    void setCentre(const RozAva::Vector2& c) { centre = c; }
     float getRadius() const { return radius; }
 
     bool affectsAntiGravBodies = true;

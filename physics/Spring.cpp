@@ -10,10 +10,6 @@ namespace {
 // The damping force never exceeds this share of the spring force.
 constexpr float kDampingCap = 0.15f;
 
-float length(const RozAva::Vector2& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 Body* copyOf(Body* body, RozAva::Cloneable::CopyMap& map) {
     if (!body) return nullptr;
     auto it = map.find(body);

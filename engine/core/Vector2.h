@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace RozAva {
 
 // Every position, size, velocity and offset in the system.
@@ -10,5 +12,13 @@ struct Vector2 {
     Vector2() = default;
     Vector2(float x, float y) : x(x), y(y) {}
 };
+
+inline float length(const Vector2& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+inline float distance(const Vector2& a, const Vector2& b) {
+    return length(Vector2(b.x - a.x, b.y - a.y));
+}
 
 }  // namespace RozAva

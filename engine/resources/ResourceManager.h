@@ -51,6 +51,7 @@ public:
     // An image by full path outside any group, loaded once more at every call.
     virtual Image* getImageFromPath(const std::string& path);
 
+    const std::string& getLanguage() const { return language; }
     void getAllSounds(std::vector<Sound*>& sounds);
     void dump();
 

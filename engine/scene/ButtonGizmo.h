@@ -59,6 +59,7 @@ public:
     void setTextColor(uint32_t up, uint32_t over, uint32_t armed, uint32_t disabled, uint32_t down, uint32_t downOver,
                       uint32_t downArmed, uint32_t downDisabled);
     void setTextScale(float value) { textScale = value; }
+    float getTextScale() const { return textScale; }
 
     Image* getImage() const;
     // At the button's scale, without the group magnification.

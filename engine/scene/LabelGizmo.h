@@ -40,6 +40,7 @@ public:
     void setWrapWidth(int width);
     void setAlignment(AlignmentH h, AlignmentV v);
     void setColor(uint32_t argb) { color = argb; }
+    uint32_t getColor() const { return color; }
     // Takes effect at the next layout.
     void setScale(float value) { scale = value; }
     void multiplyScale(float factor) { scale *= factor; }

@@ -21,6 +21,8 @@
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Model.h"
 #include "game/flow/MusicFader.h"
+#include "game/flow/MessageSender.h"
+#include "game/flow/Pause.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
@@ -51,10 +53,6 @@ float appTime() {
 // Uniform in [0, 1), as the game's chances are drawn.
 float random01() {
     return float(double(std::rand()) / 2147483648.0);
-}
-
-float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 template <typename T>
@@ -244,6 +242,13 @@ MubBall::MubBall(const MubBall& other)
       soundCounts(other.soundCounts) {
     dragCoefficient = tpl->dampening;
     for (const auto& part : other.parts) parts.push_back(std::make_unique<BallPart>(*part));
+    scale = other.scale;
+    scaleFunction = other.scaleFunction;
+    scaleFunctionStart = other.scaleFunctionStart;
+    eyeOpenness = other.eyeOpenness;
+    std::copy(other.blinkStart, other.blinkStart + kBlinkSlots, blinkStart);
+    std::copy(other.blinkEnd, other.blinkEnd + kBlinkSlots, blinkEnd);
+    ghostEnabled = other.ghostEnabled;
 }
 
 RozAva::Cloneable* MubBall::clone(CopyMap* map) {
@@ -696,7 +701,17 @@ bool MubBall::pop(bool killContents) {
     if (killContents) {
         for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + random01() * 0.5f;
     }
+    if (tpl->name == "UndeletePill") askToUndelete();
     return true;
+}
+
+// The pill brings back a deleted profile: the level's buttons rest while the
+// question comes up.
+void MubBall::askToUndelete() {
+    if (LevelModel* level = currentLevel()) level->setRetryAndMenuButtonsEnabled(false);
+    if (!spRezInstance || !spRezInstance->model) return;
+    spRezInstance->model->queueTickable(new Pause(1.5f));
+    spRezInstance->model->queueTickable(new MessageSender("undeleteconfirm"));
 }
 
 // In the sorting machine level the first popped beauty brings in the

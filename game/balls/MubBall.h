@@ -17,6 +17,8 @@ class Rez;
 class SimpleParticleEffect;
 
 namespace Dez {
+class Camera;
+class Graphics;
 class Image;
 class Scene;
 class Sound;
@@ -296,6 +298,17 @@ public:
     Dez::Image* getMarkerDragImage() const { return markerDragImage; }
     Dez::Image* getMarkerDetachImage() const { return markerDetachImage; }
     float getMarkerRotSpeed() const { return markerRotSpeed; }
+    // The type has a shadow image and the ball is in a physics world.
+    bool isShadowVisible() const;
+    // The world position of the pointer nearest the ball (through the tank's
+    // camera for a ball in the tank); FLT_MAX on both axes when none is known.
+    RozAva::Vector2 getClosestMouseWorldPos();
+    // Draws the parts at the camera's view of the ball, offset by (dx, dy)
+    // pixels; without a camera world points are used as they are, y negated.
+    void draw(Dez::Graphics* g, Dez::Camera* camera, float dx, float dy);
+    float getBlinkStart(int slot) const { return blinkStart[slot]; }
+    float getBlinkEnd(int slot) const { return blinkEnd[slot]; }
+    static constexpr int kBlinkSlots = 3;
 
     // Written by the level: a ball held for a fling, the last ball-ball
     // contact, and how many time bugs the ball may still bring when an undo
@@ -315,6 +328,14 @@ private:
     void fillSoundTable();
     void lookUpImages();
 
+    // Looks, once per update (MubBallLooks.cpp)
+    void updateEyeOpenness();
+    void updatePulse(float now);
+    void updateParts(float now);
+    void updateBlinks(float now);
+    RozAva::Vector2 leanVector() const;
+    void drawOnce(Dez::Graphics* g, Dez::Camera* camera, float dx, float dy, const RozAva::Vector2& centre);
+
     // State
     void applyCollisionBitsOf(State s);
     void applyDragMass();
@@ -332,6 +353,7 @@ private:
     void tickPipe();
     void releaseContents(float now);
     void switchToAlternateMusic();
+    void askToUndelete();
     void spreadDiscovery();
     void fallWhenUnsupported();
     void thrust();
@@ -399,8 +421,8 @@ private:
     PupilState savedPupilState = PUPIL_MOTION;
     float pupilChangeTime = 0.0f;
     RozAva::Vector2 lookTarget;
-    float blinkStart[3] = {-1, -1, -1};
-    float blinkEnd[3] = {-1, -1, -1};
+    float blinkStart[kBlinkSlots] = {-1, -1, -1};
+    float blinkEnd[kBlinkSlots] = {-1, -1, -1};
     bool ghostEnabled = false;
     RozAva::Vector2 ghostPosition;
     Dez::Image* shadowImage = nullptr;

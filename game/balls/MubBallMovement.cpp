@@ -19,10 +19,6 @@ constexpr float kMaxTankSpeed = 10.0f;
 constexpr float kPipeSpeed = 12.0f;
 constexpr float kNoClimbAfterFall = 0.5f;
 
-float length(const RozAva::Vector2& v) {
-    return std::hypot(v.x, v.y);
-}
-
 RozAva::Vector2 minus(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     return RozAva::Vector2(a.x - b.x, a.y - b.y);
 }
@@ -41,6 +37,7 @@ bool MubBall::tick() {
     ++tickCount;
     if (onFire) burn(t);
     leaveBurningStrand(t);
+    updateEyeOpenness();
     if (state == climbing) {
         climb();
     } else if (state == pipe) {
@@ -48,6 +45,9 @@ bool MubBall::tick() {
     } else if (state == walking && !isInContact()) {
         setState(falling);
     }
+    updatePulse(t);
+    if (tickCount % 2 == 0) updateParts(t);
+    updateBlinks(t);
     if (tickCount % 6 == 0) tickMotor();
     if (state == walking) checkTurnAround();
     if (levelScene && popped && t > popTime) releaseContents(t);

@@ -155,6 +155,15 @@ void SceneFactory::releaseScene(Dez::Scene* scene) {
     if (count == 0) unloadSceneTemplate(name);
 }
 
+void SceneFactory::releaseOrDelete(Dez::Scene* scene) {
+    if (!scene) return;
+    if (gInstance) {
+        gInstance->releaseScene(scene);
+    } else {
+        delete scene;
+    }
+}
+
 void SceneFactory::loadResources(const std::string& name, const std::string& dir) {
     Dez::ResourceManager* manager = resources();
     if (!manager) return;

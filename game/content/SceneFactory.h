@@ -52,6 +52,9 @@ public:
     Dez::Scene* cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map);
     // Deletes a clone and unloads the template when it was the last one out.
     void releaseScene(Dez::Scene* scene);
+    // Gives a scene back to the factory, or deletes it when no factory is
+    // running (tests and tools that build scenes by hand).
+    static void releaseOrDelete(Dez::Scene* scene);
     void dump();
 
     // The image a geometry element may carry, for the object that follows its

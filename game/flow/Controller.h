@@ -1,17 +1,46 @@
 #pragma once
 
-// The game's input controller, so far only its pause depth: while it is above
-// 0 the flow model's tick is skipped (levels, maps and overlay scenes stand
-// still) and the queues of one-shot actions run on. Pauses and resumes come in
-// pairs, so the depth has no lower bound.
-class Controller {
-public:
-    virtual ~Controller() = default;
+#include <map>
+#include <string>
 
-    bool isPaused() const { return pauseDepth > 0; }
-    virtual void pause() { ++pauseDepth; }
-    virtual void resume() { --pauseDepth; }
+#include "engine/core/MessageListener.h"
+#include "game/flow/IslandController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/MubController.h"
+#include "game/flow/WorldController.h"
+
+class LevelModel;
+
+// The game's one input controller and top message listener. Replayed input
+// goes first to the mode controller of the flow state, then, unless taken,
+// to the scene objects under the pointers. Its pause depth freezes the flow
+// tick (and the level's clock) while input and one-shot actions run on.
+class Controller : public MubController, public RozAva::MessageListener {
+public:
+    explicit Controller(Model* model);
+    ~Controller() override;
+
+    void handleInputEvent(InputEvent* event) override;
+    void pause() override;
+    void resume() override;
+    void update() override;
+    void handleMessage(const std::string& name, RozAva::MessageSource* source,
+                       std::map<std::string, std::string>* params) override;
+
+    Model* getModel() const { return model; }
+    // The mode controller of the current state, null in states without one.
+    ControllerBuddy* getController();
+    LevelController& getLevelController() { return levelController; }
+    void handleModelStateChange();
+    void handleKeyDown(wchar_t character, Dez::Keyboard::Key key, Dez::Keyboard::Modifiers modifiers);
+
+protected:
+    void handleDownEvent(InputEvent* event) override;
 
 private:
-    int pauseDepth = 0;
+    LevelModel* stateLevel() const;
+
+    LevelController levelController;
+    IslandController islandController;
+    WorldController worldController;
 };

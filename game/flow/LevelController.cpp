@@ -1,8 +1,285 @@
 #include "game/flow/LevelController.h"
 
-#include "engine/core/Log.h"
-#include "game/level/EndCriteria.h"
+#include <algorithm>
 
-void LevelController::doEndCriteriaMet(EndCriteria* goal, const std::string&, bool) {
-    RozAva::debugLog("goal met: %s\n", goal ? goal->getKind() : "none");
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Messenger.h"
+#include "engine/platform/Environment.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/flow/Controller.h"
+#include "game/flow/Model.h"
+#include "game/flow/MouseAccess.h"
+#include "game/flow/MusicFader.h"
+#include "game/flow/Pause.h"
+#include "game/flow/Rez.h"
+#include "game/level/EndCriteria.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "physics/LinearForceField.h"
+#include "physics/World.h"
+
+namespace {
+
+Model* flowModel() {
+    return Rez::instance()->model;
+}
+
+LevelModel* currentLevel() {
+    Model* model = flowModel();
+    return model ? model->getLevelModel() : nullptr;
+}
+
+Controller* gameController() {
+    return Rez::instance()->getController();
+}
+
+bool gamePaused() {
+    Controller* controller = gameController();
+    return controller && controller->isPaused();
+}
+
+void pauseGame() {
+    if (Controller* controller = gameController()) controller->pause();
+}
+
+void resumeGame() {
+    if (Controller* controller = gameController()) controller->resume();
+}
+
+std::string levelIdOf(LevelModel* level) {
+    LevelFactory* factory = LevelFactory::instance();
+    return level && factory ? factory->getId(level) : std::string();
+}
+
+RozAva::Vector2 toLevelWorld(LevelModel* level, const RozAva::Vector2& p) {
+    Dez::Scene* scene = level ? level->getScene() : nullptr;
+    Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
+    return camera ? camera->screenToWorld(p, 0.0f) : p;
+}
+
+void sendMessage(const char* name) {
+    if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->sendMessage(name, nullptr, nullptr);
+}
+
+int pointerOf(Dez::Mouse* mouse) {
+    return mouse ? mouse->getId() : -1;
+}
+
+bool isPointer(int m) {
+    return m >= 0 && m < LevelModel::kPointerCount;
+}
+
+}  // namespace
+
+bool LevelController::PlayerCursorDown(Dez::Mouse* mouse, const RozAva::Vector2& position, Dez::Mouse::Button button,
+                                       int) {
+    LevelModel* level = currentLevel();
+    if (gamePaused()) return true;
+    if (!level || !level->isPanningEnabled()) return true;
+    if (button != Dez::Mouse::BUTTON_LEFT) return false;
+    const int m = pointerOf(mouse);
+    if (!isPointer(m)) return true;
+    const RozAva::Vector2 w = toLevelWorld(level, position);
+    const bool burningBall = level->getMubBallAt(w.x, w.y, true, true, true, true, false) != nullptr;
+    const bool objectUnderMouse = flowModel()->getSceneObjectAt(mouse->getPosition()) != nullptr;
+    const bool movableBall = level->getMubBallAt(w.x, w.y, true, true, false, false, false) != nullptr;
+    if (!burningBall && !objectUnderMouse && !movableBall && !level->continueButtonClicked) level->startWhistle(m);
+    return level->tryDraggingSelectionCandidate(m);
+}
+
+bool LevelController::PlayerCursorUp(Dez::Mouse* mouse, const RozAva::Vector2& position, Dez::Mouse::Button button,
+                                     int) {
+    if (gamePaused() || button != Dez::Mouse::BUTTON_LEFT) return true;
+    LevelModel* level = currentLevel();
+    const int m = pointerOf(mouse);
+    if (!level || !isPointer(m)) return true;
+    level->releaseDragBall(m, toLevelWorld(level, position), true);
+    level->stopWhistle(m);
+    return true;
+}
+
+bool LevelController::PlayerKeyUp(wchar_t character, Dez::Keyboard::Key) {
+    LevelModel* level = currentLevel();
+    Dez::Environment* env = Dez::Environment::instance();
+    if (!level || (env && env->isDebugEnabled())) return true;
+    if (character == L'1') {
+        level->doubleStrandsEnabled = true;
+        RozAva::debugLog("double strands enabled\n");
+    } else if (character == L'2') {
+        level->singleStrandsEnabled = true;
+        RozAva::debugLog("single strands enabled\n");
+    }
+    return true;
+}
+
+bool LevelController::PlayerMouseWheel(Dez::Mouse*, int delta) {
+    Dez::Camera* camera = flowModel() ? flowModel()->getCamera() : nullptr;
+    if (!camera) return true;
+    const float vy = camera->getVel().y + (delta > 0 ? 10.0f : -10.0f);
+    camera->setVel(RozAva::Vector2(0.0f, std::clamp(vy, -10.0f, 10.0f)));
+    return true;
+}
+
+bool LevelController::PlayerCursorLeave(Dez::Mouse* mouse) {
+    LevelModel* level = currentLevel();
+    Dez::Camera* camera = flowModel() ? flowModel()->getCamera() : nullptr;
+    const int m = pointerOf(mouse);
+    if (!level || !camera || !isPointer(m)) return true;
+    if (!level->getDragBall(m)) camera->setTargetVel(RozAva::Vector2(0.0f, 0.0f));
+    return true;
+}
+
+void LevelController::releaseDragBall(int pointer, const RozAva::Vector2& screenPosition, bool attach) {
+    LevelModel* level = currentLevel();
+    if (!level || !isPointer(pointer)) return;
+    level->releaseDragBall(pointer, toLevelWorld(level, screenPosition), attach);
+}
+
+bool LevelController::isDraggingMouse() const {
+    LevelModel* level = currentLevel();
+    if (!level) return false;
+    for (int j = 0; j < LevelModel::kPointerCount; ++j) {
+        if (level->getDragBall(j)) return true;
+    }
+    return false;
+}
+
+void LevelController::restartLevelRightNow() {
+    Model* model = flowModel();
+    LevelModel* level = currentLevel();
+    if (!model || !level) return;
+    level->halted = true;
+    const std::string id = levelIdOf(level);
+    RozAva::debugLog("restarting level '%s'\n", id.c_str());
+    model->clearUndoStack();
+    model->clearQueue();
+    model->hideGameMenu();
+    model->setGameMenuAllowed(false);
+    model->queueTickable(new MusicFader(false, 1.0f, true));
+    model->playLevel(id, true);
+}
+
+void LevelController::handleMessage(const std::string& name, RozAva::MessageSource* source,
+                                    std::map<std::string, std::string>*) {
+    LevelModel* level = currentLevel();
+    const std::string levelId = levelIdOf(level);
+    if (name == "continue") {
+        if (!levelEnding) handleContinue(level, levelId);
+    } else if (name == "quit") {
+        if (Dez::Environment* env = Dez::Environment::instance()) env->stopMainLoop();
+    } else if (name == "backtoisland") {
+        backToIsland(level, levelId);
+    } else if (name == "restartlevel" || name == "toggle_game_menu" || name == "undeleteconfirm" ||
+               name == "showocdcriteria") {
+        // Each of these pauses behind a dialog or menu that would resume it;
+        // without that dialog the level would stay frozen.
+        RozAva::debugLog("'%s' is not available yet\n", name.c_str());
+    } else if (name == "restartlevelrightnow") {
+        restartLevelRightNow();
+    } else if (name == "restartlevelyes") {
+        resumeGame();
+        if (level && level->getPipe()) level->setExitReachable(false, true);
+        restartLevelRightNow();
+    } else if (name == "restartlevelno") {
+        resumeGame();
+    } else if (name == "pause") {
+        if (level) level->setRetryAndMenuButtonsEnabled(false);
+        pauseGame();
+    } else if (name == "resume") {
+        if (level) level->setRetryAndMenuButtonsEnabled(true);
+        resumeGame();
+    } else if (name == "zoomout" || name == "exit") {
+        if (!gamePaused()) leaveForMap(source);
+    } else if (name == "deliverance_antigrav") {
+        antigrav(level);
+    } else if (name == "setlevelstarttime") {
+        // Before its first tick a level has no start time, and that tick both
+        // stamps it and sets up the tank and goals; stamping it earlier would
+        // make the level skip that set-up.
+        if (level && level->getStartTime() >= 0.0f) level->setStartTime();
+    }
+}
+
+void LevelController::handleContinue(LevelModel* level, const std::string& levelId) {
+    RozAva::debugLog("---> continue button clicked\n");
+    // Started on one level from the command line: the run is over. The main
+    // loop ends normally, so shutdown still saves and cleans up.
+    if (Rez::instance()->getStartupLevel()) {
+        levelEnding = true;
+        if (Dez::Environment* env = Dez::Environment::instance()) env->stopMainLoop();
+        return;
+    }
+    if (!level) return;
+    level->stopAllWhistles();
+    level->continueButtonClicked = true;
+    doEndOfLevel(levelId, false);
+}
+
+void LevelController::backToIsland(LevelModel* level, const std::string& levelId) {
+    Model* model = flowModel();
+    RozAva::debugLog("aborting level '%s' (back to island)\n", levelId.c_str());
+    if (level) {
+        level->halted = true;
+        level->setExitReachable(false, true);
+    }
+    model->clearUndoStack();
+    model->clearQueue();
+    model->setGameMenuAllowed(false);
+    model->hideGameMenu();
+    if (levelId == "ObservatoryObservationStation" || levelId == "GeneticSortingMachine" || levelId == "HelloWorld") {
+        MusicFader fader(false, 1.0f, true);
+        fader.tick();
+        model->queueTickable(new Pause(1.0f));
+    } else {
+        model->queueTickable(new MusicFader(false, 1.0f, true));
+    }
+    model->showIslandMap(true);
+}
+
+void LevelController::leaveForMap(RozAva::MessageSource* source) {
+    Model* model = flowModel();
+    model->setGameMenuAllowed(false);
+    if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(source)) button->setEnabled(false);
+    sendMessage("close_nuke_cover");
+    model->queueTickable(new MusicFader(false, 1.0f, true));
+    if (LevelModel* level = currentLevel()) level->stopAllWhistles();
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
+    Dez::Sound* quake = resources ? resources->getSound("SOUND_GLOBAL_EARTHQUAKE") : nullptr;
+    if (quake && env->getSoundPlayer()) env->getSoundPlayer()->stopSound(quake);
+    if (model->isKezcReturnsToIsland()) {
+        model->setKezcReturnsToIsland(false);
+        model->showIslandMap(true);
+    } else {
+        model->showWorld(true, true);
+    }
+}
+
+void LevelController::antigrav(LevelModel* level) {
+    Dez::Scene* scene = level ? level->getScene() : nullptr;
+    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
+    auto* field = world ? dynamic_cast<ZezuZod::LinearForceField*>(world->getForceFieldById("reversalfield")) : nullptr;
+    if (!field) return;
+    field->setForce(RozAva::Vector2(0.0f, 4.0f));
+    field->setLinearDamping(0.1f);
+}
+
+void LevelController::doEndCriteriaMet(EndCriteria* criteria, const std::string&, bool) {
+    if (levelEnding) return;
+    levelEnding = true;
+    RozAva::debugLog("goal met: %s\n", criteria ? criteria->getKind() : "none");
+}
+
+void LevelController::doEndOfLevel(const std::string& levelId, bool) {
+    if (levelEnding) return;
+    levelEnding = true;
+    LevelModel* level = currentLevel();
+    Model* model = flowModel();
+    const float elapsed = level ? Rez::instance()->getAppTime() - level->getStartTime() : 0.0f;
+    RozAva::debugLog("finished level '%s': balls=%d, moves=%d, time=%0.0f\n", levelId.c_str(),
+                     level ? level->ballsCollected : 0, model ? model->moveCount : 0, elapsed);
 }

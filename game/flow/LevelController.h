@@ -1,12 +1,51 @@
 #pragma once
 
+#include <map>
 #include <string>
 
-class EndCriteria;
+#include "game/flow/ControllerBuddy.h"
 
-// The in-level controller's end of a level by a goal. Until the controller
-// and its end sequence exist, a met goal is only reported.
-class LevelController {
+class Controller;
+class EndCriteria;
+class LevelModel;
+
+// The mode controller of the level being played: a left press picks up a ball
+// or whistles, a release lets the ball go (attaching it where it can), the
+// wheel moves the camera up and down, and the level's messages act here.
+class LevelController : public ControllerBuddy {
 public:
-    static void doEndCriteriaMet(EndCriteria* goal, const std::string& levelId, bool skipped);
+    void handleMessage(const std::string& name, RozAva::MessageSource* source,
+                       std::map<std::string, std::string>* params) override;
+    void tick() override {}
+    void reset() override { levelEnding = false; }
+    bool PlayerCursorMove(Dez::Mouse*, const RozAva::Vector2&) override { return true; }
+    bool PlayerCursorDown(Dez::Mouse* mouse, const RozAva::Vector2& position, Dez::Mouse::Button button,
+                          int clicks) override;
+    bool PlayerCursorUp(Dez::Mouse* mouse, const RozAva::Vector2& position, Dez::Mouse::Button button,
+                        int clicks) override;
+    bool PlayerKeyDown(wchar_t, Dez::Keyboard::Key) override { return true; }
+    bool PlayerKeyUp(wchar_t character, Dez::Keyboard::Key key) override;
+    bool PlayerMouseWheel(Dez::Mouse* mouse, int delta) override;
+    bool PlayerCursorEnter(Dez::Mouse*) override { return true; }
+    bool PlayerCursorLeave(Dez::Mouse* mouse) override;
+
+    // Lets go of pointer's ball at a point in surface pixels.
+    void releaseDragBall(int pointer, const RozAva::Vector2& screenPosition, bool attach);
+    void restartLevelRightNow();
+    bool isDraggingMouse() const;
+    bool isLevelEnding() const { return levelEnding; }
+
+    // A goal other than the exit was met.
+    void doEndCriteriaMet(EndCriteria* criteria, const std::string& levelId, bool skipCutscene);
+    // The continue button was clicked, or the level skipped.
+    void doEndOfLevel(const std::string& levelId, bool skipped);
+
+private:
+    void handleContinue(LevelModel* level, const std::string& levelId);
+    void backToIsland(LevelModel* level, const std::string& levelId);
+    void leaveForMap(RozAva::MessageSource* source);
+    void antigrav(LevelModel* level);
+
+    // Set from the first step of a level's end until the next state change.
+    bool levelEnding = false;
 };

@@ -1,11 +1,14 @@
 #include "game/flow/LevelUnloader.h"
 
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
 
 LevelUnloader::LevelUnloader(LevelModel** slot) : RozAva::Tickable(true), slot(slot) {}
 
 bool LevelUnloader::tick() {
     if (*slot) {
+        if (Model* flow = Rez::instance()->model) flow->takeMomGizmoOutOf(*slot);
         LevelFactory::instance()->unloadLevel(*slot);
         *slot = nullptr;
     }

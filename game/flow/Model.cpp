@@ -23,10 +23,13 @@
 #include "game/balls/MubBall.h"
 #include "game/flow/GameMenuEnabler.h"
 #include "game/flow/MessageSender.h"
+#include "game/flow/MubCursor.h"
+#include "game/flow/Controller.h"
+#include "game/flow/MomGizmo.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Rez.h"
 #include "game/flow/StateAdvancer.h"
-#include "game/flow/TickableCanceller.h"
+#include "game/flow/LoopingMovieStep.h"
 #include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/TankGizmo.h"
@@ -57,56 +60,9 @@ void fadeInLooping(Dez::Sound* sound) {
     if (sound && soundPlayer()) soundPlayer()->fadeIn(sound, 1.0f, true);
 }
 
-void releaseScene(Dez::Scene* scene) {
-    if (!scene) return;
-    if (SceneFactory* factory = SceneFactory::instance()) {
-        factory->releaseScene(scene);
-    } else {
-        delete scene;
-    }
-}
-
 Dez::Camera* cameraOf(LevelModel* level) {
     return level && level->getScene() ? level->getScene()->getCamera() : nullptr;
 }
-
-// Plays a looping movie until a companion step has finished, then stops it.
-// It owns both, so a movie that ends early (missing or cancelled) leaves no
-// dangling pointer behind for the stop.
-class LoopUntilDone : public RozAva::Tickable {
-public:
-    LoopUntilDone(MoviePlayer* player, RozAva::Tickable* until)
-        : RozAva::Tickable(true), player(player), until(until) {}
-    ~LoopUntilDone() override {
-        dispose(player);
-        dispose(until);
-    }
-    bool tick() override {
-        if (player && player->tick()) dispose(player);
-        if (until && until->tick()) dispose(until);
-        if (until) return false;
-        stopPlayer();
-        return true;
-    }
-    void cancel() override {
-        if (until) until->cancel();
-        dispose(until);
-        stopPlayer();
-    }
-
-private:
-    void stopPlayer() {
-        if (player) player->cancel();
-        dispose(player);
-    }
-    template <class T>
-    static void dispose(T*& item) {
-        if (item && item->autoDelete) delete item;
-        item = nullptr;
-    }
-    MoviePlayer* player;
-    RozAva::Tickable* until;
-};
 
 }  // namespace
 
@@ -122,12 +78,16 @@ Model::~Model() {
     detachDialogs();
     queue.cancel();
     parallelSet.cancel();
+    dropCredits();
     undoStack.clear();
     Rez::instance()->clearGameTimeStack();
     cancelMovies();
+    // The scenes below would delete the character the model owns.
+    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel, currentLevelModel, pendingLevelModel})
+        takeMomGizmoOutOf(level);
     overlayScene.reset();
-    releaseScene(gameMenuScene);
-    releaseScene(islandUiScene);
+    SceneFactory::releaseOrDelete(gameMenuScene);
+    SceneFactory::releaseOrDelete(islandUiScene);
     delete worldLevelModel.exchange(nullptr);
     delete islandLevelModel;
     delete currentLevelModel;
@@ -142,6 +102,7 @@ void Model::init() {
         gameMenuScene = factory->getScene("GameMenu", "res/scenes");
         islandUiScene = factory->getScene("IslandUi", "res/levels/IslandUi");
     }
+    for (int i = 0; i < kPointerCount; ++i) cursors[i] = std::make_unique<MubCursor>(i);
 }
 
 LevelModel* Model::getLevelModel() {
@@ -309,6 +270,9 @@ void Model::unconditionalTick() {
         if (TankGizmo* gauge = level->getTankGizmo()) gauge->unconditionalTick();
     }
     if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
+    feedCursors();
+
+    if (momGizmo) momGizmo->tick();
     queue.tick();
     parallelSet.tick();
 }
@@ -363,7 +327,8 @@ void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop,
     auto* player = new MoviePlayer(name, movie, appClock, true, false, false);
     player->setIsLooping(loop);
     if (loop) {
-        queue.add(new LoopUntilDone(player, t));
+        // The looping movie plays until t has finished.
+        queue.add(new LoopingMovieStep(player, t));
         return;
     }
     auto* both = new RozAva::TickableSet();
@@ -460,8 +425,10 @@ void Model::undo(TimeBug* timeBug) {
     queue.cancel();
     parallelSet.cancel();
     if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
+    takeMomGizmoOutOf(old);
     delete old;
     Rez::instance()->popGameTime();
+    if (Controller* controller = Rez::instance()->getController()) controller->resetObjectsUnderMouse(false);
 }
 
 void Model::clearUndoStack() {

@@ -17,11 +17,13 @@
 #include "game/flow/MouseAccess.h"
 
 class LevelModel;
+class MomGizmo;
 class MoviePlayer;
+class MubCursor;
 class MubBall;
-class TimeBug;
-
+class TickableCanceller;
 class ProfileGizmo;
+class TimeBug;
 
 namespace Dez {
 class ButtonGizmo;
@@ -168,16 +170,6 @@ public:
     const std::string& getFocusLevelId() const { return focusLevelId; }
     void setLastLevelId(const std::string& id) { lastLevelId = id; }
 
-    // Transitions between the world map, islands and levels: queued scripts
-    // of movies, states and level loading steps.
-    void playLevel(const std::string& id, bool skipCameraAnim);
-    void showWorld(bool transitionIn, bool transitionOut);
-    void showIslandMap(bool transition);
-    // Opens island 0 to 4, reloading its map only when another one is loaded.
-    void showIslandMap(int island, bool transitionIn, bool transitionOut, bool showSeason);
-    void showCredits();
-    void creditsOver();
-
     // Overlay dialogs, built in code on first use and kept until the model
     // goes (game/ui/OverlayDialogs.cpp). A dialog shows while its first
     // object is in a scene.
@@ -215,6 +207,34 @@ public:
     Dez::ButtonGizmo* getUndeleteOkButton() const { return undeleteOkButton.get(); }
     Dez::ButtonGizmo* getUndeleteYesButton() const { return undeleteYesButton.get(); }
 
+    // Pointer i's cursor, null before init().
+    MubCursor* getCursor(int i) const { return i >= 0 && i < kPointerCount ? cursors[i].get() : nullptr; }
+    // Transitions between the maps, the levels, the cutscenes and the
+    // credits, as queued scripts (game/flow/ModelTransitions.cpp).
+    void playLevel(const std::string& id, bool skipCameraAnim);
+    // The texts and icon of a level's transition card.
+    MovieParams levelInfoParams(const std::string& id);
+    void showWorld(bool transitionIn, bool transitionOut);
+    void showIslandMap(bool transition);
+    void showIslandMap(const std::string& levelId, bool transition);
+    // Island 0 to 4; any other index is logged and ignored.
+    void showIslandMap(int island, bool transitionIn, bool transitionOut, bool showSeason);
+    void queueCutscene(const std::string& inMovie, const std::string& cutscene, const std::string& outMovie,
+                       State next, bool withCredits);
+    void showCredits();
+    void cancelCredits();
+    void creditsOver();
+    MoviePlayer* getCreditsPlayer() const { return creditsPlayer; }
+    const std::string& getLastLevelId() const { return lastLevelId; }
+
+    // The question character (game/flow/ModelMom.cpp): shown in the scene of
+    // the current state's level, made once and kept between showings.
+    void setMomVisible(bool visible);
+    MomGizmo* getMomGizmo() const { return momGizmo.get(); }
+    // Takes the character out of the level's scene before that scene goes,
+    // since the scene would delete what it holds.
+    void takeMomGizmoOutOf(LevelModel* level);
+
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
     Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
     Dez::Scene* getIslandUiScene() const { return islandUiScene; }
@@ -223,11 +243,13 @@ public:
     int moveCount = 0;
 
 private:
+    void feedCursors();
     void setState(State s);
     void enterWorld();
     void enterLevel();
     void enterIsland(State oldState);
     void dropPendingUndoPoint();
+    void dropCredits();
     bool inCorporationLevel(LevelModel* level) const;
     void placeCameraAtStart(LevelModel* level);
     void pulse(Dez::Scene* scene, float mailScale);
@@ -259,6 +281,7 @@ private:
     bool kezcReturnsToIsland = false;
     std::atomic<float> baseZoom{1.0f};
     RozAva::Vector2 lastCursorPositions[kPointerCount];
+    std::unique_ptr<MubCursor> cursors[kPointerCount];
     int primaryMouseId = -1;
     bool gameMenuShowing = false;
     bool gameMenuAllowed = true;
@@ -267,6 +290,13 @@ private:
     // sequence (run in the parallel set), null when none runs.
     RozAva::TickableSet* islandNameLoop = nullptr;
     RozAva::TickableQueue* islandNameQueue = nullptr;
+    // The credits player and its click canceller, owned here while the
+    // credits run.
+    MoviePlayer* creditsPlayer = nullptr;
+    TickableCanceller* creditsCanceller = nullptr;
+
+    std::unique_ptr<MomGizmo> momGizmo;
+
     // The overlay dialogs' objects; null until each dialog is first built.
     void buildPlayerNameDialog();
     void buildProfileSelection();

@@ -17,6 +17,7 @@
 #include "game/animation/ImageDrawable.h"
 #include "game/effects/LensFlare.h"
 #include "game/flow/ClickWaiter.h"
+#include "game/flow/Controller.h"
 #include "game/flow/MessageSender.h"
 #include "game/flow/Model.h"
 #include "game/flow/MusicFader.h"
@@ -54,6 +55,17 @@ Dez::Font* font(const char* id) {
 Dez::UString text(const char* key) {
     Dez::ResourceManager* resources = env()->getResourceManager();
     return resources ? resources->getString(key) : Dez::UString();
+}
+
+// The game's input controller; null once the game has let it go.
+Controller* controller() {
+    Rez* game = Rez::instance();
+    return game ? game->getController() : nullptr;
+}
+
+bool japanese() {
+    Dez::ResourceManager* resources = env()->getResourceManager();
+    return resources && resources->getLanguage() == "jp";
 }
 
 int halfWidth() {
@@ -97,7 +109,12 @@ MomGizmo::MomGizmo(const std::string& id)
     askButton->setContext(CONTEXT_SCREEN);
     askButton->setFont(font("FONT_OUTLINE_18"));
     askButton->setText(text("MOM_ASK"));
-    askButton->setScale(0.7f * z, 0.7f * z);
+    if (japanese()) {
+        askButton->setScale(0.75f * z, 0.75f * z);
+        askButton->setTextScale(1.1f * z);
+    } else {
+        askButton->setScale(0.7f * z, 0.7f * z);
+    }
 
     questionList = std::make_unique<Dez::DroplistGizmo>(
         "", Dez::Environment::getImage("IMAGE_SCENE_MOM_DROPLIST_NORMAL"),
@@ -122,15 +139,18 @@ MomGizmo::MomGizmo(const std::string& id)
     fadeObject->setContext(CONTEXT_SCREEN);
     fadeObject->setPosition(w / 2, h / 2);
 
+    // The parts come and go with the gizmo, which level copies leave out.
+    for (Dez::SceneObject* part : parts()) part->setTransient(true);
     if (RozAva::Messenger::instance()) RozAva::Messenger::instance()->addListener(this);
+}
+
+std::vector<Dez::SceneObject*> MomGizmo::parts() const {
+    return {closeButton.get(), askButton.get(), questionList.get(), fadeObject.get()};
 }
 
 MomGizmo::~MomGizmo() {
     // The parts are ours: no scene may keep them beyond us.
-    for (Dez::SceneObject* part : {static_cast<Dez::SceneObject*>(closeButton.get()),
-                                   static_cast<Dez::SceneObject*>(askButton.get()),
-                                   static_cast<Dez::SceneObject*>(questionList.get()), fadeObject.get()})
-        removePart(part);
+    for (Dez::SceneObject* part : parts()) removePart(part);
     if (RozAva::Messenger::instance()) RozAva::Messenger::instance()->removeListener(this);
 }
 
@@ -264,6 +284,8 @@ void MomGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     momState = STATE_SPLASH;
     splashStart = now();
+    // The level stands still while the machine shows.
+    if (Controller* input = controller()) input->pause();
     Dez::Environment::playSound("SOUND_SCENE_MOM_MOMSTARTUP", false, 1.0f);
     MusicFader(false, kMusicFadeSeconds, false).tick();
     Dez::SoundPlayer* player = env()->getSoundPlayer();
@@ -281,6 +303,9 @@ void MomGizmo::handleRemove(Dez::Scene* removed) {
     SceneObject::handleRemove(removed);
     splashStart = -1.0f;
     if (questionList->getScene()) questionList->setExtended(false);
+    if (!env()->isShuttingDown()) {
+        if (Controller* input = controller()) input->resume();
+    }
     removePart(closeButton.get());
     removePart(askButton.get());
     removePart(questionList.get());

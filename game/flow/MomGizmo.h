@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/MessageListener.h"
 #include "engine/scene/SceneObject.h"
@@ -57,6 +58,7 @@ public:
 
 private:
     float baseZoom() const;
+    std::vector<Dez::SceneObject*> parts() const;
     void addPart(Dez::SceneObject* part);
     void removePart(Dez::SceneObject* part);
 

@@ -115,7 +115,7 @@ unsigned char* Rez::saveFileKey() {
 Rez::Rez() {
     RozAva::Messenger::init();
     model = new Model();
-    controller = std::make_unique<Controller>();
+    controller = std::make_unique<Controller>(model);
     version = "1.5linux";
     version += "64";
 }
@@ -123,6 +123,7 @@ Rez::Rez() {
 Rez::~Rez() {
     delete model;
     model = nullptr;
+    stopListening();
     controller.reset();
     renderer.reset();
     for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
@@ -233,8 +234,13 @@ void Rez::load() {
 }
 
 void Rez::loadComplete() {
+    startListening();
     model->init();
-    if (!startupLevel) showWorld();
+    if (startupLevel) {
+        model->playLevel(startupLevel, false);
+    } else {
+        showWorld();
+    }
     env()->enableFullScreenToggle();
 }
 
@@ -262,6 +268,7 @@ unsigned int Rez::getCursorColor(int mouse) const {
 }
 
 void Rez::showWorld() {
+    model->showWorld(false, false);
     model->queueTickable(new CursorHider(true));
     model->queueMovie("viredozeLogo", nullptr, false, false, false);
     model->queueMovie("mubTransition_out", nullptr, false, false, false);
@@ -272,8 +279,7 @@ void Rez::update() {
     countUpdate();
     MubBall::cacheTickGameTime();
     Particle::cacheTickGameTime();
-    model->unconditionalTick();
-    if (!controller->isPaused()) model->tick();
+    controller->update();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updatePerformanceBenchmark();
 }
@@ -284,7 +290,9 @@ void Rez::countUpdate() {
     ticksSinceBase += 1.0f;
 }
 
-void Rez::updateFraction(float) {}
+void Rez::updateFraction(float f) {
+    controller->updateFraction(f);
+}
 
 void Rez::draw(Dez::Graphics* g) {
     g->pushDebug("Rez");
@@ -299,14 +307,11 @@ void Rez::draw(Dez::Graphics* g) {
     g->popDebug();
 }
 
-void Rez::dropContinueButton() {
-    env()->debugLog("continue button dropped\n");
-}
-
 void Rez::windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight) {
     env()->debugLog("resized from %dx%d to %dx%d\n", oldWidth, oldHeight, newWidth, newHeight);
     if (oldWidth == newWidth && oldHeight == newHeight) return;
     model->windowResized(oldWidth, oldHeight, newWidth, newHeight);
+    updateTankScene();
 }
 
 void Rez::fullscreenToggled(bool) {
@@ -321,6 +326,7 @@ void Rez::handleMouseAdded(int index) {
 }
 
 void Rez::handleMouseRemoved(int index) {
+    releasePointer(index);
     if (index != model->getPrimaryMouseId()) return;
     model->setPrimaryMouseId(-1);
     for (int i = 0; i < kPointerCount; ++i) {
@@ -403,6 +409,7 @@ void Rez::handleModelStateChange() {
         default:
             break;
     }
+    controller->handleModelStateChange();
 }
 
 void Rez::getMovieTransform(float* scale, float* offsetX, float* offsetY) const {

@@ -29,6 +29,8 @@ class Rez : public Dez::Game {
 public:
     static Rez* instance();
     static void destroy();
+    // The game object when there is one, without making it.
+    static Rez* existing() { return gInstance; }
 
     // The built-in default of the key that decrypts the old save file.
     static const unsigned char k1[24];
@@ -78,6 +80,9 @@ public:
     // The exit has collected what the level requires: the continue button
     // drops into the level's tank scene.
     void dropContinueButton();
+    // Lays the level's end-of-level tank out for the drawing surface's size
+    // (game/flow/RezTank.cpp).
+    void updateTankScene();
 
     // The shown island is the one whose first level is "HelloWorld".
     bool island4loaded() const;
@@ -101,11 +106,13 @@ public:
     bool inRezCorp() const;
     // The current level's cursor colour of the pointer.
     unsigned int getCursorColor(int mouse) const;
-    // Until the corporation level, the input controller and the in-level
-    // controller exist: no tower to refresh, never paused, never ending.
+    // Until the corporation level exists there is no tower to refresh.
     void updateRezCorp() {}
-    bool isControllerPaused() const { return false; }
-    bool isLevelEnding() const { return false; }
+    // Input glue (RezInput.cpp).
+    bool isControllerPaused() const;
+    // The level being played has begun to end.
+    bool isLevelEnding() const;
+    void handleEscapeKey();
 
     void setStartupLevel(const char* name) { startupLevel = name; }
     const char* getStartupLevel() const { return startupLevel; }
@@ -139,6 +146,11 @@ private:
     ~Rez() override;
     void loadAnimations();
     void recountTowers();
+    // The controller hears mice 0 to 3 and keyboard 0 from loadComplete on.
+    void startListening();
+    void stopListening();
+    // A removed mouse lets go of its ball and stops its whistle.
+    void releasePointer(int index);
 
     static Rez* gInstance;
 

@@ -18,8 +18,8 @@ public:
     // Forgets the pending island.
     void reset() override { pendingIsland = -1; }
     bool PlayerCursorMove(Dez::Mouse*, const RozAva::Vector2&) override { return true; }
-    bool PlayerCursorDown(Dez::Mouse*, const RozAva::Vector2&, int, int) override { return true; }
-    bool PlayerCursorUp(Dez::Mouse*, const RozAva::Vector2&, int, int) override { return true; }
+    bool PlayerCursorDown(Dez::Mouse*, const RozAva::Vector2&, Dez::Mouse::Button, int) override { return true; }
+    bool PlayerCursorUp(Dez::Mouse*, const RozAva::Vector2&, Dez::Mouse::Button, int) override { return true; }
     bool PlayerKeyDown(wchar_t, Dez::Keyboard::Key) override { return true; }
     bool PlayerKeyUp(wchar_t, Dez::Keyboard::Key) override { return true; }
 

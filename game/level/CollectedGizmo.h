@@ -2,25 +2,53 @@
 
 #include "engine/scene/SceneObject.h"
 
-// The counter of balls collected by the exit, an overlay of the level's scene.
-// It remembers the required count it was made with and pulses once the count
-// goes past it.
+namespace Dez {
+class LabelGizmo;
+}
+
+// The counter of balls collected by the exit in the lower right corner of the
+// screen, an overlay of the level's scene: "12 of 20 collected", dim until
+// the requirement is met, then white; every capture past it makes the count
+// pulse. It draws its four labels itself; they exist while it is in a scene.
 class CollectedGizmo : public Dez::SceneObject {
 public:
+    static constexpr unsigned int kDimColor = 0xb0ffffffu;
+    static constexpr unsigned int kMetColor = 0xffffffffu;
+
     explicit CollectedGizmo(int requiredCount);
+    ~CollectedGizmo() override = default;
+    CollectedGizmo& operator=(const CollectedGizmo&) = delete;
 
     CollectedGizmo* clone(CopyMap* map) override;
     bool tick() override;
+    void draw(Dez::Graphics* g, Dez::Camera* camera) override;
+    void handleAdd(Dez::Scene* added) override;
+    void handleRemove(Dez::Scene* removed) override;
 
     // After each capture: the count has changed.
     void update();
+    // The count's text only.
+    void updateText();
+    // Lays the row out from the lower right corner of the screen.
+    void updatePositions();
+    static float GetScale();
 
     int getRequiredCount() const { return requiredCount; }
     float getCountPulse() const { return countPulse; }
-    int getShownCount() const { return shownCount; }
+    Dez::LabelGizmo* getCollectedLabel() const { return collectedLabel; }
+    Dez::LabelGizmo* getOfLabel() const { return ofLabel; }
+    Dez::LabelGizmo* getRequiredLabel() const { return requiredLabel; }
+    Dez::LabelGizmo* getCaptionLabel() const { return captionLabel; }
 
 private:
+    CollectedGizmo(const CollectedGizmo& other) = default;
+    Dez::LabelGizmo* makeLabel(const char* fontId, unsigned int color);
+    void deleteLabels();
+
     int requiredCount;
     float countPulse = 1.0f;
-    int shownCount = 0;
+    Dez::LabelGizmo* collectedLabel = nullptr;
+    Dez::LabelGizmo* ofLabel = nullptr;
+    Dez::LabelGizmo* requiredLabel = nullptr;
+    Dez::LabelGizmo* captionLabel = nullptr;
 };

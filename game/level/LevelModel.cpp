@@ -26,6 +26,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/EndCriteria.h"
+#include "game/level/ExitPointer.h"
 #include "game/level/Fire.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelFactory.h"
@@ -44,29 +45,10 @@ ZezuZod::World* worldOf(Dez::Scene* scene) {
     return scene ? scene->getSimulation() : nullptr;
 }
 
-float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 float speedOf(MubBall* ball) {
-    const RozAva::Vector2& v = ball->getVelocity();
-    return std::hypot(v.x, v.y);
+    return RozAva::length(ball->getVelocity());
 }
 
-template <typename T>
-T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
-}
-
-void releaseScene(Dez::Scene* scene) {
-    if (!scene) return;
-    if (SceneFactory* factory = SceneFactory::instance()) {
-        factory->releaseScene(scene);
-    } else {
-        delete scene;
-    }
-}
 
 // The game object of this run (a test makes a new one for every case).
 Rez* game() {
@@ -98,49 +80,8 @@ void LevelModel::init() {
     spRezInstance = Rez::instance();
 }
 
-LevelModel::LevelModel(bool) {}
-
-LevelModel::LevelModel(LevelModel* source)
-    : loopSound(source->loopSound),
-      zoomEnabled(source->zoomEnabled),
-      halted(source->halted),
-      allowSkip(source->allowSkip),
-      exitGoalReached(source->exitGoalReached),
-      continueButtonClicked(source->continueButtonClicked),
-      initialCameraPosition(source->initialCameraPosition),
-      initialCameraZoom(source->initialCameraZoom),
-      levelZoom(source->levelZoom),
-      musicId(source->musicId),
-      timeBugProbability(source->timeBugProbability),
-      timeBugCount(source->timeBugCount),
-      panningEnabled(source->panningEnabled),
-      ballSelectionEnabled(source->ballSelectionEnabled),
-      letterboxed(source->letterboxed) {
-    snapDistance = source->snapDistance;
-    strandGeom = source->strandGeom;
-    textEffectsEnabled = source->textEffectsEnabled;
-    textColor = source->textColor;
-    exitDistance = source->exitDistance;
-    exitReachable = source->exitReachable;
-    flingZoomFactor = source->flingZoomFactor;
-    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), std::begin(cursorColor));
-    RozAva::Cloneable::CopyMap copies;
-    if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene, copies);
-    // What the scene copied: the balls and strands in its world and the pipe.
-    for (MubBall* ball : source->balls) {
-        if (MubBall* copy = copyIn(ball, copies)) balls.push_back(copy);
-    }
-    for (MubStrand* strand : source->strands) {
-        if (MubStrand* copy = copyIn(strand, copies)) strands.push_back(copy);
-    }
-    if (source->pipe) pipe = copyIn(source->pipe, copies);
-    ballSpeedFactorTarget = source->ballSpeedFactorTarget;
-    ballSpeedFactor = source->ballSpeedFactor;
-    exitReachable = source->exitReachable;
-    // The copy hears its own world's contacts, as a level bound to its scene does.
-    if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
-    if (scene) scene->listener = this;
-    copyExitAndGoals(source, copies);
+LevelModel::LevelModel(bool noExitPointer) {
+    if (!noExitPointer) exitPointer = new ExitPointer(this);
 }
 
 LevelModel::~LevelModel() {
@@ -153,6 +94,10 @@ LevelModel::~LevelModel() {
     endCriteria.clear();
     delete cameraAnim;
     delete exit;
+    if (exitPointer) {
+        if (scene && scene->containsObject(exitPointer)) scene->removeObject(exitPointer);
+        delete exitPointer;
+    }
     if (pipe) {
         if (scene) scene->removeObject(pipe);
         delete pipe;
@@ -204,14 +149,17 @@ LevelModel::~LevelModel() {
     delete tankScene;
     tankScene = nullptr;
     if (scene && scene->listener == this) scene->listener = nullptr;
-    releaseScene(scene);
+    SceneFactory::releaseOrDelete(scene);
 }
 
-void LevelModel::setScene(Dez::Scene* newScene, bool, bool) {
+void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButton) {
     scene = newScene;
     if (!scene) return;
     if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
     scene->listener = this;
+    if (menuButton) addMenuButton();
+    if (retryButton) addRetryButton();
+    if (exitPointer) scene->addObject(exitPointer);
 }
 
 // --- the tick ------------------------------------------------------------------------
@@ -245,7 +193,7 @@ bool LevelModel::tick() {
     ++discoveryIndex;
     scene->addAutoBounds(bounds[0] - 750.0f, bounds[2] + 750.0f, bounds[1] - 550.0f, bounds[3] + 550.0f);
     if (std::rand() % 20 == 0) updateWalkingMap();
-    // The exit pointer's visibility comes here.
+    updateExitPointer();
     updateEarthquake();
     clearGeomIntersectionFlags();
     updateSweepGeoms(true);
@@ -256,9 +204,10 @@ bool LevelModel::tick() {
         tankScene->tick(t, rez->getTimeFactor(), true);
         if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(rez->getTimeFactor(), true);
     }
-    // The retry button's highlight and the tower's stats come here.
+    tickRetryHighlight();
+    // The tower's stats come here.
     easeBallSpeedFactor();
-    // The whistles of the pointers come here.
+    tickWhistles();
     easeZoom();
     tickTickables();
     return false;
@@ -285,7 +234,7 @@ void LevelModel::tickBalls(std::vector<MubBall*>& walkers, float bounds[4]) {
         if (ball->isInWorld(nullptr) && (std::rand() & 1) == 0 && ball->getState() == MubBall::falling &&
             ball->canAutoAttach())
             tryAttach(ball);
-        // The time bugs near the ball come here.
+        if (!exitGoalReached && std::rand() % 20 == 0) retargetTimeBugsNear(ball);
         if (ball->getState() == MubBall::dead) {
             killBill(ball);
             continue;
@@ -298,7 +247,7 @@ void LevelModel::tickBalls(std::vector<MubBall*>& walkers, float bounds[4]) {
             bounds[2] = std::max(bounds[2], p.x);
             bounds[3] = std::max(bounds[3], p.y);
         }
-        // Fires light the flammable balls inside them here.
+        letFiresLight(ball);
         if (!ball->isStatic()) {
             const MubBall::State s = ball->getState();
             const bool slowFall = s == MubBall::falling && speedOf(ball) < 30.0f && !(exit && exit->canSuck(p));
@@ -708,20 +657,4 @@ void LevelModel::setPipe(Pipe* newPipe) {
     if (pipe && scene) scene->addObject(pipe);
 }
 
-void LevelModel::addTimeBug(const RozAva::Vector2&) {
-    ++timeBugCount;
-}
 
-void LevelModel::notifyUndo(LevelModel*, TimeBug*) {}
-
-void LevelModel::setLetterboxed(bool on, bool) {
-    letterboxed = on;
-}
-
-void LevelModel::addRetryButton() {}
-
-void LevelModel::stopAllWhistles() {}
-
-void LevelModel::windowResized(int, int, int, int) {}
-
-void LevelModel::updateClipRect(bool) {}

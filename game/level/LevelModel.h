@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Cloneable.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Tickable.h"
 #include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
@@ -17,6 +18,7 @@ class BallTemplate;
 
 class CollectedGizmo;
 class EndCriteria;
+class ExitPointer;
 class Fire;
 
 class DetachmentStrand;
@@ -27,10 +29,12 @@ class Pipe;
 class Rez;
 class SuckEffect;
 class TankGizmo;
+class TextEffect;
 class TimeBug;
 
 namespace Dez {
 class ButtonGizmo;
+class ButtonGroup;
 class Scene;
 class Sound;
 }  // namespace Dez
@@ -96,7 +100,8 @@ public:
 
     // SceneListener
     void objectAdded(Dez::SceneObject*) override {}
-    void objectRemoved(Dez::SceneObject*) override {}
+    // A finished time bug leaves the list as its scene removes it.
+    void objectRemoved(Dez::SceneObject* object) override;
     // A level is copied only by its copy constructor.
     RozAva::Cloneable* clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
@@ -118,8 +123,11 @@ public:
 
     void setTimeBugProbability(float p) { timeBugProbability = p; }
     float getTimeBugProbability() const { return timeBugProbability; }
-    bool canAddTimeBug() const { return timeBugCount < kMaxTimeBugs; }
+    bool canAddTimeBug() const { return int(timeBugs.size()) < kMaxTimeBugs; }
     void addTimeBug(const RozAva::Vector2& position);
+    int getTimeBugCount() const { return int(timeBugs.size()); }
+    TimeBug* getTimeBug(int i) const { return timeBugs[size_t(i)]; }
+    ExitPointer* getExitPointer() const { return exitPointer; }
     void notifyUndo(LevelModel* previous, TimeBug* clickedBug);
 
     // The structure string: the level's balls and strands as text records,
@@ -245,7 +253,7 @@ public:
     int getFireCount() const { return int(fires.size()); }
     Fire* getFire(int i) const { return fires[size_t(i)]; }
 
-    void setAlwaysLetterboxed(bool on) { alwaysLetterboxed = on; }
+    void setAlwaysLetterboxed(bool on);
     bool isAlwaysLetterboxed() const { return alwaysLetterboxed; }
     void setCursorColor(int pointer, uint32_t argb) { cursorColor[pointer] = argb; }
     void setRetryParams(float delay) { retryDelay = delay; }
@@ -319,10 +327,43 @@ public:
     bool singleStrandsEnabled = true;
     bool doubleStrandsEnabled = true;
 
-    void addRetryButton();
-    void stopAllWhistles();
-    void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    // --- HUD, camera, pause and whistles (LevelModelHud.cpp) ----------------------
+    // Slides the letterbox bands one step and recomputes the clip rectangle
+    // when they moved (or when forced).
     void updateClipRect(bool force);
+    // The part of the surface the level draws in; the whole surface on the world map.
+    const RozAva::Rect& getClipRect();
+    float getLetterboxAmount() const { return letterboxAmount; }
+    void addRetryButton();
+    void addMenuButton();
+    Dez::ButtonGroup* getUiButtonGroup();
+    void updateRetryButtonPosition();
+    void updateMenuButtonPosition();
+    void setRetryAndMenuButtonsVisible(bool visible);
+    void setRetryAndMenuButtonsEnabled(bool enabled);
+    void toggleUI();
+    void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    void setStartTime();
+    // Lights the retry button's text.
+    void showRetry();
+    // Edge panning, once per drawn frame; dt in update periods.
+    void panView(float dt);
+    void pause();
+    void resume();
+    void setContinueButtonClicked(bool clicked);
+    // Calls the free balls to pointer j.
+    void startWhistle(int j);
+    void stopWhistle(int j);
+    void stopAllWhistles();
+    bool isWhistling() const;
+    bool isWhistling(int j) const { return j >= 0 && j < kPointerCount && whistling[j]; }
+    // With start, picks a whistle sound no pointer plays and gives it to j
+    // ("" when all play); without, takes j's sound back.
+    std::string getWhistleSound(int j, bool start);
+    float getBallSpeedFactorTarget() const { return ballSpeedFactorTarget; }
+    // A floating text the caller runs and deletes.
+    TextEffect* createTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x,
+                                 float y, bool looping, float scale, uint32_t color, float maxWidth, float rotation);
 
     Dez::Sound* loopSound = nullptr;
     bool zoomEnabled = false;
@@ -349,6 +390,13 @@ public:
     Dez::ButtonGizmo* menuButton = nullptr;
 
 private:
+    // HUD steps of the tick
+    void tickRetryHighlight();
+    void tickWhistles();
+    void placeButton(Dez::ButtonGizmo* button, bool right);
+    void startWhistleEffect(int j, const RozAva::Vector2& at);
+    void rootPathValuesAt(MubBall* ball);
+
     void checkFirstTick();
     void tickBalls(std::vector<MubBall*>& walkers, float bounds[4]);
     void putWalkersOnStrands(const std::vector<MubBall*>& walkers);
@@ -373,7 +421,18 @@ private:
     bool canCapture(MubBall* ball);
     void showCaptureText();
     void lightRetryButtonIfStranded();
-    void copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    // The copy constructor's steps (LevelModelCopy.cpp).
+    void copyValues(LevelModel* source);
+    void copyTank(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyBalls(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyPointers(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyExit(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void letGoOfEverything();
+    void copyGizmosAndButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBug);
+    void updateExitPointer();
+    void letFiresLight(MubBall* ball);
+    void retargetTimeBugsNear(MubBall* ball);
     void removeStructure();
 
     // Dragging
@@ -434,7 +493,8 @@ private:
     float levelZoom = 1.0f;
     std::string musicId;
     float timeBugProbability = 0.3f;
-    int timeBugCount = 0;
+    std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
+    ExitPointer* exitPointer = nullptr;
     bool panningEnabled = true;
     bool ballSelectionEnabled = true;
     bool letterboxed = false;
@@ -451,4 +511,16 @@ private:
     float retryDelay = -1.0f;
     std::unique_ptr<RozAva::Vector2> endView;
     float endViewZoom = 1.0f;
+
+    RozAva::Rect clipRect{0.0f, 0.0f, 0.0f, 0.0f, false};
+    bool clipRectKnown = false;
+    float letterboxAmount = 0.0f;
+    Dez::ButtonGroup* uiButtonGroup = nullptr;  // in the scene
+    struct WhistleSound {
+        std::string id;
+        bool playing = false;
+    };
+    WhistleSound whistleSound[kPointerCount];
+    bool whistleEffectMissingLogged = false;
+    bool whistleSoundMissingLogged = false;
 };

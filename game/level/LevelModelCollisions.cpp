@@ -55,10 +55,6 @@ bool isSweep(Body* b) {
     return (b->getCategoryBits() & SweepGeom::CATEGORY) != 0 && dynamic_cast<SweepGeom*>(b);
 }
 
-float lengthOf(const Vector2& v) {
-    return std::hypot(v.x, v.y);
-}
-
 // A uniform draw in [0, 1).
 float draw01() {
     return float(std::rand()) / 2147483648.0f;
@@ -162,7 +158,7 @@ bool LevelModel::skipSpecialCaseCollision(MubBall* a, MubBall* b) {
     if (aDragged == bDragged) return false;
     MubBall* dragged = aDragged ? a : b;
     MubBall* other = aDragged ? b : a;
-    return dragged->getTemplate()->stacking && lengthOf(other->getVelocity()) > 10.0f;
+    return dragged->getTemplate()->stacking && length(other->getVelocity()) > 10.0f;
 }
 
 void LevelModel::handleCollisionsComplete(ZezuZod::World*) {
@@ -190,7 +186,7 @@ void LevelModel::processCollisionEvents() {
             // was and (once dragging exists) is let go there.
             ball->setPosition(sweeps[j]->getSweepGeom()->getFrom());
             const Vector2 v = ball->getVelocity();
-            const float speed = lengthOf(v);
+            const float speed = length(v);
             if (speed > 20.0f) ball->setVelocity(v.x * 20.0f / speed, v.y * 20.0f / speed);
         }
     }
@@ -248,7 +244,7 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
     // detachment strand here, once dragging exists.
     const Vector2 vb = ball->getVelocity();
     const Vector2 vg = geometry->getVelocity();
-    const float relative = lengthOf(Vector2(vb.x - vg.x, vb.y - vg.y));
+    const float relative = length(Vector2(vb.x - vg.x, vb.y - vg.y));
     if (relative > 0.5f) ball->playSound(MubBall::SOUND_COLLIDEGEOM, impactVolume(relative), true);
 
     auto held = [this](Body* body) { return std::find(dragBall, dragBall + kPointerCount, body) != dragBall + kPointerCount; };
@@ -311,7 +307,7 @@ void LevelModel::processBallBallCollision(const CollisionEvent& event, float tim
     }
     const Vector2 va = pointVelocity(first, event.getPoint());
     const Vector2 vb = pointVelocity(second, event.getPoint());
-    const float relative = lengthOf(Vector2(va.x - vb.x, va.y - vb.y));
+    const float relative = length(Vector2(va.x - vb.x, va.y - vb.y));
     if (relative <= 0.5f) return;
     const float volume = impactVolume(relative);
     if (sameType) {
@@ -328,8 +324,8 @@ void LevelModel::handleExplosion(ZezuZod::World*, Body* a, Body* b, const Vector
     auto* explosion = dynamic_cast<Explosion*>(isExplosion(a) ? a : b);
     Body* other = explosion == a ? b : a;
     if (!explosion || !(explosion->getRadius() > 0.0f)) return;
-    const float length = lengthOf(normal);
-    Vector2 u = length > 0.0f ? Vector2(normal.x / length, normal.y / length) : normal;
+    const float n = length(normal);
+    Vector2 u = n > 0.0f ? Vector2(normal.x / n, normal.y / n) : normal;
     // The contact normal points into the first body: the push goes away from
     // the explosion whichever side the other body is on.
     if (other == b) u = Vector2(-u.x, -u.y);
@@ -340,7 +336,7 @@ void LevelModel::handleExplosion(ZezuZod::World*, Body* a, Body* b, const Vector
     const char* value = other->getTagValue(Surface::BREAK);
     double threshold = value ? DecimalText::toDouble(value) : 0.0;
     if (!std::isfinite(threshold)) threshold = 0.0;
-    if (lengthOf(push) >= threshold) shatter(other);
+    if (length(push) >= threshold) shatter(other);
 }
 
 void LevelModel::shatter(Body* body) {

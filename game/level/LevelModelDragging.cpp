@@ -38,14 +38,6 @@ constexpr float kHingeDamping = 0.4f;
 constexpr float kHingeLift = 30.0f;
 constexpr int kMarkerTop = 12;
 
-float distance(const Vector2& a, const Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-float length(const Vector2& v) {
-    return std::hypot(v.x, v.y);
-}
-
 Model* model() {
     return Rez::instance()->model;
 }

@@ -21,7 +21,7 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/effects/SuckEffect.h"
-#include "game/flow/LevelController.h"
+#include "game/flow/Controller.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/flow/TextEffect.h"
@@ -40,15 +40,6 @@ namespace {
 
 const float kPi = 3.1415927f;
 
-float distance(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-template <typename T>
-T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
-}
 
 float random01() {
     return float(std::rand()) / 2147483648.0f;
@@ -229,8 +220,9 @@ void LevelModel::checkEndOfLevel() {
         }
     }
     const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
+    Controller* controller = Rez::instance()->getController();
     for (const auto& goal : endCriteria) {
-        if (goal->isMet()) LevelController::doEndCriteriaMet(goal.get(), id, false);
+        if (goal->isMet() && controller) controller->getLevelController().doEndCriteriaMet(goal.get(), id, false);
     }
 }
 
@@ -256,7 +248,7 @@ void LevelModel::checkIfPlayerIsStranded() {
         }
     }
     const int available = free + detachable;
-    const int bugs = timeBugCount;
+    const int bugs = int(timeBugs.size());
     const int remaining = ballsRequired - ballsCollected;
     const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "";
     const bool corporation = id == "kezc" || id == "kezcd" || id == "kezc3d";
@@ -366,41 +358,4 @@ void LevelModel::removeFire(Fire* fire) {
 void LevelModel::setEndView(const RozAva::Vector2& position, float zoom) {
     endView = std::make_unique<RozAva::Vector2>(position);
     endViewZoom = zoom;
-}
-
-// --- copies -----------------------------------------------------------------------------
-
-// An undo copy takes a copy of the exit with its state, the exit's field and
-// counter, and a copy of every goal.
-void LevelModel::copyExitAndGoals(LevelModel* source, RozAva::Cloneable::CopyMap& copies) {
-    ballsRequired = source->ballsRequired;
-    ballsCollected = source->ballsCollected;
-    strandGeom = source->strandGeom;
-    textEffectsEnabled = source->textEffectsEnabled;
-    snapDistance = source->snapDistance;
-    textColor = source->textColor;
-    alwaysLetterboxed = source->alwaysLetterboxed;
-    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), cursorColor);
-    retryDelay = source->retryDelay;
-    if (source->endView) endView = std::make_unique<RozAva::Vector2>(*source->endView);
-    endViewZoom = source->endViewZoom;
-    exitReachable = source->exitReachable;
-    exitLatched = source->exitLatched;
-    pipeHitCount = source->pipeHitCount;
-    for (const auto& goal : source->endCriteria) endCriteria.emplace_back(goal->clone());
-    for (Fire* fire : source->fires) {
-        if (Fire* copy = copyIn(fire, copies)) fires.push_back(copy);
-    }
-    if (!source->exit) return;
-    exit = static_cast<LevelExit*>(source->exit->clone(&copies));
-    if (source->suckEffect) suckEffect = copyIn(source->suckEffect, copies);
-    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
-    if (source->exitForceField && world) {
-        exitForceField = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
-        world->add(exitForceField, nullptr);
-    }
-    if (source->collectedGizmo && scene) {
-        collectedGizmo = source->collectedGizmo->clone(&copies);
-        scene->addObject(collectedGizmo);
-    }
 }

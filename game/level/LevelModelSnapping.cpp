@@ -23,10 +23,6 @@ constexpr float kMinPairAngle = 20.0f;
 constexpr float kFadeLength = 20.0f;
 constexpr float kClimbLineMargin = 30.0f;
 
-float distance(const Vector2& a, const Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 float distance(MubBall* a, MubBall* b) {
     return distance(a->getPosition(), b->getPosition());
 }

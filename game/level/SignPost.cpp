@@ -1,10 +1,27 @@
 #include "game/level/SignPost.h"
 
+#include <cmath>
+
 #include "engine/core/Circle.h"
+#include "engine/core/Messenger.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/platform/Mouse.h"
 #include "game/animation/ImageDrawable.h"
+#include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/ClickWaiter.h"
+#include "game/flow/IslandModel.h"
+#include "game/flow/MessageSender.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfile.h"
 
 namespace {
+
+constexpr float kPulseGrowth = 0.3f;
+constexpr float kPulseSpeed = 8.0f;
 
 // Every non-empty run of characters between separators is a page.
 std::vector<Dez::UString> splitPages(const Dez::UString& text) {
@@ -17,6 +34,16 @@ std::vector<Dez::UString> splitPages(const Dez::UString& text) {
         start = end + 1;
     }
     return pages;
+}
+
+Model* model() {
+    Rez* rez = Rez::instance();
+    return rez ? rez->model : nullptr;
+}
+
+LevelModel* currentLevel() {
+    Model* m = model();
+    return m ? m->getLevelModel() : nullptr;
 }
 
 }  // namespace
@@ -51,4 +78,134 @@ SignPost* SignPost::clone(CopyMap* map) {
     auto* copy = new SignPost(*this);
     if (map) (*map)[this] = copy;
     return copy;
+}
+
+void SignPost::handleAdd(Dez::Scene* added) {
+    SceneObject::handleAdd(added);
+    EffectsFactory* effects = EffectsFactory::instance();
+    if (particlesName.empty() || !effects || alertEffect) return;
+    Effect* made = effects->create("", particlesName, depth);
+    alertEffect = dynamic_cast<SimpleParticleEffect*>(made);
+    if (!alertEffect) {
+        delete made;
+        return;
+    }
+    alertEffect->setTransient(true);
+    alertEffect->setAnchor(this, true);
+}
+
+void SignPost::handleRemove(Dez::Scene* removed) {
+    SceneObject::handleRemove(removed);
+    delete alertEffect;
+    alertEffect = nullptr;
+}
+
+bool SignPost::tick() {
+    const float now = Rez::instance()->getGameTime();
+    if (startTime < 0.0f) {
+        startTime = now;
+        LevelModel* level = currentLevel();
+        if (alertEffect && level) alertEffect->color = level->textColor;
+    }
+    float f = 1.0f;
+    if (!wasRead && pulse) f = 1.0f + (1.0f - std::fabs(std::sin((now - startTime) * kPulseSpeed))) * kPulseGrowth;
+    if (auto* image = dynamic_cast<ImageDrawable*>(drawable)) image->setScale(baseScaleX * f, baseScaleY * f);
+    if (alertEffect && alertEffect->tick()) {
+        delete alertEffect;
+        alertEffect = nullptr;
+    }
+    return false;
+}
+
+void SignPost::draw(Dez::Graphics* g, Dez::Camera* camera) {
+    g->pushDebug("SignPost");
+    SceneObject::draw(g, camera);
+    if (hovered) {
+        g->setDrawMode(Dez::Graphics::DRAWMODE_ADDITIVE);
+        SceneObject::draw(g, camera);
+        g->setDrawMode(Dez::Graphics::DRAWMODE_NORMAL);
+    }
+    if (alertEffect) alertEffect->draw(g, camera);
+    g->popDebug();
+}
+
+void SignPost::mouseEnter(Dez::Mouse* mouse) {
+    LevelModel* level = currentLevel();
+    if (!mouse || (level && level->continueButtonClicked) || !mouse->isEnabled() || !mouse->getButtonsEnabled())
+        return;
+    const int j = mouse->getId();
+    if (level && j >= 0 && j < LevelModel::kPointerCount && level->getDragBall(j)) return;
+    hovered = true;
+}
+
+void SignPost::mouseLeave(Dez::Mouse*) {
+    hovered = false;
+    pressed = false;
+}
+
+void SignPost::mouseDown(Dez::Mouse*, const RozAva::Vector2&, int) {
+    pressed = true;
+}
+
+// The release leaves the press standing: a later release over the sign opens
+// the dialogue again.
+void SignPost::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2& p, int) {
+    Model* m = model();
+    Rez* rez = Rez::instance();
+    if (!pressed || !m || !m->isGameMenuAllowed() || m->isUndoEffectInProgress() || rez->isLevelEnding()) return;
+    LevelModel* level = m->getLevelModel();
+    const int j = mouse ? mouse->getId() : 0;
+    if (level && j >= 0 && j < LevelModel::kPointerCount) level->releaseDragBall(j, p, false);
+    if ((level && level->continueButtonClicked) || rez->isControllerPaused()) return;
+    openDialogue(j, p);
+}
+
+void SignPost::openDialogue(int, const RozAva::Vector2&) {
+    Model* m = model();
+    LevelModel* level = m->getLevelModel();
+    if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->sendMessage("pause", nullptr, nullptr);
+    wasRead = true;
+    if (alertEffect) alertEffect->emitting = false;
+    if (level) level->stopAllWhistles();
+    LevelFactory* factory = LevelFactory::instance();
+    const std::string prefix = dialoguePrefix(level && factory ? factory->getId(level) : std::string());
+    for (const DialogueStep& step : dialogueSeries(prefix, pages.size())) {
+        Model::MovieParams params{{"SIGN_TEXT", pages[step.page]}};
+        if (step.untilClick) {
+            m->queueMovieParallel(step.movie.c_str(), &params, true, new ClickWaiter(), true);
+        } else {
+            m->queueMovie(step.movie.c_str(), &params, true, false, false);
+        }
+    }
+    m->queueTickable(new MessageSender("resume"));
+}
+
+std::vector<SignPost::DialogueStep> SignPost::dialogueSeries(const std::string& prefix, size_t pageCount) {
+    std::vector<DialogueStep> series;
+    for (size_t k = 0; k < pageCount; ++k) {
+        series.push_back({prefix + (k == 0 ? "_in" : "_flipout"), k, false});
+        series.push_back({prefix + "_loop", k, true});
+        series.push_back({prefix + (k + 1 == pageCount ? "_out" : "_flipin"), k, false});
+    }
+    return series;
+}
+
+// The later islands have a sign of their own; the corporation levels keep
+// the first one, except the last corporation level.
+std::string SignPost::dialoguePrefix(const std::string& levelId) {
+    static const std::string kPlain = "signpostDlg";
+    static const std::string kLater = "signpostDlgIsh";
+    if (levelId == "kezc3d") return kLater;
+    if (levelId == "kezcd" || levelId == "cotm" || levelId == "cotmd") return kPlain;
+    Rez* rez = Rez::instance();
+    Model* m = model();
+    PlayerProfile* profile = rez ? rez->getCurrentProfile() : nullptr;
+    if (!rez || !m || !profile || !rez->island4loaded()) return kPlain;
+    const auto& markers = m->getIslandModel().getMarkers();
+    return profile->isLevelPlayable(markers.empty() ? nullptr : markers.front()) ? kLater : kPlain;
+}
+
+void SignPost::stopBeingAnnoying() {
+    if (alertEffect) alertEffect->emitting = false;
+    wasRead = true;
 }

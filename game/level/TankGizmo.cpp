@@ -1,6 +1,11 @@
 #include "game/level/TankGizmo.h"
 
 #include "engine/core/Rect.h"
+#include "engine/core/SmoothTransitionFunction.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/scene/Camera.h"
+#include "game/render/RendererFactory.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
@@ -16,6 +21,34 @@ namespace {
 LevelModel* currentLevel() {
     Rez* rez = Rez::instance();
     return rez && rez->model ? rez->model->getLevelModel() : nullptr;
+}
+
+Dez::Graphics* graphics() {
+    Dez::Environment* env = Dez::Environment::instance();
+    return env ? env->getGraphics() : nullptr;
+}
+
+// The drawing surface's size, in pixels.
+int surfaceWidth() {
+    Dez::Graphics* g = graphics();
+    return g ? g->getWidth() : Dez::Environment::screenWidth();
+}
+
+int surfaceHeight() {
+    Dez::Graphics* g = graphics();
+    return g ? g->getHeight() : Dez::Environment::screenHeight();
+}
+
+float appTime() {
+    return Rez::instance()->getAppTime();
+}
+
+float heightOf(Dez::Image* image) {
+    return image ? float(image->getHeight()) : 0.0f;
+}
+
+float widthOf(Dez::Image* image) {
+    return image ? float(image->getWidth()) : 0.0f;
 }
 
 template <typename T>
@@ -47,6 +80,7 @@ TankGizmo::TankGizmo(const TankGizmo& other)
       liquidField(other.liquidField) {}
 
 TankGizmo::~TankGizmo() {
+    delete slide;
     delete tankBody;
     delete liquidField;
     delete gravityField;
@@ -67,6 +101,7 @@ void TankGizmo::remap(CopyMap& map) {
 
 void TankGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
+    updatePosition();
     if (!tankBody) buildTank();
 }
 
@@ -114,6 +149,106 @@ void TankGizmo::unconditionalTick() {
     if (auto* rect = liquidField ? dynamic_cast<RozAva::Rect*>(liquidField->getBoundary()) : nullptr) {
         rect->set(-100, -71, 200, getLiquidHeight(), false);
     }
+    if (!slide) return;
+    const float t = appTime();
+    if (slide->canEval(t)) {
+        setPosition(slide->eval(t), float(surfaceHeight() / 2));
+    } else {
+        delete slide;
+        slide = nullptr;
+    }
+}
+
+void TankGizmo::updatePosition() {
+    const int w = surfaceWidth();
+    setPosition(float(shown ? w - 30 : w + 60), float(surfaceHeight() / 2));
+}
+
+void TankGizmo::startSlide(float from, float to) {
+    delete slide;
+    const float t = appTime();
+    slide = new RozAva::SmoothTransitionFunction(t, t + 1.0f, from, to);
+}
+
+void TankGizmo::show() {
+    if (shown) return;
+    shown = true;
+    const int w = surfaceWidth();
+    startSlide(float(w + 60), float(w - 30));
+}
+
+void TankGizmo::hide() {
+    if (!shown) return;
+    shown = false;
+    const int w = surfaceWidth();
+    startSlide(float(w - 30), float(w + 60));
+}
+
+float TankGizmo::getTankHeight() const {
+    return heightOf(foregroundImage);
+}
+
+// The liquid stands on a line 39 pixels above the foreground's lower edge and
+// rises from it; the surface image is centred on its top.
+void TankGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
+    const RozAva::Vector2 p = getPosition();
+    const float h = getLiquidHeight();
+    const float floorY = p.y + heightOf(foregroundImage) * 0.5f - 39.0f;
+    g->pushDebug("TankGizmo");
+    if (backgroundImage) {
+        g->pushTransform();
+        g->translate(p.x, p.y);
+        g->drawImage(backgroundImage);
+        g->popTransform();
+    }
+    if (mubImage && mubImage->getWidth() > 0 && mubImage->getHeight() > 0) {
+        g->pushTransform();
+        g->translate(0.0f, -heightOf(mubImage) * 0.5f);
+        g->scale(widthOf(backgroundImage) / widthOf(mubImage), h / heightOf(mubImage));
+        g->translate(p.x, floorY);
+        g->drawImage(mubImage);
+        g->popTransform();
+    }
+    if (mubTopImage) {
+        g->pushTransform();
+        g->translate(0.0f, -h);
+        g->translate(p.x, floorY);
+        g->drawImage(mubTopImage);
+        g->popTransform();
+    }
+    drawTankBalls(g, shown || slide ? nullptr : camera, p);
+    if (foregroundImage) {
+        g->pushTransform();
+        g->translate(p.x, p.y);
+        g->drawImage(foregroundImage);
+        g->popTransform();
+    }
+    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
+    if (Rez::instance()->visualDebug > 0 && world && camera) {
+        GeometryRenderer* renderer = RendererFactory::gInstance.getGeometryRenderer();
+        for (int i = 0; i < world->getBodyCount(); ++i) renderer->render(g, camera, world->getBody(i));
+    }
+    g->popDebug();
+}
+
+// A ball far to the left of the tank (x below -200) and every later one are
+// drawn without the gauge's offset.
+void TankGizmo::drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at) {
+    LevelModel* level = currentLevel();
+    if (!level) return;
+    g->pushTransform();
+    RozAva::Vector2 offset = at;
+    for (int i = 0; i < level->getTankBallCount(); ++i) {
+        MubBall* ball = level->getTankBall(i);
+        if (ball->getPosition().x < -200.0f) offset = RozAva::Vector2(0.0f, 0.0f);
+        // Balls draw themselves through the plain ball renderer, which needs a camera.
+        if (!camera) continue;
+        g->pushTransform();
+        g->translate(offset.x, offset.y);
+        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball);
+        g->popTransform();
+    }
+    g->popTransform();
 }
 
 float TankGizmo::getLiquidHeight(int) const {

@@ -3,8 +3,16 @@
 #include "engine/scene/SceneObject.h"
 
 namespace Dez {
+class Camera;
+class Graphics;
 class Image;
+}  // namespace Dez
+
+namespace RozAva {
+class Function;
 }
+
+class MubBall;
 
 namespace ZezuZod {
 class Body;
@@ -15,7 +23,9 @@ class LinearForceField;
 // the balls that reach the end of the pipe fall. It owns the tank's static
 // walls, a downward gravity and a liquid field whose height follows the share
 // of required balls that have arrived, so the balls float at the liquid's
-// surface. Its area sizes the balls to fit.
+// surface. Its area sizes the balls to fit. On screen it is a gauge at the
+// right edge, resting past it until shown; show and hide slide it over one
+// second.
 class TankGizmo : public Dez::SceneObject {
 public:
     static constexpr float kArea = 11076.0f;
@@ -28,13 +38,21 @@ public:
     TankGizmo* clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     bool tick() override { return false; }
+    void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     // Builds the tank in the scene's world, unless the gauge has one already.
     void handleAdd(Dez::Scene* scene) override;
     // Takes the tank out of the scene's world and deletes it.
     void handleRemove(Dez::Scene* scene) override;
 
-    // Every update, paused or not: the liquid field follows the fill.
+    // Every update, paused or not: the liquid field follows the fill and a
+    // running slide moves the gauge.
     void unconditionalTick();
+    // 30 pixels inside the right edge when shown, 60 past it otherwise.
+    void updatePosition();
+    void show();
+    void hide();
+    bool isSliding() const { return slide != nullptr; }
+    float getTankHeight() const;
     // The liquid's height in the small tank, whatever the argument.
     float getLiquidHeight(int unused = 0) const;
 
@@ -51,4 +69,8 @@ public:
 private:
     TankGizmo(const TankGizmo& other);
     void buildTank();
+    void startSlide(float from, float to);
+    void drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at);
+
+    RozAva::Function* slide = nullptr;  // owned
 };

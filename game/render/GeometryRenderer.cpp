@@ -117,7 +117,7 @@ void GeometryRenderer::drawLine(Dez::Graphics* g, Dez::Camera* camera, dGeomID p
 
 void GeometryRenderer::drawCircle(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at, float radius,
                                   float angle) {
-    if (!circleImage) return;
+    if (!circleImage || circleImage->getWidth() <= 0) return;
     g->pushDebug("GeometryRenderer::drawCircle");
     const float s = 2.0f * radius * camera->getZoom() / float(circleImage->getWidth());
     const RozAva::Vector2 p = camera->worldToScreen(at, 0);
@@ -132,7 +132,7 @@ void GeometryRenderer::drawCircle(Dez::Graphics* g, Dez::Camera* camera, const R
 
 void GeometryRenderer::drawRectangle(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at, float width,
                                      float height, float angle) {
-    if (!rectangleImage) return;
+    if (!rectangleImage || rectangleImage->getWidth() <= 0 || rectangleImage->getHeight() <= 0) return;
     g->pushDebug("GeometryRenderer::drawRectangle");
     const float zoom = camera->getZoom();
     const RozAva::Vector2 p = camera->worldToScreen(at, 0);

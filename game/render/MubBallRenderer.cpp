@@ -9,7 +9,7 @@
 void MubBallRenderer::render(Dez::Graphics* g, Dez::Camera* camera, ZezuZod::Body* body) {
     if (!image) image = Dez::Environment::getImage("IMAGE_MUB_BALL");
     auto* ball = dynamic_cast<MubBall*>(body);
-    if (!image || !ball) return;
+    if (!image || !ball || image->getWidth() <= 0 || image->getHeight() <= 0) return;
     const float diameter = 2.0f * ball->getRadius() * camera->getZoom();
     const RozAva::Vector2 p = camera->worldToScreen(ball->getPosition(), 0);
     g->pushTransform();

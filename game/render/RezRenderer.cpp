@@ -31,9 +31,33 @@ void RezRenderer::draw(Dez::Graphics* g) {
     g->setZTestEnabled(false);
     LevelModel* level = model->getLevelModel();
     if (level && level->getScene()) g->setClearColor(level->getScene()->getBackgroundColor());
-    if (levelRenderingEnabled && model->getState() == Model::STATE_STARTUP) loadingScreenRenderer->draw(g);
+    if (levelRenderingEnabled) drawState(g, model, level);
     drawOverlay(g, model->getCamera());
     g->popDebug();
+}
+
+void RezRenderer::drawState(Dez::Graphics* g, Model* model, LevelModel* level) {
+    Dez::Camera* camera = model->getCamera();
+    switch (model->getState()) {
+        case Model::STATE_STARTUP:
+            loadingScreenRenderer->draw(g);
+            break;
+        case Model::STATE_WORLD:
+            Render(g, camera, level, true, false);
+            break;
+        case Model::STATE_ISLAND:
+        case Model::STATE_ISLAND_INACTIVE:
+            Render(g, camera, level, false, true);
+            break;
+        case Model::STATE_TRANSITION:
+        case Model::STATE_LEVEL:
+            if (!level) break;
+            Render(g, camera, level, false, false);
+            if (level->tankScene && !model->isShowingStatusMessage()) level->tankScene->draw(g, -99999.0f, 99999.0f, true);
+            break;
+        default:
+            break;
+    }
 }
 
 void RezRenderer::drawOverlay(Dez::Graphics* g, Dez::Camera*) {

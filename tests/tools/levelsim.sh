@@ -4,6 +4,9 @@
 #   climb:   Builder balls dropped beside a standing structure land walking, jump onto
 #            its strands and climb up to its top (skipped, 77, while the level has no
 #            geometry of its own).
+#   exit:    on a 1280 x 720 surface, a level whose structure already reaches its exit
+#            (tests/data/levelsim, played on the scene of "Foothold") drops the
+#            continue button once and lays the tank out at that size.
 set -u
 sim=$1
 mode=$2
@@ -48,6 +51,22 @@ climb)
     done
     highest=$(echo "$out" | tail -6 | awk '/^ball 2[2-5] /{ if ($6 > m) m = $6 } END { print m }')
     awk -v h="$highest" -v t="$top" 'BEGIN { exit !(h >= t - 40) }' || fail "no climber near the top ($highest of $top)"
+    ;;
+exit)
+    fixture=$3
+    game=$(dirname "$sim")/game
+    cp -r "$game" "$HOME/game" || fail "no game data beside $sim"
+    level="$HOME/game/res/levels/Reached"
+    mkdir -p "$level"
+    cp "$fixture/Reached.level" "$level/"
+    cp "$game/res/levels/Foothold/Foothold.scene" "$level/Reached.scene"
+    sed 's/scene_Foothold/scene_Reached/' "$game/res/levels/Foothold/Foothold.resrc" >"$level/Reached.resrc"
+    KEZMIRE_DEBUG_LOG=1 "$sim" Reached --data "$HOME/game" --updates 3000 --every 3000 >"$HOME/out" 2>"$HOME/err" ||
+        fail "levelsim exited with $?"
+    tail -1 "$HOME/out"
+    drops=$(grep -c "scale=" "$HOME/err")
+    [ "$drops" -eq 1 ] || fail "the tank was laid out $drops times"
+    grep -q "scale=1.20   xscale=1.60   yscale=1.20   baseZoom=1.20" "$HOME/err" || fail "$(grep scale= "$HOME/err")"
     ;;
 *)
     fail "unknown mode $mode"

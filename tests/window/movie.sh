@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A movie in a real window under Xvfb: "levelinfotransition_in" played with a
-# level name, photographed mid-movie. The screen has gone black around the
+# level name, photographed once the card is up. The screen has gone black around the
 # level card, and the card shows the name it was given: a long name makes a
 # wide line of text, a short one a narrow line.
 set -u
@@ -45,7 +45,7 @@ movieparam LEVEL_TEXT Mind the gap
 movieparam ISLAND_ICON IMAGE_GLOBAL_TEXT_FIELD_BG1
 movie levelinfotransition_in
 SCENE
-  KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/$shot.png" --movie-time 1.0 >"$work/view.out" 2>"$work/view.err" &
+  KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/$shot.png" --movie-time 0.9 >"$work/view.out" 2>"$work/view.err" &
   viewer=$!
   await "$work/view.out" '^movie '
   # The log up to the picture: what the process says as it exits (a leak
@@ -54,10 +54,10 @@ SCENE
   stop_viewer || die "tool exit status"
   grep -qE "ERROR|CRITICAL|not understood|cannot|refused|could not" "$work/view.err.ready" && die "errors logged"
   [ -s "$work/$shot.png" ] || die "no PNG written"
-  # Mid-movie: the card is fully up from 0.8 s and the movie lasts 2 s.
+  # The card is fully up from 0.8 s; the movie's last frame, at 1 s, holds it.
   local at
   at=$(sed -n 's/^movie //p' "$work/view.out")
-  awk -v t="$at" 'BEGIN { exit !(t >= 0.8 && t < 2.0) }' || die "the picture was taken at $at s, not mid-movie"
+  awk -v t="$at" 'BEGIN { exit !(t >= 0.8) }' || die "the picture was taken at $at s, before the card was up"
 }
 
 play "Wobbly Bridge Crossing" long

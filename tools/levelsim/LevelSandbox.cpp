@@ -177,4 +177,5 @@ void LevelSandbox::draw(Dez::Graphics* g) {
         MubBall* ball = level->getMubBall(i);
         if (auto* renderer = static_cast<BodyRenderer*>(ball->getRenderer())) renderer->render(g, camera, ball);
     }
+    scene->drawOverlays(g);  // the collected counter and the time bugs
 }

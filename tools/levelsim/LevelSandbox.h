@@ -41,7 +41,7 @@ public:
     void update();
     bool finished() const { return done >= options.updates; }
     void report();
-    // The level's balls and strands through their body renderers, around the camera.
+    // The level's scene with its overlays, and its balls and strands through their body renderers.
     void draw(Dez::Graphics* g);
     LevelModel* getLevel() const { return level; }
     // Any ball with a position or velocity that is not a number.

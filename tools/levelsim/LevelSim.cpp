@@ -4,6 +4,7 @@
 //   kezmire_levelsim [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X]
 //                    [--drop N] [--drop-type T] [--updates N] [--every K] [--seed S]
 //                    [--png FILE [--camera X Y]] [--data DIR]
+//                    [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]
 //
 // It starts the game object, loads the level (by default "Workyard") and
 // enters it as a level start does. --lattice builds a structure of N balls of
@@ -18,6 +19,14 @@
 // once the updates are done draws the scene, strands and balls around the
 // camera point (default: the middle of the structure) into the PNG file and
 // quits.
+//
+// With --window the game's own renderer draws one frame after every update in
+// a real window: --shot writes the frame after update U to a PNG (repeatable),
+// --frames prints the frame times at the end, --opening plays the level's
+// camera script (skipped otherwise), --camera holds the camera at a point,
+// and --drag has pointer 0 carry the
+// rightmost free ball from update FROM to beside the structure's top,
+// letting go at update TO.
 #include <SDL.h>
 #include <ode/ode.h>
 #include <unistd.h>
@@ -40,6 +49,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
+#include "levelsim/LevelWindow.h"
 #include "support/ResourceFolderEnvironment.h"
 
 namespace {
@@ -51,6 +61,7 @@ struct Settings {
     bool cameraGiven = false;
     float cameraX = 0.0f;
     float cameraY = 0.0f;
+    LevelWindowOptions window;
 };
 
 std::string absolute(const std::string& path) {
@@ -94,6 +105,7 @@ bool parse(int argc, char** argv, Settings& s) {
             s.cameraY = float(std::atof(argv[++i]));
         } else if (arg == "--data" && hasValue) {
             s.data = absolute(argv[++i]);
+        } else if (parseLevelWindowOption(argc, argv, i, s.window)) {
         } else if (!levelGiven && arg[0] != '-') {
             s.sandbox.level = arg;
             levelGiven = true;
@@ -211,13 +223,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X] [--drop N]\n"
                      "       [--drop-type T] [--updates N] [--every K] [--seed S] [--png FILE [--camera X Y]]\n"
-                     "       [--data DIR]\n",
+                     "       [--data DIR] [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]\n",
                      argv[0]);
         return 2;
     }
     const char* debugSetting = SDL_getenv("KEZMIRE_DEBUG_LOG");
     if (debugSetting && std::string(debugSetting) == "1") {
         SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
+    }
+    if (settings.window.window) {
+        settings.window.cameraGiven = settings.cameraGiven;
+        settings.window.cameraX = settings.cameraX;
+        settings.window.cameraY = settings.cameraY;
+        return runLevelWindow(settings.sandbox, settings.window);
     }
     return settings.png.empty() ? runHeadless(settings) : runInWindow(settings);
 }

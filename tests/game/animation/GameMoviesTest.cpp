@@ -3,9 +3,11 @@
 // with the parameters the game passes every text is filled in.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/resources/ResourceManager.h"
 #include "game/animation/Actor.h"
@@ -34,12 +36,15 @@ TEST(GameMoviesTest, EveryPreloadedMovieFindsItsArtFontsAndTexts) {
     // What the game hands the movies (the island icon is any image id).
     std::map<std::string, Dez::UString> params;
     for (const char* key : {"LEVEL_NAME", "LEVEL_TEXT", "SIGN_TEXT", "SIGN_TEXT1", "SIGN_TEXT2", "STAT_TIME",
-                            "STAT_MOVES", "STAT_COLLECTED", "STAT_GOAL", "STAT_EXTRACREDIT"}) {
+                            "STAT_MOVES", "STAT_COLLECTED", "STAT_GOAL", "STAT_EXTRACREDIT", "SEASON_TEXT"}) {
         params[key] = Dez::UString(key);
     }
     params["ISLAND_ICON"] = Dez::UString("IMAGE_GLOBAL_BLACK_SQUARE_10");
 
-    for (const char* name : kPreloaded) {
+    std::vector<const char*> movies(std::begin(kPreloaded), std::end(kPreloaded));
+    // Loaded when they are first played.
+    for (const char* later : {"seasonDisplay", "credits"}) movies.push_back(later);
+    for (const char* name : movies) {
         LogCapture log;
         std::unique_ptr<Movie> movie(MovieFactory::instance()->getMovie(name, &params));
         ASSERT_NE(movie, nullptr) << name;

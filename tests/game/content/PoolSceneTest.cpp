@@ -98,7 +98,11 @@ TEST_F(PoolSceneTest, TheCrateFallsInSplashesOnceAndFloatsAtTheSurface) {
     EXPECT_LT(std::fabs(crate->getVelocity().y), 1.0f);
     EXPECT_NEAR(crate->getRotation(), 0.0f, 0.05f);
     // The drops were thrown at the surface over the crate.
-    auto* drops = dynamic_cast<SimpleParticleEffect*>(level->getScene()->getObjects().back());
+    // The last effect added; the level's buttons may lie above it.
+    SimpleParticleEffect* drops = nullptr;
+    for (Dez::SceneObject* object : level->getScene()->getObjects()) {
+        if (auto* effect = dynamic_cast<SimpleParticleEffect*>(object)) drops = effect;
+    }
     ASSERT_NE(drops, nullptr);
     EXPECT_NEAR(drops->getPosition().x, 230.0f, 2.0f);
     EXPECT_NEAR(drops->getPosition().y, kSurface, 10.0f);

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/flow/IslandFactory.h"
+#include "game/level/ExitPointer.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfileFactory.h"
 #include "support/GameFlowFixture.h"
@@ -70,8 +71,12 @@ protected:
     }
     Ids visibleObjects() {
         Ids shown;
+        // The level's retry and menu buttons are not the map's.
+        const Ids hud = {"retryButton", "menuButton", "restartlevelgroup"};
         for (Dez::SceneObject* object : map->getScene()->getObjects()) {
-            if (object->isVisible()) shown.insert(object->getId());
+            // The map's exit pointer keeps its scene visibility and draws by its own flag.
+            if (dynamic_cast<ExitPointer*>(object)) continue;
+            if (object->isVisible() && !hud.count(object->getId())) shown.insert(object->getId());
         }
         return shown;
     }

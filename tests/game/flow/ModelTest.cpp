@@ -134,6 +134,27 @@ TEST_F(ModelMovieTest, ALoopingMovieBesideAStepEndsWithIt) {
     EXPECT_EQ(messages.names, std::vector<std::string>{"after"});
 }
 
+// A looping movie that cannot load ends at once; the step beside it still
+// ends the pair, and clearing the queue while one loops ends both.
+TEST_F(ModelMovieTest, ALoopingMovieEndsWithItsStepEvenWhenItEndedFirstOrIsCleared) {
+    model->queueMovieParallel("nosuchmovie", nullptr, true, new Pause(0.2f), false);
+    model->queueTickable(new MessageSender("after missing"));
+    updates(3);
+    EXPECT_EQ(model->getMoviePlayerCount(), 0);
+    EXPECT_TRUE(messages.names.empty());
+    updates(10);
+    EXPECT_EQ(messages.names, std::vector<std::string>{"after missing"});
+
+    model->queueMovieParallel("duo", nullptr, true, new Pause(5.0f), false);
+    model->queueTickable(new MessageSender("after cleared"));
+    updates(3);
+    EXPECT_EQ(model->getMoviePlayerCount(), 1);
+    model->clearQueue();
+    EXPECT_EQ(model->getMoviePlayerCount(), 0);
+    EXPECT_EQ(messages.names.back(), "after cleared");
+    updates(3);
+}
+
 TEST_F(ModelFlowTest, MiceAreShownOutsideStartupAndTransitions) {
     struct Step {
         State next;

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/DroplistGizmo.h"
 #include "engine/scene/DroplistItem.h"
 #include "engine/scene/Scene.h"
 #include "game/effects/LensFlare.h"
+#include "game/flow/Controller.h"
+#include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "support/GameFlowFixture.h"
 
@@ -30,6 +33,20 @@ const char* const kDialogue = R"(<strings>
   <string id="MOM_DESTROY_0T" text=""/>
 </strings>)";
 
+// The machine's images and start-up sound; each image's path is its short name.
+const char* const kMachineResources = R"(<list><resources id="mom">
+  <SetDefaults path="" idprefix="IMAGE_SCENE_MOM_"/>
+  <image id="WINDOW" path="window"/><image id="SPLASH" path="splash"/><image id="EYELID" path="eyelid"/>
+  <image id="BRAND" path="brand"/><image id="LOADING" path="loading"/>
+  <image id="X_BUTTON_UP" path="x_up"/><image id="X_BUTTON_OVER" path="x_over"/>
+  <image id="ASK_BUTTON" path="ask"/><image id="DROPLIST_NORMAL" path="list"/>
+  <image id="DROPLIST_OVER" path="list_over"/><image id="DROPLIST_CARET" path="caret"/>
+  <SetDefaults path="" idprefix="IMAGE_GLOBAL_"/>
+  <image id="MOM_FADE_IMG" path="fade"/><image id="FLARE" path="flare"/>
+  <SetDefaults path="" idprefix="SOUND_SCENE_MOM_"/>
+  <sound id="MOMSTARTUP" path="startup"/>
+</resources></list>)";
+
 // The game on the headless environment, playing an empty level whose string
 // tables hold a small dialogue.
 class MomGizmoTest : public GameFlowFixture {
@@ -41,8 +58,13 @@ protected:
         resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
         resources->parseResourceFile("sounds.xml", nullptr);
         resources->loadResourceGroup("common");
+        env.write("mom.xml", kMachineResources);
+        resources->parseResourceFile("mom.xml", nullptr);
+        resources->loadResourceGroup("mom");
         env.setResourceManager(resources.get());
-        level = playLevel("MOM");
+        // Away from clock 0, which the list takes for "never opened".
+        env.setTime(10.0f);
+        level = playLevel("MOM", "<level><music id='SOUND_LEVEL_MOM_REVEILLEDNT'/></level>");
         scene = level->getScene();
     }
     ~MomGizmoTest() override {
@@ -55,11 +77,32 @@ protected:
         shownAt = env.getTime();
         scene->addObject(gizmo.get());
     }
+    // As the level asks for it: the flow model makes the gizmo and owns it.
+    MomGizmo* showThroughModel() {
+        shownAt = env.getTime();
+        model->setMomVisible(true);
+        return model->getMomGizmo();
+    }
+    MomGizmo* current() const { return gizmo ? gizmo.get() : model->getMomGizmo(); }
     void at(float secondsAfterShowing) {
         env.setTime(shownAt + secondsAfterShowing);
-        gizmo->tick();
-        gizmo->draw(&env.recording(), model->getCamera());
+        current()->tick();
+        current()->draw(&env.recording(), model->getCamera());
     }
+    // The paths of the images one drawn frame puts on the surface.
+    std::vector<std::string> frameAt(float secondsAfterShowing) {
+        env.recording().clear();
+        at(secondsAfterShowing);
+        std::vector<std::string> paths;
+        for (const RecordingGraphics::Call& call : env.recording().draws())
+            paths.push_back(call.text.substr(call.text.rfind('/') + 1));
+        return paths;
+    }
+    void click() {
+        env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+        env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
+    }
+    bool paused() const { return rez->getController()->isPaused(); }
     int flareCount() const {
         const auto& objects = scene->getObjects();
         return int(std::count_if(objects.begin(), objects.end(),
@@ -67,7 +110,7 @@ protected:
     }
     std::vector<std::string> offered() const {
         std::vector<std::string> ids;
-        Dez::DroplistGizmo* list = gizmo->getQuestionList();
+        Dez::DroplistGizmo* list = current()->getQuestionList();
         for (int i = 0; i < list->getItemCount(); ++i) ids.push_back(list->getItem(i)->getId());
         return ids;
     }
@@ -133,5 +176,170 @@ TEST_F(MomGizmoTest, WithoutASelectionNothingIsAskedOrQueued) {
     EXPECT_EQ(0, count("mom_next_question"));
     EXPECT_EQ(0, count("MOM_WHOAREYOU_0"));
 }
+
+TEST_F(MomGizmoTest, AMomentsPickIsIgnoredThenAThreePieceAnswerTakesThreeClicks) {
+    MomGizmo* mom = showThroughModel();
+    ASSERT_NE(nullptr, mom);
+    at(2.9f);
+    ASSERT_EQ(MomGizmo::STATE_CHOOSING, mom->getMomState());
+
+    Dez::DroplistGizmo* list = mom->getQuestionList();
+    const float opened = env.getTime();
+    list->setExtended(true);
+    env.setTime(opened + 0.3f);
+    EXPECT_FALSE(list->setSelectedItem(list->getItem(0)));
+    EXPECT_EQ(0, count("askmom"));
+    env.setTime(opened + 0.6f);
+    EXPECT_TRUE(list->setSelectedItem(list->getItem(0)));
+    EXPECT_EQ(1, count("askmom"));
+
+    const float asked = env.getTime();
+    mom->ask();  // what the level does on "askmom"
+    EXPECT_EQ(MomGizmo::STATE_THINKING, mom->getMomState());
+    EXPECT_FALSE(scene->containsObject(list));
+    EXPECT_GE(mom->getAnswerTime(), asked + 0.1f - 1e-3f);
+    EXPECT_LE(mom->getAnswerTime(), asked + 0.5f + 1e-3f);
+    at(mom->getAnswerTime() - shownAt - 0.01f);
+    EXPECT_EQ(MomGizmo::STATE_THINKING, mom->getMomState());
+    at(mom->getAnswerTime() - shownAt + 0.01f);
+    EXPECT_EQ(MomGizmo::STATE_ANSWERING, mom->getMomState());
+
+    for (int piece = 0; piece < 3; ++piece) {
+        updates(5);
+        EXPECT_EQ(0, count("mom_next_question")) << "before click " << piece + 1;
+        click();
+    }
+    updates(5);
+    EXPECT_EQ(1, count("mom_next_question"));
+    ASSERT_EQ(1, count("MOM_WHOAREYOU_0"));
+    // The question's id comes after the list has returned.
+    EXPECT_LT(std::find(messages.names.begin(), messages.names.end(), "mom_next_question"),
+              std::find(messages.names.begin(), messages.names.end(), "MOM_WHOAREYOU_0"));
+    EXPECT_EQ(MomGizmo::STATE_CHOOSING, mom->getMomState());
+    EXPECT_EQ((Ids{"MOM_WHOAREYOU_1", "MOM_COOKIES_0", "MOM_DESTROY_0"}), offered());
+}
+
+TEST_F(MomGizmoTest, ShowingStopsTheLevelAndSwapsItsMusicForTheMachinesClosingSwapsBack) {
+    auto* terminal = new Dez::ButtonGizmo("pterminalbutton", 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
+    scene->addObject(terminal);
+    env.sounds().calls.clear();
+    showThroughModel();
+    EXPECT_TRUE(paused());
+    EXPECT_FALSE(terminal->isEnabled());
+    EXPECT_TRUE(soundCall("play", "startup"));
+    EXPECT_TRUE(soundCall("fadeout", "mom"));
+    EXPECT_TRUE(soundCall("fadein", "mom_music"));
+
+    env.sounds().calls.clear();
+    model->setMomVisible(false);
+    EXPECT_FALSE(paused());
+    EXPECT_TRUE(terminal->isEnabled());
+    EXPECT_FALSE(scene->containsObject(model->getMomGizmo()));
+    EXPECT_TRUE(soundCall("fadeout", "mom_music"));
+    EXPECT_FALSE(soundCall("fadein", "mom"));
+    updates(1);  // the level's music returns through the flow's queue
+    EXPECT_TRUE(soundCall("fadein", "mom"));
+}
+
+TEST_F(MomGizmoTest, HidingWhatIsNotShownLeavesAnotherPauseInPlace) {
+    rez->getController()->pause();  // a dialog's
+    model->setMomVisible(false);    // never made
+    EXPECT_TRUE(paused());
+    showThroughModel();
+    model->setMomVisible(false);
+    model->setMomVisible(false);  // made, but no longer shown
+    EXPECT_TRUE(paused());
+    rez->getController()->resume();
+    EXPECT_FALSE(paused());
+}
+
+TEST_F(MomGizmoTest, ALevelCopyMadeWhileItShowsHoldsNoneOfIt) {
+    MomGizmo* mom = showThroughModel();
+    at(3.0f);
+    ASSERT_TRUE(scene->containsObject(mom->getQuestionList()));
+    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+    ASSERT_NE(nullptr, copy);
+    for (Dez::SceneObject* object : copy->getScene()->getObjects()) {
+        EXPECT_EQ(nullptr, dynamic_cast<MomGizmo*>(object));
+        EXPECT_EQ(nullptr, dynamic_cast<Dez::DroplistGizmo*>(object));
+        for (const char* part : {"theMOM", "xbutton", "askbutton", "mom_fade"}) EXPECT_NE(part, object->getId());
+    }
+}
+
+TEST_F(MomGizmoTest, TheModelTakesItOutOfALevelThatGoesAndKeepsItForTheNext) {
+    MomGizmo* mom = showThroughModel();
+    at(3.0f);
+    LevelModel* next = playLevel("Other");
+    ASSERT_NE(nullptr, next);
+    ASSERT_EQ("Other", LevelFactory::instance()->getId(next));
+    EXPECT_EQ(mom, model->getMomGizmo());
+    EXPECT_EQ(nullptr, mom->getScene());
+    EXPECT_FALSE(paused());
+    // Shown again at shutdown: the game's end deletes it once.
+    model->setMomVisible(true);
+    EXPECT_EQ(next->getScene(), mom->getScene());
+}
+
+TEST_F(MomGizmoTest, FramesShowTheSplashThenTheFlareWindowBlinksBrandAndTurningLoader) {
+    MomGizmo* mom = showThroughModel();
+    EXPECT_EQ((Ids{"splash"}), frameAt(1.0f));
+    EXPECT_EQ((Ids{"flare", "window", "brand"}), frameAt(2.9f));
+
+    // A blink lasts a tenth of a second and comes 5 to 15 seconds apart.
+    float firstBlink = -1.0f;
+    float lastBlink = -1.0f;
+    for (float t = 3.0f; t < 20.0f && (firstBlink < 0.0f || lastBlink >= t - 0.5f); t += 0.02f) {
+        const Ids frame = frameAt(t);
+        if (frame == Ids{"flare", "window", "eyelid", "eyelid", "brand"}) {
+            if (firstBlink < 0.0f) firstBlink = t;
+            lastBlink = t;
+        } else {
+            EXPECT_EQ((Ids{"flare", "window", "brand"}), frame) << "at " << t;
+        }
+    }
+    ASSERT_GE(firstBlink, 3.0f + 5.0f - 0.05f);
+    EXPECT_LE(firstBlink, 3.0f + 15.0f);
+    EXPECT_LE(lastBlink - firstBlink, 0.1f + 1e-3f);
+
+    Dez::DroplistGizmo* list = mom->getQuestionList();
+    list->setExtended(true);
+    env.advanceTime(0.6f);
+    ASSERT_TRUE(list->setSelectedItem(list->getItem(0)));
+    mom->ask();
+    const float thinking = env.getTime() - shownAt;
+    std::vector<glm::mat4> loaderTurns;
+    for (float dt : {0.0f, 0.05f}) {
+        env.recording().clear();
+        at(thinking + dt);
+        const auto draws = env.recording().draws();
+        ASSERT_EQ(3u, draws.size());
+        EXPECT_EQ("/loading", draws.back().text);
+        loaderTurns.push_back(draws.back().transform);
+    }
+    EXPECT_NE(loaderTurns[0], loaderTurns[1]);
+}
+
+struct AskButtonCase {
+    const char* language;
+    float scale;      // times the camera's base zoom
+    float textScale;  // times the base zoom; 0 keeps the button's own
+};
+
+class MomAskButtonTest : public MomGizmoTest, public testing::WithParamInterface<AskButtonCase> {};
+
+TEST_P(MomAskButtonTest, TheAskButtonGrowsForJapanese) {
+    const float z = model->getCamera()->getBaseZoom();
+    Dez::ResourceManager localised(&loader, nullptr, GetParam().language, "");
+    env.setResourceManager(&localised);
+    MomGizmo mom("theMOM");
+    env.setResourceManager(resources.get());
+    EXPECT_FLOAT_EQ(GetParam().scale * z, mom.getAskButton()->getScale().x);
+    EXPECT_FLOAT_EQ(GetParam().textScale > 0.0f ? GetParam().textScale * z : 1.0f,
+                    mom.getAskButton()->getTextScale());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MomAskButtonTest,
+                         testing::Values(AskButtonCase{"", 0.7f, 0.0f}, AskButtonCase{"jp", 0.75f, 1.1f}));
 
 }  // namespace

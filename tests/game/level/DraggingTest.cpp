@@ -14,10 +14,6 @@ namespace {
 
 using RozAva::Vector2;
 
-float distance(const Vector2& a, const Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 class DraggingTest : public DragFixture {};
 
 TEST_F(DraggingTest, HitTestSwitchesMarginsAndPreferences) {

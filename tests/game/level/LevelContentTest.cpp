@@ -1,4 +1,4 @@
-// Our three levels, from the built game data: they load without a log line
+// Our levels, from the built game data: they load without a log line
 // and run for a minute of game time with every ball finite and in bounds.
 #include <gtest/gtest.h>
 
@@ -78,6 +78,6 @@ TEST_P(LevelContentTest, LoadsQuietlyAndRunsAMinuteInBounds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OurLevels, LevelContentTest, testing::Values("Foothold", "Stilts", "Ravine"));
+INSTANTIATE_TEST_SUITE_P(OurLevels, LevelContentTest, testing::Values("Foothold", "Stilts", "Ravine", "MOM"));
 
 }  // namespace

@@ -26,10 +26,6 @@ namespace {
 using RozAva::Vector2;
 using Call = RecordingGraphics::Call;
 
-float length(const Vector2& v) {
-    return std::hypot(v.x, v.y);
-}
-
 Vector2 minus(const Vector2& a, const Vector2& b) {
     return Vector2(a.x - b.x, a.y - b.y);
 }

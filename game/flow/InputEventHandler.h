@@ -1,0 +1,9 @@
+#pragma once
+
+class InputEvent;
+
+class InputEventHandler {
+public:
+    virtual ~InputEventHandler() = default;
+    virtual void handleInputEvent(InputEvent* event) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "game/animation/MoviePlayer.h"
+#include "game/flow/Model.h"
+
+class LevelModel;
+
+// Loads a level into a slot of the flow model at its first tick, in that one
+// update, behind the transition movie that covers the screen. Its own looping
+// movie only registers and leaves at once, so it is never drawn; the loader
+// finishes in the update it loads in.
+class LevelLoader : public MoviePlayer {
+public:
+    LevelLoader(const std::string& id, LevelModel** slot, const char* movieName, Model::MovieParams* params,
+                bool skipCameraAnim);
+
+    bool tick() override;
+
+    const std::string& getLevelId() const { return levelId; }
+
+private:
+    void placeCornerButton(LevelModel* level, const char* buttonId);
+
+    std::string levelId;
+    LevelModel** slot;
+    bool skipCameraAnim;
+};

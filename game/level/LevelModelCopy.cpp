@@ -1,0 +1,212 @@
+// Undo points: a level copied whole, scene and physics world included, and
+// brought to rest, so that nothing in it is held by a pointer. The copy's
+// references into its scene are found through the map from every copied
+// object of the source level to its copy.
+#include <algorithm>
+#include <iterator>
+
+#include "engine/core/SmoothTransitionFunction.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/Scene.h"
+#include "game/balls/BallTemplate.h"
+#include "game/balls/DetachmentStrand.h"
+#include "game/balls/MubBall.h"
+#include "game/balls/MubStrand.h"
+#include "game/content/SceneFactory.h"
+#include "game/effects/SuckEffect.h"
+#include "game/level/CollectedGizmo.h"
+#include "game/level/EndCriteria.h"
+#include "game/level/ExitPointer.h"
+#include "game/level/Fire.h"
+#include "game/level/LevelExit.h"
+#include "game/level/LevelModel.h"
+#include "game/level/Pipe.h"
+#include "game/level/TankGizmo.h"
+#include "game/level/TimeBug.h"
+#include "physics/RadialForceField.h"
+#include "physics/World.h"
+
+namespace {
+
+using CopyMap = RozAva::Cloneable::CopyMap;
+
+// A lookup that finds no copy yields none.
+template <typename T>
+T* copyIn(T* original, CopyMap& map) {
+    if (!original) return nullptr;
+    auto it = map.find(original);
+    return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
+}
+
+// Every list keeps the order of the source; what was not copied is left out.
+template <typename T>
+std::vector<T*> copiesIn(const std::vector<T*>& originals, CopyMap& map) {
+    std::vector<T*> found;
+    for (T* original : originals) {
+        if (T* copy = copyIn(original, map)) found.push_back(copy);
+    }
+    return found;
+}
+
+MubBall* cloneBall(MubBall* ball, CopyMap& map) {
+    auto* copy = static_cast<MubBall*>(ball->clone(&map));
+    copy->remap(map);
+    copy->remapMotor(map);
+    return copy;
+}
+
+}  // namespace
+
+LevelModel::LevelModel(LevelModel* source) {
+    // 1. Values; the fresh fields keep their defaults.
+    copyValues(source);
+    // 2. The source level stands for its copy wherever an object points at it.
+    CopyMap copies;
+    copies[source] = this;
+    // 3. The scene, with its world and every object in it.
+    if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene, copies);
+    if (scene) {
+        if (ZezuZod::World* world = scene->getSimulation()) world->addCollisionListener(this);
+        scene->listener = this;
+    }
+    // 4.
+    pipe = copyIn(source->pipe, copies);
+    // 5.-7.
+    copyTank(source, copies);
+    copyBalls(source, copies);
+    // 8.
+    copyPointers(source, copies);
+    strands = copiesIn(source->strands, copies);
+    // 9.
+    copyExit(source, copies);
+    timeBugs = copiesIn(source->timeBugs, copies);
+    // 10.-12.
+    letGoOfEverything();
+    // 13.
+    copyGizmosAndButtons(source, copies);
+    // 14.
+    fires = copiesIn(source->fires, copies);
+    // 15.
+    if (!balls.empty()) updateWalkingMap();
+    // 16.
+    for (const auto& goal : source->endCriteria) endCriteria.emplace_back(goal->clone());
+}
+
+void LevelModel::copyValues(LevelModel* source) {
+    letterboxed = source->letterboxed;
+    alwaysLetterboxed = source->alwaysLetterboxed;
+    textEffectsEnabled = source->textEffectsEnabled;
+    exitDistance = source->exitDistance;
+    exitReachable = source->exitReachable;
+    exitLatched = source->exitLatched;
+    pipeHitCount = source->pipeHitCount;
+    ballsRequired = source->ballsRequired;
+    ballsCollected = source->ballsCollected;
+    startTime = source->startTime;
+    retryDelay = source->retryDelay;
+    musicId = source->musicId;
+    ballSelectionEnabled = source->ballSelectionEnabled;
+    panningEnabled = source->panningEnabled;
+    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), std::begin(cursorColor));
+    initialCameraPosition = source->initialCameraPosition;
+    initialCameraZoom = source->initialCameraZoom;
+    levelZoom = source->levelZoom;
+    endViewZoom = source->endViewZoom;
+    flingZoomFactor = source->flingZoomFactor;
+    zoomEnabled = source->zoomEnabled;
+    std::copy(std::begin(source->energy), std::end(source->energy), std::begin(energy));
+    textColor = source->textColor;
+    timeBugProbability = source->timeBugProbability;
+    snapDistance = source->snapDistance;
+    halted = source->halted;
+    allowSkip = source->allowSkip;
+    exitGoalReached = source->exitGoalReached;
+    continueButtonClicked = source->continueButtonClicked;
+    strandGeom = source->strandGeom;
+    loopSound = source->loopSound;  // shared
+    if (source->endView) endView = std::make_unique<RozAva::Vector2>(*source->endView);
+}
+
+void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
+    if (!source->tankScene) return;
+    tankScene = source->tankScene->clone(&copies);
+    tankScene->remap(copies);
+    if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
+    tankGizmo = copyIn(source->tankGizmo, copies);
+}
+
+// Balls outside any world (dead, or on their way through the pipe) were not
+// copied with the world: they are cloned here.
+void LevelModel::copyBalls(LevelModel* source, CopyMap& copies) {
+    for (MubBall* ball : source->deadBalls) deadBalls.push_back(cloneBall(ball, copies));
+    for (MubBall* ball : source->balls) {
+        MubBall* copy = ball->getState() == MubBall::pipe ? cloneBall(ball, copies) : copyIn(ball, copies);
+        if (copy) balls.push_back(copy);
+    }
+    tankBalls = copiesIn(source->tankBalls, copies);
+}
+
+void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
+    for (int j = 0; j < kPointerCount; ++j) {
+        dragBall[j] = copyIn(source->dragBall[j], copies);
+        selectionCandidate[j] = copyIn(source->selectionCandidate[j], copies);
+        detachmentStrand[j] = copyIn(source->detachmentStrand[j], copies);
+        dragAfterDetach[j] = source->dragAfterDetach[j];
+    }
+}
+
+// The exit is the level's own; its field is left out of the world's copy, so
+// the copy makes its own in the copied world.
+void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
+    if (source->exit) exit = static_cast<LevelExit*>(source->exit->clone(&copies));
+    exitPointer = copyIn(source->exitPointer, copies);
+    suckEffect = copyIn(source->suckEffect, copies);
+    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
+    if (source->exitForceField && world) {
+        exitForceField = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
+        world->add(exitForceField, nullptr);
+    }
+}
+
+void LevelModel::letGoOfEverything() {
+    for (int j = 0; j < kPointerCount; ++j) {
+        MubBall* ball = dragBall[j];
+        dragAfterDetach[j] = false;
+        if (!ball) continue;
+        dragBall[j] = nullptr;
+        switch (ball->getState()) {
+            case MubBall::dragging:
+            case MubBall::dragging_attached:
+                ball->setState(MubBall::falling);
+                break;
+            case MubBall::detaching:
+                ball->setState(MubBall::attached);
+                break;
+            case MubBall::stuck_detaching:
+                ball->setState(MubBall::stuck);
+                break;
+            default:
+                break;
+        }
+        ball->setScaleFunction(ball->getTemplate()->dropScale.get());
+    }
+    // The previews of a drag.
+    for (int i = int(strands.size()) - 1; i >= 0; --i) {
+        if (i < int(strands.size()) && !strands[size_t(i)]->isActive()) removeStrand(strands[size_t(i)], false, false);
+    }
+    for (int j = 0; j < kPointerCount; ++j) {
+        // A detachment strand the world did not copy still lives in the source.
+        if (detachmentStrand[j]) destroyDetachmentStrand(j);
+        detachmentStrand[j] = nullptr;
+    }
+}
+
+void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
+    // The counter is transient, so the scene's copy left it out.
+    if (source->collectedGizmo && scene) {
+        collectedGizmo = source->collectedGizmo->clone(&copies);
+        scene->addObject(collectedGizmo);
+    }
+    menuButton = copyIn(source->menuButton, copies);
+    if (source->retryButton) addRetryButton();
+}

@@ -1,0 +1,215 @@
+#include "game/level/TimeBug.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Circle.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/platform/Environment.h"
+#include "engine/platform/Mouse.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/balls/BallFactory.h"
+#include "game/balls/MubBall.h"
+#include "game/effects/EffectsFactory.h"
+#include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelModel.h"
+#include "game/level/UndoEffect.h"
+#include "game/render/RendererFactory.h"
+
+namespace {
+
+constexpr float kNewTargetChance = 0.006f;
+constexpr float kDrag = 0.94f;
+constexpr float kPull = 0.002f;
+constexpr float kFinishMargin = 100.0f;
+
+float appTime() {
+    return Rez::instance()->getAppTime();
+}
+
+Model* model() {
+    Rez* rez = Rez::instance();
+    return rez ? rez->model : nullptr;
+}
+
+float random01() {
+    return float(std::rand()) / 2147483648.0f;
+}
+
+// Left, top, right, bottom.
+struct Band {
+    float left, top, right, bottom;
+};
+
+Band band(float left, float top, float width, float height) {
+    return {left, top, left + width, top + height};
+}
+
+bool overlap(const Band& a, const Band& b, Band& out) {
+    out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return out.left < out.right && out.top < out.bottom;
+}
+
+RozAva::Vector2 pointIn(const Band& b) {
+    const float r1 = random01();
+    const float r2 = random01();
+    return RozAva::Vector2(b.left + r1 * (b.right - b.left), b.top + r2 * (b.bottom - b.top));
+}
+
+}  // namespace
+
+TimeBug::TimeBug(float depth) : SceneObject("", depth), creationTime(appTime()) {
+    if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
+    if (ball) ball->setAnchor(this, true);
+    overlay = true;
+    setBoundary(new RozAva::Circle(0, 0, 30));
+}
+
+TimeBug::TimeBug(const TimeBug& other)
+    : SceneObject(other),
+      active(other.active),
+      target(other.target),
+      creationTime(other.creationTime),
+      pressTime(other.pressTime) {
+    if (other.ball) {
+        ball = static_cast<MubBall*>(other.ball->clone(nullptr));
+        ball->setAnchor(this, true);
+    }
+}
+
+TimeBug::~TimeBug() {
+    delete fizz;
+    delete ball;
+}
+
+TimeBug* TimeBug::clone(CopyMap* map) {
+    auto* copy = new TimeBug(*this);
+    if (map) {
+        (*map)[this] = copy;
+        if (ball) (*map)[ball] = copy->ball;
+    }
+    return copy;
+}
+
+void TimeBug::handleAdd(Dez::Scene* added) {
+    SceneObject::handleAdd(added);
+    EffectsFactory* effects = EffectsFactory::instance();
+    Effect* made = effects ? effects->create("", "timebugFizz", 1.0f) : nullptr;
+    fizz = dynamic_cast<SimpleParticleEffect*>(made);
+    if (!fizz) {
+        delete made;
+        return;
+    }
+    fizz->setTransient(true);
+    fizz->setAnchor(this, true);
+}
+
+void TimeBug::handleRemove(Dez::Scene* removed) {
+    SceneObject::handleRemove(removed);
+    delete fizz;
+    fizz = nullptr;
+}
+
+bool TimeBug::tick() {
+    Model* m = model();
+    LevelModel* level = m ? m->getLevelModel() : nullptr;
+    if ((level && level->exitGoalReached) || Rez::instance()->isLevelEnding()) setActive(false);
+    if (tickBall && ball) ball->tick();
+    tickBall = !tickBall;
+    if (fizz) fizz->tick();
+
+    Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
+    if (active && !hovered && camera) {
+        if (!camera->canSee(target, depth, 0.0f) || (target.x == 0.0f && target.y == 0.0f) ||
+            random01() < kNewTargetChance)
+            chooseNewTarget();
+    }
+    if (std::hypot(velocity.x, velocity.y) > 0.3f) velocity = RozAva::Vector2(velocity.x * kDrag, velocity.y * kDrag);
+    const RozAva::Vector2 p = getPosition();
+    velocity = RozAva::Vector2(velocity.x + (target.x - p.x) * kPull, velocity.y + (target.y - p.y) * kPull);
+    setPosition(p.x + velocity.x, p.y + velocity.y);
+    if (active || !camera) return false;
+    return !camera->canSee(getPosition(), depth, kFinishMargin);
+}
+
+void TimeBug::chooseNewTarget() {
+    Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
+    if (!camera) return;
+    const float w = float(Dez::Environment::screenWidth());
+    const float h = float(Dez::Environment::screenHeight());
+    const Band top = band(50, 50, w - 100, 100);
+    const Band left = band(50, 50, 100, h - 100);
+    const Band right = band(w - 150, 50, 100, h - 100);
+    const RozAva::Vector2 p = camera->worldToScreen(getPosition(), depth);
+    const Band near = band(p.x - 150, p.y - 150, 300, 300);
+    std::vector<RozAva::Vector2> candidates;
+    for (const Band& b : {top, left, right}) {
+        Band shared;
+        if (overlap(b, near, shared)) candidates.push_back(pointIn(shared));
+    }
+    if (candidates.empty()) {
+        const Band* whole[] = {&left, &right, &top};
+        candidates.push_back(pointIn(*whole[std::rand() % 3]));
+    }
+    const RozAva::Vector2& chosen = candidates[size_t(std::rand() % int(candidates.size()))];
+    target = camera->screenToWorld(chosen, depth);
+}
+
+void TimeBug::setActive(bool value) {
+    if (active == value) return;
+    active = value;
+    Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
+    if (!camera) return;
+    const RozAva::Vector2 c = camera->getPosition();
+    const RozAva::Vector2 p = getPosition();
+    const float length = std::hypot(p.x - c.x, p.y - c.y);
+    if (length <= 0.0f) return;
+    const float w = float(Dez::Environment::screenWidth());
+    target = RozAva::Vector2(target.x + (p.x - c.x) / length * w, target.y + (p.y - c.y) / length * w);
+}
+
+void TimeBug::draw(Dez::Graphics* g, Dez::Camera* camera) {
+    g->pushDebug("TimeBug");
+    if (ball) {
+        ball->setPosition(0.0f, 0.0f);  // at the bug itself; recomputed from where the bug is now
+        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball);
+    }
+    if (fizz) fizz->draw(g, camera);
+    g->popDebug();
+}
+
+void TimeBug::mouseEnter(Dez::Mouse*) {
+    hovered = true;
+    if (ball) ball->setState(MubBall::standing);
+}
+
+void TimeBug::mouseLeave(Dez::Mouse*) {
+    hovered = false;
+    if (ball) ball->setState(MubBall::falling);
+    pressed = false;
+}
+
+bool TimeBug::acceptsClickFrom(Dez::Mouse* mouse) const {
+    Model* m = model();
+    return m && mouse && appTime() - creationTime >= kClickDelay && !Rez::instance()->isControllerPaused() && active &&
+           mouse->getId() == m->getPrimaryMouseId();
+}
+
+void TimeBug::mouseDown(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
+    if (!acceptsClickFrom(mouse)) return;
+    pressed = true;
+    pressTime = appTime();
+}
+
+void TimeBug::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
+    if (!pressed || !acceptsClickFrom(mouse)) return;
+    Model* m = model();
+    if (!m->canUndo() || appTime() - pressTime >= kMaxPressTime) return;
+    if (Dez::Scene* overlayScene = m->getOverlayScene()) overlayScene->addObject(new UndoEffect(this));
+    pressed = false;
+}

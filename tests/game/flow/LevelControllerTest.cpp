@@ -1,0 +1,145 @@
+// The in-level controller on "Foothold" with real balls and ODE: what a press,
+// the wheel, the strand keys and the level's messages do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Messenger.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/balls/MubBall.h"
+#include "game/flow/Controller.h"
+#include "game/level/LevelModel.h"
+#include "game/flow/FootholdFixture.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using Dez::Keyboard;
+using Dez::Mouse;
+
+class LevelControllerTest : public FootholdFixture {
+protected:
+    LevelControllerTest() { finishOpeningFlight(); }
+
+    // A recorder over the free ball's place on the surface, with the pointer
+    // resting on the ball.
+    MubBall* pointAtFreeBall() {
+        MubBall* ball = freeBall();
+        if (!ball) return nullptr;
+        const RozAva::Vector2 p = onScreen(ball->getPosition());
+        recorder = new PointerRecorder("recorder", p.x - 20, p.y - 20, 40, 40);
+        level->getScene()->addObject(recorder);
+        moveMouse(p.x, p.y);
+        updates(1);
+        recorder->calls.clear();
+        return ball;
+    }
+
+    bool recorderSawPress() const {
+        return std::any_of(recorder->calls.begin(), recorder->calls.end(),
+                           [](const std::string& call) { return call.rfind("down", 0) == 0; });
+    }
+
+    void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
+
+    PointerRecorder* recorder = nullptr;
+};
+
+TEST_F(LevelControllerTest, ALeftPressOnAFreeBallPicksItUpAndNoSceneObjectSeesIt) {
+    MubBall* ball = pointAtFreeBall();
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(level->getSelectionCandidate(0), ball);
+    env.mouse(0).fireDownEvent(Mouse::BUTTON_LEFT, 1);
+    updates(1);
+    EXPECT_EQ(level->getDragBall(0), ball);
+    EXPECT_FALSE(recorderSawPress());
+    EXPECT_FALSE(level->whistling[0]);
+
+    env.mouse(0).fireUpEvent(Mouse::BUTTON_LEFT);
+    updates(1);
+    EXPECT_EQ(level->getDragBall(0), nullptr);
+}
+
+TEST_F(LevelControllerTest, ARightPressReachesNeitherTheLevelNorTheSceneObjects) {
+    MubBall* ball = pointAtFreeBall();
+    ASSERT_NE(ball, nullptr);
+    env.mouse(0).fireDownEvent(Mouse::BUTTON_RIGHT, 1);
+    updates(1);
+    EXPECT_EQ(level->getDragBall(0), nullptr);
+    EXPECT_FALSE(recorderSawPress());
+}
+
+TEST_F(LevelControllerTest, WhilePausedOrDuringTheOpeningFlightThePressGoesToTheSceneObjects) {
+    MubBall* ball = pointAtFreeBall();
+    ASSERT_NE(ball, nullptr);
+    for (const char* when : {"paused", "flight"}) {
+        if (std::string(when) == "paused") {
+            send("pause");
+        } else {
+            level->setPanningEnabled(false);
+        }
+        recorder->calls.clear();
+        env.mouse(0).fireDownEvent(Mouse::BUTTON_LEFT, 1);
+        env.mouse(0).fireUpEvent(Mouse::BUTTON_LEFT);
+        updates(1);
+        EXPECT_EQ(level->getDragBall(0), nullptr) << when;
+        EXPECT_TRUE(recorderSawPress()) << when;
+        if (std::string(when) == "paused") send("resume");
+    }
+}
+
+TEST_F(LevelControllerTest, ALeftPressOnEmptyGroundWhistles) {
+    // High above the structure: no ball, no scene object.
+    moveMouse(640, 5);
+    updates(1);
+    env.mouse(0).fireDownEvent(Mouse::BUTTON_LEFT, 1);
+    updates(1);
+    EXPECT_TRUE(level->whistling[0]);
+    env.mouse(0).fireUpEvent(Mouse::BUTTON_LEFT);
+    updates(1);
+    EXPECT_FALSE(level->whistling[0]);
+}
+
+TEST_F(LevelControllerTest, TheWheelSpeedStopsAtTen) {
+    moveMouse(640, 360);
+    updates(1);
+    Dez::Camera* camera = level->getScene()->getCamera();
+    camera->setVel(RozAva::Vector2(3, 0));
+    struct Step {
+        int delta;
+        float vy;
+    };
+    for (const Step& step : {Step{1, 10}, Step{1, 10}, Step{1, 10}, Step{-1, 0}, Step{-1, -10}, Step{-1, -10}}) {
+        env.mouse(0).fireWheelEvent(step.delta);
+        // Replayed without the level's tick, which eases the camera.
+        ASSERT_TRUE(controller->dispatchNextEvent());
+        EXPECT_FLOAT_EQ(camera->getVel().y, step.vy);
+        EXPECT_FLOAT_EQ(camera->getVel().x, 0.0f);
+    }
+}
+
+TEST_F(LevelControllerTest, ContinueTwiceEndsTheLevelOnce) {
+    LogCapture log;
+    send("continue");
+    send("continue");
+    EXPECT_EQ(log.count("---> continue button clicked"), 1);
+    EXPECT_EQ(log.count("finished level 'Foothold'"), 1);
+    EXPECT_TRUE(level->continueButtonClicked);
+    EXPECT_TRUE(rez->isLevelEnding());
+}
+
+TEST_F(LevelControllerTest, TheStrandKeysActOnlyWithTheDebugSwitchOff) {
+    for (bool debug : {true, false}) {
+        env.setDebugEnabled(debug);
+        level->singleStrandsEnabled = false;
+        level->doubleStrandsEnabled = false;
+        env.keys().fireKeyUpEvent(L'1', Keyboard::KEY_CHARACTER, 0);
+        env.keys().fireKeyUpEvent(L'2', Keyboard::KEY_CHARACTER, 0);
+        updates(1);
+        EXPECT_EQ(level->doubleStrandsEnabled, !debug);
+        EXPECT_EQ(level->singleStrandsEnabled, !debug);
+    }
+}
+
+}  // namespace

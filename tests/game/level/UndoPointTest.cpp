@@ -1,0 +1,299 @@
+// Undo points on real ODE: a copy of the level at rest, its own objects, the
+// time bugs that undo a move and what the restored copy takes over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/balls/DetachmentStrand.h"
+#include "game/level/CollectedGizmo.h"
+#include "game/level/EndCriteriaCollision.h"
+#include "game/level/ExitPointer.h"
+#include "game/level/Fire.h"
+#include "game/level/LevelExit.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/TimeBug.h"
+#include "game/level/UndoEffect.h"
+#include "physics/Joint.h"
+#include "physics/LinearForceField.h"
+#include "support/LogCapture.h"
+#include "tests/game/level/DragFixture.h"
+
+namespace {
+
+using RozAva::Vector2;
+
+int indexOf(LevelModel* level, MubBall* ball) {
+    for (int i = 0; i < level->getMubBallCount(); ++i) {
+        if (level->getMubBall(i) == ball) return i;
+    }
+    return -1;
+}
+
+int inactiveStrands(LevelModel* level) {
+    int n = 0;
+    for (int i = 0; i < level->getMubStrandCount(); ++i) n += level->getMubStrand(i)->isActive() ? 0 : 1;
+    return n;
+}
+
+class UndoPointTest : public DragFixture {
+protected:
+    std::unique_ptr<LevelModel> copyOf(LevelModel* source) {
+        return std::unique_ptr<LevelModel>(LevelFactory::instance()->cloneLevel(source));
+    }
+};
+
+TEST_F(UndoPointTest, ACopyTakenMidDragHoldsTheBallFallingAndNoPreviews) {
+    MubBall* a1 = ball("Anchor", 0, 0);
+    MubBall* a2 = ball("Anchor", 100, 0);
+    join(a1, a2);
+    MubBall* held = ball("Builder", 50, 90);
+    pickUp(0, held);
+    updates(4);
+    ASSERT_EQ(level->getDragStrandCount(0), 2);
+    ASSERT_EQ(inactiveStrands(level), 2);
+
+    auto copy = copyOf(level);
+    MubBall* heldCopy = copy->getMubBall(indexOf(level, held));
+    EXPECT_NE(heldCopy, held);
+    EXPECT_EQ(heldCopy->getState(), MubBall::falling);
+    for (int j = 0; j < LevelModel::kPointerCount; ++j) EXPECT_EQ(copy->getDragBall(j), nullptr);
+    EXPECT_EQ(inactiveStrands(copy.get()), 0);
+    EXPECT_EQ(copy->getMubStrandCount(), 1);
+    // The source is still mid-drag.
+    EXPECT_EQ(level->getDragBall(0), held);
+    EXPECT_EQ(held->getState(), MubBall::dragging);
+    EXPECT_EQ(inactiveStrands(level), 2);
+}
+
+TEST_F(UndoPointTest, ACopyTakenMidPullHoldsTheBallAttachedWithoutADetachmentStrand) {
+    MubBall* a1 = ball("Anchor", 0, 0);
+    MubBall* a2 = ball("Anchor", 100, 0);
+    join(a1, a2);
+    MubBall* b = ball("Builder", 50, 80);
+    join(b, a1);
+    join(b, a2);
+    b->setState(MubBall::attached);
+    pickUp(0, b);
+    point(0, 50, 120);
+    updates(1);
+    ASSERT_EQ(b->getState(), MubBall::detaching);
+    ASSERT_NE(level->getDetachmentStrand(0), nullptr);
+
+    auto copy = copyOf(level);
+    MubBall* bCopy = copy->getMubBall(indexOf(level, b));
+    EXPECT_EQ(bCopy->getState(), MubBall::attached);
+    EXPECT_EQ(bCopy->getStrandCount(), 2);
+    EXPECT_EQ(copy->getDetachmentStrand(0), nullptr);
+    EXPECT_EQ(copy->getDragBall(0), nullptr);
+    // Only the three strands of the structure are joints of the copy's world.
+    int springs = 0;
+    for (ZezuZod::Joint* joint : copy->getScene()->getSimulation()->getJoints())
+        springs += dynamic_cast<DetachmentStrand*>(joint) ? 1 : 0;
+    EXPECT_EQ(springs, 0);
+    EXPECT_NE(level->getDetachmentStrand(0), nullptr);
+}
+
+TEST_F(UndoPointTest, SteppingTheCopyLeavesTheSourceWhereItWas) {
+    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0.0f, 0.0f, nullptr),
+               "gravity");
+    MubBall* falling = ball("Builder", 0, 300);
+    auto copy = copyOf(level);
+    ZezuZod::World* copyWorld = copy->getScene()->getSimulation();
+    ASSERT_NE(copyWorld, world);
+    for (int i = 0; i < 20; ++i) copyWorld->step(1.0f, true);
+    EXPECT_LT(copy->getMubBall(0)->getPosition().y, 290.0f);
+    EXPECT_EQ(falling->getPosition().y, 300.0f);
+    EXPECT_EQ(falling->getVelocity().y, 0.0f);
+}
+
+TEST_F(UndoPointTest, ExitPipeFiresTimeBugsAndGoalsAreTheCopysOwn) {
+    level->setExit(new LevelExit(500, 500, 60), false);
+    level->add(new Fire("", 40.0f, 0.0f, nullptr));
+    level->addEndCriteria(new EndCriteriaCollision("a", "b", 1.0f));
+    ball("Builder", 0, 0);
+    updates(1);  // the tank scene and its gauge
+    level->addTimeBug(Vector2(10, 20));
+
+    auto copy = copyOf(level);
+    Dez::Scene* scene = copy->getScene();
+    ASSERT_NE(copy->getExit(), nullptr);
+    EXPECT_NE(copy->getExit(), level->getExit());
+    EXPECT_EQ(copy->getExit()->getPosition().x, 500.0f);
+    ASSERT_EQ(copy->getFireCount(), 1);
+    EXPECT_NE(copy->getFire(0), level->getFire(0));
+    EXPECT_TRUE(scene->containsObject(copy->getFire(0)));
+    ASSERT_EQ(copy->getTimeBugCount(), 1);
+    EXPECT_NE(copy->getTimeBug(0), level->getTimeBug(0));
+    EXPECT_TRUE(scene->containsObject(copy->getTimeBug(0)));
+    EXPECT_EQ(copy->getTimeBug(0)->getPosition().y, 20.0f);
+    ASSERT_EQ(copy->getEndCriteriaCount(), 1);
+    EXPECT_NE(copy->getEndCriteria(0), level->getEndCriteria(0));
+    ASSERT_NE(copy->getExitPointer(), nullptr);
+    EXPECT_NE(copy->getExitPointer(), level->getExitPointer());
+    EXPECT_TRUE(scene->containsObject(copy->getExitPointer()));
+    ASSERT_NE(copy->getCollectedGizmo(), nullptr);
+    EXPECT_TRUE(scene->containsObject(copy->getCollectedGizmo()));
+    ASSERT_NE(copy->getTankGizmo(), nullptr);
+    EXPECT_NE(copy->getTankGizmo(), level->getTankGizmo());
+    EXPECT_NE(copy->getExitForceField(), level->getExitForceField());
+    EXPECT_NE(copy->getSuckEffect(), nullptr);
+    EXPECT_NE(copy->getSuckEffect(), level->getSuckEffect());
+}
+
+TEST_F(UndoPointTest, ACollisionGoalIsStillMetAfterAnUndo) {
+    level->addEndCriteria(new EndCriteriaCollision("first", "second", 0.0f));
+    updates(1);  // the goals listen to the level's world from its first tick
+    model->captureUndoPoint(0);
+    model->keepUndoPoint(0, nullptr);
+    model->undo(nullptr);
+    LevelModel* restored = model->getLevelModel();
+    ASSERT_NE(restored, level);
+    ZezuZod::World* restoredWorld = restored->getScene()->getSimulation();
+    for (const char* id : {"first", "second"}) {
+        auto* body = new ZezuZod::Body(id, 1);
+        body->addCircleGeom(20.0f, 1.0f, 0, 0, 0);
+        body->setCategoryBits(0x80);
+        body->setCollideBits(0x80);
+        body->setPosition(id[0] == 'f' ? 0.0f : 30.0f, 600.0f);
+        restoredWorld->add(body);
+    }
+    EXPECT_FALSE(restored->getEndCriteria(0)->isMet());
+    for (int i = 0; i < 3 && !restored->getEndCriteria(0)->isMet(); ++i) restoredWorld->step(1.0f, true);
+    EXPECT_TRUE(restored->getEndCriteria(0)->isMet());
+}
+
+// Time bugs of the level being played.
+class TimeBugTest : public UndoPointTest {
+protected:
+    // A kept undo point to undo to.
+    void keepOne() {
+        model->captureUndoPoint(0);
+        model->keepUndoPoint(0, nullptr);
+        ASSERT_TRUE(model->canUndo());
+    }
+    int undoEffects() {
+        int n = 0;
+        for (Dez::SceneObject* o : model->getOverlayScene()->getObjects()) n += dynamic_cast<UndoEffect*>(o) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(TimeBugTest, AtMostFiveBugs) {
+    for (int i = 0; i < 4; ++i) level->addTimeBug(Vector2(float(i), 0));
+    EXPECT_TRUE(level->canAddTimeBug());
+    level->addTimeBug(Vector2(4, 0));
+    EXPECT_FALSE(level->canAddTimeBug());
+    EXPECT_EQ(level->getTimeBugCount(), 5);
+}
+
+TEST_F(TimeBugTest, UndoingWithOneOfThreeBugsLeavesTwoWhereThePlayerSawThem) {
+    for (int i = 0; i < 3; ++i) level->addTimeBug(Vector2(float(i) * 10.0f, 0));
+    keepOne();
+    const Vector2 places[] = {{100, 110}, {200, 210}, {300, 310}};
+    for (int i = 0; i < 3; ++i) level->getTimeBug(i)->setPosition(places[i]);
+    LogCapture log;
+    model->undo(level->getTimeBug(1));
+    LevelModel* restored = model->getLevelModel();
+    ASSERT_EQ(restored->getTimeBugCount(), 2);
+    EXPECT_EQ(restored->getTimeBug(0)->getPosition().x, 100.0f);
+    EXPECT_EQ(restored->getTimeBug(1)->getPosition().y, 310.0f);
+    EXPECT_EQ(restored->getScene()->getObjects().end(),
+              std::find_if(restored->getScene()->getObjects().begin(), restored->getScene()->getObjects().end(),
+                           [&](Dez::SceneObject* o) {
+                               return dynamic_cast<TimeBug*>(o) && o != restored->getTimeBug(0) &&
+                                      o != restored->getTimeBug(1);
+                           }));
+    EXPECT_TRUE(log.contains("notify undo: prevState="));
+}
+
+TEST_F(TimeBugTest, AFinishedBugLeavesTheLevelsList) {
+    level->addTimeBug(Vector2(0, 0));
+    TimeBug* bug = level->getTimeBug(0);
+    bug->setActive(false);
+    bug->setTarget(Vector2(1e5f, 0));
+    for (int i = 0; i < 400 && level->getTimeBugCount() > 0; ++i) level->getScene()->tick(0.0f, 1.0f, true);
+    EXPECT_EQ(level->getTimeBugCount(), 0);
+    updates(25);  // the tick's search near the balls reaches no dead bug
+}
+
+TEST_F(TimeBugTest, ClicksAreTakenOnlyAfterTheirDelayFromThePrimaryPointerWhileUndoIsPossible) {
+    struct Case {
+        const char* what;
+        float afterCreation, pressLength;
+        int mouse;
+        bool undoable, accepted;
+    } cases[] = {
+        {"in time", 1.5f, 0.4f, 0, true, true},
+        {"too early", 1.4f, 0.05f, 0, true, false},
+        {"too slow", 2.0f, 0.5f, 0, true, false},
+        {"another pointer", 2.0f, 0.1f, 1, true, false},
+        {"nothing to undo", 2.0f, 0.1f, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.undoable && !model->canUndo()) keepOne();
+        if (!c.undoable) model->clearUndoStack();
+        env.setTime(100.0f);
+        TimeBug bug(1.0f);
+        env.advanceTime(c.afterCreation);
+        bug.mouseDown(&env.mouse(c.mouse), Vector2(), 0);
+        env.advanceTime(c.pressLength);
+        const int before = undoEffects();
+        bug.mouseUp(&env.mouse(c.mouse), Vector2(), 0);
+        EXPECT_EQ(undoEffects() - before, c.accepted ? 1 : 0);
+        EXPECT_EQ(bug.isPressed(), !c.accepted && c.mouse == 0 && c.afterCreation >= 1.5f);
+        for (Dez::SceneObject* o : std::vector<Dez::SceneObject*>(model->getOverlayScene()->getObjects())) {
+            if (!dynamic_cast<UndoEffect*>(o)) continue;
+            model->getOverlayScene()->removeObject(o);
+            delete o;
+        }
+    }
+}
+
+TEST_F(TimeBugTest, AnInactiveBugTakesNoClickAndIsPushedOutOnce) {
+    keepOne();
+    level->addTimeBug(Vector2(100, 0));
+    TimeBug* bug = level->getTimeBug(0);
+    bug->setTarget(Vector2(100, 50));
+    bug->setActive(false);
+    EXPECT_NEAR(bug->getTarget().x, 100.0f + float(Dez::Environment::screenWidth()), 0.01f);
+    bug->setActive(false);
+    EXPECT_NEAR(bug->getTarget().x, 100.0f + float(Dez::Environment::screenWidth()), 0.01f);
+    env.advanceTime(5.0f);
+    bug->mouseDown(&env.mouse(0), Vector2(), 0);
+    EXPECT_FALSE(bug->isPressed());
+}
+
+TEST_F(TimeBugTest, ANewBugPicksATargetInABandAndAHoveredOneKeepsItsOwn) {
+    std::srand(11);
+    level->addTimeBug(Vector2(0, 0));
+    TimeBug* bug = level->getTimeBug(0);
+    EXPECT_EQ(bug->getTarget().x, 0.0f);
+    level->getScene()->tick(0.0f, 1.0f, true);
+    const Vector2 s = camera->worldToScreen(bug->getTarget(), 1.0f);
+    const float w = float(Dez::Environment::screenWidth()), h = float(Dez::Environment::screenHeight());
+    const bool top = s.x >= 50 && s.x <= w - 50 && s.y >= 50 && s.y <= 150;
+    const bool left = s.x >= 50 && s.x <= 150 && s.y >= 50 && s.y <= h - 50;
+    const bool right = s.x >= w - 150 && s.x <= w - 50 && s.y >= 50 && s.y <= h - 50;
+    EXPECT_TRUE(top || left || right) << s.x << "," << s.y;
+
+    bug->mouseEnter(&env.mouse(0));
+    bug->setTarget(Vector2(1e6f, 0));  // out of view, which would choose anew
+    const Vector2 before = bug->getPosition();
+    level->getScene()->tick(0.0f, 1.0f, true);
+    EXPECT_EQ(bug->getTarget().x, 1e6f);
+    EXPECT_GT(bug->getPosition().x, before.x);  // it goes on moving
+}
+
+TEST_F(TimeBugTest, TheBallIsTickedEveryOtherUpdate) {
+    level->addTimeBug(Vector2(0, 0));
+    TimeBug* bug = level->getTimeBug(0);
+    EXPECT_TRUE(bug->willTickBall());
+    level->getScene()->tick(0.0f, 1.0f, true);
+    EXPECT_FALSE(bug->willTickBall());
+    level->getScene()->tick(0.0f, 1.0f, true);
+    EXPECT_TRUE(bug->willTickBall());
+}
+
+}  // namespace

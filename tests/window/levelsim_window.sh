@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# levelsim --window on "Foothold" at 1280 x 720: the game's renderer draws one
+# frame after every update. The opening's frames show black bands; after a
+# build by pointer 0 the frames show shadows on the ground but not on the sky,
+# strands and eyes, both buttons in their corners, and mid-drag the marker and
+# the preview strands.
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+[ -n "${TRACE:-}" ] && set -x
+tool=$(cd "$build" && pwd)/kezmire_levelsim
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+[ -x "$tool" ] || fail "no levelsim at $tool"
+cd "$work" || fail "no scratch folder"
+
+# Red, green and blue of one pixel added up (0 to 765).
+brightness() {
+  convert "$1" -format "%[fx:int(255*(p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b)+0.5)]" info:
+}
+# The brightest pixel of a W x H box at X, Y (0 to 765).
+brightest() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "(r+g+b)/3" -format "%[fx:int(765*maxima+0.5)]" info:
+}
+# The line describing one thing in the frame after update U: "field field ...".
+seen() { sed -n "/^shot $1:/,/^shot /p" "$work/view.out" | grep "^  $2" ; }
+
+# The opening: the camera script runs with the level letterboxed.
+"$tool" Foothold --window --opening --updates 30 --shot 25:"$work/opening.png" >"$work/view.out" 2>"$work/view.err" ||
+  die "the opening run failed"
+read -r _ top bottom < <(seen 25 clip)
+[ "$top" -gt 20 ] || die "no bands during the opening (clip $top $bottom)"
+# The drawing surface may be larger than the window; the shot is the surface.
+height=$(identify -format %h "$work/opening.png")
+width=$(identify -format %w "$work/opening.png")
+for y in 3 $((top - 4)) $((bottom + 3)) $((height - 4)); do
+  [ "$(brightness "$work/opening.png" 640 "$y")" -lt 10 ] || die "no black band at y $y"
+done
+[ "$(brightness "$work/opening.png" $((width / 2)) $((height / 2)))" -gt 60 ] || die "the level is not drawn between the bands"
+
+# A build: two balls dropped beside the base, the rightmost free ball carried
+# to beside the top from update 40 and let go at 120. Shots at 3 (the dropped
+# balls falling), 60 (mid-drag) and 200 (all at rest).
+"$tool" Foothold --window --drop 2 --updates 200 --drag 40:120 --frames --camera -250 150 \
+  --shot 3:"$work/falling.png" --shot 60:"$work/drag.png" --shot 200:"$work/rest.png" \
+  >"$work/view.out" 2>"$work/view.err" || die "the build run failed"
+grep -q "^frames: 200," "$work/view.out" || die "no frame times"
+grep "^frames:" "$work/view.out"
+
+# A falling ball: the sky under it looks as the sky beside it.
+read -r _ _ x y _ _ r < <(seen 3 "ball 15 ")
+below=$(brightness "$work/falling.png" "$x" "$(printf %.0f "$(echo "$y + $r + 5" | bc)")")
+beside=$(brightness "$work/falling.png" "$((x + 45))" "$(printf %.0f "$(echo "$y + $r + 5" | bc)")")
+[ $((below - beside)) -lt 8 ] && [ $((beside - below)) -lt 8 ] || die "a shadow on the sky: $below beside $beside"
+
+# The leftmost resting ball darkens the ground under its side.
+read -r _ _ x y _ _ r < <(seen 200 ball | awk '$6 == "free"' | sort -k3,3n | head -1)
+gy=$(printf %.0f "$(echo "$y + $r + 3" | bc)")
+under=$(brightness "$work/rest.png" "$x" "$gy")
+ground=$(brightness "$work/rest.png" "$((x - 70))" "$gy")
+[ "$under" -lt $((ground - 10)) ] || die "no shadow on the ground at ($x, $gy): $under against $ground"
+
+# Strands: the middle of every active strand differs from the sky.
+sky=$(brightness "$work/rest.png" $((width / 2)) 20)
+count=0
+while read -r _ _ sx sy kind; do
+  [ "$kind" = active ] || continue
+  value=$(brightness "$work/rest.png" "$sx" "$sy")
+  [ $((value - sky)) -gt 40 ] || [ $((sky - value)) -gt 40 ] || die "no strand at ($sx, $sy): $value against $sky"
+  count=$((count + 1))
+done < <(seen 200 strand)
+[ "$count" -ge 5 ] || die "only $count strands"
+
+# Eyes: white pixels on a free builder (its body is dark).
+read -r _ _ x y _ _ r < <(seen 200 ball | awk '$6 == "free"' | sort -k3,3n | tail -1)
+r=$(printf %.0f "$r")
+eyes=$(brightest "$work/rest.png" "$((x - r))" "$((y - r))" $((2 * r)) $((2 * r)))
+[ "$eyes" -gt 650 ] || die "no eye pixels around ($x, $y): $eyes"
+
+# Buttons: retry bottom left, menu bottom right, drawn over the level.
+read -r _ _ rx ry < <(seen 200 "button retryButton")
+read -r _ _ mx my < <(seen 200 "button menuButton")
+[ "$rx" -lt 200 ] && [ "$ry" -gt $((height - 100)) ] || die "retry button at ($rx, $ry)"
+[ "$mx" -gt $((width - 200)) ] && [ "$my" -gt $((height - 100)) ] || die "menu button at ($mx, $my)"
+[ "$(brightest "$work/rest.png" "$((mx - 20))" "$((my - 8))" 40 16)" -gt 600 ] || die "no menu button drawn"
+# The retry button is a faint dark pill over the level.
+inside=$(brightness "$work/rest.png" "$rx" "$((ry - 15))")
+outside=$(brightness "$work/rest.png" "$((rx + 250))" "$((ry - 15))")
+[ "$inside" -lt $((outside - 60)) ] || die "no retry button drawn: $inside against $outside"
+
+# Mid-drag: the marker over the held ball, and preview strands.
+read -r _ kx ky < <(seen 60 marker) || die "no marker mid-drag"
+seen 60 strand | grep -q preview || die "no preview strands mid-drag"
+ring=$(brightest "$work/drag.png" "$((kx - 24))" "$((ky - 24))" 48 48)
+[ "$ring" -gt 700 ] || die "no marker pixels at ($kx, $ky): $ring"
+
+grep -qE "ERROR|CRITICAL" "$work/view.err" && die "errors logged"
+echo "levelsim window test passed"

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The real program under Xvfb at 1280 x 720. "kezmire Foothold": the level
+# card covers the screen with the level's name and the start-up line when the
+# level state begins, and has lifted three seconds later. "kezmire" alone:
+# the maker's logo, then the world map, with no transition movie missing.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+exe=$1
+export KEZMIRE_DEBUG_LOG=1
+
+# run_game LOG TRIGGER DELAY:SHOT... -- COMMAND...: starts COMMAND, and once
+# TRIGGER is logged takes each SHOT DELAY seconds after the one before; then
+# ends the game.
+run_game() {
+  local log=$1 trigger=$2
+  shift 2
+  xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+    log=$1 trigger=$2; shift 2
+    shots=(); while [ "$1" != "--" ]; do shots+=("$1"); shift; done; shift
+    "$@" >"$log" 2>&1 &
+    game=$!
+    for _ in $(seq 1 600); do grep -q "$trigger" "$log" && break; sleep 0.05; done
+    for shot in "${shots[@]}"; do
+      sleep "${shot%%:*}"
+      import -window root "${shot#*:}"
+    done
+    kill -TERM $game
+    wait $game' _ "$log" "$trigger" "$@"
+}
+
+# lit PNG X Y W H THRESHOLD: the share of the box's pixels brighter than the threshold.
+lit() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -threshold "$6" -format "%[fx:mean]" info:; }
+above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
+below() { awk -v v="$1" -v hi="$2" 'BEGIN { exit !(v < hi) }'; }
+
+# The card is fully up from 0.8 s of its opening movie, while the level
+# loads and the level state begins, until 0.7 s into the closing movie. A
+# busy machine may start a screenshot late, so shots are taken one after the
+# other from the end of loading until just after the level state began.
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  "$1" Foothold >"$2/level.log" 2>&1 &
+  game=$!
+  for _ in $(seq 1 600); do grep -q "loading game complete" "$2/level.log" && break; sleep 0.05; done
+  for n in $(seq 10 40); do
+    import -window root "$2/card$n.png"
+    grep -q "playing level" "$2/level.log" && { [ -n "${after:-}" ] && break; after=1; }
+  done
+  sleep 3
+  import -window root "$2/level.png"
+  kill -TERM $game
+  wait $game' _ "$exe" "$work"
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/level.log")"
+grep -q "playing level 'Foothold'" "$work/level.log" || fail "the level was never played: $(cat "$work/level.log")"
+
+# The card is drawn on the 1095 x 600 stage scaled by 1.2 and centred: the
+# name line is near y 314, the start-up line near y 422, the card spans
+# about x 184 to 1096 and y 132 to 588.
+# shows_card PNG: whether the shot shows the card; the reason in $reason if not.
+shows_card() {
+  local point r g b name line gap
+  for point in "240 200" "1040 560" "640 500"; do
+    read -r r g b <<<"$(pixel "$1" $point)"
+    [ $((r + g + b)) -lt 200 ] || { reason="the card is not dark at ($point): $r $g $b"; return 1; }
+  done
+  name=$(lit "$1" 340 284 600 60 70%)
+  above "$name" 0.02 || { reason="no text on the name line ($name)"; return 1; }
+  line=$(lit "$1" 440 404 400 36 70%)
+  above "$line" 0.02 || { reason="no text on the start-up line ($line)"; return 1; }
+  gap=$(lit "$1" 340 460 600 60 70%)
+  below "$gap" 0.005 || { reason="text below the start-up line ($gap)"; return 1; }
+}
+card=
+reason="no screenshot"
+for shot in "$work"/card*.png; do
+  [ -f "$shot" ] && shows_card "$shot" && { card=$shot; break; }
+done
+[ -n "$card" ] || fail "$reason"
+
+# Three seconds on, the card has lifted off the level.
+read -r r g b <<<"$(pixel "$work/level.png" 640 500)"
+read -r r0 g0 b0 <<<"$(pixel "$card" 640 500)"
+[ "$r $g $b" != "$r0 $g0 $b0" ] || fail "the card still covers the level ($r $g $b)"
+grep -q "levelinfotransition.*refused\|did not load" "$work/level.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/level.log")"
+
+# Without a level: the logo over the world map, then the world map alone.
+# The logo is 2.6 s on the game clock, which may run ahead of a busy
+# machine's frames: shots follow one another from the end of loading.
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  "$1" >"$2/world.log" 2>&1 &
+  game=$!
+  for _ in $(seq 1 600); do grep -q "loading game complete" "$2/world.log" && break; sleep 0.05; done
+  for n in $(seq 10 25); do import -window root "$2/logo$n.png"; done
+  sleep 3
+  import -window root "$2/world.png"
+  kill -TERM $game
+  wait $game' _ "$exe" "$work"
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/world.log")"
+grep -q "refused" "$work/world.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/world.log")"
+# The logo: black to the corners, with the ball or the wordmark lit in the middle.
+logo=
+for shot in "$work"/logo*.png; do
+  read -r r g b <<<"$(pixel "$shot" 100 100)"
+  mark=$(lit "$shot" 440 200 400 300 15%)
+  [ $((r + g + b)) -lt 30 ] && above "$mark" 0.02 && { logo=$shot; break; }
+done
+[ -n "$logo" ] || fail "no logo on black in the shots ($mark; $r $g $b)"
+read -r r g b <<<"$(pixel "$work/world.png" 100 100)"
+[ $((r + g + b)) -gt 30 ] || fail "the world map never showed: $r $g $b"
+grep -q "playing level" "$work/world.log" && fail "a level was played without one asked for"
+exit 0
