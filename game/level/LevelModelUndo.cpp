@@ -31,11 +31,6 @@ void LevelModel::addTimeBug(const RozAva::Vector2& position) {
     bug->setPosition(position);
 }
 
-void LevelModel::objectRemoved(Dez::SceneObject* object) {
-    auto found = std::find(timeBugs.begin(), timeBugs.end(), object);
-    if (found != timeBugs.end()) timeBugs.erase(found);
-}
-
 void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     if (previous) placeTimeBugsAfterUndo(previous, clickedBug);
     SuckEffect* before = previous ? previous->suckEffect : nullptr;
