@@ -11,6 +11,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
+
+#include "game/flow/LevelDialogs.h"
 #include "game/flow/Controller.h"
 #include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
@@ -176,10 +178,17 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
         if (Dez::Environment* env = Dez::Environment::instance()) env->stopMainLoop();
     } else if (name == "backtoisland") {
         backToIsland(level, levelId);
-    } else if (name == "restartlevel" || name == "toggle_game_menu" || name == "undeleteconfirm" ||
-               name == "showocdcriteria") {
-        // Each of these pauses behind a dialog or menu that would resume it;
-        // without that dialog the level would stay frozen.
+    } else if (name == "restartlevel") {
+        askRestartLevel();
+    } else if (name == "undeleteconfirm") {
+        confirmUndelete();
+    } else if (name == "showocdcriteria") {
+        showOcdCriteria(levelId);
+    } else if (name == "hideocdcriteria") {
+        hideOcdCriteria();
+    } else if (name == "toggle_game_menu") {
+        // It pauses behind the game menu that would resume it; without that
+        // menu the level would stay frozen.
         RozAva::debugLog("'%s' is not available yet\n", name.c_str());
     } else if (name == "restartlevelrightnow") {
         restartLevelRightNow();
@@ -189,6 +198,7 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
         restartLevelRightNow();
     } else if (name == "restartlevelno") {
         resumeGame();
+        if (Model* model = flowModel()) model->hideStatusMessage();
     } else if (name == "pause") {
         if (level) level->setRetryAndMenuButtonsEnabled(false);
         pauseGame();

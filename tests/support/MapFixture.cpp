@@ -23,6 +23,9 @@ const char* const kStrings = R"(<strings>
   <string id="LEVEL_DISPLAY_SKIPPED" text="skipped"/><string id="NAME_A" text="Level A"/>
   <string id="ARE_YOU_SURE" text="Sure?"/><string id="CHAPTER_3_SEASON" text="Third season"/>
   <string id="OK_BUTTON_TEXT" text="OK"/><string id="TOOLTIP_DELETE_PROFILE" text="Delete"/>
+  <string id="OCD_CRITERIA_TITLE" text="Goal"/><string id="OCD_CRITERIA_BALLS" text="%d balls"/>
+  <string id="OCD_CRITERIA_TIME" text="%d s"/><string id="OCD_CRITERIA_NONE" text="none"/>
+  <string id="CONFIRM_RETRY" text="Again?"/>
 </strings>)";
 
 const char* const kMapResources =

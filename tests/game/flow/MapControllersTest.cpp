@@ -13,8 +13,9 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/InputFieldGizmo.h"
 #include "engine/scene/Scene.h"
-#include "game/flow/IslandController.h"
+#include "game/flow/Controller.h"
 #include "game/flow/WorldController.h"
+#include "game/flow/IslandLevelMarker.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
@@ -52,22 +53,13 @@ protected:
         }
         for (const char* id : {"Route99", "Deliverance", "kezc", "kezcd", "kezc3d", "L1"})
             env.write(std::string("res/levels/") + id + "/" + id + ".level", "<level/>");
-        RozAva::Messenger::instance()->addListener(&router);
     }
-    ~MapControllersTest() override { RozAva::Messenger::instance()->removeListener(&router); }
-
-    // Hands each message to the controller of the flow state, as the top
-    // controller does.
-    struct Router : RozAva::MessageListener {
-        MapControllersTest* test;
-        explicit Router(MapControllersTest* t) : test(t) {}
-        void handleMessage(const std::string& name, RozAva::MessageSource* source,
-                           std::map<std::string, std::string>* params) override {
-            if (test->model->getState() == Model::STATE_WORLD) test->world.handleMessage(name, source, params);
-            if (test->model->getState() == Model::STATE_ISLAND) test->island.handleMessage(name, source, params);
-            if (name == "enablemouse") test->rez->setMiceEnabled(true, false);
-        }
-    };
+    // The top controller's mode controller of the world map.
+    WorldController* world() {
+        auto* found = dynamic_cast<WorldController*>(rez->getController()->getController());
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
 
     void send(const std::string& name, std::map<std::string, std::string>* params = nullptr,
               RozAva::MessageSource* source = nullptr) {
@@ -87,10 +79,6 @@ protected:
         LevelModel* level = *model->getCurrentLevelSlot();
         return level ? LevelFactory::instance()->getId(level) : "";
     }
-
-    WorldController world;
-    IslandController island;
-    Router router{this};
 };
 
 TEST_F(MapControllersTest, AnIslandWithoutAProfileWaitsForANewProfileAndThenOpens) {
@@ -98,7 +86,7 @@ TEST_F(MapControllersTest, AnIslandWithoutAProfileWaitsForANewProfileAndThenOpen
     Dez::Scene* map = enterWorld();
     send("island1");
     EXPECT_TRUE(model->isAskingPlayerName());
-    EXPECT_EQ(world.getPendingIsland(), 0);
+    EXPECT_EQ(world()->getPendingIsland(), 0);
 
     type(model->getPlayerNameField(), L"  ");
     model->clickPlayerNameOkButton();
@@ -106,11 +94,11 @@ TEST_F(MapControllersTest, AnIslandWithoutAProfileWaitsForANewProfileAndThenOpen
     EXPECT_TRUE(model->isAskingPlayerName());
 
     type(model->getPlayerNameField(), L"Ann");
-    model->clickPlayerNameOkButton();
+    rez->getController()->handleKeyDown(0, Dez::Keyboard::KEY_RETURN, 0);
     ASSERT_NE(factory()->getPlayerProfile(0), nullptr);
     EXPECT_EQ(std::string(factory()->getPlayerProfile(0)->getName().toUtf8()), "Ann");
     EXPECT_EQ(store("mrpp"), "0");
-    EXPECT_EQ(world.getPendingIsland(), -1);
+    EXPECT_EQ(world()->getPendingIsland(), -1);
     EXPECT_FALSE(model->isAskingPlayerName());
     EXPECT_EQ(plays("cheer"), 1);
     EXPECT_FALSE(map->containsObject(model->getPlayerNameField()));
@@ -126,9 +114,9 @@ TEST_F(MapControllersTest, CancellingKeepsThePendingIslandUntilTheNextReset) {
     send("cancelplayerprofile");
     EXPECT_FALSE(model->isAskingPlayerName());
     EXPECT_FALSE(model->isSelectingProfile());
-    EXPECT_EQ(world.getPendingIsland(), 0);
-    world.reset();
-    EXPECT_EQ(world.getPendingIsland(), -1);
+    EXPECT_EQ(world()->getPendingIsland(), 0);
+    world()->reset();
+    EXPECT_EQ(world()->getPendingIsland(), -1);
 }
 
 TEST_F(MapControllersTest, ANewProfileTakesTheLowestEmptySlotAndLeavesTheOthersUntouched) {
@@ -296,6 +284,36 @@ TEST_F(MapControllersTest, LevelAndMovieNamesFromTheMapMustBeSafe) {
     EXPECT_TRUE(log.contains("refusing to play the movie 'a/b'"));
     EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
     EXPECT_TRUE(env.mouse(0).isEnabled());
+}
+
+TEST_F(MapControllersTest, TheSeasonCardShowsBeforeTheMapLoadsAndALoadedMapIsKept) {
+    profiles({"P,0,0,2,L1,0,9,9,L2,0,9,9,0,_,_,0"}, 0);
+    enterWorld();
+    send("island3");
+    updates(45);
+    EXPECT_EQ(model->getState(), Model::STATE_WORLD);
+    EXPECT_EQ(*model->getIslandLevelSlot(), nullptr);
+    updates(kSeasonUpdates - 45);
+    ASSERT_EQ(model->getState(), Model::STATE_ISLAND);
+    LevelModel* map = *model->getIslandLevelSlot();
+    EXPECT_EQ(LevelFactory::instance()->getId(map), "Isle3");
+
+    send("zoomout");
+    updates(10);
+    ASSERT_EQ(model->getState(), Model::STATE_WORLD);
+    LogCapture log;
+    send("island3");
+    updates(kSeasonUpdates);
+    EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
+    EXPECT_EQ(*model->getIslandLevelSlot(), map);
+    EXPECT_FALSE(log.contains("Isle3"));
+
+    send("zoomout");
+    updates(10);
+    send("island1");
+    updates(kSeasonUpdates);
+    EXPECT_EQ(LevelFactory::instance()->getId(*model->getIslandLevelSlot()), "Isle1");
+    EXPECT_EQ(model->getIslandModel().getMarkers().front()->getId(), "L1");
 }
 
 TEST_F(MapControllersTest, ZoomOutReturnsToTheWorldMap) {
