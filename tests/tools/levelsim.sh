@@ -7,7 +7,6 @@
 #   exit:    on a 1280 x 720 surface, a level whose structure already reaches its exit
 #            (tests/data/levelsim, played on the scene of "Foothold") drops the
 #            continue button once and lays the tank out at that size.
-
 #   solution LEVEL SCRIPT N: the level's scripted solution reaches a goal within N updates.
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
 #   script:  the same seed gives the same output; a script line it cannot read stops it.
@@ -71,7 +70,7 @@ exit)
     drops=$(grep -c "scale=" "$HOME/err")
     [ "$drops" -eq 1 ] || fail "the tank was laid out $drops times"
     grep -q "scale=1.20   xscale=1.60   yscale=1.20   baseZoom=1.20" "$HOME/err" || fail "$(grep scale= "$HOME/err")"
-
+    ;;
 solution)
     level=$3 script=$4 limit=$5
     out=$("$sim" "$level" --script "$script" --until-goal "$limit" --seed 1 2>/dev/null)

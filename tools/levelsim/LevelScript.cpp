@@ -10,6 +10,7 @@
 #include "engine/core/Messenger.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/balls/MubBall.h"
 #include "game/level/LevelModel.h"
 #include "levelsim/ScriptPointers.h"
 
@@ -67,6 +68,20 @@ void LevelScript::defineCommands() {
         pointers->press(j);
         return true;
     });
+    // Picks up the free ball nearest a point: a solution names the ball it
+    // wants by where it should be, so a wanderer that strayed a little is
+    // still the one taken.
+    define("grab", 3, [this](const std::vector<std::string>& a) {
+        int j;
+        RozAva::Vector2 p;
+        if (!pointerIndex(a[0], j) || !readPoint(a, 1, p)) return false;
+        MubBall* ball = nearestFreeBall(p);
+        if (!ball) return false;
+        glides.erase(j);
+        pointers->move(j, ball->getPosition());
+        pointers->press(j);
+        return true;
+    });
     define("release", 1, [this](const std::vector<std::string>& a) {
         int j;
         if (!pointerIndex(a[0], j)) return false;
@@ -98,6 +113,21 @@ void LevelScript::defineCommands() {
         print();
         return true;
     });
+}
+
+MubBall* LevelScript::nearestFreeBall(const RozAva::Vector2& point) const {
+    MubBall* nearest = nullptr;
+    float best = 0.0f;
+    for (int i = 0; i < level->getMubBallCount(); ++i) {
+        MubBall* ball = level->getMubBall(i);
+        if (ball->isAttached() || !ball->isDraggable()) continue;
+        const float d = RozAva::distance(ball->getPosition(), point);
+        if (!nearest || d < best) {
+            nearest = ball;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 bool LevelScript::load(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "engine/core/Vector2.h"
 
 class LevelModel;
+class MubBall;
 class ScriptPointers;
 
 // A level script: lines of "<update> <command> <args>", run before the
@@ -18,6 +19,8 @@ class ScriptPointers;
 //   move j x y       pointer j (0 to 3) to the world point
 //   press j          picks up the ball under pointer j (waits, held, until
 //                    the hover has found one)
+//   grab j x y       moves pointer j onto the free ball nearest the world
+//                    point and presses
 //   release j        lets pointer j's ball go where the pointer is
 //   glide j x y n    moves pointer j to the world point in n even steps, one
 //                    before each of the next n updates
@@ -62,6 +65,7 @@ private:
     void defineCommands();
     bool pointerIndex(const std::string& text, int& j) const;
     void advanceGlides();
+    MubBall* nearestFreeBall(const RozAva::Vector2& point) const;
 
     LevelModel* level;
     ScriptPointers* pointers;
