@@ -152,6 +152,7 @@ void LevelController::restartLevelRightNow() {
     Model* model = flowModel();
     LevelModel* level = currentLevel();
     if (!model || !level) return;
+    model->hideStatusMessage();
     level->halted = true;
     const std::string id = levelIdOf(level);
     RozAva::debugLog("restarting level '%s'\n", id.c_str());
@@ -186,6 +187,7 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
         restartLevelRightNow();
     } else if (name == "restartlevelno") {
         resumeGame();
+        flowModel()->hideStatusMessage();
     } else if (name == "pause") {
         if (level) level->setRetryAndMenuButtonsEnabled(false);
         pauseGame();
