@@ -51,7 +51,7 @@ void Controller::handleKeyDown(wchar_t character, Dez::Keyboard::Key key, Dez::K
     const Dez::Keyboard::Modifiers held =
         Dez::Keyboard::MOD_ALT | Dez::Keyboard::MOD_SHIFT | Dez::Keyboard::MOD_CONTROL | Dez::Keyboard::MOD_GUI;
     if (modifiers & held) return;
-    // Return confirms the player-name dialog, which comes with the dialogs.
+    if (key == Dez::Keyboard::KEY_RETURN && model && model->isAskingPlayerName()) model->clickPlayerNameOkButton();
     if (key == Dez::Keyboard::KEY_ESCAPE) Rez::instance()->handleEscapeKey();
 }
 

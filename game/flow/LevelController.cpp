@@ -156,6 +156,7 @@ void LevelController::restartLevelRightNow() {
     Model* model = flowModel();
     LevelModel* level = currentLevel();
     if (!model || !level) return;
+    model->hideStatusMessage();
     level->halted = true;
     const std::string id = levelIdOf(level);
     RozAva::debugLog("restarting level '%s'\n", id.c_str());

@@ -33,6 +33,7 @@ void RezRenderer::draw(Dez::Graphics* g) {
     if (level && level->getScene()) g->setClearColor(level->getScene()->getBackgroundColor());
     if (levelRenderingEnabled) drawState(g, model, level);
     drawOverlay(g, model->getCamera());
+    if (level) drawCursors(g, model, level);
     g->popDebug();
 }
 

@@ -69,6 +69,8 @@ private:
     void drawState(Dez::Graphics* g, Model* model, LevelModel* level);
     void drawBalls(Dez::Graphics* g, Dez::Camera* camera, LevelModel* level);
     void drawMarker(Dez::Graphics* g, Dez::Camera* camera, LevelModel* level, int k);
+    // The pointers' cursors over everything (RezRendererCursors.cpp).
+    void drawCursors(Dez::Graphics* g, Model* model, LevelModel* level);
 
     std::unique_ptr<LoadingScreenRenderer> loadingScreenRenderer;
     bool levelRenderingEnabled = true;

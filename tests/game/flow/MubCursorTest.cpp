@@ -120,3 +120,35 @@ TEST_F(HingeCursorTest, TheHingeDragChainStopsAtAHundredPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+int cursorGroups(const RecordingGraphics& g) {
+    int n = 0;
+    for (const RecordingGraphics::Call& call : g.calls) n += call.name == "pushDebug" && call.text == "MubCursor";
+    return n;
+}
+
+class CursorRuleTest : public FootholdFixture {};
+
+TEST_F(CursorRuleTest, APointerHoldingAnOrdinaryBallShowsNoCursor) {
+    model->init();
+    finishOpeningFlight();
+    MubBall* ball = freeBall();
+    ASSERT_NE(ball, nullptr);
+    const RozAva::Vector2 p = onScreen(ball->getPosition());
+    moveMouse(p.x, p.y);
+    updates(1);
+    env.recording().clear();
+    rez->draw(&env.recording());
+    EXPECT_EQ(cursorGroups(env.recording()), 1);
+
+    env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+    updates(1);
+    ASSERT_EQ(level->getDragBall(0), ball);
+    env.recording().clear();
+    rez->draw(&env.recording());
+    EXPECT_EQ(cursorGroups(env.recording()), 0);
+}
+
+}  // namespace
