@@ -10,6 +10,8 @@
 #include "game/balls/MubBall.h"
 #include "game/flow/Controller.h"
 #include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/PlayerProfileFactory.h"
 #include "game/flow/FootholdFixture.h"
 #include "support/LogCapture.h"
 
@@ -90,6 +92,11 @@ TEST_F(LevelControllerTest, WhilePausedOrDuringTheOpeningFlightThePressGoesToThe
 }
 
 TEST_F(LevelControllerTest, ALeftPressOnEmptyGroundWhistles) {
+    // A player who has the whistle.
+    PlayerProfileFactory::destroy();
+    env.store().values() = {{"profile_0", "Ann,0,0,1,A,6,20,100,0,_,_,0"}, {"mrpp", "0"}};
+    PlayerProfileFactory::init();
+    PlayerProfileFactory::instance()->getMostRecentPlayerProfile()->unlockWhistle();
     // High above the structure: no ball, no scene object.
     moveMouse(640, 5);
     updates(1);
@@ -99,6 +106,7 @@ TEST_F(LevelControllerTest, ALeftPressOnEmptyGroundWhistles) {
     env.mouse(0).fireUpEvent(Mouse::BUTTON_LEFT);
     updates(1);
     EXPECT_FALSE(level->whistling[0]);
+    PlayerProfileFactory::destroy();
 }
 
 TEST_F(LevelControllerTest, TheWheelSpeedStopsAtTen) {

@@ -2,8 +2,10 @@
 // stranded test, on levels with real balls in a real world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Messenger.h"
 #include "engine/scene/ButtonGizmo.h"
@@ -134,7 +136,9 @@ TEST_F(LevelGoalsTest, AFreeBallAtTheOpenExitGoesIntoThePipeWithASplat) {
     free->getTemplate()->setSplatImageIds({"IMAGE_SPLAT"});
     free->setState(MubBall::falling);
     free->setVelocity(0, -3);
-    const size_t objectsBefore = level->getScene()->getObjects().size();
+    // The scene keeps its objects in depth order, so the splat is told apart
+    // by not having been there before.
+    const std::vector<Dez::SceneObject*> objectsBefore = level->getScene()->getObjects();
 
     level->tick();
     EXPECT_EQ(free->getState(), MubBall::pipe);
@@ -142,8 +146,9 @@ TEST_F(LevelGoalsTest, AFreeBallAtTheOpenExitGoesIntoThePipeWithASplat) {
     EXPECT_FALSE(free->isInWorld(nullptr));
     int splatParticles = 0;
     const auto& objects = level->getScene()->getObjects();
-    for (size_t i = objectsBefore; i < objects.size(); ++i) {
-        if (auto* splat = dynamic_cast<SimpleParticleEffect*>(objects[i])) splatParticles += splat->getEmittedCount();
+    for (Dez::SceneObject* object : objects) {
+        if (std::find(objectsBefore.begin(), objectsBefore.end(), object) != objectsBefore.end()) continue;
+        if (auto* splat = dynamic_cast<SimpleParticleEffect*>(object)) splatParticles += splat->getEmittedCount();
     }
     EXPECT_EQ(splatParticles, 6);
 }
