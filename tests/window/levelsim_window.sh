@@ -56,12 +56,20 @@ below=$(brightness "$work/falling.png" "$x" "$(printf %.0f "$(echo "$y + $r + 5"
 beside=$(brightness "$work/falling.png" "$((x + 45))" "$(printf %.0f "$(echo "$y + $r + 5" | bc)")")
 [ $((below - beside)) -lt 8 ] && [ $((beside - below)) -lt 8 ] || die "a shadow on the sky: $below beside $beside"
 
-# The leftmost resting ball darkens the ground under its side.
-read -r _ _ x y _ _ r < <(seen 200 ball | awk '$6 == "free"' | sort -k3,3n | head -1)
-gy=$(printf %.0f "$(echo "$y + $r + 3" | bc)")
-under=$(brightness "$work/rest.png" "$x" "$gy")
-ground=$(brightness "$work/rest.png" "$((x - 70))" "$gy")
-[ "$under" -lt $((ground - 10)) ] || die "no shadow on the ground at ($x, $gy): $under against $ground"
+# A resting ball darkens the ground under it. Which balls stand alone at
+# update 200 depends on how the frames fell on a loaded machine, so any free
+# ball whose ground is darker than the brighter ground beside it will do.
+shadows=""
+while read -r _ _ x y _ _ r; do
+  gy=$(printf %.0f "$(echo "$y + $r + 3" | bc)")
+  under=$(brightness "$work/rest.png" "$x" "$gy")
+  left=$(brightness "$work/rest.png" "$((x - 70))" "$gy")
+  right=$(brightness "$work/rest.png" "$((x + 70))" "$gy")
+  ground=$((left > right ? left : right))
+  shadows="$shadows ($x, $gy): $under against $ground;"
+  if [ "$under" -lt $((ground - 10)) ]; then shadows=found; break; fi
+done < <(seen 200 ball | awk '$6 == "free"' | sort -k3,3n)
+[ "$shadows" = found ] || die "no shadow on the ground under a resting ball:$shadows"
 
 # Strands: the middle of every active strand differs from the sky.
 sky=$(brightness "$work/rest.png" $((width / 2)) 20)
