@@ -3,7 +3,6 @@
 // a graphics that only counts its calls: the renderer's own cost per frame,
 // without OpenGL. The aim is a fifth of the 20 ms update step, 4 ms.
 #include <benchmark/benchmark.h>
-#include <ode/ode.h>
 
 #include <memory>
 
@@ -113,14 +112,3 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dCloseODE();
-    return 0;
-}

@@ -7,11 +7,10 @@
 // at the structure's top right corner with its pipe and a goal of each kind,
 // and runs the end and stranded tests on every update.
 #include <benchmark/benchmark.h>
-#include <ode/ode.h>
 
 #include <memory>
 
-#include "engine/audio/SDL2SoundPlayer.h"
+#include "common/Yard.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
@@ -26,51 +25,8 @@
 #include "game/level/Pipe.h"
 #include "levelsim/LevelSandbox.h"
 #include "physics/World.h"
-#include "support/ResourceFolderEnvironment.h"
 
 namespace {
-
-constexpr int kSettleUpdates = 400;
-constexpr int kWalkers = 5;
-
-// The game object with the work yard entered and a settled structure in it.
-class Yard {
-public:
-    explicit Yard(int balls) {
-        env.resources().parseResourceFile("properties/resources.xml", nullptr);
-        for (const char* group : {"bootstrap", "init", "common"}) env.resources().loadResourceGroup(group);
-        rez = Rez::instance();
-        rez->init();
-        LevelSandbox::Options options;
-        options.lattice = balls;
-        options.drop = kWalkers;
-        options.updates = kSettleUpdates;
-        options.every = kSettleUpdates + 1;  // no report
-        sandbox = std::make_unique<LevelSandbox>(options);
-        ready = sandbox->start();
-        if (!ready) return;
-        sandbox->buildLattice();
-        sandbox->dropBalls();
-        for (int i = 0; i < kSettleUpdates; ++i) rez->update();
-    }
-    ~Yard() {
-        sandbox.reset();
-        Rez::destroy();
-    }
-    // As the game's update does before the flow model ticks: the clock and
-    // the tick caches.
-    void beginUpdate() {
-        rez->countUpdate();
-        MubBall::cacheTickGameTime();
-        Particle::cacheTickGameTime();
-    }
-
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
-    Dez::SDL2SoundPlayer mixer{16, 1024};
-    Rez* rez = nullptr;
-    std::unique_ptr<LevelSandbox> sandbox;
-    bool ready = false;
-};
 
 void count(benchmark::State& state, LevelModel* level) {
     state.counters["balls"] = level->getMubBallCount();
@@ -161,14 +117,3 @@ BENCHMARK(BM_LevelWorldStepOnly)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark:
 BENCHMARK(BM_LevelUpdateWithExitAndGoals)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dCloseODE();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // loading the level with a 300-ball tower from the current profile. Both run
 // on the game data this build makes.
 #include <benchmark/benchmark.h>
-#include <ode/ode.h>
 
 #include <cstdlib>
 
@@ -93,14 +92,3 @@ void BM_LoadKezcWithTower(benchmark::State& state) {
 BENCHMARK(BM_LoadKezcWithTower)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dCloseODE();
-    return 0;
-}

@@ -3,11 +3,10 @@
 // balls on the work yard's floor. Each copy is deleted outside the timing.
 // A copy has half an update (10 ms) to stay unnoticed.
 #include <benchmark/benchmark.h>
-#include <ode/ode.h>
 
 #include <memory>
 
-#include "engine/audio/SDL2SoundPlayer.h"
+#include "common/Yard.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
@@ -17,51 +16,8 @@
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
 #include "physics/World.h"
-#include "support/ResourceFolderEnvironment.h"
 
 namespace {
-
-constexpr int kSettleUpdates = 400;
-constexpr int kWalkers = 5;
-
-// The game object with the work yard entered and a settled structure in it.
-class Yard {
-public:
-    explicit Yard(int balls) {
-        env.resources().parseResourceFile("properties/resources.xml", nullptr);
-        for (const char* group : {"bootstrap", "init", "common"}) env.resources().loadResourceGroup(group);
-        rez = Rez::instance();
-        rez->init();
-        LevelSandbox::Options options;
-        options.lattice = balls;
-        options.drop = kWalkers;
-        options.updates = kSettleUpdates;
-        options.every = kSettleUpdates + 1;  // no report
-        sandbox = std::make_unique<LevelSandbox>(options);
-        ready = sandbox->start();
-        if (!ready) return;
-        sandbox->buildLattice();
-        sandbox->dropBalls();
-        for (int i = 0; i < kSettleUpdates; ++i) rez->update();
-    }
-    ~Yard() {
-        sandbox.reset();
-        Rez::destroy();
-    }
-    // As the game's update does before the flow model ticks: the clock and
-    // the tick caches.
-    void beginUpdate() {
-        rez->countUpdate();
-        MubBall::cacheTickGameTime();
-        Particle::cacheTickGameTime();
-    }
-
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
-    Dez::SDL2SoundPlayer mixer{16, 1024};
-    Rez* rez = nullptr;
-    std::unique_ptr<LevelSandbox> sandbox;
-    bool ready = false;
-};
 
 void BM_UndoCopy(benchmark::State& state) {
     Yard yard(int(state.range(0)));
@@ -83,14 +39,3 @@ void BM_UndoCopy(benchmark::State& state) {
 BENCHMARK(BM_UndoCopy)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dCloseODE();
-    return 0;
-}
