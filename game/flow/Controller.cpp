@@ -113,9 +113,3 @@ void Controller::handleModelStateChange() {
     resetObjectsUnderMouse(true);
     levelController.reset();
 }
-
-void Controller::handleMessage(const std::string& name, RozAva::MessageSource* source,
-                               std::map<std::string, std::string>* params) {
-    if (ControllerBuddy* mode = getController()) mode->handleMessage(name, source, params);
-    if (name == "enablemouse") Rez::instance()->setMiceEnabled(true, false);
-}

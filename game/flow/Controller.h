@@ -10,6 +10,11 @@
 #include "game/flow/WorldController.h"
 
 class LevelModel;
+class ToolTip;
+
+namespace Dez {
+class ButtonGizmo;
+}
 
 // The game's one input controller and top message listener. Replayed input
 // goes first to the mode controller of the flow state, then, unless taken,
@@ -39,6 +44,11 @@ protected:
 
 private:
     LevelModel* stateLevel() const;
+    // The tooltip of the sending button in the state's level scene
+    // (ControllerMessages.cpp); null when there is none.
+    ToolTip* findToolTip(RozAva::MessageSource* source, Dez::ButtonGizmo** button) const;
+    void showToolTip(RozAva::MessageSource* source);
+    void hideToolTip(RozAva::MessageSource* source);
 
     LevelController levelController;
     IslandController islandController;

@@ -188,9 +188,9 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
     } else if (name == "hideocdcriteria") {
         hideOcdCriteria();
     } else if (name == "toggle_game_menu") {
-        // It pauses behind the game menu that would resume it; without that
-        // menu the level would stay frozen.
-        RozAva::debugLog("'%s' is not available yet\n", name.c_str());
+        toggleGameMenu(level);
+    } else if (name == "resumegame") {
+        if (Model* model = flowModel()) model->hideGameMenu();
     } else if (name == "restartlevelrightnow") {
         restartLevelRightNow();
     } else if (name == "restartlevelyes") {
@@ -213,9 +213,6 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
         }
     } else if (name == "open_nuke_cover" || name == "close_nuke_cover" || name == "nuke_kezc_tower") {
         handleNukeMessage(name, level);
-    } else if (name == "doconnect") {
-        Rez::instance()->setOnlinePlayEnabled(true);
-        Rez::instance()->doKezcConnect();
     } else if (name == "submit_and_flush") {
         sendLevelResult(levelId);
     } else if (name == "deliverance_antigrav") {
@@ -337,5 +334,17 @@ void LevelController::handleNukeMessage(const std::string& name, LevelModel* lev
             if (MubBall* held = level->getDragBall(j)) level->releaseDragBall(j, held->getPosition(), false);
         }
         Rez::instance()->nukeKezcTower();
+    }
+}
+
+void LevelController::toggleGameMenu(LevelModel* level) {
+    Model* model = flowModel();
+    if (!model || gamePaused() || model->isUndoEffectInProgress() || (level && level->continueButtonClicked) ||
+        Rez::instance()->inRezCorp() || model->isShowingConfirmUndelete())
+        return;
+    if (model->isGameMenuShowing()) {
+        model->hideGameMenu();
+    } else {
+        model->showGameMenu();
     }
 }

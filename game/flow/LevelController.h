@@ -48,6 +48,7 @@ private:
     void backToIsland(LevelModel* level, const std::string& levelId);
     void leaveForMap(RozAva::MessageSource* source);
     void antigrav(LevelModel* level);
+    void toggleGameMenu(LevelModel* level);
     // The question character's messages (LevelControllerMom.cpp); false when
     // the name is not one of them.
     bool handleMomMessage(const std::string& name, LevelModel* level, const std::string& levelId);

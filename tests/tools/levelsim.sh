@@ -9,7 +9,8 @@
 #            continue button once and lays the tank out at that size.
 #   solution LEVEL SCRIPT N: the level's scripted solution reaches a goal within N updates.
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
-#   script:  the same seed gives the same output; a script line it cannot read stops it.
+#   script:  the same seed gives the same output; a script line it cannot read stops it;
+#            the script's presses reach the level as clicks through the game's controller.
 set -u
 sim=$1
 mode=$2
@@ -97,6 +98,14 @@ script)
         "$sim" Stilts --commands "$bad" --updates 10 >/dev/null 2>&1 && fail "accepted '$bad'"
     done
     "$sim" Stilts --script /nonexistent/script.txt --updates 10 >/dev/null 2>&1 && fail "ran without its script"
+    # The script's pointers are mice whose clicks the game's controller
+    # replays: with the mouse buttons switched off by a level message, a press
+    # picks nothing up, while the level's own pick-up would.
+    off="205 message MOM_DESTROY_11; 206 grab 0 -20 17; 230 print"
+    held=$("$sim" Foothold --commands "$off" --updates 230 2>/dev/null | grep '^pointer 0 ' | tail -1)
+    [[ $held == *" drag=-1 "* ]] || fail "a press got through switched-off buttons: $held"
+    held=$("$sim" Foothold --commands "$off" --updates 230 --direct-pointers 2>/dev/null | grep '^pointer 0 ' | tail -1)
+    [[ $held != *" drag=-1 "* ]] || fail "the direct pointers picked nothing up: $held"
     ;;
 *)
     fail "unknown mode $mode"

@@ -69,7 +69,11 @@ bool LevelSandbox::start() {
 }
 
 bool LevelSandbox::startScript() {
-    pointers = std::make_unique<LevelScriptPointers>(level);
+    if (options.directPointers) {
+        pointers = std::make_unique<LevelScriptPointers>(level);
+    } else {
+        pointers = std::make_unique<InputScriptPointers>(level);
+    }
     script = std::make_unique<LevelScript>(level, pointers.get(), [this] { report(); });
     if (!options.scriptFile.empty() && !script->load(options.scriptFile)) return false;
     std::string text = options.scriptText;
@@ -164,6 +168,7 @@ void LevelSandbox::update() {
     Rez::instance()->update();
     ++done;
     if (watch) watch->afterUpdate(done);
+    if (options.pixels) printPixelsAfterOpening();
     if ((options.every > 0 && done % options.every == 0) || finished()) report();
 }
 
@@ -234,4 +239,24 @@ void LevelSandbox::draw(Dez::Graphics* g) {
         if (auto* renderer = static_cast<BodyRenderer*>(ball->getRenderer())) renderer->render(g, camera, ball);
     }
     scene->drawOverlays(g);  // the collected counter and the time bugs
+}
+
+// The opening flight turns panning off and on again at its end; a level
+// without one keeps panning on from the start.
+void LevelSandbox::printPixelsAfterOpening() {
+    if (pixelsPrinted || !script) return;
+    if (!level->isPanningEnabled()) {
+        openingSeen = true;
+        return;
+    }
+    if (!openingSeen && done > 1) return;
+    pixelsPrinted = true;
+    Dez::Camera* camera = level->getScene()->getCamera();
+    const RozAva::Vector2 at = camera->getPosition();
+    std::printf("pixels after update %d: camera %.1f %.1f zoom %.3f\n", done, at.x, at.y, camera->getZoom());
+    for (const LevelScript::Point& p : script->points()) {
+        const RozAva::Vector2 s = camera->worldToScreen(p.world, 0.0f);
+        std::printf("pixel %d %d %s %d %.0f %.0f\n", p.number, p.update, p.command.c_str(), p.pointer, s.x, s.y);
+    }
+    std::fflush(stdout);
 }

@@ -6,7 +6,7 @@
 
 class LevelModel;
 class LevelScript;
-class LevelScriptPointers;
+class ScriptPointers;
 class LevelWatch;
 class MubBall;
 
@@ -34,6 +34,12 @@ public:
         std::string scriptFile;     // a level script to run (see LevelScript.h)
         std::string scriptText;     // or its lines given inline, ';' between lines
         int untilGoal = 0;          // when above 0: stop at a goal, or fail after this many updates
+        // The script's pointers call the level's pointer operations directly
+        // instead of sending mouse events through the game's controller.
+        bool directPointers = false;
+        // Print the script's points as surface pixels through the camera as
+        // it stands once the opening flight is over.
+        bool pixels = false;
     };
 
     explicit LevelSandbox(const Options& options);
@@ -61,12 +67,15 @@ private:
     MubBall* place(const std::string& type, float x, float y);
     bool startScript();
     void reportPointers();
+    void printPixelsAfterOpening();
 
     Options options;
     LevelModel* level = nullptr;
     int done = 0;
     int strandsMade = 0;
-    std::unique_ptr<LevelScriptPointers> pointers;
+    bool openingSeen = false;
+    bool pixelsPrinted = false;
+    std::unique_ptr<ScriptPointers> pointers;
     std::unique_ptr<LevelScript> script;
     std::unique_ptr<LevelWatch> watch;
 };

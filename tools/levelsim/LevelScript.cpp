@@ -194,3 +194,15 @@ void LevelScript::advanceGlides() {
         it = g.done >= g.steps ? glides.erase(it) : std::next(it);
     }
 }
+
+std::vector<LevelScript::Point> LevelScript::points() const {
+    std::vector<Point> found;
+    for (const Line& line : commands) {
+        const bool named = line.command == "move" || line.command == "grab" || line.command == "glide";
+        int j;
+        RozAva::Vector2 p;
+        if (named && pointerIndex(line.args[0], j) && readPoint(line.args, 1, p))
+            found.push_back(Point{line.number, line.update, line.command, j, p});
+    }
+    return found;
+}

@@ -41,6 +41,16 @@ public:
     int lastUpdate() const { return commands.empty() ? 0 : commands.back().update; }
     bool failed() const { return failure; }
 
+    // Each world point a line names ("move", "grab", "glide"), in line order.
+    struct Point {
+        int number;
+        int update;
+        std::string command;
+        int pointer;
+        RozAva::Vector2 world;
+    };
+    std::vector<Point> points() const;
+
     // A command of argCount arguments (-1 for any number).
     void define(const std::string& name, int argCount, Handler handler);
 

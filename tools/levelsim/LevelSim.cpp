@@ -3,7 +3,7 @@
 //
 //   kezmire_levelsim [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X]
 //                    [--drop N] [--drop-type T] [--updates N] [--every K] [--seed S]
-//                    [--script FILE] [--commands LINES] [--until-goal N]
+//                    [--script FILE] [--commands LINES] [--until-goal N] [--direct-pointers] [--pixels]
 //                    [--png FILE [--camera X Y]] [--data DIR]
 //                    [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]
 //
@@ -21,7 +21,13 @@
 // what each pointer hovers and holds; event lines tell of the exit opening or
 // closing, captures, tank entries and goals met. With --until-goal N the run
 // stops at the first goal met and exits 0, or exits 4 when none is met within
-// N updates. A NaN in a ball exits 3, a script command that fails 5.
+// N updates. A NaN in a ball exits 3, a script command that fails 5. The
+// script's pointers are mice of the environment whose events the game's
+// controller queues and replays, as a player's clicks; --direct-pointers has
+// them call the level's pick-up and let-go operations directly instead.
+// --pixels prints each world point of the script as a surface pixel through
+// the camera as it stands when the opening flight is over ("pixel <line>
+// <update> <command> <pointer> <x> <y>"), for driving the real program.
 //
 // With --png it runs in a real window instead (under Xvfb for the tests), and
 // once the updates are done draws the scene, strands and balls around the
@@ -112,6 +118,10 @@ bool parse(int argc, char** argv, Settings& s) {
         } else if (arg == "--until-goal" && hasValue) {
             s.sandbox.untilGoal = number();
             if (s.sandbox.untilGoal <= 0) return false;
+        } else if (arg == "--pixels") {
+            s.sandbox.pixels = true;
+        } else if (arg == "--direct-pointers") {
+            s.sandbox.directPointers = true;
         } else if (arg == "--png" && hasValue) {
             s.png = absolute(argv[++i]);
         } else if (arg == "--camera" && i + 2 < argc) {
@@ -238,7 +248,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X] [--drop N]\n"
                      "       [--drop-type T] [--updates N] [--every K] [--seed S] [--script FILE]\n"
-                     "       [--commands LINES] [--until-goal N] [--png FILE [--camera X Y]] [--data DIR]\n"
+                     "       [--commands LINES] [--until-goal N] [--direct-pointers] [--pixels]\n"
+                     "       [--png FILE [--camera X Y]] [--data DIR]\n"
                      "       [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]\n",
                      argv[0]);
         return 2;

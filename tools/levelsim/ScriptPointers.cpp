@@ -6,6 +6,8 @@
 #include "engine/platform/Mouse.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/flow/Controller.h"
+#include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
 namespace {
@@ -14,6 +16,18 @@ Dez::Mouse* mouse(int j) {
     Dez::Environment* env = Dez::Environment::instance();
     if (!env || j < 0 || j >= env->getMouseCount()) return nullptr;
     return env->getMouse(j);
+}
+
+// Connected, enabled and over the window, as a mouse a person holds is.
+void makeReady(Dez::Mouse* m) {
+    if (!m->isConnected()) m->setConnected(true);
+    if (!m->isEnabled()) m->setEnabled(true);
+    if (!m->isInBounds()) m->fireEnterEvent();
+}
+
+RozAva::Vector2 onScreen(LevelModel* level, const RozAva::Vector2& world) {
+    Dez::Camera* camera = level->getScene() ? level->getScene()->getCamera() : nullptr;
+    return camera ? camera->worldToScreen(world, 0.0f) : world;
 }
 
 }  // namespace
@@ -58,6 +72,77 @@ void LevelScriptPointers::beforeUpdate() {
         if (!used[j]) continue;
         place(j);
         pickUpIfHovering(j);
+        hovered[j] = true;  // the coming update looks under the pointer
+    }
+}
+
+InputScriptPointers::InputScriptPointers(LevelModel* level) : level(level) {
+    Controller* controller = Rez::instance()->getController();
+    for (int j = 0; j < kCount; ++j) {
+        if (Dez::Mouse* m = mouse(j)) m->addListener(controller);
+    }
+}
+
+InputScriptPointers::~InputScriptPointers() {
+    Controller* controller = Rez::instance() ? Rez::instance()->getController() : nullptr;
+    for (int j = 0; controller && j < kCount; ++j) {
+        if (Dez::Mouse* m = mouse(j)) m->removeListener(controller);
+    }
+}
+
+void InputScriptPointers::move(int j, const RozAva::Vector2& world) {
+    if (!used[j] || target[j].x != world.x || target[j].y != world.y) hovered[j] = false;
+    target[j] = world;
+    used[j] = true;
+    place(j);
+}
+
+void InputScriptPointers::place(int j) {
+    Dez::Mouse* m = mouse(j);
+    if (!m) return;
+    makeReady(m);
+    const RozAva::Vector2 p = onScreen(level, target[j]);
+    if (p.x != m->getPosition().x || p.y != m->getPosition().y) m->fireMoveEvent(p.x, p.y);
+}
+
+// The button goes down only once the level has looked under the pointer's
+// present place and found a ball there: a hand clicks on what it sees.
+void InputScriptPointers::press(int j) {
+    pending[j] = true;
+    clickIfHovering(j);
+}
+
+void InputScriptPointers::clickIfHovering(int j) {
+    Dez::Mouse* m = mouse(j);
+    if (!m || !pending[j] || down[j] || !hovered[j] || !level->getSelectionCandidate(j)) return;
+    m->fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+    down[j] = true;
+}
+
+void InputScriptPointers::release(int j) {
+    if (pending[j] && !level->getDragBall(j)) std::printf("pointer %d: released before it picked anything up\n", j);
+    pending[j] = false;
+    down[j] = false;
+    Dez::Mouse* m = mouse(j);
+    if (m && m->isButtonDown(Dez::Mouse::BUTTON_LEFT)) m->fireUpEvent(Dez::Mouse::BUTTON_LEFT);
+}
+
+void InputScriptPointers::beforeUpdate() {
+    for (int j = 0; j < kCount; ++j) {
+        if (!used[j]) continue;
+        place(j);
+        if (down[j]) {
+            // The last update replayed the click: it either holds a ball now,
+            // or the level passed it on (during the opening flight, say), and
+            // the hand lets go to click again.
+            if (level->getDragBall(j)) {
+                pending[j] = false;
+            } else if (Dez::Mouse* m = mouse(j)) {
+                m->fireUpEvent(Dez::Mouse::BUTTON_LEFT);
+            }
+            down[j] = false;
+        }
+        clickIfHovering(j);
         hovered[j] = true;  // the coming update looks under the pointer
     }
 }

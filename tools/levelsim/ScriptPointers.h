@@ -50,3 +50,38 @@ private:
     // The level has looked for a candidate under the pointer's present place.
     bool hovered[kCount] = {};
 };
+
+// Pointers that play as a person's hand on a real mouse does: each command
+// becomes a device event of an environment mouse, which the game's controller
+// queues and replays in the next update, so a press reaches the level the way
+// a click does (and, like a click, only when the level takes it).
+class InputScriptPointers : public ScriptPointers {
+public:
+    static constexpr int kCount = 4;
+
+    // Registers the game's controller with the mice, as loading does.
+    explicit InputScriptPointers(LevelModel* level);
+    ~InputScriptPointers() override;
+    InputScriptPointers(const InputScriptPointers&) = delete;
+    InputScriptPointers& operator=(const InputScriptPointers&) = delete;
+
+    void move(int j, const RozAva::Vector2& world) override;
+    void press(int j) override;
+    void release(int j) override;
+    void beforeUpdate() override;
+    RozAva::Vector2 position(int j) const override { return target[j]; }
+    bool isUsed(int j) const override { return used[j]; }
+
+private:
+    void place(int j);
+    void clickIfHovering(int j);
+
+    LevelModel* level;
+    RozAva::Vector2 target[kCount];
+    bool used[kCount] = {};
+    // A press the script asked for that has not reached a ball yet.
+    bool pending[kCount] = {};
+    // The button went down in the last update and the level has had it.
+    bool down[kCount] = {};
+    bool hovered[kCount] = {};
+};

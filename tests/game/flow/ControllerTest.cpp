@@ -12,8 +12,12 @@
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
 #include "game/flow/Controller.h"
+#include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 #include "game/flow/FootholdFixture.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/PlayerProfileFactory.h"
+#include "game/ui/ToolTip.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -178,6 +182,59 @@ TEST_F(ControllerTest, EscapeOnTheMapsZoomsOutOfAnIslandAndDoesNothingOnTheWorld
     env.keys().fireKeyDownEvent(0, Keyboard::KEY_ESCAPE, 0);
     updates(1);
     EXPECT_EQ(std::count(messages.names.begin(), messages.names.end(), "zoomout"), 1);
+}
+
+TEST_F(ControllerTest, ProfileMessagesChangeOnlyTheCurrentProfile) {
+    send("unlockwhistle");  // no profile yet: nothing to change, nothing breaks
+    PlayerProfileFactory* profiles = PlayerProfileFactory::instance();
+    ASSERT_NE(profiles, nullptr);
+    PlayerProfile* ann = profiles->createPlayerProfile(0, "Ann");
+    profiles->setMostRecentPlayerProfile(0);
+    ASSERT_EQ(rez->getCurrentProfile(), ann);
+    ASSERT_FALSE(ann->isWhistleUnlocked() || ann->isRezCorpUnlocked() || ann->isCotmDestroyed());
+
+    send("unlockwhistle");
+    send("unlockkezcorp");
+    send("destroycotm");
+    EXPECT_TRUE(ann->isWhistleUnlocked());
+    EXPECT_TRUE(ann->isRezCorpUnlocked());
+    EXPECT_TRUE(ann->isCotmDestroyed());
+
+    send("doconnect");
+    EXPECT_TRUE(ann->isOnlinePlayEnabled());
+}
+
+TEST_F(ControllerTest, ATooltipIsMadeOnceForItsButtonAndHiddenByAnyHidetooltipName) {
+    auto* button = new Dez::ButtonGizmo("helpbutton", 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    button->tooltip = Dez::UString("Help");
+    level->getScene()->addObject(button);
+    auto tooltip = [&] { return dynamic_cast<ToolTip*>(level->getScene()->getObjectById("tooltip_helpbutton")); };
+    RozAva::Messenger* messenger = RozAva::Messenger::instance();
+
+    messenger->sendMessage("showtooltip", button, nullptr);
+    ToolTip* made = tooltip();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getButtonId(), "helpbutton");
+    updates(20);
+    EXPECT_FLOAT_EQ(made->getAnimTime(), 0.2f);
+
+    struct Case {
+        const char* name;
+        bool hides;
+    };
+    for (const Case& c : {Case{"xhidetooltip", false}, Case{"hidetooltip_later", true}, Case{"hidetooltip", true}}) {
+        messenger->sendMessage("showtooltip", button, nullptr);
+        updates(20);
+        EXPECT_EQ(tooltip(), made) << "shown again, not made again";
+        messenger->sendMessage(c.name, button, nullptr);
+        updates(20);
+        EXPECT_EQ(made->getAnimTime() == 0.0f, c.hides) << c.name;
+    }
+
+    LogCapture log;
+    messenger->sendMessage("showtooltip", nullptr, nullptr);
+    EXPECT_TRUE(log.contains("the sender is not a button"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
 #include "game/flow/Controller.h"
+#include "game/flow/Model.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
@@ -148,6 +149,30 @@ TEST_F(LevelControllerTest, TheStrandKeysActOnlyWithTheDebugSwitchOff) {
         EXPECT_EQ(level->doubleStrandsEnabled, !debug);
         EXPECT_EQ(level->singleStrandsEnabled, !debug);
     }
+}
+
+TEST_F(LevelControllerTest, TheMenuButtonOpensTheGameMenuAndItsResumeButtonClosesIt) {
+    Model* model = rez->model;
+    send("toggle_game_menu");
+    ASSERT_TRUE(model->isGameMenuShowing());
+    EXPECT_TRUE(controller->isPaused());
+    EXPECT_TRUE(level->isLetterboxed());
+    send("toggle_game_menu");  // the menu pauses the game, so the menu button waits for "resumegame"
+    EXPECT_TRUE(model->isGameMenuShowing());
+    send("resumegame");
+    EXPECT_FALSE(model->isGameMenuShowing());
+    EXPECT_FALSE(controller->isPaused());
+    EXPECT_FALSE(level->isLetterboxed());
+    send("resumegame");  // a second one resumes nothing
+    EXPECT_EQ(controller->getPauseDepth(), 0);
+
+    send("pause");
+    send("toggle_game_menu");
+    EXPECT_FALSE(model->isGameMenuShowing()) << "paused";
+    send("resume");
+    level->continueButtonClicked = true;
+    send("toggle_game_menu");
+    EXPECT_FALSE(model->isGameMenuShowing()) << "the level is ending";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Messenger.h"
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "game/balls/BallTemplate.h"
@@ -248,6 +249,19 @@ TEST_F(RezCorpTest, TheFlashShakesTheLevelAndFadesOutInOneAndAHalfSeconds) {
     EXPECT_EQ(127, NukeEffect::greyLevel(0.0f));
     EXPECT_EQ(63, NukeEffect::greyLevel(0.75f));
     EXPECT_EQ(0, NukeEffect::greyLevel(2.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RezCorpTest, TheMenuButtonOpensNoGameMenuInTheCorporationLevel) {
+    for (const char* id : {"kezc", "Plain"}) {
+        playCorp(id);
+        RozAva::Messenger::instance()->sendMessage("toggle_game_menu", nullptr, nullptr);
+        EXPECT_EQ(model->isGameMenuShowing(), std::string(id) == "Plain") << id;
+        model->hideGameMenu();
+    }
 }
 
 }  // namespace
