@@ -33,6 +33,27 @@ lit() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -thres
 above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
 below() { awk -v v="$1" -v hi="$2" 'BEGIN { exit !(v < hi) }'; }
 
+# near R G B X Y PNG: whether the pixel at (X, Y) is within 16 of the colour.
+near() {
+  local r g b
+  read -r r g b <<<"$(pixel "$6" "$4" "$5")"
+  [ $(((r - $1) * (r - $1) + (g - $2) * (g - $2) + (b - $3) * (b - $3))) -le 768 ]
+}
+# shows_level PNG: Foothold as its camera leaves it at 1280 x 720: sky in the
+# upper corners and the middle, the exit pipe's green at the top, the ground's
+# dark green, the grey anchor ball at the foot of the structure, and the dark
+# builder balls along the grass.
+shows_level() {
+  near 163 204 237 100 100 "$1" && near 170 208 238 1200 200 "$1" && near 177 212 239 640 300 "$1" &&
+    near 174 199 161 910 60 "$1" && near 76 113 48 640 640 "$1" && near 76 113 48 300 640 "$1" &&
+    near 106 106 114 640 557 "$1" || return 1
+  local balls
+  balls=$(convert "$1" -crop 1280x60+0+528 +repage -fx "r<0.25 && g<0.25 && b-r>0.04 ? 1 : 0" \
+    -format "%[fx:int(mean*w*h+0.5)]" info:)
+  [ "$balls" -gt 2000 ]
+}
+declare -f near shows_level pixel >"$work/level_check.bash"
+
 # The card is fully up from 0.8 s of its opening movie, while the level
 # loads and the level state begins, until 0.7 s into the closing movie. A
 # busy machine may start a screenshot late, so shots are taken one after the
@@ -47,6 +68,12 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   done
   sleep 3
   import -window root "$2/level.png"
+  source "$2/level_check.bash"
+  for _ in $(seq 1 90); do
+    import -window root "$2/settled.png"
+    shows_level "$2/settled.png" && break
+    sleep 0.5
+  done
   kill -TERM $game
   wait $game' _ "$exe" "$work"
 rc=$?
@@ -81,6 +108,9 @@ done
 read -r r g b <<<"$(pixel "$work/level.png" 640 500)"
 read -r r0 g0 b0 <<<"$(pixel "$card" 640 500)"
 [ "$r $g $b" != "$r0 $g0 $b0" ] || fail "the card still covers the level ($r $g $b)"
+# The camera's opening tour ends on a fixed view; shots follow one another
+# until it shows, however slowly the game runs.
+shows_level "$work/settled.png" || fail "the level never showed as it should once the camera settled"
 grep -q "levelinfotransition.*refused\|did not load" "$work/level.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/level.log")"
 
 # Without a level: the logo over the world map, then the world map alone.

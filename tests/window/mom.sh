@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# "kezmire MOM" under Xvfb at 1280 x 720: a press on the terminal, with
+# builders standing beside it from the start, opens the talking machine; its
+# window and question list show; the first question is picked and its answer
+# read piece by piece, one click each, until the list is back; the X closes
+# the machine and the level moves again.
+set -u
+[ -n "${TRACE:-}" ] && set -x
+exe=$1
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+export KEZMIRE_DEBUG_LOG=1
+
+game=
+trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; rm -rf "$work"' EXIT
+die() { echo "--- game log"; grep -v "fps=\|^DEBUG: [0-9]*/[0-9]*$" "$work/game.log"; fail "$@"; }
+
+# near R G B X Y PNG: whether the pixel at (X, Y) is within about 16 of the colour.
+near() {
+  local r g b
+  read -r r g b <<<"$(pixel "$6" "$4" "$5")"
+  [ $(((r - $1) * (r - $1) + (g - $2) * (g - $2) + (b - $3) * (b - $3))) -le 768 ]
+}
+# count PNG W H X Y EXPRESSION: pixels of the crop for which the -fx expression holds.
+count() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+# differing A B W H X Y: pixels of the crop that differ clearly between two shots.
+differing() {
+  convert "$1" -crop "$3x$4+$5+$6" +repage "$work/crop_a.png"
+  convert "$2" -crop "$3x$4+$5+$6" +repage "$work/crop_b.png"
+  compare -metric AE -fuzz 12% "$work/crop_a.png" "$work/crop_b.png" null: 2>&1 | awk '{ printf "%.0f", $1 }'
+}
+
+# What the screen shows, with the camera settled on the terminal's side of the
+# cellar and the machine's window centred on the screen.
+terminal_shown() { near 192 57 43 303 597 "$1" && ! near 0 0 0 640 30 "$1"; }
+machine_choosing() { near 29 38 56 260 120 "$1" && near 244 247 255 880 372 "$1" && near 217 221 230 1033 72 "$1"; }
+list_extended() { machine_choosing "$1" && near 244 247 255 880 428 "$1"; }
+bubble_shown() { near 251 251 247 400 600 "$1"; }
+machine_gone() { ! near 29 38 56 260 120 "$1" && ! bubble_shown "$1"; }
+
+# shot_until CHECK [TRIES]: screenshots into $shot, a third of a second
+# apart, until CHECK holds for one (true) or the tries run out (false).
+shot=$work/shot.png
+[ -n "${KEEP:-}" ] && shot=$KEEP/shot.png
+shot_until() {
+  for _ in $(seq 1 "${2:-150}"); do
+    import -window root "$shot"
+    "$1" "$shot" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+"$exe" MOM >"$work/game.log" 2>&1 &
+game=$!
+for _ in $(seq 1 600); do grep -q "playing level 'MOM'" "$work/game.log" && break; sleep 0.1; done
+grep -q "playing level 'MOM'" "$work/game.log" || die "the level was never played"
+shot_until terminal_shown || die "the terminal never showed where the camera leaves it"
+
+# The splash lasts 2.8 s of the game's clock, then the window offers the list.
+xdotool mousemove 303 597 click 1
+sleep 3
+shot_until machine_choosing || die "no machine window with its question list after the press on the terminal"
+cp "$shot" "$work/window.png"
+
+# A pick less than half a second after the list opened is ignored, and the
+# game's clock may run behind: the list is opened again until a pick is taken.
+picked=
+for _ in 1 2 3 4 5; do
+  xdotool mousemove 640 372 click 1
+  shot_until list_extended 30 || continue
+  sleep 1
+  xdotool mousemove 640 388 click 1
+  shot_until bubble_shown 30 && { picked=1; break; }
+done
+[ -n "$picked" ] || die "picking the first question never brought an answer"
+
+# The first piece: dark text across the middle of the bubble, once it has slid in.
+text_in_bubble() {
+  bubble_shown "$1" && [ "$(count "$1" 500 30 390 530 "r<0.3 && g<0.3 && b<0.35 ? 1 : 0")" -gt 300 ]
+}
+shot_until text_in_bubble 30 || die "no text in the answer's bubble"
+sleep 1
+import -window root "$work/piece1.png"
+text_in_bubble "$work/piece1.png" || die "the answer's first piece did not stay"
+
+# One click for each piece; the list comes back after the last one. A click
+# made while a piece still slides in may be too early for its waiter, so the
+# click is repeated when nothing changes.
+changed_piece() {
+  machine_choosing "$1" || { text_in_bubble "$1" && [ "$(differing "$1" "$work/piece1.png" 600 40 340 520)" -gt 200 ]; }
+}
+clicks=0
+for _ in $(seq 1 8); do
+  xdotool mousemove 640 630 click 1
+  clicks=$((clicks + 1))
+  shot_until changed_piece 10 && break
+done
+changed_piece "$shot" || die "clicks never moved the answer on from its first piece"
+machine_choosing "$shot" && die "the answer ended after its first piece; it has two"
+for _ in $(seq 1 8); do
+  xdotool mousemove 640 630 click 1
+  clicks=$((clicks + 1))
+  shot_until machine_choosing 10 && break
+done
+machine_choosing "$shot" || die "the question list never came back after the answer"
+echo "answer read in $clicks clicks"
+
+# The X closes the machine; the builders on the floor walk again. The pointer
+# leaves the X at once, or the view would pan towards that edge.
+xdotool mousemove 1033 72 click 1 mousemove 640 300
+shot_until machine_gone 60 || die "the machine did not close on its X"
+sleep 1
+import -window root "$work/after1.png"
+sleep 2
+import -window root "$work/after2.png"
+moved=$(differing "$work/after1.png" "$work/after2.png" 1280 100 0 560)
+[ "$moved" -gt 150 ] || die "no ball moved after the machine closed ($moved pixels changed)"
+kill -TERM "$game"
+wait "$game" || die "exit status $?"
+game=
+echo "PASS"
