@@ -6,7 +6,10 @@
 #include "engine/platform/Mouse.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/level/TimeBug.h"
 
 namespace {
 
@@ -53,7 +56,44 @@ void LevelScriptPointers::release(int j) {
     if (level->getDragBall(j)) level->releaseDragBall(j, target[j], true);
 }
 
+void LevelScriptPointers::clickNewestTimeBug() {
+    timeBugClickWaiting = true;
+    clickTimeBugIfReady();
+}
+
+// As the input controller hands a click to the scene object under the
+// pointer: the primary pointer goes over the bug, and the press and the
+// release reach the bug itself.
+void LevelScriptPointers::clickTimeBugIfReady() {
+    Rez* rez = Rez::instance();
+    const int count = level->getTimeBugCount();
+    if (!timeBugClickWaiting || !rez->model || count == 0) return;
+    TimeBug* bug = level->getTimeBug(count - 1);
+    if (rez->getAppTime() - bug->getCreationTime() < TimeBug::kClickDelay) return;
+    timeBugClickWaiting = false;
+    const int j = rez->model->getPrimaryMouseId();
+    Dez::Mouse* m = mouse(j);
+    Dez::Camera* camera = level->getScene() ? level->getScene()->getCamera() : nullptr;
+    if (!m || !camera) {
+        std::printf("time bug %d: no pointer to click it with\n", count - 1);
+        return;
+    }
+    const RozAva::Vector2 at = camera->worldToScreen(bug->getPosition(), bug->getDepth());
+    m->setPosition(at);
+    bug->mouseDown(m, at, 0);
+    const bool pressed = bug->isPressed();
+    bug->mouseUp(m, at, 0);
+    const bool taken = pressed && !bug->isPressed();
+    std::printf("time bug %d: clicked by pointer %d, %s\n", count - 1, j, taken ? "undo started" : "refused");
+}
+
+void LevelScriptPointers::setLevel(LevelModel* newLevel) {
+    level = newLevel;
+    for (int j = 0; j < kCount; ++j) hovered[j] = false;
+}
+
 void LevelScriptPointers::beforeUpdate() {
+    clickTimeBugIfReady();
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);
