@@ -30,6 +30,7 @@
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
+#include "game/level/TankGizmo.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
 
@@ -244,11 +245,13 @@ void LevelModel::toggleUI() {
     if (menuButton) menuButton->setVisible(!menuButton->isVisible());
 }
 
-// The counter and the tank gauge keep their own places; a level without an
-// exit has no counter.
+// A level without an exit has no counter, and the gauge comes with the first
+// tick: each is re-placed only when it exists.
 void LevelModel::windowResized(int, int, int, int) {
+    if (collectedGizmo) collectedGizmo->updatePositions();
     updateMenuButtonPosition();
     updateRetryButtonPosition();
+    if (tankGizmo) tankGizmo->updatePosition();
     if (scene && game()->model) scene->getCamera()->setBaseZoom(game()->model->getBaseZoom());
 }
 

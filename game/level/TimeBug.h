@@ -46,6 +46,7 @@ public:
     const RozAva::Vector2& getVelocity() const { return velocity; }
     MubBall* getBall() const { return ball; }
     SimpleParticleEffect* getFizz() const { return fizz; }
+    float getCreationTime() const { return creationTime; }
 
 private:
     // The clicking rules shared by press and release.

@@ -11,6 +11,8 @@
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
 #   script:  the same seed gives the same output; a script line it cannot read stops it;
 #            the script's presses reach the level as clicks through the game's controller.
+#   undo:    on a level whose kept moves release time bugs (tests/data/levelsim), a
+#            builder is attached, the bug clicked, and the level is back as before.
 set -u
 sim=$1
 mode=$2
@@ -71,6 +73,34 @@ exit)
     drops=$(grep -c "scale=" "$HOME/err")
     [ "$drops" -eq 1 ] || fail "the tank was laid out $drops times"
     grep -q "scale=1.20   xscale=1.60   yscale=1.20   baseZoom=1.20" "$HOME/err" || fail "$(grep scale= "$HOME/err")"
+    ;;
+undo)
+    # A builder attached on a level whose every kept move releases a time
+    # bug; the script clicks the bug, and the level is back as before the move.
+    fixture=$3
+    game=$(dirname "$sim")/game
+    cp -r "$game" "$HOME/game" || fail "no game data beside $sim"
+    level="$HOME/game/res/levels/Undone"
+    mkdir -p "$level"
+    cp "$fixture/Undone.level" "$level/"
+    cp "$game/res/levels/Foothold/Foothold.scene" "$level/Undone.scene"
+    sed 's/scene_Foothold/scene_Undone/' "$game/res/levels/Foothold/Foothold.resrc" >"$level/Undone.resrc"
+    KEZMIRE_DEBUG_LOG=1 "$sim" Undone --data "$HOME/game" --script "$fixture/Undone-script.txt" --updates 500 \
+        >"$HOME/out" 2>"$HOME/err" || fail "levelsim exited with $?"
+    grep -E '^(event|time bug|timebug|update)' "$HOME/out"
+    for line in "++++++++ capturing undo point" ">>>>>>>> keeping undo point" "--- undo ---"; do
+        grep -qF -- "$line" "$HOME/err" || fail "no log line '$line'"
+    done
+    grep -q '^time bug 0: clicked by pointer 0, undo started$' "$HOME/out" || fail "the bug was not clicked"
+    attached() { grep '^update ' "$HOME/out" | sed -n "$1p" | sed -E 's/.* attached=([0-9]+).*/\1/'; }
+    before=$(attached 1) moved=$(attached 2)
+    [[ $before =~ ^[0-9]+$ ]] || fail "no attached count before the move"
+    ((moved == before + 1)) || fail "the move attached $((moved - before)) balls, not one"
+    grep -q '^update 300: .* undo=1 attached=[0-9]* timebugs=1$' "$HOME/out" || fail "no kept undo point and bug"
+    undone=$(grep '^event [0-9]*: undo: ' "$HOME/out") || fail "no undo event"
+    [[ $undone == *" attached=$before "* ]] || fail "attached after the undo: $undone, before the move: $before"
+    [[ $undone == *" timebugs=0 undo=0" ]] || fail "the clicked bug or the undo point stayed: $undone"
+    tail -1 "$HOME/out" | grep -q " attached=$before timebugs=0$" || fail "the level moved on from the undo"
     ;;
 solution)
     level=$3 script=$4 limit=$5

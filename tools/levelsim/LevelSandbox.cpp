@@ -15,11 +15,13 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
+#include "game/level/TimeBug.h"
 #include "game/render/BodyRenderer.h"
 #include "levelsim/LevelScript.h"
 #include "levelsim/LevelWatch.h"
 #include "levelsim/ScriptPointers.h"
 #include "physics/World.h"
+#include "support/HeadlessEnvironment.h"
 
 namespace {
 
@@ -80,7 +82,19 @@ bool LevelSandbox::startScript() {
     for (char& c : text) {
         if (c == ';') c = '\n';
     }
-    return script->parse(text, "inline");
+    if (!script->parse(text, "inline")) return false;
+    if (script->uses("undo")) playWithUndo();
+    return true;
+}
+
+// Headless, nothing announces a pointer and the clock stands still, so no
+// move opens an undo point. A script that undoes is played as the game is:
+// pointer 0 joins as the primary pointer, whose pick-ups open undo points, and
+// the clock moves. Other scripts keep the still clock and take no undo
+// points, so recorded solutions replay as they always did.
+void LevelSandbox::playWithUndo() {
+    clockRuns = true;
+    Rez::instance()->handleMouseAdded(0);
 }
 
 bool LevelSandbox::finished() const {
@@ -165,11 +179,35 @@ void LevelSandbox::dropBalls() {
 
 void LevelSandbox::update() {
     if (script) script->beforeUpdate(done);
+    if (clockRuns) {
+        if (auto* headless = dynamic_cast<HeadlessEnvironment*>(Dez::Environment::instance()))
+            headless->advanceTime(1.0f / float(headless->getUpdateRate()));
+    }
     Rez::instance()->update();
     ++done;
+    followUndo();
     if (watch) watch->afterUpdate(done);
     if (options.pixels) printPixelsAfterOpening();
     if ((options.every > 0 && done % options.every == 0) || finished()) report();
+}
+
+void LevelSandbox::followUndo() {
+    LevelModel* current = Rez::instance()->model->getLevelModel();
+    if (!current || current == level) return;
+    level = current;
+    if (firstUndoUpdate < 0) firstUndoUpdate = done;
+    if (pointers) pointers->setLevel(level);
+    if (script) script->setLevel(level);
+    if (watch) watch->setLevel(level);
+    std::printf("event %d: undo: balls=%d attached=%d strands=%d timebugs=%d undo=%d\n", done,
+                level->getMubBallCount(), attachedCount(), level->getMubStrandCount(), level->getTimeBugCount(),
+                Rez::instance()->model->getUndoPointCount());
+}
+
+int LevelSandbox::attachedCount() const {
+    int attached = 0;
+    for (int i = 0; i < level->getMubBallCount(); ++i) attached += level->getMubBall(i)->isAttached() ? 1 : 0;
+    return attached;
 }
 
 bool LevelSandbox::hasNaN() const {
@@ -196,14 +234,16 @@ void LevelSandbox::report() {
     }
     for (int i = 0; i < level->getMubStrandCount(); ++i) broken += level->getMubStrand(i)->broken;
     reportPointers();
+    reportTimeBugs();
     const Model* flow = Rez::instance()->model;
     const char* exitState = !level->getExit() ? "none" : level->isExitReachable() ? "open" : "closed";
     std::printf("update %d: balls=%d strands=%d/%d dead=%d walking=%d climbing=%d towertop=%.1f quake=%d nan=%d"
-                " collected=%d/%d exit=%s goals=%s moves=%d undo=%d\n",
+                " collected=%d/%d exit=%s goals=%s moves=%d undo=%d attached=%d timebugs=%d\n",
                 done, level->getMubBallCount(), level->getMubStrandCount(), strandsMade, level->getDeadBallCount(),
                 walking, climbing, level->getTowerTop() < -1e37f ? 0.0f : level->getTowerTop(),
                 level->isQuaking() ? 1 : 0, hasNaN() ? 1 : 0, level->getBallsCollected(), level->getBallsRequired(),
-                exitState, watch ? watch->goalState().c_str() : "none", flow->moveCount, flow->getUndoPointCount());
+                exitState, watch ? watch->goalState().c_str() : "none", flow->moveCount, flow->getUndoPointCount(),
+                attachedCount(), level->getTimeBugCount());
     std::fflush(stdout);
 }
 
@@ -223,6 +263,17 @@ void LevelSandbox::reportPointers() {
         std::printf("pointer %d at %.1f %.1f: candidate=%d drag=%d previews=%d\n", j, p.x, p.y,
                     indexOf(level->getSelectionCandidate(j)), indexOf(level->getDragBall(j)),
                     level->getDragStrandCount(j));
+    }
+}
+
+// One line per time bug: where it is, whether it still drifts and takes
+// clicks, and its age in seconds of the application clock.
+void LevelSandbox::reportTimeBugs() {
+    const float now = Rez::instance()->getAppTime();
+    for (int i = 0; i < level->getTimeBugCount(); ++i) {
+        TimeBug* bug = level->getTimeBug(i);
+        std::printf("timebug %d at %.1f %.1f: active=%d age=%.2f\n", i, bug->getPosition().x, bug->getPosition().y,
+                    bug->isActive() ? 1 : 0, now - bug->getCreationTime());
     }
 }
 

@@ -17,6 +17,7 @@ class Graphics;
 // A level played by the game object as a level start plays it, with a
 // structure and falling balls put into it, ticked update by update as the
 // game's update does (clocks and tick caches first, then the flow model).
+// A script that undoes is played with undo points, as the game plays it.
 class LevelSandbox {
 public:
     struct Options {
@@ -60,6 +61,8 @@ public:
     // The level's scene with its overlays, and its balls and strands through their body renderers.
     void draw(Dez::Graphics* g);
     LevelModel* getLevel() const { return level; }
+    // The update in which the first undo put a copy of the level in place; -1 before.
+    int getFirstUndoUpdate() const { return firstUndoUpdate; }
     // Any ball with a position or velocity that is not a number.
     bool hasNaN() const;
 
@@ -68,6 +71,12 @@ private:
     bool startScript();
     void reportPointers();
     void printPixelsAfterOpening();
+    void reportTimeBugs();
+    int attachedCount() const;
+    // After an undo the flow model plays a copy of the level: the script,
+    // its pointers and the watch follow it.
+    void followUndo();
+    void playWithUndo();
 
     Options options;
     LevelModel* level = nullptr;
@@ -75,6 +84,9 @@ private:
     int strandsMade = 0;
     bool openingSeen = false;
     bool pixelsPrinted = false;
+    // The application clock moves one update period per update (headless).
+    bool clockRuns = false;
+    int firstUndoUpdate = -1;
     std::unique_ptr<ScriptPointers> pointers;
     std::unique_ptr<LevelScript> script;
     std::unique_ptr<LevelWatch> watch;

@@ -109,6 +109,10 @@ void LevelScript::defineCommands() {
         messenger->sendMessage(a[0], nullptr, nullptr);
         return true;
     });
+    define("undo", 0, [this](const std::vector<std::string>&) {
+        pointers->clickNewestTimeBug();
+        return true;
+    });
     define("print", 0, [this](const std::vector<std::string>&) {
         print();
         return true;
@@ -128,6 +132,13 @@ MubBall* LevelScript::nearestFreeBall(const RozAva::Vector2& point) const {
         }
     }
     return nearest;
+}
+
+bool LevelScript::uses(const std::string& command) const {
+    for (const Line& line : commands) {
+        if (line.command == command) return true;
+    }
+    return false;
 }
 
 bool LevelScript::load(const std::string& path) {

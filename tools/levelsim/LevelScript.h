@@ -26,7 +26,10 @@ class ScriptPointers;
 //                    before each of the next n updates
 //   camera x y       puts the level's camera at the world point
 //   message NAME     sends the message, as a level's scripted objects do
-//   print            the balls, pointers and counters now
+//   undo             clicks the newest time bug with the primary pointer
+//                    once it takes clicks (waits for one until then); the
+//                    undo flash then puts back the level before the move
+//   print            the balls, pointers, time bugs and counters now
 class LevelScript {
 public:
     using Handler = std::function<bool(const std::vector<std::string>& args)>;
@@ -40,6 +43,10 @@ public:
     void beforeUpdate(int update);
     int lastUpdate() const { return commands.empty() ? 0 : commands.back().update; }
     bool failed() const { return failure; }
+    // Whether any line of the script runs the command.
+    bool uses(const std::string& command) const;
+    // The level to act on from now on: an undo puts a copy in its place.
+    void setLevel(LevelModel* newLevel) { level = newLevel; }
 
     // Each world point a line names ("move", "grab", "glide"), in line order.
     struct Point {

@@ -34,8 +34,15 @@
 // camera point (default: the middle of the structure) into the PNG file and
 // quits.
 //
+// A script with an undo line is played with undo points as the game plays it:
+// pointer 0 is the primary pointer and the application clock runs one update
+// period per update. Other runs take no undo points and keep the clock still,
+// so recorded solutions replay exactly.
+//
 // With --window the game's own renderer draws one frame after every update in
-// a real window: --shot writes the frame after update U to a PNG (repeatable),
+// a real window: --shot writes the frame after update U to a PNG (repeatable;
+// "undo+N" for U counts from the update that undid, which in a window waits
+// on the real clock; a run with such shots ends once they are taken),
 // --frames prints the frame times at the end, --opening plays the level's
 // camera script (skipped otherwise), --camera holds the camera at a point,
 // and --drag has pointer 0 carry the

@@ -37,6 +37,16 @@ LevelWatch::LevelWatch(LevelModel* level) : level(level) {
     tankBalls = level->getTankBallCount();
 }
 
+void LevelWatch::setLevel(LevelModel* newLevel) {
+    level = newLevel;
+    exitOpen = level->isExitReachable();
+    tankBalls = level->getTankBallCount();
+    captured.clear();
+    for (int i = 0; i < level->getMubBallCount(); ++i) {
+        if (level->getMubBall(i)->getState() == MubBall::pipe) captured.insert(level->getMubBall(i));
+    }
+}
+
 LevelWatch::~LevelWatch() {
     RozAva::setLogSink(gPreviousSink);
     gPreviousSink = nullptr;

@@ -19,6 +19,9 @@ public:
     LevelWatch& operator=(const LevelWatch&) = delete;
 
     void afterUpdate(int update);
+    // Watches the copy an undo put in place of the level: balls it holds in
+    // the pipe or the tank were counted before.
+    void setLevel(LevelModel* newLevel);
     bool goalMet() const { return !metGoals.empty(); }
     // "none", or the goals met so far, comma separated.
     std::string goalState() const;

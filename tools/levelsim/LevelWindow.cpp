@@ -124,7 +124,7 @@ public:
     void update() override {}
     void draw(Dez::Graphics* g) override {
         if (!sandbox) return;
-        if (sandbox->finished()) {
+        if (sandbox->finished() || undoShotsTaken()) {
             finish();
             return;
         }
@@ -140,14 +140,11 @@ public:
         const auto after = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(after - before).count());
         for (const auto& shot : options.shots) {
-            if (shot.first != done) continue;
-            if (writeSurfacePng(g, shot.second)) {
-                std::printf("shot %d: %s\n", done, shot.second.c_str());
-                describe(sandbox->getLevel());
-            } else {
-                std::fprintf(stderr, "levelsim: cannot write \"%s\"\n", shot.second.c_str());
-                status = 1;
-            }
+            if (shot.first == done) takeShot(g, shot.second);
+        }
+        const int undone = sandbox->getFirstUndoUpdate();
+        for (const auto& shot : options.undoShots) {
+            if (undone >= 0 && undone + shot.first == done) takeShot(g, shot.second);
         }
         std::fflush(stdout);
     }
@@ -163,6 +160,27 @@ public:
     int status = 0;
 
 private:
+    // A run that photographs the undo has done its work once those shots are
+    // taken; when the undo comes depends on the real clock.
+    bool undoShotsTaken() const {
+        const int undone = sandbox->getFirstUndoUpdate();
+        if (options.undoShots.empty() || undone < 0) return false;
+        for (const auto& shot : options.undoShots) {
+            if (undone + shot.first >= done) return false;
+        }
+        return true;
+    }
+
+    void takeShot(Dez::Graphics* g, const std::string& file) {
+        if (writeSurfacePng(g, file)) {
+            std::printf("shot %d: %s\n", done, file.c_str());
+            describe(sandbox->getLevel());
+        } else {
+            std::fprintf(stderr, "levelsim: cannot write \"%s\"\n", file.c_str());
+            status = 1;
+        }
+    }
+
     void holdCamera() {
         if (options.cameraGiven)
             sandbox->getLevel()->getScene()->getCamera()->setPosition(options.cameraX, options.cameraY);
@@ -242,9 +260,14 @@ bool parseLevelWindowOption(int argc, char** argv, int& i, LevelWindowOptions& o
         const std::string value = argv[++i];
         const size_t colon = value.find(':');
         if (colon == std::string::npos || colon + 1 >= value.size()) return false;
-        const int update = std::atoi(value.substr(0, colon).c_str());
-        if (update <= 0) return false;
-        options.shots.emplace_back(update, absolute(value.substr(colon + 1)));
+        // "undo+N": N updates after the update that undid.
+        const bool afterUndo = value.compare(0, 5, "undo+") == 0;
+        const std::string when = value.substr(afterUndo ? 5 : 0, colon - (afterUndo ? 5 : 0));
+        char* end = nullptr;
+        const long update = std::strtol(when.c_str(), &end, 10);
+        if (when.empty() || *end != '\0' || update < (afterUndo ? 0 : 1) || update > 1000000) return false;
+        auto& list = afterUndo ? options.undoShots : options.shots;
+        list.emplace_back(int(update), absolute(value.substr(colon + 1)));
     } else if (arg == "--drag" && hasValue) {
         return parseRange(argv[++i], options.dragFrom, options.dragTo);
     } else {

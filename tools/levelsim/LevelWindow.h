@@ -11,6 +11,8 @@
 struct LevelWindowOptions {
     bool window = false;
     std::vector<std::pair<int, std::string>> shots;  // after update, PNG file
+    // Counted from the update that undid, which waits on the real clock.
+    std::vector<std::pair<int, std::string>> undoShots;
     bool frames = false;                             // print the frame times at the end
     bool opening = false;                            // play the level's camera script
     int dragFrom = -1;                               // a free ball dragged toward the structure

@@ -7,8 +7,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/Controller.h"
+#include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/level/TimeBug.h"
 
 namespace {
 
@@ -28,6 +30,33 @@ void makeReady(Dez::Mouse* m) {
 RozAva::Vector2 onScreen(LevelModel* level, const RozAva::Vector2& world) {
     Dez::Camera* camera = level->getScene() ? level->getScene()->getCamera() : nullptr;
     return camera ? camera->worldToScreen(world, 0.0f) : world;
+}
+
+// As the input controller hands a click to the scene object under the
+// pointer: the primary pointer goes over the bug, and the press and the
+// release reach the bug itself. False while the newest bug does not take
+// clicks yet (or there is none), so the caller waits and asks again.
+bool clickNewestTimeBugWhenReady(LevelModel* level) {
+    Rez* rez = Rez::instance();
+    const int count = level->getTimeBugCount();
+    if (!rez->model || count == 0) return false;
+    TimeBug* bug = level->getTimeBug(count - 1);
+    if (rez->getAppTime() - bug->getCreationTime() < TimeBug::kClickDelay) return false;
+    const int j = rez->model->getPrimaryMouseId();
+    Dez::Mouse* m = mouse(j);
+    Dez::Camera* camera = level->getScene() ? level->getScene()->getCamera() : nullptr;
+    if (!m || !camera) {
+        std::printf("time bug %d: no pointer to click it with\n", count - 1);
+        return true;
+    }
+    const RozAva::Vector2 at = camera->worldToScreen(bug->getPosition(), bug->getDepth());
+    m->setPosition(at);
+    bug->mouseDown(m, at, 0);
+    const bool pressed = bug->isPressed();
+    bug->mouseUp(m, at, 0);
+    const bool taken = pressed && !bug->isPressed();
+    std::printf("time bug %d: clicked by pointer %d, %s\n", count - 1, j, taken ? "undo started" : "refused");
+    return true;
 }
 
 }  // namespace
@@ -67,7 +96,18 @@ void LevelScriptPointers::release(int j) {
     if (level->getDragBall(j)) level->releaseDragBall(j, target[j], true);
 }
 
+void LevelScriptPointers::clickNewestTimeBug() {
+    timeBugClickWaiting = true;
+    if (clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
+}
+
+void LevelScriptPointers::setLevel(LevelModel* newLevel) {
+    level = newLevel;
+    for (int j = 0; j < kCount; ++j) hovered[j] = false;
+}
+
 void LevelScriptPointers::beforeUpdate() {
+    if (timeBugClickWaiting && clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);
@@ -127,7 +167,19 @@ void InputScriptPointers::release(int j) {
     if (m && m->isButtonDown(Dez::Mouse::BUTTON_LEFT)) m->fireUpEvent(Dez::Mouse::BUTTON_LEFT);
 }
 
+// The time bug is clicked directly, as the direct pointers click it.
+void InputScriptPointers::clickNewestTimeBug() {
+    timeBugClickWaiting = true;
+    if (clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
+}
+
+void InputScriptPointers::setLevel(LevelModel* newLevel) {
+    level = newLevel;
+    for (int j = 0; j < kCount; ++j) hovered[j] = false;
+}
+
 void InputScriptPointers::beforeUpdate() {
+    if (timeBugClickWaiting && clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);

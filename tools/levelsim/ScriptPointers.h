@@ -15,6 +15,11 @@ public:
     virtual void move(int j, const RozAva::Vector2& world) = 0;
     virtual void press(int j) = 0;
     virtual void release(int j) = 0;
+    // Clicks the level's newest time bug with the primary pointer, pressing
+    // and releasing on it, once it takes clicks (waits until then).
+    virtual void clickNewestTimeBug() = 0;
+    // The level to drive from now on: an undo puts a copy in its place.
+    virtual void setLevel(LevelModel* level) = 0;
     // Before every update: keeps each pointer over its world point while the
     // camera moves, and lets a waiting press pick up the ball it now hovers.
     virtual void beforeUpdate() = 0;
@@ -35,6 +40,8 @@ public:
     void move(int j, const RozAva::Vector2& world) override;
     void press(int j) override;
     void release(int j) override;
+    void clickNewestTimeBug() override;
+    void setLevel(LevelModel* newLevel) override;
     void beforeUpdate() override;
     RozAva::Vector2 position(int j) const override { return target[j]; }
     bool isUsed(int j) const override { return used[j]; }
@@ -49,6 +56,7 @@ private:
     bool pressed[kCount] = {};
     // The level has looked for a candidate under the pointer's present place.
     bool hovered[kCount] = {};
+    bool timeBugClickWaiting = false;
 };
 
 // Pointers that play as a person's hand on a real mouse does: each command
@@ -68,6 +76,8 @@ public:
     void move(int j, const RozAva::Vector2& world) override;
     void press(int j) override;
     void release(int j) override;
+    void clickNewestTimeBug() override;
+    void setLevel(LevelModel* newLevel) override;
     void beforeUpdate() override;
     RozAva::Vector2 position(int j) const override { return target[j]; }
     bool isUsed(int j) const override { return used[j]; }
@@ -84,4 +94,5 @@ private:
     // The button went down in the last update and the level has had it.
     bool down[kCount] = {};
     bool hovered[kCount] = {};
+    bool timeBugClickWaiting = false;
 };

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/Controller.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/ExitPointer.h"
 #include "game/level/LevelExit.h"
@@ -101,16 +103,23 @@ TEST_F(LevelObjectsTest, AClickOnASignMidDragLetsTheBallGoAndPausesTheLevel) {
     EXPECT_TRUE(s->isPressed());  // a later release opens it again
 }
 
-TEST_F(LevelObjectsTest, AClickWhileUndoingOrWithoutTheGameMenuDoesNothingAtAll) {
+TEST_F(LevelObjectsTest, AClickWhileUndoingWithoutTheGameMenuOrWhileTheLevelEndsDoesNothingAtAll) {
     SignPost* s = sign("page", true);
     MubBall* held = ball("Builder", 300, 300);
     pickUp(0, held);
-    for (int c = 0; c < 2; ++c) {
-        SCOPED_TRACE(c == 0 ? "undo effect running" : "game menu not allowed");
+    ASSERT_NE(rez->getController(), nullptr);
+    const char* const cases[] = {"undo effect running", "game menu not allowed", "level ending"};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(cases[c]);
         if (c == 0) model->handleUndoEffectStarted();
         if (c == 1) {
             model->handleUndoEffectEnded();
             model->setGameMenuAllowed(false);
+        }
+        if (c == 2) {
+            model->setGameMenuAllowed(true);
+            rez->getController()->getLevelController().doEndCriteriaMet(nullptr, "Yard", false);
+            ASSERT_TRUE(rez->isLevelEnding());
         }
         s->mouseDown(&env.mouse(0), Vector2(), 0);
         s->mouseUp(&env.mouse(0), Vector2(), 0);
@@ -227,6 +236,38 @@ TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
     EXPECT_NEAR(gauge.getPosition().x, 770.0f, 0.1f);
     EXPECT_EQ(gauge.getPosition().y, 300.0f);
     tank->removeObject(&gauge);
+}
+
+TEST_F(LevelObjectsTest, AResizedWindowReplacesTheCounterTheGaugeAndTheButtons) {
+    level->setExit(new LevelExit(0, 0, 50), false);
+    updates(1);  // the gauge
+    CollectedGizmo* counter = level->getCollectedGizmo();
+    TankGizmo* gauge = level->getTankGizmo();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(gauge, nullptr);
+    const float inset = float(env.getSafeZoneInset());
+    const float u = CollectedGizmo::GetScale();
+    for (const auto& size : {std::make_pair(1024, 768), std::make_pair(800, 601)}) {
+        SCOPED_TRACE(size.first);
+        env.recording().setSize(size.first, size.second);
+        rez->windowResized(1280, 720, size.first, size.second);
+        const float w = float(size.first), h = float(size.second);
+        EXPECT_FLOAT_EQ(counter->getCaptionLabel()->getPosition().x, w - 100.0f * u - inset);
+        EXPECT_FLOAT_EQ(counter->getCaptionLabel()->getPosition().y, h - inset);
+        EXPECT_FLOAT_EQ(counter->getCollectedLabel()->getPosition().y, h - inset + 4.0f);
+        EXPECT_EQ(gauge->getPosition().x, w + 60.0f);
+        EXPECT_EQ(gauge->getPosition().y, float(size.second / 2));
+        const float menuWidth = float(level->menuButton->getWidth());
+        EXPECT_FLOAT_EQ(level->menuButton->getPosition().x, w - inset - menuWidth / 2);
+    }
+}
+
+TEST_F(LevelObjectsTest, AResizeWithoutAnExitPlacesWhatThereIs) {
+    ASSERT_EQ(level->getCollectedGizmo(), nullptr);  // no exit, no counter
+    env.recording().setSize(1024, 768);
+    rez->windowResized(1280, 720, 1024, 768);
+    const float inset = float(env.getSafeZoneInset());
+    EXPECT_FLOAT_EQ(level->menuButton->getPosition().x, 1024.0f - inset - float(level->menuButton->getWidth()) / 2);
 }
 
 TEST_F(LevelObjectsTest, TheGaugeDrawsItsLiquidAtTheFillAndItsSurfaceOnTop) {

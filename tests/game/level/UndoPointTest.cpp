@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/balls/DetachmentStrand.h"
+#include "game/flow/Controller.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/EndCriteriaCollision.h"
 #include "game/level/ExitPointer.h"
@@ -222,14 +223,17 @@ TEST_F(TimeBugTest, ClicksAreTakenOnlyAfterTheirDelayFromThePrimaryPointerWhileU
         const char* what;
         float afterCreation, pressLength;
         int mouse;
-        bool undoable, accepted;
+        bool undoable, paused, accepted;
     } cases[] = {
-        {"in time", 1.5f, 0.4f, 0, true, true},
-        {"too early", 1.4f, 0.05f, 0, true, false},
-        {"too slow", 2.0f, 0.5f, 0, true, false},
-        {"another pointer", 2.0f, 0.1f, 1, true, false},
-        {"nothing to undo", 2.0f, 0.1f, 0, false, false},
+        {"in time", 1.5f, 0.4f, 0, true, false, true},
+        {"too early", 1.4f, 0.05f, 0, true, false, false},
+        {"too slow", 2.0f, 0.5f, 0, true, false, false},
+        {"another pointer", 2.0f, 0.1f, 1, true, false, false},
+        {"nothing to undo", 2.0f, 0.1f, 0, false, false, false},
+        {"input paused", 2.0f, 0.1f, 0, true, true, false},
     };
+    Controller* controller = rez->getController();
+    ASSERT_NE(controller, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.undoable && !model->canUndo()) keepOne();
@@ -237,12 +241,14 @@ TEST_F(TimeBugTest, ClicksAreTakenOnlyAfterTheirDelayFromThePrimaryPointerWhileU
         env.setTime(100.0f);
         TimeBug bug(1.0f);
         env.advanceTime(c.afterCreation);
+        if (c.paused) controller->pause();
         bug.mouseDown(&env.mouse(c.mouse), Vector2(), 0);
         env.advanceTime(c.pressLength);
         const int before = undoEffects();
         bug.mouseUp(&env.mouse(c.mouse), Vector2(), 0);
+        if (c.paused) controller->resume();
         EXPECT_EQ(undoEffects() - before, c.accepted ? 1 : 0);
-        EXPECT_EQ(bug.isPressed(), !c.accepted && c.mouse == 0 && c.afterCreation >= 1.5f);
+        EXPECT_EQ(bug.isPressed(), !c.accepted && c.mouse == 0 && c.afterCreation >= 1.5f && !c.paused);
         for (Dez::SceneObject* o : std::vector<Dez::SceneObject*>(model->getOverlayScene()->getObjects())) {
             if (!dynamic_cast<UndoEffect*>(o)) continue;
             model->getOverlayScene()->removeObject(o);

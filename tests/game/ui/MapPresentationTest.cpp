@@ -432,6 +432,25 @@ TEST_F(WorldMapTest, AnIslandShowsAnArrowForEachLevelLeftToPlay) {
     }
 }
 
+TEST_F(WorldMapTest, WithoutAProfileTheFirstIslandsLevelsGetArrowsAndNoneWhileAPlayerIsChosen) {
+    islands({R"(<i><level id="L1" name="N" text="T"/><level id="L1b" name="N" text="T"/></i>)", kChain[1]});
+    world = enterWorld();
+    RecordingGraphics& g = env.recording();
+    RezRenderer renderer;
+    g.clear();
+    renderer.RenderIslandArrows(&g, model->getCamera());
+    const std::vector<RozAva::Vector2> tips = arrowTips(g, "images/island_arrow");
+    ASSERT_EQ(tips.size(), 2u);  // both of the first island's levels, at the same place
+    EXPECT_EQ(tips[0].x, tips[1].x);
+    EXPECT_EQ(tips[0].y, tips[1].y);
+
+    model->askSelectProfile();
+    ASSERT_TRUE(model->isSelectingProfile());
+    g.clear();
+    renderer.RenderIslandArrows(&g, model->getCamera());
+    EXPECT_TRUE(arrowTips(g, "images/island_arrow").empty());
+}
+
 TEST_F(IslandMapTest, OpenUnfinishedLevelsGetAnArrowOverTheirButtons) {
     showIsland("P,0,0,1,A,0,9,9,0,_,_,0");
     RecordingGraphics& g = env.recording();

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# levelsim --window: with the camera held far to the left of Foothold's exit
+# the exit pointer shows near the right border, on the exit's side, and not on
+# the left; on a level whose kept moves release time bugs, a builder is
+# attached, the bug clicked, and the frame of the undo flash is brighter than
+# the frame before the click. Shots are taken after given updates, so nothing
+# depends on how fast frames come.
+set -u
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+[ -n "${TRACE:-}" ] && set -x
+build=$(cd "$build" && pwd)
+sim=$build/kezmire_levelsim
+data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data/levelsim" && pwd)
+[ -x "$sim" ] || fail "no levelsim at $sim"
+
+# mean FILE W H X Y: the mean brightness (0 to 255) of a box.
+mean() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format "%[fx:int(255*mean+0.5)]" info:
+}
+
+# The exit at (250, 420); the camera 1500 to its left at the same height, so
+# the pointer lies on the horizontal through the middle of the surface.
+timeout 100 "$sim" Foothold --window --updates 12 --camera -1250 420 --shot 10:"$work/far.png" \
+  >"$work/far.out" 2>"$work/far.err" || fail "the far camera run exited with $?: $(tail -3 "$work/far.err")"
+read -r w h < <(identify -format "%w %h" "$work/far.png")
+# The pointer's middle lies 32 to 52 pixels inside the circle of half the
+# surface's smaller side around its middle, for a 64-pixel image: a box over
+# that on the right, its mirror on the left, and a box of sky above the mirror.
+half=$((h < w ? h / 2 : w / 2))
+box() { convert "$work/far.png" -crop "84x40+$1+$2" +repage "$work/$3.png"; }
+box $((w / 2 + half - 84)) $((h / 2 - 20)) right
+box $((w / 2 - half)) $((h / 2 - 20)) left
+box $((w / 2 - half)) $((h / 2 - 60)) sky
+differ() { compare -metric AE -fuzz 5% "$work/$1.png" "$work/$2.png" null: 2>&1; }
+toward=$(differ right left)
+away=$(differ left sky)
+echo "exit pointer pixels on the exit's side $toward, on the other side $away"
+[ "$toward" -gt 400 ] || fail "no exit pointer near the border toward the exit ($toward pixels)"
+[ "$away" -lt 50 ] || fail "something drawn on the side away from the exit ($away pixels)"
+
+# The undo: the script keeps a move at update 265 and waits from update 301
+# for the bug to take clicks. The frame before that wait and the first frames
+# of the flash are shot; the run ends once the flash has been shot.
+# A window finds its data beside the program: a copy of both, with the level.
+game=$work/game
+cp -r "$build/game" "$game" || fail "no game data in $build"
+cp "$sim" "$work/" || fail "cannot copy $sim"
+mkdir -p "$game/res/levels/Undone"
+cp "$data/Undone.level" "$game/res/levels/Undone/"
+cp "$game/res/levels/Foothold/Foothold.scene" "$game/res/levels/Undone/Undone.scene"
+sed 's/scene_Foothold/scene_Undone/' "$game/res/levels/Foothold/Foothold.resrc" >"$game/res/levels/Undone/Undone.resrc"
+KEZMIRE_DEBUG_LOG=1 timeout 100 "$work/kezmire_levelsim" Undone --window --updates 100000 --camera 0 200 \
+  --script "$data/Undone-script.txt" --shot 300:"$work/before.png" --shot undo+1:"$work/flash.png" \
+  >"$work/undo.out" 2>"$work/undo.err" || fail "the undo run exited with $?: $(tail -3 "$work/undo.err")"
+grep -q "^time bug 0: clicked by pointer 0, undo started" "$work/undo.out" || fail "the bug was not clicked"
+grep -q -- "--- undo ---" "$work/undo.err" || fail "no undo in the log"
+[ -f "$work/flash.png" ] || fail "no shot of the flash"
+before=$(mean "$work/before.png" "$w" "$h" 0 0)
+flash=$(mean "$work/flash.png" "$w" "$h" 0 0)
+echo "mean brightness before the click $before, in the flash $flash"
+[ "$flash" -gt $((before + 60)) ] || fail "the flash is not brighter ($flash against $before)"
+grep -qE "ERROR|CRITICAL" "$work/far.err" "$work/undo.err" && fail "errors logged"
+echo "PASS"
