@@ -9,10 +9,16 @@
 #            continue button once and lays the tank out at that size.
 #   solution LEVEL SCRIPT N: the level's scripted solution reaches a goal within N updates.
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
+<<<<<<< HEAD
 #   script:  the same seed gives the same output; a script line it cannot read stops it;
 #            the script's presses reach the level as clicks through the game's controller.
 #   undo:    on a level whose kept moves release time bugs (tests/data/levelsim), a
 #            builder is attached, the bug clicked, and the level is back as before.
+=======
+#   rest LEVEL N: left alone for N updates, the level's own structure keeps every
+#            strand and its height, no ball dies or goes bad, and no goal is met.
+#   script:  the same seed gives the same output; a script line it cannot read stops it.
+>>>>>>> w5-content
 set -u
 sim=$1
 mode=$2
@@ -117,6 +123,21 @@ control)
     status=$?
     echo "$out" | grep '^update ' | tail -1
     ((status == 4)) || fail "expected exit 4 (no goal), got $status"
+    ;;
+rest)
+    level=$3 limit=$4
+    first=$("$sim" "$level" --updates 2 --every 2 --seed 1 2>/dev/null | grep '^update 2:') || fail "no first counters"
+    last=$("$sim" "$level" --updates "$limit" --every "$limit" --seed 1 2>/dev/null | grep "^update $limit:") ||
+        fail "no counters after $limit updates"
+    echo "$first"
+    echo "$last"
+    [[ $last == *" nan=0"* && $last == *" dead=0 "* ]] || fail "a ball died or its numbers went bad"
+    [[ $last == *" goals=none "* ]] || fail "a goal was met with no input"
+    [[ $first =~ strands=([0-9]+)/ ]] && strands=${BASH_REMATCH[1]}
+    [[ $last == *" strands=$strands/"* ]] || fail "the structure lost strands"
+    [[ $first =~ towertop=([0-9.]+) ]] && top=${BASH_REMATCH[1]}
+    [[ $last =~ towertop=([0-9.]+) ]] && now=${BASH_REMATCH[1]}
+    awk -v a="$top" -v b="$now" 'BEGIN { exit !(b >= a - 25) }' || fail "the structure sagged from $top to $now"
     ;;
 script)
     commands="0 move 0 -60 15; 30 press 0; 31 glide 0 -60 200 20; +40 release 0; +10 print"
