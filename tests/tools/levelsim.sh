@@ -9,16 +9,12 @@
 #            continue button once and lays the tank out at that size.
 #   solution LEVEL SCRIPT N: the level's scripted solution reaches a goal within N updates.
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
-<<<<<<< HEAD
+#   rest LEVEL N: left alone for N updates, the level's own structure keeps every
+#            strand and its height, no ball dies or goes bad, and no goal is met.
 #   script:  the same seed gives the same output; a script line it cannot read stops it;
 #            the script's presses reach the level as clicks through the game's controller.
 #   undo:    on a level whose kept moves release time bugs (tests/data/levelsim), a
 #            builder is attached, the bug clicked, and the level is back as before.
-=======
-#   rest LEVEL N: left alone for N updates, the level's own structure keeps every
-#            strand and its height, no ball dies or goes bad, and no goal is met.
-#   script:  the same seed gives the same output; a script line it cannot read stops it.
->>>>>>> w5-content
 set -u
 sim=$1
 mode=$2
