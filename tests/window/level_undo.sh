@@ -27,18 +27,24 @@ mean() {
 timeout 100 "$sim" Foothold --window --updates 12 --camera -1250 420 --shot 10:"$work/far.png" \
   >"$work/far.out" 2>"$work/far.err" || fail "the far camera run exited with $?: $(tail -3 "$work/far.err")"
 read -r w h < <(identify -format "%w %h" "$work/far.png")
+read -r _ ex ey < <(grep '^  exit ' "$work/far.out") || fail "no exit in the shot's description"
 # The pointer's middle lies 32 to 52 pixels inside the circle of half the
-# surface's smaller side around its middle, for a 64-pixel image: a box over
-# that on the right, its mirror on the left, and a box of sky above the mirror.
-half=$((h < w ? h / 2 : w / 2))
-box() { convert "$work/far.png" -crop "84x40+$1+$2" +repage "$work/$3.png"; }
-box $((w / 2 + half - 84)) $((h / 2 - 20)) right
-box $((w / 2 - half)) $((h / 2 - 20)) left
-box $((w / 2 - half)) $((h / 2 - 60)) sky
+# surface's smaller side around its middle (a 64-pixel image), in the exit's
+# direction: a box there, its mirror through the middle, and the mirror box
+# moved 40 pixels across the direction, over the same background.
+read -r px py mx my sx sy < <(awk -v w="$w" -v h="$h" -v ex="$ex" -v ey="$ey" 'BEGIN {
+  half = (h < w ? h : w) / 2; a = atan2(ey - h / 2, ex - w / 2); r = half - 42
+  c = cos(a); s = sin(a)
+  printf "%d %d %d %d %d %d\n", w / 2 + r * c, h / 2 + r * s, w / 2 - r * c, h / 2 - r * s, \
+    w / 2 - r * c + 40 * s, h / 2 - r * s - 40 * c }')
+box() { convert "$work/far.png" -crop "60x60+$(($1 - 30))+$(($2 - 30))" +repage "$work/$3.png"; }
+box "$px" "$py" toward
+box "$mx" "$my" away
+box "$sx" "$sy" beside
 differ() { compare -metric AE -fuzz 5% "$work/$1.png" "$work/$2.png" null: 2>&1; }
-toward=$(differ right left)
-away=$(differ left sky)
-echo "exit pointer pixels on the exit's side $toward, on the other side $away"
+toward=$(differ toward away)
+away=$(differ away beside)
+echo "exit pointer pixels toward the exit at ($ex, $ey): $toward; on the other side: $away"
 [ "$toward" -gt 400 ] || fail "no exit pointer near the border toward the exit ($toward pixels)"
 [ "$away" -lt 50 ] || fail "something drawn on the side away from the exit ($away pixels)"
 

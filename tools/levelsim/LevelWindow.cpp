@@ -28,6 +28,7 @@
 #include "game/render/RezRenderer.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
 
 namespace {
@@ -210,6 +211,10 @@ private:
         }
         const RozAva::Rect clip = level->getClipRect();
         std::printf("  clip %.0f %.0f\n", clip.top, clip.bottom);
+        if (LevelExit* exit = level->getExit()) {
+            const RozAva::Vector2 p = camera->worldToScreen(exit->getPosition(), 0.0f);
+            std::printf("  exit %.0f %.0f\n", p.x, p.y);
+        }
         if (MubBall* candidate = level->getSelectionCandidate(0)) {
             const RozAva::Vector2 p = Rez::instance()->getRenderer()->getMarkerPos(candidate, 0);
             std::printf("  marker %.0f %.0f\n", p.x, p.y);
