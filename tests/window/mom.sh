@@ -46,7 +46,6 @@ machine_gone() { ! near 29 38 56 260 120 "$1" && ! bubble_shown "$1"; }
 # shot_until CHECK [TRIES]: screenshots into $shot, a third of a second
 # apart, until CHECK holds for one (true) or the tries run out (false).
 shot=$work/shot.png
-[ -n "${KEEP:-}" ] && shot=$KEEP/shot.png
 shot_until() {
   for _ in $(seq 1 "${2:-150}"); do
     import -window root "$shot"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# "kezmire kezc" under Xvfb at 1280 x 720 with a save file whose profile has
+# the corporation unlocked and a tower of 40 balls: the tower stands with the
+# player's name and height beside it; the cover of the nuke button opens on a
+# press, a press on the nuke flashes the screen and leaves the three-ball seed;
+# at SIGTERM the game stores that tower, 40 balls and three strands.
+set -u
+[ -n "${TRACE:-}" ] && set -x
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+export KEZMIRE_DEBUG_LOG=1
+fixture=$(dirname "${BASH_SOURCE[0]}")/../data/kezc/pers3.dat
+
+game=
+trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; rm -rf "$work"' EXIT
+die() { echo "--- game log"; grep -v "fps=\|^DEBUG: [0-9]*/[0-9]*$" "$work/game.log"; fail "$@"; }
+
+# count PNG W H X Y EXPRESSION: pixels of the crop for which the -fx expression holds.
+count() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+# The camera rests on the foot of the tower with the nuke gizmo in the ground
+# below it, at (701, 549) on the screen.
+cover_shut() { [ "$(count "$1" 40 30 675 520 "abs(r-0.79)<0.06 && abs(g-0.69)<0.06 && b<0.3 ? 1 : 0")" -gt 600 ]; }
+nuke_shown() { [ "$(count "$1" 80 60 661 519 "r>0.7 && g<0.35 && b<0.35 ? 1 : 0")" -gt 1000 ]; }
+# The grey of the tower's balls and strands over the sky above the gizmo.
+tower_grey() { count "$1" 400 400 440 80 "abs(r-g)<0.06 && abs(g-b)<0.08 && r>0.3 && r<0.5 ? 1 : 0"; }
+# White label text (the name, then the height) at the upper left.
+labels_shown() {
+  [ "$(count "$1" 100 30 10 8 "r>0.9 && g>0.9 && b>0.9 ? 1 : 0")" -gt 100 ] &&
+    [ "$(count "$1" 100 40 10 65 "r>0.9 && g>0.9 && b>0.9 ? 1 : 0")" -gt 300 ]
+}
+tower_shown() { cover_shut "$1" && labels_shown "$1" && [ "$(tower_grey "$1")" -gt 20000 ]; }
+
+# shot_until CHECK [TRIES]: screenshots into $shot, a third of a second
+# apart, until CHECK holds for one (true) or the tries run out (false).
+shot=$work/shot.png
+shot_until() {
+  for _ in $(seq 1 "${2:-150}"); do
+    import -window root "$shot"
+    "$1" "$shot" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+mkdir -p "$HOME/.Kezmire"
+cp "$fixture" "$HOME/.Kezmire/pers3.dat"
+"$exe" kezc >"$work/game.log" 2>&1 &
+game=$!
+for _ in $(seq 1 600); do grep -q "playing level 'kezc'" "$work/game.log" && break; sleep 0.1; done
+grep -q "playing level 'kezc'" "$work/game.log" || die "the level was never played"
+shot_until tower_shown || die "no tower of grey balls ($(tower_grey "$shot") grey pixels), labels and shut cover"
+
+# The cover flips open and the red nuke button shows; the pointer stays
+# clear of the panning edges, so the view holds still. A press on the nuke
+# adds grey over everything for a second and a half of the game's clock:
+# shots follow one another from before the press until the game logs the
+# effect's end. A busy machine takes a shot only every few seconds, so a
+# round that caught no flash is tried again: a seed of three balls can be
+# nuked as well, and the tower keeps its 40 balls.
+flash=
+for round in 1 2 3 4; do
+  xdotool mousemove 701 549 click 1
+  shot_until nuke_shown 60 || die "the cover never opened on the nuke button"
+  read -r r0 g0 b0 <<<"$(pixel "$shot" 1000 300)"
+  (for n in $(seq 100 999); do import -window root "$work/after$round-$n.png"; done) &
+  shooter=$!
+  sleep 0.5
+  xdotool click 1
+  for _ in $(seq 1 300); do
+    [ "$(grep -c "mUndoEffectCounter = 0" "$work/game.log")" -ge "$round" ] && break
+    sleep 0.1
+  done
+  kill "$shooter"
+  wait "$shooter" 2>/dev/null
+  for f in "$work"/after"$round"-*.png; do
+    read -r r g b <<<"$(pixel "$f" 1000 300 2>/dev/null)" || continue
+    [ $((r - r0)) -gt 12 ] && [ $((g - g0)) -gt 12 ] && [ $((b - b0)) -gt 12 ] && { flash=$f; break; }
+  done
+  [ -n "$flash" ] && break
+  shot_until cover_shut 60 || die "the cover did not shut after the nuke"
+done
+[ -n "$flash" ] || die "no flash frame after the nuke in $round rounds ($r0 $g0 $b0 before, $r $g $b last)"
+echo "flash seen in round $round"
+# The tower comes down: its balls fall out of the sky and the cover shuts again.
+fallen() { cover_shut "$1" && [ "$(tower_grey "$1")" -lt 15000 ]; }
+shot_until fallen 60 || die "the tower still stands after the nuke ($(tower_grey "$shot") grey pixels)"
+
+kill -TERM "$game"
+wait "$game" || die "exit status $?"
+game=
+"$build/kezmire_profiledump" "$HOME/.Kezmire/pers3.dat" >"$work/dump.txt" || die "profiledump failed"
+tower=$(sed -n 's/^  tower: //p' "$work/dump.txt")
+balls=$(tr ':' '\n' <<<"$tower" | grep -cx b)
+strands=$(tr ':' '\n' <<<"$tower" | grep -cx s)
+[ "$balls $strands" = "40 3" ] || die "stored tower of $balls balls and $strands strands, want 40 and 3"
+grep -qx "  towerballs: 40" "$work/dump.txt" || die "$(grep towerballs "$work/dump.txt")"
+echo "PASS"
