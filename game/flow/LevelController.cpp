@@ -169,7 +169,7 @@ void LevelController::restartLevelRightNow() {
 }
 
 void LevelController::handleMessage(const std::string& name, RozAva::MessageSource* source,
-                                    std::map<std::string, std::string>*) {
+                                    std::map<std::string, std::string>* params) {
     LevelModel* level = currentLevel();
     const std::string levelId = levelIdOf(level);
     if (handleMomMessage(name, level, levelId)) return;
@@ -193,6 +193,8 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
         if (Model* model = flowModel()) model->hideGameMenu();
     } else if (name == "restartlevelrightnow") {
         restartLevelRightNow();
+    } else if (name == "skiplevel") {
+        skipLevel(level, levelId);
     } else if (name == "restartlevelyes") {
         resumeGame();
         if (level && level->getPipe()) level->setExitReachable(false, true);
@@ -214,7 +216,7 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
     } else if (name == "open_nuke_cover" || name == "close_nuke_cover" || name == "nuke_kezc_tower") {
         handleNukeMessage(name, level);
     } else if (name == "submit_and_flush") {
-        sendLevelResult(levelId);
+        submitAndFlush(level, levelId, source, params);
     } else if (name == "deliverance_antigrav") {
         antigrav(level);
     } else if (name == "setlevelstarttime") {
@@ -236,7 +238,7 @@ void LevelController::handleContinue(LevelModel* level, const std::string& level
     }
     if (!level) return;
     level->stopAllWhistles();
-    level->continueButtonClicked = true;
+    level->setContinueButtonClicked(true);
     doEndOfLevel(levelId, false);
 }
 
@@ -287,30 +289,6 @@ void LevelController::antigrav(LevelModel* level) {
     if (!field) return;
     field->setForce(RozAva::Vector2(0.0f, 4.0f));
     field->setLinearDamping(0.1f);
-}
-
-void LevelController::doEndCriteriaMet(EndCriteria* criteria, const std::string&, bool) {
-    if (levelEnding) return;
-    levelEnding = true;
-    RozAva::debugLog("goal met: %s\n", criteria ? criteria->getKind() : "none");
-}
-
-void LevelController::doEndOfLevel(const std::string& levelId, bool) {
-    if (levelEnding) return;
-    levelEnding = true;
-    LevelModel* level = currentLevel();
-    Model* model = flowModel();
-    const float elapsed = level ? Rez::instance()->getAppTime() - level->getStartTime() : 0.0f;
-    RozAva::debugLog("finished level '%s': balls=%d, moves=%d, time=%0.0f\n", levelId.c_str(),
-                     level ? level->ballsCollected : 0, model ? model->moveCount : 0, elapsed);    sendLevelResult(levelId);
-}
-
-void LevelController::sendLevelResult(const std::string& levelId) {
-    LevelModel* level = currentLevel();
-    Model* model = flowModel();
-    if (!level) return;
-    const float elapsed = Rez::instance()->getAppTime() - level->getStartTime();
-    Rez::instance()->sendLevelStats(levelId, level->ballsCollected, model ? model->moveCount : 0, int(elapsed));
 }
 
 // Leaving the corporation level uploads the tower at once and stores it in

@@ -39,9 +39,16 @@ public:
     void doEndCriteriaMet(EndCriteria* criteria, const std::string& levelId, bool skipCutscene);
     // The continue button was clicked, or the level skipped.
     void doEndOfLevel(const std::string& levelId, bool skipped);
+    // Puts the balls beyond both the requirement and the previous best into
+    // the player's tower; returns how many.
+    int sendBallsToRezCorp();
+    // Moves the level's camera to its end view, when it has one.
+    void showEndView();
 
 private:
-    void sendLevelResult(const std::string& levelId);
+    void skipLevel(LevelModel* level, const std::string& levelId);
+    void submitAndFlush(LevelModel* level, const std::string& levelId, RozAva::MessageSource* source,
+                        std::map<std::string, std::string>* params);
     void storeTower();
     void handleNukeMessage(const std::string& name, LevelModel* level);
     void handleContinue(LevelModel* level, const std::string& levelId);

@@ -106,3 +106,20 @@ void hideOcdCriteria() {
     model()->hideStatusMessage();
     resumeGame();
 }
+
+Dez::UString formatTwoIntegers(const Dez::UString& format, int first, int second) {
+    int integers = 0;
+    int others = 0;
+    countConversions(format.toUtf8(), &integers, &others);
+    char out[512];
+    if (integers == 2 && others == 0) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(out, sizeof out, format.toUtf8(), first, second);
+#pragma GCC diagnostic pop
+        return Dez::UString(out);
+    }
+    RozAva::debugLog("the text '%s' is not a format for two numbers: the numbers stand alone\n", format.toUtf8());
+    std::snprintf(out, sizeof out, "%d %d", first, second);
+    return Dez::UString(out);
+}

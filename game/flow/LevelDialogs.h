@@ -19,3 +19,5 @@ void hideOcdCriteria();
 // flags, width and precision) and nothing else to fill; any other text gives
 // the bare number, as the format comes from a data file.
 Dez::UString formatOneInteger(const Dez::UString& format, int value);
+// The same for a format with exactly two integer conversions.
+Dez::UString formatTwoIntegers(const Dez::UString& format, int first, int second);

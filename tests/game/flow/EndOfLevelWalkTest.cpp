@@ -1,0 +1,192 @@
+// The whole road on the built game data: from the island map into "Foothold",
+// its scripted solution, the continue button, the end movies, the flush and
+// back to the island map with the result in the profile.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Messenger.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/Scene.h"
+#include "game/animation/MoviePlayer.h"
+#include "game/effects/Water.h"
+#include "game/flow/Controller.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/render/RezRenderer.h"
+#include "levelsim/LevelScript.h"
+#include "levelsim/ScriptPointers.h"
+#include "support/LogCapture.h"
+#include "support/ResourceFolderEnvironment.h"
+
+namespace {
+
+class GameEnvironment : public ResourceFolderEnvironment {
+public:
+    GameEnvironment() : ResourceFolderEnvironment(KEZMIRE_GAME_DIR) {}
+    void sleep(int) override {
+        if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
+    }
+};
+
+class EndOfLevelWalkTest : public testing::Test {
+protected:
+    EndOfLevelWalkTest() {
+        // A player with island 1 open and nothing complete.
+        env.store().values() = {{"profile_0", "Walker,0,0,0,0,_,_,0"}, {"mrpp", "0"}};
+        rez->preInitLoad();
+        rez->init();
+        rez->load();
+        rez->loadComplete();
+        rez->handleMouseAdded(0);
+        model = rez->model;
+    }
+    ~EndOfLevelWalkTest() override { Rez::destroy(); }
+
+    // One update at 100 updates a second, with a frame: movies end as they are drawn.
+    void step() {
+        env.advanceTime(0.01f);
+        rez->update();
+        rez->draw(&env.recording());
+        // A player that ends may leave its address to the next one, so a
+        // player is told by its address and name together.
+        std::vector<std::pair<MoviePlayer*, std::string>> now;
+        for (int i = 0; i < model->getMoviePlayerCount(); ++i) {
+            MoviePlayer* player = model->getMoviePlayer(i);
+            now.emplace_back(player, player->getName());
+            if (std::find(showing.begin(), showing.end(), now.back()) == showing.end()) movies.push_back(player->getName());
+        }
+        showing = now;
+    }
+    bool stepUntil(const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n && !done(); ++i) step();
+        return done();
+    }
+    bool stepUntilState(Model::State state, int n = 3000) {
+        return stepUntil([&] { return model->getState() == state && model->getMoviePlayerCount() == 0; }, n);
+    }
+    bool playing(const std::string& name) const {
+        for (int i = 0; i < model->getMoviePlayerCount(); ++i) {
+            if (model->getMoviePlayer(i)->getName() == name) return true;
+        }
+        return false;
+    }
+    bool geyserPlayed() {
+        return std::any_of(env.sounds().calls.begin(), env.sounds().calls.end(),
+                           [](const std::string& call) { return call.find("/mub_geyser ") != std::string::npos; });
+    }
+    void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
+    PlayerProfile* player() { return rez->getCurrentProfile(); }
+    Dez::ButtonGizmo* tankButton(LevelModel* level, const char* id) {
+        return dynamic_cast<Dez::ButtonGizmo*>(level->tankScene->getObjectById(id));
+    }
+
+    // Opens island 1 from the world map and Foothold from the island map, then
+    // plays the level's script until the continue button has dropped.
+    LevelModel* reachAndSolveFoothold() {
+        if (!stepUntilState(Model::STATE_WORLD)) return nullptr;
+        send("island1");
+        if (!stepUntilState(Model::STATE_ISLAND)) return nullptr;
+        send("pl_Foothold");
+        if (!stepUntilState(Model::STATE_LEVEL)) return nullptr;
+        LevelModel* level = model->getLevelModel();
+        std::srand(1);
+        LevelScriptPointers pointers(level);
+        LevelScript script(level, &pointers, [] {});
+        if (!script.load(std::string(KEZMIRE_SOURCE_DIR) + "/tests/solutions/Foothold.txt")) return nullptr;
+        for (int u = 0; u < 4000 && !level->exitGoalReached; ++u) {
+            script.beforeUpdate(u);
+            step();
+        }
+        // Let a few more balls find the pipe.
+        for (int u = 0; u < 200; ++u) step();
+        return level->exitGoalReached ? level : nullptr;
+    }
+
+    GameEnvironment env;
+    Rez* rez = Rez::instance();
+    Model* model = nullptr;
+    LogCapture log;
+    std::vector<std::pair<MoviePlayer*, std::string>> showing;
+    std::vector<std::string> movies;
+};
+
+TEST_F(EndOfLevelWalkTest, ContinueFlushAndBackToTheIslandMapWithTheResultKept) {
+    LevelModel* level = reachAndSolveFoothold();
+    ASSERT_NE(level, nullptr) << "the scripted solution did not reach the exit";
+    Dez::ButtonGizmo* continueButton = tankButton(level, "continue_button");
+    Dez::ButtonGizmo* flushButton = tankButton(level, "button_flush");
+    ASSERT_NE(continueButton, nullptr);
+    ASSERT_NE(flushButton, nullptr);
+
+    movies.clear();
+    continueButton->fire();
+    const int balls = level->getBallsCollected();
+    const int moves = model->moveCount;
+    EXPECT_GE(balls, level->getBallsRequired());
+    // A second click, or a goal met afterwards, changes nothing.
+    continueButton->fire();
+    rez->getController()->getLevelController().doEndCriteriaMet(nullptr, "Foothold", false);
+    ASSERT_TRUE(stepUntil([&] { return playing("eol_4_waitclick"); }, 3000));
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_EQ(model->getState(), Model::STATE_LEVEL);
+    flushButton->fire();
+    Water* water = dynamic_cast<Water*>(level->tankScene->getObjectById("tankMub"));
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return playing("eol_6_travel"); }, 3000));
+    EXPECT_FALSE(water->isVisible()) << "the flusher has emptied the tank";
+    env.sounds().calls.clear();
+    ASSERT_TRUE(stepUntilState(Model::STATE_ISLAND));
+    for (int i = 0; i < 300; ++i) step();
+    // The level's button bursts with a geyser.
+    EXPECT_TRUE(geyserPlayed());
+
+    const std::vector<std::string> eol = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : movies)
+            if (name.rfind("eol_", 0) == 0) names.push_back(name);
+        return names;
+    }();
+    EXPECT_EQ(eol, (std::vector<std::string>{"eol_1_in", "eol_2_fillwait", "eol_2.5_statsin", "eol_3_handleup",
+                                             "eol_4_waitclick", "eol_5_handlepull", "eol_2_fillwait", "eol_6_travel",
+                                             "eol_7_islandin"}));
+    EXPECT_EQ(log.count("finished level 'Foothold'"), 1);
+    ASSERT_NE(player(), nullptr);
+    EXPECT_TRUE(player()->isLevelComplete("Foothold"));
+    EXPECT_EQ(player()->getLevelStatBalls("Foothold"), balls);
+    EXPECT_EQ(player()->getLevelStatMoves("Foothold"), moves);
+    EXPECT_GT(player()->getLevelStatTime("Foothold"), 0);
+    EXPECT_NE(env.store().values()["profile_0"].find("Foothold," + std::to_string(balls) + "," + std::to_string(moves)),
+              std::string::npos);
+}
+
+TEST_F(EndOfLevelWalkTest, ASkippedLevelIsToldToTheMapAsSkipped) {
+    ASSERT_TRUE(stepUntilState(Model::STATE_WORLD));
+    send("island1");
+    ASSERT_TRUE(stepUntilState(Model::STATE_ISLAND));
+    send("pl_Foothold");
+    ASSERT_TRUE(stepUntil([&] { return model->getState() == Model::STATE_LEVEL; }, 3000));
+    for (int i = 0; i < 100; ++i) step();
+    movies.clear();
+    env.sounds().calls.clear();
+    send("skiplevel");
+    ASSERT_TRUE(stepUntilState(Model::STATE_ISLAND));
+    for (int i = 0; i < 300; ++i) step();
+    for (const std::string& name : movies) EXPECT_NE(name.rfind("eol_", 0), 0u) << name;
+    EXPECT_TRUE(player()->isLevelSkipped("Foothold"));
+    // A skipped level's button gets no burst and no geyser.
+    EXPECT_FALSE(geyserPlayed());
+    // The fuse still opens the next level.
+    auto* next = dynamic_cast<Dez::ButtonGizmo*>(model->getLevelModel()->getScene()->getObjectById("lb_Stilts"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible());
+}
+
+}  // namespace
