@@ -3,6 +3,7 @@
 #include "engine/core/Messenger.h"
 #include "game/flow/InputEvent.h"
 #include "game/flow/Model.h"
+#include "game/flow/ProfileMessages.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
@@ -117,5 +118,6 @@ void Controller::handleModelStateChange() {
 void Controller::handleMessage(const std::string& name, RozAva::MessageSource* source,
                                std::map<std::string, std::string>* params) {
     if (ControllerBuddy* mode = getController()) mode->handleMessage(name, source, params);
+    if (handleProfileSwitchMessage(name)) return;
     if (name == "enablemouse") Rez::instance()->setMiceEnabled(true, false);
 }
