@@ -8,30 +8,17 @@
 #include "engine/scene/Scene.h"
 #include "game/flow/Controller.h"
 #include "game/flow/Model.h"
+#include "game/flow/ProfileMessages.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
-#include "game/profile/PlayerProfile.h"
 #include "game/ui/ToolTip.h"
-
-namespace {
-
-void withCurrentProfile(void (PlayerProfile::*change)()) {
-    if (PlayerProfile* profile = Rez::instance()->getCurrentProfile()) (profile->*change)();
-}
-
-}  // namespace
 
 void Controller::handleMessage(const std::string& name, RozAva::MessageSource* source,
                                std::map<std::string, std::string>* params) {
     if (ControllerBuddy* mode = getController()) mode->handleMessage(name, source, params);
+    if (handleProfileSwitchMessage(name)) return;
     if (name == "enablemouse") {
         Rez::instance()->setMiceEnabled(true, false);
-    } else if (name == "unlockkezcorp") {
-        withCurrentProfile(&PlayerProfile::unlockRezCorp);
-    } else if (name == "destroycotm") {
-        withCurrentProfile(&PlayerProfile::destroyCotm);
-    } else if (name == "unlockwhistle") {
-        withCurrentProfile(&PlayerProfile::unlockWhistle);
     } else if (name == "doconnect") {
         Rez::instance()->setOnlinePlayEnabled(true);
         Rez::instance()->doKezcConnect();

@@ -173,6 +173,7 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
     LevelModel* level = currentLevel();
     const std::string levelId = levelIdOf(level);
     if (handleMomMessage(name, level, levelId)) return;
+    if (handleProfileMessage(name, source, level)) return;
     if (name == "continue") {
         if (!levelEnding) handleContinue(level, levelId);
     } else if (name == "quit") {

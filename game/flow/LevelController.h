@@ -34,6 +34,8 @@ public:
     void restartLevelRightNow();
     bool isDraggingMouse() const;
     bool isLevelEnding() const { return levelEnding; }
+    // Takes the terms pop-up out of the level's scene.
+    void hideKezcPopup();
 
     // A goal other than the exit was met.
     void doEndCriteriaMet(EndCriteria* criteria, const std::string& levelId, bool skipCutscene);
@@ -60,6 +62,13 @@ private:
     // the name is not one of them.
     bool handleMomMessage(const std::string& name, LevelModel* level, const std::string& levelId);
     void showMom(LevelModel* level);
+    // The messages that read or change the current profile
+    // (LevelControllerProfile.cpp); false when the name is not one of them.
+    bool handleProfileMessage(const std::string& name, RozAva::MessageSource* source, LevelModel* level);
+    void updateSubmitLevelStats(RozAva::MessageSource* source);
+    void showTermsAndConditions(LevelModel* level);
+    void acceptTermsAndConditions();
+    void undeleteNow(LevelModel* level);
 
     // Set from the first step of a level's end until the next state change.
     bool levelEnding = false;

@@ -422,6 +422,7 @@ private:
     void runEndTests();
     bool canCapture(MubBall* ball);
     void showCaptureText();
+    bool capturedHarderBallGoal();
     void lightRetryButtonIfStranded();
     // The copy constructor's steps (LevelModelCopy.cpp).
     void copyValues(LevelModel* source);

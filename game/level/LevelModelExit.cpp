@@ -22,6 +22,8 @@
 #include "game/balls/MubStrand.h"
 #include "game/effects/SuckEffect.h"
 #include "game/flow/Controller.h"
+#include "game/flow/IslandLevelMarker.h"
+#include "game/flow/IslandModel.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/flow/TextEffect.h"
@@ -188,13 +190,34 @@ bool LevelModel::captureAtExit(MubBall* ball) {
 }
 
 void LevelModel::showCaptureText() {
-    char count[16];
-    std::snprintf(count, sizeof count, "%0d", ballsCollected);
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::UString text;
+    const char* animation = "ball_counter";
+    if (capturedHarderBallGoal()) {
+        Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
+        text = resources ? resources->getString("OCD_TEXT_EFFECT") : Dez::UString("OCD_TEXT_EFFECT");
+        animation = "ball_counter_ocd";
+        Dez::Environment::playSound("SOUND_GLOBAL_OCD_ACHEIVED", false, 1.0f);
+    } else {
+        char count[16];
+        std::snprintf(count, sizeof count, "%0d", ballsCollected);
+        text = Dez::UString(count);
+    }
     const float rotation = float(std::rand() % 20 - 10);
     const RozAva::Vector2& at = exit->getPosition();
-    Dez::Environment* env = Dez::Environment::instance();
-    showTextEffect("FONT_INGAME36", Dez::UString(count), "ball_counter", at.x, at.y, -1.0f, rotation,
+    showTextEffect("FONT_INGAME36", text, animation, at.x, at.y, -1.0f, rotation,
                    env ? env->getUIScaleFactor() : 1.0f);
+}
+
+// True on the capture that brings the count to the shown island's harder
+// ball goal for this level.
+bool LevelModel::capturedHarderBallGoal() {
+    Rez* rez = Rez::instance();
+    Model* flow = rez ? rez->model : nullptr;
+    LevelFactory* factory = LevelFactory::instance();
+    if (!flow || !factory) return false;
+    const IslandLevelMarker* entry = flow->getIslandModel().getLevel(factory->getId(this));
+    return entry && entry->getOcdBalls() >= 0 && entry->getOcdBalls() == ballsCollected;
 }
 
 void LevelModel::sendFinishedPipeBallToTank(MubBall* ball) {

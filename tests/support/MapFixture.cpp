@@ -26,6 +26,8 @@ const char* const kStrings = R"(<strings>
   <string id="OCD_CRITERIA_TITLE" text="Goal"/><string id="OCD_CRITERIA_BALLS" text="%d balls"/>
   <string id="OCD_CRITERIA_TIME" text="%d s"/><string id="OCD_CRITERIA_NONE" text="none"/>
   <string id="CONFIRM_RETRY" text="Again?"/>
+  <string id="TERMS_AND_CONDITIONS_TITLE_BEFORE_MOM" text="before"/><string id="TERMS_AND_CONDITIONS_TITLE" text="terms"/>
+  <string id="TERMS_AND_CONDITIONS_TITLE_AFTER_ACCEPT" text="after"/>
 </strings>)";
 
 const char* const kMapResources =

@@ -19,6 +19,7 @@
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfileFactory.h"
 #include "physics/Body.h"
 #include "physics/Hinge.h"
 #include "physics/RadialForceField.h"
@@ -200,6 +201,20 @@ TEST_F(TankSceneTest, WithoutTheEndOfLevelSceneTheLevelGoesOn) {
     EXPECT_TRUE(log.contains("chain has no links"));
     EXPECT_TRUE(log.contains("tank has no 'bigTankLeftWall'"));
     EXPECT_EQ(level->getTimeBugProbability(), 0.0f);
+}
+
+TEST_F(TankSceneTest, TheStatsCheckBoxDropsDownForAPlayerWhoPlaysOnline) {
+    PlayerProfileFactory::destroy();
+    env.store().values() = {{"profile_0", "Ann,1,0,0,0,_,_,0"}, {"mrpp", "0"}};
+    PlayerProfileFactory::init();
+    play(800, 600);
+    rez->dropContinueButton();
+    auto* stats = dynamic_cast<Dez::ButtonGizmo*>(tank->getObjectById("submit_level_stats"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->isDown());
+    EXPECT_FALSE(stats->isVisible());
+    Rez::destroy();
+    PlayerProfileFactory::destroy();
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A first player on a fresh install, in the real program at full screen on a
+# 1280 x 720 screen with no save file: a click on island 1 asks for a name;
+# "Ann" and Return open the island's map; hovering its first level's button
+# shows the level's name; the way back leads to the world map, whose player
+# selection holds Ann in slot 0; after SIGTERM the save file holds her
+# profile as the current one.
+#   first_player.sh <kezmire> <build folder>
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+[ -n "${TRACE:-}" ] && set -x
+dump=$build/kezmire_profiledump
+[ -x "$dump" ] || fail "no profile dump tool at $dump"
+export KEZMIRE_DEBUG_LOG=1
+show_logs() {
+  echo "--- game log"
+  grep -v 'fps=\|^DEBUG: [0-9]*/[0-9]*$' "$work/game.log" | tail -40
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
+}
+
+shot=$work/shot.png
+snap() { import -window root "$shot"; }
+# rgb X Y: the pixel of the last screenshot, as "r g b".
+rgb() { pixel "$shot" "$1" "$2"; }
+# lit X Y W H: the share of the box's pixels (last screenshot) that are nearly white.
+lit() { convert "$shot" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold 85% -format "%[fx:mean]" info:; }
+above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
+below() { awk -v v="$1" -v hi="$2" 'BEGIN { exit !(v < hi) }'; }
+
+# The screens, each told by a few pixels of the game's own art.
+world_map() {  # the sea, and the green "Change player" button at the bottom right
+  local r g b
+  read -r r g b <<<"$(rgb 400 300)"
+  [ "$b" -gt 150 ] && [ "$r" -lt 90 ] || return 1
+  read -r r g b <<<"$(rgb 900 440)"
+  [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] && [ "$r" -lt 110 ]
+}
+name_dialog() {  # the light name field in the middle of the darkened screen
+  local r g b
+  read -r r g b <<<"$(rgb 640 360)"
+  [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 170 ] || return 1
+  read -r r g b <<<"$(rgb 100 100)"
+  [ $((r + g + b)) -lt 40 ]
+}
+island_map() {  # the island's grass right of the middle
+  local r g b
+  read -r r g b <<<"$(rgb 900 200)"
+  [ "$g" -gt 150 ] && [ "$r" -lt 150 ] && [ "$b" -lt 130 ]
+}
+# The player selection: slot 0 holds a short name ("Ann") beside its delete
+# button; slot 1 is empty and shows the new-player text across its button.
+selection_with_ann() {
+  local r g b
+  read -r r g b <<<"$(rgb 1030 246)"
+  [ "$r" -gt 120 ] && [ "$g" -lt 90 ] || { reason="no delete button beside slot 0 ($r $g $b)"; return 1; }
+  above "$(lit 780 195 70 30)" 0.03 || { reason="no name in slot 0"; return 1; }
+  below "$(lit 880 195 110 30)" 0.005 || { reason="slot 0 does not hold a short name"; return 1; }
+  above "$(lit 880 350 110 30)" 0.03 || { reason="slot 1 shows no new-player text"; return 1; }
+  read -r r g b <<<"$(rgb 1030 400)"
+  [ "$r" -lt 120 ] || { reason="a delete button beside the empty slot 1 ($r $g $b)"; return 1; }
+}
+# until_shows CHECK SECONDS: screenshots until CHECK holds.
+until_shows() {
+  local check=$1 start=$SECONDS
+  while [ $((SECONDS - start)) -lt "$2" ]; do
+    snap && "$check" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+"$exe" >"$work/game.log" 2>&1 &
+game=$!
+viewer=$game
+AWAIT_TRIES=900 await "$work/game.log" 'loading game complete'
+# The start movies play over the world map first.
+until_shows world_map 90 || die "the world map never showed"
+
+# Island 1 lies at (-520, -220) on the world map: at the bottom left, around
+# (16, 624) on this screen. Clicks during the end of the start movies may not
+# reach it, so it is clicked until the dialog shows.
+asked=
+for _ in $(seq 1 6); do
+  xdotool mousemove 60 640 click 1
+  until_shows name_dialog 10 && { asked=1; break; }
+done
+[ -n "$asked" ] || die "no name dialog after clicks on island 1"
+cp "$shot" "$work/name_dialog.png"
+
+# Away from the screen's edges, the pointer does not pan the island map.
+xdotool mousemove 640 450
+xdotool type --delay 80 'Ann'
+xdotool key Return
+until_shows island_map 90 || die "island 1's map never showed"
+sleep 1
+snap
+
+# The first level's button: a dark ring under its dark pipe, the lowest dark
+# thing above the pointer. Its name pops up above it.
+read -r w h x y <<<"$(convert "$shot" -crop 600x430+400+0 +repage -colorspace gray -threshold 20% -negate \
+  -format "%w %h %X %Y" -trim info: 2>/dev/null | tr -d '+')"
+[ -n "${x:-}" ] || die "no level button on the island map"
+bx=$((400 + x + w / 2))
+by=$((y + h - 29))
+for box in "$((bx - 67)) $((by - 37)) 32 27" "$((bx + 36)) $((by - 37)) 32 27"; do
+  below "$(lit $box)" 0.01 || die "text beside the level button before the pointer came"
+done
+xdotool mousemove "$bx" "$by"
+popup() { above "$(lit $((bx - 67)) $((by - 37)) 32 27)" 0.05 && above "$(lit $((bx + 36)) $((by - 37)) 32 27)" 0.05; }
+until_shows popup 20 || die "no level name popped up over the button at ($bx, $by)"
+cp "$shot" "$work/popup.png"
+
+# The way back to the world map sits at the bottom left, in screen pixels.
+xdotool mousemove 72 648 click 1
+until_shows world_map 60 || die "the world map did not come back"
+xdotool mousemove 928 447 click 1
+reason="no screenshot"
+until_shows selection_with_ann 20 || die "$reason"
+
+kill -TERM "$game"
+wait "$game" || die "exit status $? after SIGTERM"
+viewer=
+saved=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "no readable save file: $saved"
+grep -qx 'mrpp: 0' <<<"$saved" || fail "slot 0 is not the current one: $saved"
+sed -n '/^profile_0:/,/^profile_1/p' <<<"$saved" | grep -qx '  name: Ann' || fail "profile_0 is not Ann: $saved"
+grep -qx 'profile_1: empty' <<<"$saved" || fail "another slot was taken: $saved"
+echo "first player window test passed"
