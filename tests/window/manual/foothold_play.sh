@@ -13,17 +13,19 @@
 #     the window yet.)
 # Timing on a loaded machine varies a lot, so the script waits for log lines
 # and pixels with generous limits and never relies on a frame rate.
-#   foothold_play.sh <kezmire> <build folder>
+# Not in CTest yet: on a heavily loaded machine a let-go can still miss the
+# tower. Run by hand:
+#   bash tests/window/manual/foothold_play.sh build/kezmire build
 set -u
 exe=$1
 build=$2
 if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
   KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
 fi
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.bash"
 [ -n "${TRACE:-}" ] && set -x
 sim=$build/kezmire_levelsim
-solution=$(cd "$(dirname "${BASH_SOURCE[0]}")/../solutions" && pwd)/Foothold.txt
+solution=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../solutions" && pwd)/Foothold.txt
 log=$work/game.log
 game=""
 die() {
