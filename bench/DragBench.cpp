@@ -1,7 +1,8 @@
 // One level update of a 1,000-ball structure while pointer 0 drags a ball
 // over it, on the update that searches the drag's strand targets and
 // rebuilds its previews; with and without strand geometry, and the target
-// search alone.
+// search alone; and the same structure's update with no drag at all, which
+// tells the drag's own cost from the structure's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -41,7 +42,7 @@ struct DragLevel {
     std::unique_ptr<BallTemplate> post = balltest::makeType("Post");
     std::unique_ptr<BallTemplate> builder = balltest::makeType("Builder");
 
-    explicit DragLevel(bool strandGeom) {
+    explicit DragLevel(bool strandGeom, bool drag = true) {
         dInitODE2(0);
         dAllocateODEDataForThread(dAllocateMaskAll);
         std::srand(11);
@@ -69,6 +70,7 @@ struct DragLevel {
         const RozAva::Vector2 over(kColumns * kSpacing * 0.5f + 20.0f, (kRows - 1) * kSpacing + 70.0f);
         held->setPosition(over);
         level->add(held);
+        if (!drag) return;
         env.mouse(0).fireEnterEvent();
         env.mouse(0).setPosition(camera->worldToScreen(over, 0.0f));
         for (int i = 0; i < 4 && level->getSelectionCandidate(0) != held; ++i) rez->update();
@@ -105,8 +107,8 @@ struct DragLevel {
     }
 };
 
-void runDragUpdates(benchmark::State& state, bool strandGeom, bool preview = true) {
-    DragLevel bench(strandGeom);
+void runDragUpdates(benchmark::State& state, bool strandGeom, bool preview = true, bool drag = true) {
+    DragLevel bench(strandGeom, drag);
     for (auto _ : state) {
         state.PauseTiming();
         bench.reachUpdate(preview);
@@ -130,6 +132,10 @@ void BM_DragUpdateBetweenPreviewUpdates(benchmark::State& state) {
     runDragUpdates(state, false, false);
 }
 
+void BM_UpdateWithoutDrag(benchmark::State& state) {
+    runDragUpdates(state, false, false, false);
+}
+
 void BM_StrandTargetSearch(benchmark::State& state) {
     DragLevel bench(state.range(0) != 0);
     MubBall* targets[LevelModel::kMaxDragStrands] = {};
@@ -139,6 +145,7 @@ void BM_StrandTargetSearch(benchmark::State& state) {
 BENCHMARK(BM_DragUpdateOnPreviewUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragUpdateOnPreviewUpdateWithStrandGeom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragUpdateBetweenPreviewUpdates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateWithoutDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrandTargetSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

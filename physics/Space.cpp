@@ -4,7 +4,11 @@ namespace ZezuZod {
 
 Space::Space(SpaceType type, Space* parent) {
     dSpaceID outer = parent ? parent->odeSpace : nullptr;
-    odeSpace = type == SPACE_SIMPLE ? dSimpleSpaceCreate(outer) : dHashSpaceCreate(outer);
+    switch (type) {
+    case SPACE_SIMPLE: odeSpace = dSimpleSpaceCreate(outer); break;
+    case SPACE_SWEEP_AND_PRUNE: odeSpace = dSweepAndPruneSpaceCreate(outer, dSAP_AXES_XYZ); break;
+    default: odeSpace = dHashSpaceCreate(outer); break;
+    }
     dSpaceSetCleanup(odeSpace, 0);
 }
 

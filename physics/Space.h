@@ -8,7 +8,7 @@ namespace ZezuZod {
 // their geoms.
 class Space {
 public:
-    enum SpaceType { SPACE_SIMPLE = 0, SPACE_HASH = 1 };
+    enum SpaceType { SPACE_SIMPLE = 0, SPACE_HASH = 1, SPACE_SWEEP_AND_PRUNE = 2 };
 
     Space(SpaceType type, Space* parent);
     Space(const Space&) = delete;
