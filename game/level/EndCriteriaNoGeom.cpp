@@ -14,7 +14,8 @@ bool EndCriteriaNoGeom::isMet() {
     if (!world) return true;
     for (int i = 0; i < world->getBodyCount(); ++i) {
         ZezuZod::Body* body = world->getBody(i);
-        if (!body->isStatic() && body->getCategoryBits() == MubBall::CATEGORY_MOVING_GEOM) return false;
+        // The category first: it rules out the balls without a virtual call.
+        if (body->getCategoryBits() == MubBall::CATEGORY_MOVING_GEOM && !body->isStatic()) return false;
     }
     return true;
 }

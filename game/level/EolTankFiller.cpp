@@ -34,6 +34,9 @@ Dez::SceneObject* tankObject(const char* name) {
     return found;
 }
 
+// Within float noise of the end of the balls' span.
+constexpr float kAllDue = 0.9999f;
+
 }  // namespace
 
 // The tank water stays off until the liquid starts to rise.
@@ -86,9 +89,15 @@ void EolTankFiller::raiseLiquid(float t) {
 
 void EolTankFiller::showNextBall(float t) {
     LevelModel* level = currentLevel();
-    if (!level || t < 1.9f || t > 3.5f) return;
-    const int target = int(float(level->getTankBallCount()) * (t - 1.9f) / 1.6f);
-    if (ballsShown >= target || ballsShown >= level->getTankBallCount()) return;
+    if (!level || t < 1.9f) return;
+    // Game time is a float sum of update steps, so the update meant for 3.5 s
+    // can read a hair before or after it: near the end of the span every ball
+    // is due, and a ball still hidden at 3.5 s drops in after it, one per
+    // update, rather than staying out of sight for good.
+    const int count = level->getTankBallCount();
+    const float share = (t - 1.9f) / 1.6f;
+    const int target = share >= kAllDue ? count : int(float(count) * share);
+    if (ballsShown >= target || ballsShown >= count) return;
     MubBall* ball = level->getTankBall(ballsShown++);
     ball->setScale(std::min(1.0f, ball->getScale() * 2.0f));
     ball->updateGeomSize();

@@ -16,8 +16,11 @@ RozAva::Cloneable* LevelExit::clone(CopyMap* map) {
 }
 
 bool LevelExit::canSuck(const RozAva::Vector2& point) {
+    // Asked for every ball on every update and for ball contacts near the
+    // exit: squared lengths spare the root.
     const RozAva::Vector2& p = getPosition();
-    return std::hypot(point.x - p.x, point.y - p.y) < radius;
+    const float dx = point.x - p.x, dy = point.y - p.y;
+    return radius > 0.0f && dx * dx + dy * dy < radius * radius;
 }
 
 bool LevelExit::canSuck(const std::string& typeName) const {

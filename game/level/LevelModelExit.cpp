@@ -244,10 +244,11 @@ void LevelModel::checkEndOfLevel() {
             }
         }
     }
-    const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
     Controller* controller = Rez::instance()->getController();
     for (const auto& goal : endCriteria) {
-        if (goal->isMet() && controller) controller->getLevelController().doEndCriteriaMet(goal.get(), id, false);
+        if (!goal->isMet() || !controller) continue;
+        const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
+        controller->getLevelController().doEndCriteriaMet(goal.get(), id, false);
     }
 }
 

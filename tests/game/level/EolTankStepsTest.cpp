@@ -3,8 +3,11 @@
 // the floor and drains it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "engine/scene/Scene.h"
 #include "game/balls/BallFactory.h"
@@ -14,6 +17,8 @@
 #include "game/level/EolTankFiller.h"
 #include "game/level/EolTankFlusher.h"
 #include "game/level/LevelModel.h"
+#include "physics/Body.h"
+#include "physics/MaterialFactory.h"
 #include "physics/World.h"
 #include "support/GameFlowFixture.h"
 #include "support/LevelTestSupport.h"
@@ -88,6 +93,24 @@ TEST_F(EolTankStepsTest, TheFillerShowsTwelveBallsOneByOneByThreeAndAHalfSeconds
     EXPECT_NEAR(filler.getLiquidLevel(), 225.0f, 2.0f);  // risen fully by 4.2 s
 }
 
+// Game time is a float sum of update steps, so whether the update meant for
+// 3.5 s reads a hair early or late depends on when the filler starts.
+TEST_F(EolTankStepsTest, EveryBallDropsInWhateverTheGameTimeTheFillerStartsAt) {
+    fillTank(10);
+    for (int phase = 0; phase < 60; ++phase) {
+        for (int i = 0; i < phase; ++i) rez->countUpdate();
+        EolTankFiller filler;
+        float lastShown = -1.0f;
+        const float start = rez->getGameTime();
+        for (int i = 0; i < 400 && !filler.tick(); ++i) {
+            if (filler.getBallsShown() == 10 && lastShown < 0.0f) lastShown = rez->getGameTime() - start;
+            rez->countUpdate();
+        }
+        EXPECT_EQ(filler.getBallsShown(), 10) << "starting at " << start << " s";
+        EXPECT_LE(lastShown, 3.5f + 0.001f) << "starting at " << start << " s";
+    }
+}
+
 TEST_F(EolTankStepsTest, WithoutTheEndSceneTheStepsLogWhatIsMissingAndStillFinish) {
     fillTank(2);
     LogCapture log;
@@ -99,6 +122,84 @@ TEST_F(EolTankStepsTest, WithoutTheEndSceneTheStepsLogWhatIsMissingAndStillFinis
     EXPECT_TRUE(log.contains("no \"mubGush\""));
     EXPECT_TRUE(log.contains("no \"bigTankBottom\""));
     EXPECT_TRUE(log.contains("no \"flushForce\""));
+}
+
+// The game's own end-of-level scene swallowed into the tank scene, with ten
+// of the game's building balls collected in the small tank, as when a level
+// ends.
+class EolTankFlushTest : public GameFlowFixture {
+protected:
+    static std::string gameFile(const std::string& path) {
+        std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void SetUp() override {
+        for (const std::string path :
+             {"properties/materials.xml", "properties/fx.xml", "res/balls/Builder/balls.xml",
+              "res/balls/Builder/resources.xml", "res/scenes/EOL.scene", "res/scenes/EOL.resrc"}) {
+            env.write(path, gameFile(path));
+        }
+        MaterialFactory::init("properties/materials.xml");
+        EffectsFactory::init("properties/fx.xml");
+        BallFactory::init();
+        MubBall::init();
+        level = playLevel("Flushed");
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(level->tankScene, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            MubBall* ball = BallFactory::instance()->create("Builder", 0, 0, 0, 0);
+            level->add(ball);
+            level->addToTank(ball);
+        }
+        // Long enough for the balls to settle in the small tank, and a start
+        // at which the update meant for 3.5 s reads a hair late.
+        updates(37);
+        rez->dropContinueButton();
+    }
+    void TearDown() override {
+        Rez::destroy();
+        BallFactory::destroy();
+        EffectsFactory::destroy();
+        MaterialFactory::destroy();
+    }
+    // Runs the step an update at a time until it is done.
+    bool run(RozAva::Tickable& step) {
+        for (int i = 0; i < 1000; ++i) {
+            if (step.tick()) return true;
+            updates(1);
+        }
+        return false;
+    }
+    ZezuZod::Body* tankBody(const char* id) { return level->tankScene->getSimulation()->getBodyById(id); }
+
+    LevelModel* level = nullptr;
+};
+
+TEST_F(EolTankFlushTest, TheFillerFillsTheBigTankAndAfterTheFlushNoBallIsAboveTheFloor) {
+    ZezuZod::Body* floor = tankBody("bigTankBottom");
+    ASSERT_NE(floor, nullptr);
+    const float floorLine = floor->getPosition().y + 125.0f * 720.0f / 600.0f;  // its top face
+    const float leftWall = tankBody("bigTankLeftWall")->getPosition().x;
+    const float rightWall = tankBody("bigTankRightWall")->getPosition().x;
+
+    EolTankFiller filler;
+    ASSERT_TRUE(run(filler));
+    EXPECT_EQ(filler.getBallsShown(), 10);
+    for (int i = 0; i < level->getTankBallCount(); ++i) {
+        const RozAva::Vector2 at = level->getTankBall(i)->getPosition();
+        EXPECT_GT(at.x, leftWall) << "ball " << i << " in the big tank";
+        EXPECT_LT(at.x, rightWall) << "ball " << i << " in the big tank";
+        EXPECT_GT(at.y, floorLine) << "ball " << i << " on the floor or floating";
+    }
+
+    EolTankFlusher flusher;
+    ASSERT_TRUE(run(flusher));
+    EXPECT_EQ(tankBody("bigTankBottom"), nullptr);
+    for (int i = 0; i < level->getTankBallCount(); ++i) {
+        MubBall* ball = level->getTankBall(i);
+        EXPECT_LT(ball->getPosition().y, floorLine) << "ball " << i;
+        EXPECT_EQ(ball->getState(), MubBall::dead) << "ball " << i << " met the deadly floor";
+    }
 }
 
 }  // namespace
