@@ -257,7 +257,7 @@ void LevelSandbox::reportPointers() {
         }
         return -1;
     };
-    for (int j = 0; j < LevelScriptPointers::kCount; ++j) {
+    for (int j = 0; j < ScriptPointers::kCount; ++j) {
         if (!pointers->isUsed(j)) continue;
         const RozAva::Vector2 p = pointers->position(j);
         std::printf("pointer %d at %.1f %.1f: candidate=%d drag=%d previews=%d\n", j, p.x, p.y,

@@ -61,20 +61,32 @@ bool clickNewestTimeBugWhenReady(LevelModel* level) {
 
 }  // namespace
 
-void LevelScriptPointers::move(int j, const RozAva::Vector2& world) {
+void ScriptPointers::move(int j, const RozAva::Vector2& world) {
     if (!used[j] || target[j].x != world.x || target[j].y != world.y) hovered[j] = false;
     target[j] = world;
     used[j] = true;
     place(j);
 }
 
+void ScriptPointers::clickNewestTimeBug() {
+    timeBugClickWaiting = true;
+    clickWaitingTimeBug();
+}
+
+void ScriptPointers::clickWaitingTimeBug() {
+    if (timeBugClickWaiting && clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
+}
+
+void ScriptPointers::setLevel(LevelModel* newLevel) {
+    level = newLevel;
+    for (int j = 0; j < kCount; ++j) hovered[j] = false;
+}
+
 void LevelScriptPointers::place(int j) {
     Dez::Mouse* m = mouse(j);
     Dez::Camera* camera = level->getScene() ? level->getScene()->getCamera() : nullptr;
     if (!m || !camera) return;
-    if (!m->isConnected()) m->setConnected(true);
-    if (!m->isEnabled()) m->setEnabled(true);
-    if (!m->isInBounds()) m->fireEnterEvent();
+    makeReady(m);
     m->setPosition(camera->worldToScreen(target[j], 0.0f));
 }
 
@@ -96,18 +108,8 @@ void LevelScriptPointers::release(int j) {
     if (level->getDragBall(j)) level->releaseDragBall(j, target[j], true);
 }
 
-void LevelScriptPointers::clickNewestTimeBug() {
-    timeBugClickWaiting = true;
-    if (clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
-}
-
-void LevelScriptPointers::setLevel(LevelModel* newLevel) {
-    level = newLevel;
-    for (int j = 0; j < kCount; ++j) hovered[j] = false;
-}
-
 void LevelScriptPointers::beforeUpdate() {
-    if (timeBugClickWaiting && clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
+    clickWaitingTimeBug();
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);
@@ -116,7 +118,7 @@ void LevelScriptPointers::beforeUpdate() {
     }
 }
 
-InputScriptPointers::InputScriptPointers(LevelModel* level) : level(level) {
+InputScriptPointers::InputScriptPointers(LevelModel* level) : ScriptPointers(level) {
     Controller* controller = Rez::instance()->getController();
     for (int j = 0; j < kCount; ++j) {
         if (Dez::Mouse* m = mouse(j)) m->addListener(controller);
@@ -128,13 +130,6 @@ InputScriptPointers::~InputScriptPointers() {
     for (int j = 0; controller && j < kCount; ++j) {
         if (Dez::Mouse* m = mouse(j)) m->removeListener(controller);
     }
-}
-
-void InputScriptPointers::move(int j, const RozAva::Vector2& world) {
-    if (!used[j] || target[j].x != world.x || target[j].y != world.y) hovered[j] = false;
-    target[j] = world;
-    used[j] = true;
-    place(j);
 }
 
 void InputScriptPointers::place(int j) {
@@ -167,19 +162,8 @@ void InputScriptPointers::release(int j) {
     if (m && m->isButtonDown(Dez::Mouse::BUTTON_LEFT)) m->fireUpEvent(Dez::Mouse::BUTTON_LEFT);
 }
 
-// The time bug is clicked directly, as the direct pointers click it.
-void InputScriptPointers::clickNewestTimeBug() {
-    timeBugClickWaiting = true;
-    if (clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
-}
-
-void InputScriptPointers::setLevel(LevelModel* newLevel) {
-    level = newLevel;
-    for (int j = 0; j < kCount; ++j) hovered[j] = false;
-}
-
 void InputScriptPointers::beforeUpdate() {
-    if (timeBugClickWaiting && clickNewestTimeBugWhenReady(level)) timeBugClickWaiting = false;
+    clickWaitingTimeBug();
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);
