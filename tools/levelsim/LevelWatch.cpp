@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
 namespace {
@@ -67,6 +69,11 @@ void LevelWatch::afterUpdate(int update) {
     for (; tankBalls < level->getTankBallCount(); ++tankBalls) {
         std::printf("event %d: tank entry %d %s\n", update, tankBalls + 1,
                     level->getTankBall(tankBalls)->getTemplate()->name.c_str());
+    }
+    const Model* flow = Rez::instance()->model;
+    if (flow && flow->isShowingConfirmUndelete() && !undeleteAsked) {
+        undeleteAsked = true;
+        std::printf("event %d: undelete asked\n", update);
     }
     std::vector<std::string> declared;
     {

@@ -8,7 +8,7 @@ class MubBall;
 
 // Watches a level between updates and prints a line for each event: the
 // exit opening or closing, a ball captured into the pipe, a ball entering
-// the tank, a goal met. The exit goal is met once enough balls are
+// the tank, the undelete question coming up, a goal met. The exit goal is met once enough balls are
 // collected; the level's other goals are met when the level's end test
 // declares them.
 class LevelWatch {
@@ -31,6 +31,7 @@ private:
 
     LevelModel* level;
     bool exitOpen = false;
+    bool undeleteAsked = false;
     int tankBalls = 0;
     std::set<const MubBall*> captured;
     std::set<std::string> metGoals;

@@ -28,7 +28,8 @@ protected:
     LevelContentTest() {
         for (const std::string path : {"properties/materials.xml", "properties/fx.xml", "res/balls/Builder/balls.xml",
                                        "res/balls/Builder/resources.xml", "res/balls/Anchor/balls.xml",
-                                       "res/balls/Anchor/resources.xml"}) {
+                                       "res/balls/Anchor/resources.xml", "res/balls/UndeletePill/balls.xml",
+                                       "res/balls/UndeletePill/resources.xml"}) {
             env.write(path, gameFile(path));
         }
         const std::string id = GetParam();
@@ -81,6 +82,7 @@ TEST_P(LevelContentTest, LoadsQuietlyAndRunsAMinuteInBounds) {
 INSTANTIATE_TEST_SUITE_P(OurLevels, LevelContentTest,
                          testing::Values("Foothold", "Stilts", "Ravine", "MOM", "Switchback", "Kettle", "Chimney",
                                          "Sluice", "Hourglass", "Lighthouse", "Beacon",
-                                         "ObservatoryObservationStation", "EconomicDivide"));
+                                         "ObservatoryObservationStation", "EconomicDivide",
+                                         "Deliverance"));
 
 }  // namespace
