@@ -1,11 +1,11 @@
 #!/bin/bash
-# The story level "Deliverance" played by its solution with the level's own
-# pointer operations (--direct-pointers): the pill must break on the shredder
-# and bring up the undelete question before the script answers it, and the
-# ending must then reach the level's goal.
-#   deliverance.sh LEVELSIM SCRIPT LIMIT
+# The story level "Deliverance" played by its solution: the pill must break
+# on the shredder and bring up the undelete question before the script
+# answers it, and the ending must then reach the level's goal.
+#   deliverance.sh LEVELSIM SCRIPT LIMIT [LEVELSIM OPTIONS...]
 set -u
 sim=$1 script=$2 limit=$3
+shift 3
 HOME=$(mktemp -d)
 export HOME
 trap 'rm -rf "$HOME"' EXIT
@@ -15,7 +15,7 @@ fail() {
     exit 1
 }
 
-out=$("$sim" Deliverance --script "$script" --until-goal "$limit" --seed 1 --direct-pointers 2>/dev/null)
+out=$("$sim" Deliverance --script "$script" --until-goal "$limit" --seed 1 "$@" 2>/dev/null)
 status=$?
 echo "$out" | grep -E '^(event|script)'
 ((status == 0)) || fail "no goal within $limit updates (exit $status)"
