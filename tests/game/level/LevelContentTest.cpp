@@ -81,6 +81,7 @@ TEST_P(LevelContentTest, LoadsQuietlyAndRunsAMinuteInBounds) {
 INSTANTIATE_TEST_SUITE_P(OurLevels, LevelContentTest,
                          testing::Values("Foothold", "Stilts", "Ravine", "MOM", "Switchback", "Kettle", "Chimney",
                                          "Sluice", "Hourglass", "Lighthouse", "Beacon",
-                                         "ObservatoryObservationStation", "EconomicDivide"));
+                                         "ObservatoryObservationStation", "EconomicDivide", "HelloWorld",
+                                         "BulletinBoardSystem", "Foundry"));
 
 }  // namespace
