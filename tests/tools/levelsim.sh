@@ -105,8 +105,10 @@ undo)
     tail -1 "$HOME/out" | grep -q " attached=$before timebugs=0$" || fail "the level moved on from the undo"
     ;;
 solution)
-    level=$3 script=$4 limit=$5
-    out=$("$sim" "$level" --script "$script" --until-goal "$limit" --seed 1 2>/dev/null)
+    level=$3 script=$4 limit=$5 pointers=${6:-}
+    # A sixth argument, "--direct-pointers", plays the script through the
+    # level's own pick-up and let-go instead of the game's controller.
+    out=$("$sim" "$level" --script "$script" --until-goal "$limit" --seed 1 $pointers 2>/dev/null)
     status=$?
     echo "$out" | grep -E '^(event|script|pointer [0-9]: released)'
     echo "$out" | grep '^update ' | tail -1

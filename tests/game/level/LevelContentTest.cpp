@@ -83,6 +83,6 @@ INSTANTIATE_TEST_SUITE_P(OurLevels, LevelContentTest,
                          testing::Values("Foothold", "Stilts", "Ravine", "MOM", "Switchback", "Kettle", "Chimney",
                                          "Sluice", "Hourglass", "Lighthouse", "Beacon",
                                          "ObservatoryObservationStation", "EconomicDivide",
-                                         "Deliverance"));
+                                         "Deliverance", "HelloWorld", "BulletinBoardSystem", "Foundry"));
 
 }  // namespace
