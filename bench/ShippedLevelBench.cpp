@@ -1,10 +1,15 @@
 // One update of each of our levels in the state its scripted solution leaves
 // it in: the solution is played headless until the level's goal is met, then
-// the level's update (its tick with its scene's tick and world step, and the
-// end tests) is timed. Every level must stay within 2 ms an update.
+// the level's update (its tick with its scene's tick, world step and end
+// tests) is timed over 3000 updates: the mean is the case's time, the
+// longest single update a counter. Every level must stay within 2 ms an update.
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -25,6 +30,7 @@
 namespace {
 
 const int kGoalLimit = 8000;
+const int kTimedUpdates = 3000;
 
 // The island levels, in island order, that have a scripted solution.
 std::vector<std::string> solvedLevels() {
@@ -62,7 +68,17 @@ private:
     int saved = -1;
 };
 
-void BM_SolvedLevelUpdate(benchmark::State& state, const std::string& id) {
+struct Timing {
+    int solved = 0;
+    double meanSeconds = 0.0;
+    double maxSeconds = 0.0;
+    int balls = 0;
+    int strands = 0;
+};
+
+// Plays the solution to the goal, then times kTimedUpdates level updates.
+Timing solveAndTime(const std::string& id) {
+    Timing timing;
     ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
     Dez::SDL2SoundPlayer mixer(16, 1024);
     env.resources().parseResourceFile("properties/resources.xml", nullptr);
@@ -76,37 +92,75 @@ void BM_SolvedLevelUpdate(benchmark::State& state, const std::string& id) {
         options.untilGoal = kGoalLimit;
         options.seed = 1;
         auto sandbox = std::make_unique<LevelSandbox>(options);
-        bool solved = false;
         {
             QuietOutput quiet;
             if (sandbox->start()) {
                 while (!sandbox->finished()) sandbox->update();
-                solved = sandbox->outcome() == 0;
+                timing.solved = sandbox->outcome() == 0;
             }
         }
-        if (!solved) {
-            state.SkipWithError("the solution does not reach the goal");
-        } else {
+        if (timing.solved) {
             LevelModel* level = sandbox->getLevel();
-            for (auto _ : state) {
+            double total = 0.0;
+            for (int i = 0; i < kTimedUpdates; ++i) {
+                const auto start = std::chrono::steady_clock::now();
                 rez->countUpdate();
                 MubBall::cacheTickGameTime();
                 Particle::cacheTickGameTime();
-                level->tick();
-                level->checkEndOfLevel();
-                level->checkIfPlayerIsStranded();
+                level->tick();  // with its own end and stranded tests
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                total += took;
+                timing.maxSeconds = std::max(timing.maxSeconds, took);
             }
-            state.counters["balls"] = level->getMubBallCount();
-            state.counters["strands"] = level->getMubStrandCount();
+            timing.meanSeconds = total / kTimedUpdates;
+            timing.balls = level->getMubBallCount();
+            timing.strands = level->getMubStrandCount();
         }
     }
     Rez::destroy();
+    return timing;
+}
+
+// Each level runs in a child process of its own, as the game runs one game
+// object per process: the game's statics would otherwise carry one level's
+// play into the next.
+void BM_SolvedLevelUpdate(benchmark::State& state, const std::string& id) {
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const Timing timing = solveAndTime(id);
+            const ssize_t written = write(fds[1], &timing, sizeof timing);
+            _exit(written == ssize_t(sizeof timing) ? 0 : 1);
+        }
+        close(fds[1]);
+        Timing timing;
+        const ssize_t got = child > 0 ? read(fds[0], &timing, sizeof timing) : -1;
+        close(fds[0]);
+        if (child > 0) waitpid(child, nullptr, 0);
+        if (got != ssize_t(sizeof timing) || !timing.solved) {
+            state.SkipWithError("the solution does not reach the goal");
+            return;
+        }
+        state.SetIterationTime(timing.meanSeconds);
+        state.counters["max_us"] = timing.maxSeconds * 1e6;
+        state.counters["balls"] = timing.balls;
+        state.counters["strands"] = timing.strands;
+    }
 }
 
 // Registered before main runs, one case per solved level.
 const bool kRegistered = [] {
     for (const std::string& id : solvedLevels()) {
         benchmark::RegisterBenchmark(("BM_SolvedLevelUpdate/" + id).c_str(), BM_SolvedLevelUpdate, id)
+            ->Iterations(1)
+            ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
     return true;
