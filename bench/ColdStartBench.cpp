@@ -93,6 +93,8 @@ void BM_ColdStartToWorldMap(benchmark::State& state) {
     for (auto _ : state) {
         // A fresh home each time: a first start with no save file.
         const std::string home = std::string(folder) + "/" + std::to_string(runs);
+        std::error_code made;
+        std::filesystem::create_directories(home, made);
         const StartTimes times = startOnce(home);
         if (times.gameLoaded < 0) {
             state.SkipWithError("the game did not finish loading within 30 s");
