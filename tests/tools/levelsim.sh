@@ -9,6 +9,8 @@
 #            continue button once and lays the tank out at that size.
 #   solution LEVEL SCRIPT N: the level's scripted solution reaches a goal within N updates.
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
+#   ocd LEVEL SCRIPT N: the script reaches the level's goal and then its island
+#            entry's harder goal (balls, moves or time) within N updates.
 #   rest LEVEL N: left alone for N updates, the level's own structure keeps every
 #            strand and its height, no ball dies or goes bad, and no goal is met.
 #   script:  the same seed gives the same output; a script line it cannot read stops it;
@@ -155,6 +157,16 @@ script)
     [[ $held == *" drag=-1 "* ]] || fail "a press got through switched-off buttons: $held"
     held=$("$sim" Foothold --commands "$off" --updates 230 --direct-pointers 2>/dev/null | grep '^pointer 0 ' | tail -1)
     [[ $held != *" drag=-1 "* ]] || fail "the direct pointers picked nothing up: $held"
+    ;;
+ocd)
+    level=$3 script=$4 limit=$5
+    out=$("$sim" "$level" --script "$script" --until-goal "$limit" --ocd --seed 1 2>/dev/null)
+    status=$?
+    echo "$out" | grep -E '^(event [0-9]*: goal|ocd )'
+    echo "$out" | grep '^update ' | tail -1
+    ((status == 0)) || fail "no goal and harder goal within $limit updates (exit $status)"
+    echo "$out" | grep -q '^event [0-9]*: goal met ' || fail "no goal line"
+    echo "$out" | grep -q "^ocd $level: .* goal=[a-z]*,[0-9]* met$" || fail "no harder goal met"
     ;;
 *)
     fail "unknown mode $mode"

@@ -98,13 +98,15 @@ void LevelSandbox::playWithUndo() {
 }
 
 bool LevelSandbox::finished() const {
-    return done >= options.updates || (options.untilGoal > 0 && watch && watch->goalMet());
+    const bool goal = options.untilGoal > 0 && watch && watch->goalMet();
+    return done >= options.updates || (goal && (!options.ocd || ocdReached));
 }
 
 int LevelSandbox::outcome() const {
     if (hasNaN()) return 3;
     if (script && script->failed()) return 5;
     if (options.untilGoal > 0 && !(watch && watch->goalMet())) return 4;
+    if (options.ocd && !ocdReached) return 6;
     return 0;
 }
 
@@ -187,6 +189,8 @@ void LevelSandbox::update() {
     ++done;
     followUndo();
     if (watch) watch->afterUpdate(done);
+    if (options.ocd && watch && watch->goalMet() && !ocdReached) ocdReached = ocdMet();
+    if (options.ocd && finished()) reportOcd();
     if (options.pixels) printPixelsAfterOpening();
     if ((options.every > 0 && done % options.every == 0) || finished()) report();
 }

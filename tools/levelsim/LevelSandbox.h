@@ -41,6 +41,9 @@ public:
         // Print the script's points as surface pixels through the camera as
         // it stands once the opening flight is over.
         bool pixels = false;
+        // With untilGoal: after the goal, play on until the island entry's
+        // harder goal is met by the result as the level would record it now.
+        bool ocd = false;
     };
 
     explicit LevelSandbox(const Options& options);
@@ -77,6 +80,9 @@ private:
     // its pointers and the watch follow it.
     void followUndo();
     void playWithUndo();
+    // The harder goal judged on the result so far; prints it once when met.
+    bool ocdMet();
+    void reportOcd() const;
 
     Options options;
     LevelModel* level = nullptr;
@@ -87,6 +93,7 @@ private:
     // The application clock moves one update period per update (headless).
     bool clockRuns = false;
     int firstUndoUpdate = -1;
+    bool ocdReached = false;
     std::unique_ptr<ScriptPointers> pointers;
     std::unique_ptr<LevelScript> script;
     std::unique_ptr<LevelWatch> watch;

@@ -3,7 +3,7 @@
 //
 //   kezmire_levelsim [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X]
 //                    [--drop N] [--drop-type T] [--updates N] [--every K] [--seed S]
-//                    [--script FILE] [--commands LINES] [--until-goal N] [--direct-pointers] [--pixels]
+//                    [--script FILE] [--commands LINES] [--until-goal N [--ocd]] [--direct-pointers] [--pixels]
 //                    [--png FILE [--camera X Y]] [--data DIR]
 //                    [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]
 //
@@ -21,7 +21,11 @@
 // what each pointer hovers and holds; event lines tell of the exit opening or
 // closing, captures, tank entries and goals met. With --until-goal N the run
 // stops at the first goal met and exits 0, or exits 4 when none is met within
-// N updates. A NaN in a ball exits 3, a script command that fails 5. The
+// N updates. With --ocd it plays on after the goal until the island entry's
+// harder goal is met by the result so far (balls collected, moves, seconds
+// since the level was entered), prints "ocd <level>: balls=B moves=M time=T
+// goal=<kind>,<n> met|unmet" and exits 6 when it was not met within N
+// updates. A NaN in a ball exits 3, a script command that fails 5. The
 // script's pointers are mice of the environment whose events the game's
 // controller queues and replays, as a player's clicks; --direct-pointers has
 // them call the level's pick-up and let-go operations directly instead.
@@ -125,6 +129,8 @@ bool parse(int argc, char** argv, Settings& s) {
         } else if (arg == "--until-goal" && hasValue) {
             s.sandbox.untilGoal = number();
             if (s.sandbox.untilGoal <= 0) return false;
+        } else if (arg == "--ocd") {
+            s.sandbox.ocd = true;
         } else if (arg == "--pixels") {
             s.sandbox.pixels = true;
         } else if (arg == "--direct-pointers") {
@@ -145,7 +151,8 @@ bool parse(int argc, char** argv, Settings& s) {
             return false;
         }
     }
-    return s.sandbox.updates >= 0 && s.sandbox.lattice >= 0 && s.sandbox.drop >= 0;
+    return s.sandbox.updates >= 0 && s.sandbox.lattice >= 0 && s.sandbox.drop >= 0 &&
+           (!s.sandbox.ocd || s.sandbox.untilGoal > 0);
 }
 
 void loadGameResources(Dez::ResourceManager* resources) {
@@ -255,7 +262,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [<level id>] [--lattice N] [--rows R] [--type T] [--anchor T] [--left X] [--drop N]\n"
                      "       [--drop-type T] [--updates N] [--every K] [--seed S] [--script FILE]\n"
-                     "       [--commands LINES] [--until-goal N] [--direct-pointers] [--pixels]\n"
+                     "       [--commands LINES] [--until-goal N [--ocd]] [--direct-pointers] [--pixels]\n"
                      "       [--png FILE [--camera X Y]] [--data DIR]\n"
                      "       [--window [--shot U:FILE]... [--frames] [--opening] [--drag FROM:TO]]\n",
                      argv[0]);
