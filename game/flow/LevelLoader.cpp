@@ -31,6 +31,9 @@ bool LevelLoader::tick() {
     Rez* rez = Rez::instance();
     LevelModel* level = rez->loadLevel(levelId, slot, skipCameraAnim);
     if (level && (levelId == "Route99" || levelId == "MightyBlimp")) placeCornerButton(level, "exit");
+    // The moon levels have no menu: their way out sits in the corner. The
+    // corporation level lays its own button out at every refresh.
+    if (level && (levelId == "cotm" || levelId == "cotmd")) placeCornerButton(level, "zoomout");
     MoviePlayer::tick();
     // Registered and gone again before anything is drawn.
     rez->model->removeMoviePlayer(this);

@@ -62,6 +62,9 @@ TEST_P(LevelContentTest, LoadsQuietlyAndRunsAMinuteInBounds) {
         // resource list that this fixture does not load.
         if (line.find("playing level") != std::string::npos) continue;
         if (line.find("image with id IMAGE_GLOBAL_") != std::string::npos) continue;
+        // The moon levels build the player's tower into themselves; this
+        // fixture plays with no player.
+        if (line.find("without a current profile: no tower to build") != std::string::npos) continue;
         ADD_FAILURE() << line;
     }
     ASSERT_GT(level->getMubBallCount(), 0);
@@ -83,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(OurLevels, LevelContentTest,
                          testing::Values("Foothold", "Stilts", "Ravine", "MOM", "Switchback", "Kettle", "Chimney",
                                          "Sluice", "Hourglass", "Lighthouse", "Beacon",
                                          "ObservatoryObservationStation", "EconomicDivide",
-                                         "Deliverance", "HelloWorld", "BulletinBoardSystem", "Foundry"));
+                                         "Deliverance", "HelloWorld", "BulletinBoardSystem", "Foundry",
+                                         "Route99", "cotm", "cotmd"));
 
 }  // namespace
