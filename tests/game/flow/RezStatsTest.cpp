@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Messenger.h"
 #include "game/balls/MubBall.h"
 #include "game/online/HttpRequestGetKezcStats.h"
 #include "game/online/HttpRequestSetKezcStat.h"
@@ -141,6 +142,23 @@ TEST_F(RezStatsTest, TowerUploadsWaitThirtySecondsAndAHeightChangeOfOneUnlessFor
     env.setTime(141.0f);
     rez->sendSetKezcStat(true);
     EXPECT_EQ(3u, sentOfKind("SetKezcStat").size());
+}
+
+TEST_F(RezStatsTest, LeavingByZoomoutOrExitUploadsAtOnceAndStoresTheTower) {
+    for (const char* message : {"zoomout", "exit"}) {
+        SCOPED_TRACE(message);
+        PlayerProfile* profile = makeProfile(true, "key1");
+        env.setTime(100.0f);
+        LevelModel* level = playCorp("kezc", triangle(300.0f));
+        ASSERT_NE(nullptr, level);
+        updates(1);
+        net().clear();
+        env.setTime(101.0f);
+        RozAva::Messenger::instance()->sendMessage(message, nullptr, nullptr);
+        EXPECT_EQ(1u, sentOfKind("SetKezcStat").size());
+        EXPECT_EQ(level->deconstitute(), profile->getTower());
+        PlayerProfileFactory::instance()->deletePlayerProfile(0);
+    }
 }
 
 TEST_F(RezStatsTest, NoUploadOutsideTheCorporationLevelOrWithoutAKey) {
