@@ -7,7 +7,9 @@
 #include "game/balls/MubBall.h"
 
 void MubBallRenderer::render(Dez::Graphics* g, Dez::Camera* camera, ZezuZod::Body* body) {
-    if (!image) image = Dez::Environment::getImage("IMAGE_MUB_BALL");
+    // Looked up each time: the resource manager that holds it can be replaced
+    // while the one renderer lives on.
+    Dez::Image* image = Dez::Environment::getImage("IMAGE_MUB_BALL");
     auto* ball = dynamic_cast<MubBall*>(body);
     if (!image || !ball || image->getWidth() <= 0 || image->getHeight() <= 0) return;
     const float diameter = 2.0f * ball->getRadius() * camera->getZoom();

@@ -5,6 +5,7 @@
 #include <ode/ode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -180,6 +181,31 @@ TEST_F(TankSceneTest, TheButtonHangsFromItsChainAndTheLevelCheers) {
     // The held scene went back to the factory; its clone was given back.
     EXPECT_EQ(SceneFactory::instance()->getRefCount("EOL"), 0);
 }
+
+// The chain hangs from above the screen's top edge: it must be long enough
+// for the button to swing into view, where the player can press it.
+class TankDropTest : public TankSceneTest, public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TankDropTest, TheDroppedContinueButtonComesToRestOnScreen) {
+    const int width = GetParam().first;
+    const int height = GetParam().second;
+    play(width, height);
+    rez->dropContinueButton();
+    updates(600);
+    auto* button = dynamic_cast<Dez::ButtonGizmo*>(tank->getObjectById("continue_button"));
+    ASSERT_NE(button, nullptr);
+    const RozAva::Vector2 at = tank->getCamera()->worldToScreen(button->getPosition(), 0.0f);
+    EXPECT_GT(at.y, 0.1f * height);
+    EXPECT_LT(at.y, 0.6f * height);
+    EXPECT_GT(at.x, 0.5f * width);
+    EXPECT_LT(at.x, 0.97f * width);
+    // Upright, give or take a little swing.
+    EXPECT_NEAR(std::remainder(button->getRotation(), 2.0 * M_PI), 0.0, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TankDropTest,
+                         testing::Values(std::make_pair(1280, 720), std::make_pair(800, 600),
+                                         std::make_pair(1920, 1080)));
 
 TEST_F(TankSceneTest, MissingPartsAreLoggedAndPassedOver) {
     play(800, 600,

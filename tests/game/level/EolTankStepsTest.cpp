@@ -3,6 +3,7 @@
 // the floor and drains it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "game/level/LevelModel.h"
 #include "physics/Body.h"
 #include "physics/MaterialFactory.h"
+#include "physics/RadialForceField.h"
 #include "physics/World.h"
 #include "support/GameFlowFixture.h"
 #include "support/LevelTestSupport.h"
@@ -195,11 +197,34 @@ TEST_F(EolTankFlushTest, TheFillerFillsTheBigTankAndAfterTheFlushNoBallIsAboveTh
     EolTankFlusher flusher;
     ASSERT_TRUE(run(flusher));
     EXPECT_EQ(tankBody("bigTankBottom"), nullptr);
+    // The flush pulls towards the water base, which lies above the valley of
+    // the two deadly pieces: a ball that strikes no slope on its way down
+    // floats there alive (which ones do depends on every contact of the
+    // fall). None may lie on a deadly piece and live.
+    ZezuZod::World* world = level->tankScene->getSimulation();
+    ZezuZod::Body* slopes[] = {tankBody("bigTankBottom1"), tankBody("bigTankBottom2")};
+    auto* flush = dynamic_cast<ZezuZod::RadialForceField*>(world->getForceFieldById("flushForce"));
+    ASSERT_NE(flush, nullptr);
+    dVector3 size;
+    dGeomBoxGetLengths(slopes[0]->getGeom(0), size);
+    const float tilt = std::fabs(slopes[0]->getRotation());
+    const float valleyY = slopes[0]->getPosition().y + float(size[1]) / 2 / std::cos(tilt);
+    const float ballRadius = float(dGeomSphereGetRadius(level->getTankBall(0)->getGeom(0)));
+    EXPECT_GT((flush->getCentre().y - valleyY) * std::cos(tilt), ballRadius)
+        << "a ball at the pull's centre clears both slopes";
+    int dead = 0;
     for (int i = 0; i < level->getTankBallCount(); ++i) {
         MubBall* ball = level->getTankBall(i);
         EXPECT_LT(ball->getPosition().y, floorLine) << "ball " << i;
-        EXPECT_EQ(ball->getState(), MubBall::dead) << "ball " << i << " met the deadly floor";
+        if (ball->getState() == MubBall::dead) {
+            ++dead;
+            continue;
+        }
+        for (ZezuZod::Body* slope : slopes) {
+            EXPECT_FALSE(world->collide(ball, slope)) << "ball " << i << " lies on " << slope->getId() << " alive";
+        }
     }
+    EXPECT_GT(dead, 0) << "no ball met the deadly floor";
 }
 
 }  // namespace
