@@ -230,15 +230,17 @@ colour_count() {
 }
 # click_flush PNG DONE SECONDS: clicks the tank's flush button at (960, 540)
 # while it shows there (blue, lighter under the pointer) until the check DONE
-# holds; the mouse is off while the end movies play, so early clicks are lost.
+# holds (DONE takes its own screenshot); the mouse is off while the end movies
+# play, so early clicks are lost.
 click_flush() {
   local deadline=$((SECONDS + $3)) n
   xdotool mousemove 960 540
   while ((SECONDS < deadline)); do
     shot "$1"
     "$2" && return 0
-    n=$(($(colour_count "$1" "#3f6fa8" 140 80 890 500) + $(colour_count "$1" "#5b8fd0" 140 80 890 500)))
-    if ((n > 1000)); then
+    # Its lower part, beside the drop, below the statistics panel.
+    n=$(($(colour_count "$1" "#3f6fa8" 340 60 790 560) + $(colour_count "$1" "#5b8fd0" 340 60 790 560)))
+    if ((n > 3000)); then
       xdotool mousemove 960 540 click 1
       echo "flush clicked at ${SECONDS} s"
     fi
