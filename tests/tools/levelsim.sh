@@ -11,6 +11,8 @@
 #   control SCRIPT N: a script that must not reach Foothold's goal within N updates.
 #   ocd LEVEL SCRIPT N: the script reaches the level's goal and then its island
 #            entry's harder goal (balls, moves or time) within N updates.
+#   pace LEVEL SCRIPT GAP N: the scripted solution played at a player's pace, each
+#            move GAP updates after the one before, still reaches a goal within N.
 #   rest LEVEL N: left alone for N updates, the level's own structure keeps every
 #            strand and its height, no ball dies or goes bad, and no goal is met.
 #   script:  the same seed gives the same output; a script line it cannot read stops it;
@@ -116,6 +118,14 @@ solution)
     echo "$out" | grep '^update ' | tail -1
     ((status == 0)) || fail "no goal within $limit updates (exit $status)"
     echo "$out" | grep -q '^event [0-9]*: goal met ' || fail "no goal line"
+    ;;
+pace)
+    level=$3 script=$4 gap=$5 limit=$6
+    awk -v gap="$gap" '/^[0-9]/ { if ($2 == "grab") moves++; $1 += moves * gap } { print }' "$script" >"$HOME/paced.txt"
+    out=$("$sim" "$level" --script "$HOME/paced.txt" --until-goal "$limit" --seed 1 2>/dev/null)
+    status=$?
+    echo "$out" | grep '^update ' | tail -1
+    ((status == 0)) || fail "no goal within $limit updates at one move every $gap updates (exit $status)"
     ;;
 control)
     script=$3 limit=$4

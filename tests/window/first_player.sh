@@ -14,6 +14,7 @@ if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
 [ -n "${TRACE:-}" ] && set -x
 dump=$build/kezmire_profiledump
 [ -x "$dump" ] || fail "no profile dump tool at $dump"
@@ -24,35 +25,11 @@ show_logs() {
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
 }
 
-shot=$work/shot.png
-snap() { import -window root "$shot"; }
-# rgb X Y: the pixel of the last screenshot, as "r g b".
-rgb() { pixel "$shot" "$1" "$2"; }
 # lit X Y W H: the share of the box's pixels (last screenshot) that are nearly white.
 lit() { convert "$shot" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold 85% -format "%[fx:mean]" info:; }
 above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
 below() { awk -v v="$1" -v hi="$2" 'BEGIN { exit !(v < hi) }'; }
 
-# The screens, each told by a few pixels of the game's own art.
-world_map() {  # the sea, and the green "Change player" button at the bottom right
-  local r g b
-  read -r r g b <<<"$(rgb 400 300)"
-  [ "$b" -gt 150 ] && [ "$r" -lt 90 ] || return 1
-  read -r r g b <<<"$(rgb 900 440)"
-  [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] && [ "$r" -lt 110 ]
-}
-name_dialog() {  # the light name field in the middle of the darkened screen
-  local r g b
-  read -r r g b <<<"$(rgb 640 360)"
-  [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 170 ] || return 1
-  read -r r g b <<<"$(rgb 100 100)"
-  [ $((r + g + b)) -lt 40 ]
-}
-island_map() {  # the island's grass right of the middle
-  local r g b
-  read -r r g b <<<"$(rgb 900 200)"
-  [ "$g" -gt 150 ] && [ "$r" -lt 150 ] && [ "$b" -lt 130 ]
-}
 # The player selection: slot 0 holds a short name ("Ann") beside its delete
 # button; slot 1 is empty and shows the new-player text across its button.
 selection_with_ann() {
@@ -65,16 +42,6 @@ selection_with_ann() {
   read -r r g b <<<"$(rgb 1030 400)"
   [ "$r" -lt 120 ] || { reason="a delete button beside the empty slot 1 ($r $g $b)"; return 1; }
 }
-# until_shows CHECK SECONDS: screenshots until CHECK holds.
-until_shows() {
-  local check=$1 start=$SECONDS
-  while [ $((SECONDS - start)) -lt "$2" ]; do
-    snap && "$check" && return 0
-    sleep 0.3
-  done
-  return 1
-}
-
 "$exe" >"$work/game.log" 2>&1 &
 game=$!
 viewer=$game
@@ -85,12 +52,7 @@ until_shows world_map 90 || die "the world map never showed"
 # Island 1 lies at (-520, -220) on the world map: at the bottom left, around
 # (16, 624) on this screen. Clicks during the end of the start movies may not
 # reach it, so it is clicked until the dialog shows.
-asked=
-for _ in $(seq 1 6); do
-  xdotool mousemove 60 640 click 1
-  until_shows name_dialog 10 && { asked=1; break; }
-done
-[ -n "$asked" ] || die "no name dialog after clicks on island 1"
+click_until 60 640 name_dialog 6 10 || die "no name dialog after clicks on island 1"
 cp "$shot" "$work/name_dialog.png"
 
 # Away from the screen's edges, the pointer does not pan the island map.

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Island 1's first level played from its island map to its end in the real
+# program under Xvfb at 1280 x 720, full screen, with the mouse (xdotool):
+#   - "profile" (the default): a save file holds Ann's profile with island 1
+#     open and nothing complete; a click on island 1 opens its map;
+#   - "firstrun": no save file at all; after the start movies a click on
+#     island 1 asks for a name, "Ann" and OK open the island's map after the
+#     season card.
+# Then a click on the first level's button plays it ("playing level
+# 'Foothold'"); its scripted solution is played with the mouse; the dropped
+# continue button, found by its colour, starts the end movies; a click on the
+# tank's flush button at (960, 540) leads back to the island map, where the
+# fuse has opened the next level's button; the log has the level's result
+# once, and after SIGTERM the save file holds it, with Ann current.
+#   first_level_walk.sh <kezmire> <build folder> [profile|firstrun]
+set -u
+exe=$1
+build=$2
+mode=${3:-profile}
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/lib/common.bash"
+source "$here/lib/viewer.bash"
+source "$here/lib/screens.bash"
+source "$here/lib/play.bash"
+[ -n "${TRACE:-}" ] && set -x
+dump=$build/kezmire_profiledump
+[ -x "$dump" ] || fail "no profile dump tool at $dump"
+die() {
+  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
+  echo "--- last log lines"
+  grep -v 'fps=' "$log" 2>/dev/null | tail -40
+  # KEEP=<folder> keeps the screenshots and the log of a failed run.
+  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$work"/*.log "$KEEP"/
+  fail "$mode: $*"
+}
+
+foothold_targets "$build/kezmire_levelsim" "$(cd "$here/../solutions" && pwd)/Foothold.txt"
+case $mode in
+  profile)
+    mkdir -p "$HOME/.Kezmire"
+    cp "$here/../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat" ;;
+  firstrun) ;;
+  *) fail "unknown mode $mode" ;;
+esac
+
+KEZMIRE_DEBUG_LOG=1 "$exe" >"$log" 2>&1 &
+game=$!
+wait_for "loading game complete" 1 180 || die "the game never finished loading"
+# The start movies play over the world map first.
+until_shows world_map 180 || die "the world map never showed"
+
+# Island 1 lies at (-520, -220) on the world map: at the bottom left of this
+# screen, its bright grass (the shut islands are dull) at (60, 640). Clicks
+# during the end of the start movies may be lost, so it is clicked until the
+# next screen shows.
+island1() {
+  local r g b
+  read -r r g b <<<"$(rgb 60 640)"
+  ((g > 140 && g > r + 40 && g > b + 40))
+}
+until_shows island1 30 || die "no island 1 at (60, 640): $(rgb 60 640)"
+cp "$shot" "$work/world.png"
+if [ "$mode" = firstrun ]; then
+  click_until 60 640 name_dialog 8 15 || die "no name dialog after clicks on island 1"
+  # Away from the screen's edges, the pointer does not pan the island map.
+  xdotool mousemove 640 450
+  xdotool type --delay 80 'Ann'
+  sleep 1
+  snap
+  cp "$shot" "$work/name.png"
+  # OK sits below the right of the name field, at (W / 2 + 200, H / 2 + 85) of
+  # the game's 1600 x 900 surface, which the full screen shows at 0.8: a green
+  # button at (800, 428).
+  read -r r g b <<<"$(rgb 800 428)"
+  ((g > r + 25 && g > b + 25)) || die "no green OK button at (800, 428): $r $g $b"
+  not_asked() { ! name_dialog; }
+  click_until 800 428 not_asked 4 10 || die "the name dialog stayed after clicks on OK"
+else
+  click_until 60 640 island_map 8 30 || die "island 1's map never showed"
+fi
+until_shows island_map 180 || die "island 1's map never showed"
+
+# The first level's button: the only yellow face on the map.
+buttons=()
+for _ in $(seq 1 60); do
+  snap
+  mapfile -t buttons < <(level_buttons "$shot")
+  ((${#buttons[@]} == 1)) && break
+  sleep 1
+done
+cp "$shot" "$work/island_before.png"
+((${#buttons[@]} == 1)) || die "want one level button on the island map, found ${#buttons[@]}: ${buttons[*]}"
+read -r bx by <<<"${buttons[0]}"
+for _ in $(seq 1 6); do
+  xdotool mousemove "$bx" "$by"
+  sleep 1
+  xdotool click 1
+  wait_for "playing level 'Foothold'" 1 60 && break
+done
+wait_for "playing level 'Foothold'" 1 1 || die "no level played after clicks on its button at $bx $by"
+# The button lies in the panning margin: the pointer leaves it before the
+# opening flight ends, so the camera stays where the flight leaves it.
+xdotool mousemove 640 360
+
+wait_opening_over || die "the letterbox never lifted"
+reason=""
+play_foothold || die "$reason"
+wait_for "scale=" 1 300 || die "the continue button never dropped"
+click_continue "$work/button.png" || die "no click on the continue button was taken"
+wait_for "finished level 'Foothold'" 1 60 || die "no result line after continue"
+
+# The end movies play; the flush button then takes the click.
+island_shown() { snap && island_map; }
+click_flush "$work/flush.png" island_shown 300 || die "no island map after the flush"
+# The fuse burns to the next level's button, which then shows.
+for _ in $(seq 1 120); do
+  snap
+  mapfile -t buttons < <(level_buttons "$shot")
+  ((${#buttons[@]} == 2)) && break
+  sleep 1
+done
+cp "$shot" "$work/island_after.png"
+((${#buttons[@]} == 2)) || die "want two level buttons on the island map after the level, found ${#buttons[@]}: ${buttons[*]}"
+echo "level buttons after the level: ${buttons[*]}"
+(($(count "finished level 'Foothold'") == 1)) || die "the result line shows $(count "finished level 'Foothold'") times"
+result=$(grep -o "finished level 'Foothold': balls=[0-9]*, moves=[0-9]*, time=[0-9]*" "$log")
+echo "$result"
+
+kill -TERM "$game"
+wait "$game"
+rc=$?
+game=""
+((rc == 0)) || die "exit status $rc after SIGTERM"
+saved=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "no readable save file: $saved"
+grep -qx 'mrpp: 0' <<<"$saved" || fail "slot 0 is not the current one: $saved"
+ann=$(sed -n '/^profile_0:/,/^profile_1/p' <<<"$saved")
+grep -qx '  name: Ann' <<<"$ann" || fail "profile_0 is not Ann: $saved"
+read -r balls moves time < <(sed -n 's/^  completed: Foothold balls=\([0-9]*\) moves=\([0-9]*\) time=\([0-9]*\)$/\1 \2 \3/p' <<<"$ann")
+[ -n "${balls:-}" ] || fail "Foothold is not complete in the profile: $saved"
+((balls >= 4 && moves >= 1 && time > 0)) || fail "Foothold's result: balls=$balls moves=$moves time=$time"
+# The log rounds the seconds, the profile keeps whole ones.
+read -r lballs lmoves ltime < <(sed 's/.*balls=\([0-9]*\), moves=\([0-9]*\), time=\([0-9]*\)/\1 \2 \3/' <<<"$result")
+((lballs == balls && lmoves == moves && ltime - time >= 0 && ltime - time <= 1)) ||
+  fail "the profile holds balls=$balls moves=$moves time=$time, the log: $result"
+grep -qx '  island1: Foothold Stilts' <<<"$ann" || fail "island 1 after the level: $(grep island1 <<<"$ann")"
+rates
+echo PASS

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# "kezmire Foothold" played to its end with the real mouse (xdotool) under
+# Xvfb at 1280 x 720, full screen, without the frame buffer object. The moves
+# are those of the level's scripted solution: levelsim turns each let-go
+# point into a window pixel through the camera as it stands after the
+# opening flight. Builders wander, so each pick-up looks for a free builder
+# in a screenshot and clicks on it.
+#   - a mid-play screenshot shows the cursor at the pointer;
+#   - every pick-up captures an undo point and every let-go keeps it;
+#   - the tank is laid out ("scale=1.20 ...") when the continue button drops;
+#   - a click on the button, found by its colour, ends this command-line
+#     play with status 0.
+#   foothold_play.sh <kezmire> <build folder>
+set -u
+exe=$1
+build=$2
+if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+fi
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/lib/common.bash"
+source "$here/lib/play.bash"
+[ -n "${TRACE:-}" ] && set -x
+die() {
+  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
+  echo "--- last log lines"
+  grep -v 'fps=' "$log" 2>/dev/null | tail -40
+  # KEEP=<folder> keeps the screenshots and the log of a failed run.
+  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$work"/*.log "$KEEP"/
+  fail "$*"
+}
+
+foothold_targets "$build/kezmire_levelsim" "$(cd "$here/../solutions" && pwd)/Foothold.txt"
+
+mkdir -p "$HOME/.Kezmire"
+printf '10,fullscreen4,true0.' >"$HOME/.Kezmire/pers3.dat"
+cat >"$HOME/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="screen_width" value="1280"/>
+  <setting name="screen_height" value="720"/>
+  <setting name="use_fbo" value="0"/>
+</config>
+CONFIG
+
+KEZMIRE_DEBUG_LOG=1 "$exe" Foothold >"$log" 2>&1 &
+game=$!
+wait_for "playing level 'Foothold'" 1 180 || die "the level was never played"
+wait_opening_over || die "the letterbox never lifted"
+check_cursor || die "no cursor at the pointer"
+reason=""
+play_foothold || die "$reason"
+
+# Four builders climb into the exit; then the continue button drops.
+wait_for "scale=1.20" 1 300 || die "the continue button never dropped"
+grep -m1 "scale=1.20" "$log"
+click_continue "$work/button.png" || die "no click on the continue button was taken"
+# A command-line play ends on continue, shutting down cleanly.
+for _ in $(seq 1 600); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$game" 2>/dev/null && die "the game still runs a while after continue"
+wait "$game"
+rc=$?
+game=""
+((rc == 0)) || die "exit status $rc after continue"
+
+((captures = $(count "++++++++ capturing undo point"), keeps = $(count ">>>>>>>> keeping undo point")))
+echo "undo points: $captures captured, $keeps kept"
+rates
+echo PASS

@@ -1,0 +1,258 @@
+# Sourced after common.bash by the window tests that play a level with the
+# real mouse (xdotool) in the game running as $game with its log in $log: log
+# waits, screenshot pixels, the continue button found by its colour and
+# "Foothold" played by its scripted solution. A busy machine gives few frames
+# a second, so every wait is on a log line or on pixels, with generous limits.
+
+game=""
+log=$work/game.log
+trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; rm -rf "$work"' EXIT
+
+# count TEXT: how many log lines hold TEXT.
+count() {
+  local n
+  n=$(grep -cF -- "$1" "$log" 2>/dev/null)
+  echo "${n:-0}"
+}
+# wait_for TEXT N SECONDS: until the log holds TEXT at least N times (false
+# when the time runs out or the game has ended).
+wait_for() {
+  local deadline=$((SECONDS + $3))
+  while ((SECONDS < deadline)); do
+    (($(count "$1") >= $2)) && return 0
+    kill -0 "$game" 2>/dev/null || { (($(count "$1") >= $2)); return; }
+    sleep 0.2
+  done
+  return 1
+}
+shot() { import -window root "$1"; }
+# brightness PNG X Y: red + green + blue of one pixel, 0-765.
+brightness() { convert "$1" -format "%[fx:int(255*(p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b)+0.5)]" info:; }
+
+# The continue button's fill, a colour nothing else on the screen has.
+continue_colour="#12e6c8"
+# find_colour PNG COLOUR: the middle of the pixels of COLOUR (a little fuzz
+# for the edges' blending) as "x y", when there are at least 300 of them.
+find_colour() {
+  local n
+  n=$(convert "$1" -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray \
+    -format "%[fx:int(mean*w*h+0.5)]" info:)
+  ((n >= 300)) || return 1
+  convert "$1" -fuzz 6% -fill black +opaque "$2" -trim -format "%w %h %X %Y" info: 2>/dev/null |
+    tr -d '+' | awk '{ print int($3 + $1 / 2), int($4 + $2 / 2) }'
+}
+# settled_button PNG COLOUR SECONDS: the button of COLOUR once two
+# screenshots a second apart find it within 2 pixels of one place (it hangs on
+# a chain and swings after it drops).
+settled_button() {
+  local deadline=$((SECONDS + $3)) was="" now x0 y0 x1 y1
+  while ((SECONDS < deadline)); do
+    shot "$1"
+    if now=$(find_colour "$1" "$2"); then
+      if [ -n "$was" ]; then
+        read -r x0 y0 <<<"$was"
+        read -r x1 y1 <<<"$now"
+        if ((x1 - x0 <= 2 && x0 - x1 <= 2 && y1 - y0 <= 2 && y0 - y1 <= 2)); then
+          echo "$now"
+          return 0
+        fi
+      fi
+      was=$now
+    else
+      was=""
+    fi
+    sleep 1
+  done
+  return 1
+}
+# click_continue PNG: waits for the dropped continue button to settle and
+# clicks it until "---> continue button clicked" is logged.
+click_continue() {
+  local at x y
+  for round in 1 2 3; do
+    at=$(settled_button "$1" "$continue_colour" 120) || return 1
+    read -r x y <<<"$at"
+    echo "continue button at $x $y"
+    xdotool mousemove "$x" "$y"
+    sleep 0.5
+    xdotool click 1
+    wait_for "---> continue button clicked" 1 30 && return 0
+  done
+  return 1
+}
+
+# rates: the run's once-a-second rate lines, summed up.
+rates() {
+  grep -o 'fps= *[0-9]* ups= *[0-9]*' "$log" | awk '{ gsub(/[a-z=]/, " "); split($0, v, " "); f += v[1]; u += v[2];
+    if (n == 0 || v[1] < fmin) fmin = v[1]; if (v[1] > fmax) fmax = v[1];
+    if (n == 0 || v[2] < umin) umin = v[2]; if (v[2] > umax) umax = v[2]; n++ }
+    END { if (n) printf "rates over %d s: fps mean %.0f (%d..%d), ups mean %.0f (%d..%d)\n", n, f / n, fmin, fmax, u / n, umin, umax }'
+}
+# updates_wait N: seconds for about N updates at the last logged rate (at
+# least one second).
+updates_wait() {
+  grep -o 'ups= *[0-9]*' "$log" | tail -1 | awk -v n="$1" '{ gsub(/[a-z= ]/, ""); u = $0 + 0 } END { t = (u > 0 ? n / u : 3); if (t < 1) t = 1; if (t > 8) t = 8; printf "%.1f", t }'
+}
+
+# --- Foothold by its scripted solution -------------------------------------
+
+# foothold_targets LEVELSIM SOLUTION: the let-go points of the solution as
+# window pixels ($targets), and the base's four balls in $work/tower.
+foothold_targets() {
+  "$1" Foothold --script "$2" --updates 400 --pixels >"$work/pixels" 2>/dev/null || fail "levelsim failed"
+  mapfile -t targets < <(awk '$1 == "pixel" && $4 == "glide" { print $6, $7 }' "$work/pixels")
+  local moves
+  moves=$(grep -c '^[0-9]* glide ' "$2")
+  ((moves > 0 && ${#targets[@]} == moves)) || fail "want $moves let-go points: $(cat "$work/pixels")"
+  # Out of the panning margin (0.2 of the height), so the camera stays put.
+  local t x y
+  for t in "${targets[@]}"; do
+    read -r x y <<<"$t"
+    ((x > 144 && x < 1136 && y > 144 && y < 576)) || fail "let-go point $x $y lies in the panning margin"
+  done
+  awk '$1 == "pixels" { cx = $6; cy = $7; z = $9 }
+    END { split("-70 15 70 15 0 100 0 18", w, " ")
+          for (i = 1; i < 8; i += 2) print int(640 + (w[i] - cx) * z), int(360 - (w[i + 1] - cy) * z) }' \
+    "$work/pixels" >"$work/tower"
+}
+
+# The free builders in the ground band left of the base, nearest the base
+# first: the middle of each run of dark columns at least 12 pixels wide (of
+# a wider run, two builders side by side, the one nearer the base).
+free_builders() {
+  convert "$1" -crop 390x26+150+546 +repage -colorspace gray -threshold 30% -negate -scale 390x1! txt:- |
+    awk -F'[,: ()]+' 'NR > 1 { print $1 + 150, $4 }' |
+    awk 'function found() { if (start >= 0 && last - start >= 11) print (last - start > 40 ? last - 16 : int((start + last) / 2)) }
+         BEGIN { start = -1 }
+         $2 > 100 { if (start < 0) start = $1; last = $1; next }
+         { found(); start = -1 }
+         END { found() }' | sort -rn
+}
+
+# Builders elsewhere, climbing the tower: dark blobs of a builder's size,
+# those far from every ball known to be part of the tower (the base and the
+# let-go points so far, in the file $2) first.
+climbing_builders() {
+  convert "$1" -crop 1000x430+140+146 +repage -colorspace gray -threshold 22% -negate \
+    -define connected-components:verbose=true -define connected-components:area-threshold=150 \
+    -connected-components 8 null: 2>/dev/null |
+    awk -v known="$2" 'BEGIN { while ((getline line < known) > 0) { split(line, p, " "); kx[++n] = p[1]; ky[n] = p[2] } }
+      NR > 1 && $NF == "gray(255)" && $4 >= 300 && $4 <= 2000 {
+        split($3, c, ","); x = int(c[1] + 140); y = int(c[2] + 146); d = 1e9
+        for (i = 1; i <= n; i++) { e = sqrt((x - kx[i]) ^ 2 + (y - ky[i]) ^ 2); if (e < d) d = e }
+        print int(d), x, y }' | sort -rn | awk '{ print $2, $3 }'
+}
+
+# wait_opening_over: the opening flight is letterboxed; it is over once the
+# top band is sky, and panning comes back once the band has slid out.
+wait_opening_over() {
+  local png=$work/now.png
+  for _ in $(seq 1 400); do
+    shot "$png"
+    (($(brightness "$png" 640 3) > 300)) && break
+    sleep 0.3
+  done
+  (($(brightness "$png" 640 3) > 300)) || return 1
+  sleep "$(updates_wait 60)"
+}
+
+# check_cursor: the cursor's rings at the pointer, dark over the sky, which
+# stays light beside them.
+check_cursor() {
+  local png=$work/cursor.png centre beside
+  xdotool mousemove 900 250
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    shot "$png"
+    centre=$(brightness "$png" 900 250)
+    beside=$(brightness "$png" 940 250)
+    ((centre < 200 && beside > 400)) && break
+  done
+  echo "cursor: brightness $centre at the pointer, $beside beside it"
+  ((centre < 200 && beside > 400))
+}
+
+# play_foothold: the moves, each with a builder picked from a screenshot
+# and carried to its let-go point. A let-go that makes no strand drops the
+# builder ("discarding undo point"): the move is made again with another.
+# Fails (with $reason) when a move cannot be made.
+play_foothold() {
+  local made=0 move attempt try picked tx ty bx by step kept png=$work/now.png
+  for move in $(seq 1 "${#targets[@]}"); do
+    read -r tx ty <<<"${targets[$((move - 1))]}"
+    for attempt in $(seq 1 8); do
+      made=$((made + 1))
+      picked=0
+      for try in $(seq 1 30); do
+        shot "$png"
+        mapfile -t spots < <(free_builders "$png" | sed 's/$/ 558/'; climbing_builders "$png" "$work/tower")
+        ((${#spots[@]} > 0)) || { sleep 0.5; continue; }
+        read -r bx by <<<"${spots[$(((try - 1) % ${#spots[@]}))]}"
+        # Hovering makes the builder the candidate and stops it walking.
+        xdotool mousemove "$bx" "$by"
+        sleep "$(updates_wait 10)"
+        xdotool mousedown 1
+        if wait_for "++++++++ capturing undo point" "$made" 8; then
+          picked=1
+          break
+        fi
+        xdotool mouseup 1
+        sleep 0.3
+      done
+      ((picked)) || { reason="move $move: no builder was picked up"; return 1; }
+      # Carry it to the let-go point in small steps; the ball follows the
+      # pointer and finds its strands over some updates.
+      for step in $(seq 1 10); do
+        xdotool mousemove $((bx + (tx - bx) * step / 10)) $((by + (ty - by) * step / 10))
+        sleep 0.03
+      done
+      sleep "$(updates_wait 60)"
+      xdotool mouseup 1
+      for _ in $(seq 1 300); do
+        (($(count ">>>>>>>> keeping undo point") + $(count "-------- discarding undo point") >= made)) && break
+        sleep 0.2
+      done
+      kept=$(count ">>>>>>>> keeping undo point")
+      ((kept >= move)) && break
+      echo "move $move: the builder from $bx $by made no strand"
+    done
+    ((kept >= move)) || { reason="move $move: no let-go kept an undo point in $attempt attempts"; return 1; }
+    echo "$tx $ty" >>"$work/tower"
+    shot "$work/move$move.png"
+    echo "move $move: builder from $bx $by (attempt $attempt, try $try) let go at $tx $ty, ${SECONDS} s"
+  done
+}
+
+# colour_count PNG COLOUR W H X Y: pixels of COLOUR (a little fuzz) in the box.
+colour_count() {
+  convert "$1" -crop "$3x$4+$5+$6" +repage -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+# click_flush PNG DONE SECONDS: clicks the tank's flush button at (960, 540)
+# while it shows there (blue, lighter under the pointer) until the check DONE
+# holds (DONE takes its own screenshot); the mouse is off while the end movies
+# play, so early clicks are lost.
+click_flush() {
+  local deadline=$((SECONDS + $3)) n
+  xdotool mousemove 960 540
+  while ((SECONDS < deadline)); do
+    shot "$1"
+    "$2" && return 0
+    # Its lower part, beside the drop, below the statistics panel.
+    n=$(($(colour_count "$1" "#3f6fa8" 340 60 790 560) + $(colour_count "$1" "#5b8fd0" 340 60 790 560)))
+    if ((n > 3000)); then
+      xdotool mousemove 960 540 click 1
+      echo "flush clicked at ${SECONDS} s"
+    fi
+    sleep 1
+  done
+  return 1
+}
+# level_buttons PNG: the middles of the level buttons on an island map, told
+# by their yellow faces (lighter under the pointer).
+level_buttons() {
+  convert "$1" -fuzz 8% -fill "#ff00ff" -opaque "#f2d35b" -opaque "#ffe27a" -fill black +opaque "#ff00ff" \
+    -colorspace gray -threshold 10% -define connected-components:verbose=true -define connected-components:area-threshold=150 \
+    -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $NF == "gray(255)" && $4 >= 300 && $4 <= 5000 { split($3, c, ","); print int(c[1]), int(c[2]) }'
+}

@@ -1,0 +1,48 @@
+# Sourced after viewer.bash by the window tests that walk the real game's
+# screens: each screen is told by a few pixels of the game's own art in the
+# last screenshot ($shot), at 1280 x 720.
+shot=$work/shot.png
+snap() { import -window root "$shot"; }
+# rgb X Y: the pixel of the last screenshot, as "r g b".
+rgb() { pixel "$shot" "$1" "$2"; }
+
+# The screens, each told by a few pixels of the game's own art.
+world_map() {  # the sea, and the green "Change player" button at the bottom right
+  local r g b
+  read -r r g b <<<"$(rgb 400 300)"
+  [ "$b" -gt 150 ] && [ "$r" -lt 90 ] || return 1
+  read -r r g b <<<"$(rgb 900 440)"
+  [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] && [ "$r" -lt 110 ]
+}
+name_dialog() {  # the light name field in the middle of the darkened screen
+  local r g b
+  read -r r g b <<<"$(rgb 640 360)"
+  [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 170 ] || return 1
+  read -r r g b <<<"$(rgb 100 100)"
+  [ $((r + g + b)) -lt 40 ]
+}
+island_map() {  # the island's grass right of the middle
+  local r g b
+  read -r r g b <<<"$(rgb 900 200)"
+  [ "$g" -gt 150 ] && [ "$r" -lt 150 ] && [ "$b" -lt 130 ]
+}
+# until_shows CHECK SECONDS: screenshots until CHECK holds.
+until_shows() {
+  local check=$1 start=$SECONDS
+  while [ $((SECONDS - start)) -lt "$2" ]; do
+    snap && "$check" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+# click_until X Y CHECK TIMES SECONDS: clicks at (X, Y) until CHECK holds,
+# waiting SECONDS after each click (a click while a movie ends may be lost).
+click_until() {
+  local x=$1 y=$2 check=$3
+  for _ in $(seq 1 "$4"); do
+    xdotool mousemove "$x" "$y" click 1
+    until_shows "$check" "$5" && return 0
+  done
+  return 1
+}
