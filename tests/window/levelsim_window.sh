@@ -50,8 +50,9 @@ done
 grep -q "^frames: 200," "$work/view.out" || die "no frame times"
 grep "^frames:" "$work/view.out"
 
-# A falling ball: the sky under it looks as the sky beside it.
-read -r _ _ x y _ _ r < <(seen 3 "ball 15 ")
+# A falling ball, the first of the two dropped last: the sky under it looks
+# as the sky beside it.
+read -r _ _ x y _ _ r < <(seen 3 "ball " | tail -2 | head -1)
 below=$(brightness "$work/falling.png" "$x" "$(printf %.0f "$(echo "$y + $r + 5" | bc)")")
 beside=$(brightness "$work/falling.png" "$((x + 45))" "$(printf %.0f "$(echo "$y + $r + 5" | bc)")")
 [ $((below - beside)) -lt 8 ] && [ $((beside - below)) -lt 8 ] || die "a shadow on the sky: $below beside $beside"
