@@ -20,17 +20,9 @@
 #include "physics/ForceField.h"
 #include "physics/World.h"
 #include "support/LogCapture.h"
-#include "support/ResourceFolderEnvironment.h"
+#include "support/BuiltGameEnvironment.h"
 
 namespace {
-
-class GameEnvironment : public ResourceFolderEnvironment {
-public:
-    GameEnvironment() : ResourceFolderEnvironment(KEZMIRE_GAME_DIR) {}
-    void sleep(int) override {
-        if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
-    }
-};
 
 class DeliveranceEndingTest : public testing::Test {
 protected:
@@ -68,7 +60,7 @@ protected:
         return level ? LevelFactory::instance()->getId(level) : "";
     }
 
-    GameEnvironment env;
+    BuiltGameEnvironment env;
     Rez* rez = Rez::instance();
     Model* model = nullptr;
     LogCapture log;

@@ -24,17 +24,9 @@
 #include "levelsim/LevelScript.h"
 #include "levelsim/ScriptPointers.h"
 #include "support/LogCapture.h"
-#include "support/ResourceFolderEnvironment.h"
+#include "support/BuiltGameEnvironment.h"
 
 namespace {
-
-class GameEnvironment : public ResourceFolderEnvironment {
-public:
-    GameEnvironment() : ResourceFolderEnvironment(KEZMIRE_GAME_DIR) {}
-    void sleep(int) override {
-        if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
-    }
-};
 
 class EndOfLevelWalkTest : public testing::Test {
 protected:
@@ -110,7 +102,7 @@ protected:
         return level->exitGoalReached ? level : nullptr;
     }
 
-    GameEnvironment env;
+    BuiltGameEnvironment env;
     Rez* rez = Rez::instance();
     Model* model = nullptr;
     LogCapture log;

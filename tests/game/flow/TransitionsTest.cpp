@@ -23,7 +23,7 @@
 #include "support/GameFlowFixture.h"
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
-#include "support/ResourceFolderEnvironment.h"
+#include "support/BuiltGameEnvironment.h"
 
 namespace {
 
@@ -45,22 +45,17 @@ bool playing(Model* model, const std::string& movie) {
     return std::find(names.begin(), names.end(), movie) != names.end();
 }
 
-// The built game data, started as the program starts. Sleeping lets the
-// loading screen step, and each pause and resume of the loop clock is noted
-// with what the flow holds at that moment.
-class GameEnvironment : public ResourceFolderEnvironment {
+// The built game data, where each pause and resume of the loop clock is
+// noted with what the flow holds at that moment.
+class GameEnvironment : public BuiltGameEnvironment {
 public:
-    GameEnvironment() : ResourceFolderEnvironment(KEZMIRE_GAME_DIR) {}
-    void sleep(int) override {
-        if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
-    }
     void pauseTime() override {
         note("pause");
-        ResourceFolderEnvironment::pauseTime();
+        BuiltGameEnvironment::pauseTime();
     }
     void resumeTime() override {
         note("resume");
-        ResourceFolderEnvironment::resumeTime();
+        BuiltGameEnvironment::resumeTime();
     }
     void note(const std::string& what) {
         Model* model = Rez::instance()->model;
