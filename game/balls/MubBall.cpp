@@ -241,14 +241,8 @@ MubBall::MubBall(const MubBall& other)
       sounds(other.sounds),
       soundCounts(other.soundCounts) {
     dragCoefficient = tpl->dampening;
+    // The looks start afresh: full size, eyes closed, no blink and no ghost.
     for (const auto& part : other.parts) parts.push_back(std::make_unique<BallPart>(*part));
-    scale = other.scale;
-    scaleFunction = other.scaleFunction;
-    scaleFunctionStart = other.scaleFunctionStart;
-    eyeOpenness = other.eyeOpenness;
-    std::copy(other.blinkStart, other.blinkStart + kBlinkSlots, blinkStart);
-    std::copy(other.blinkEnd, other.blinkEnd + kBlinkSlots, blinkEnd);
-    ghostEnabled = other.ghostEnabled;
 }
 
 RozAva::Cloneable* MubBall::clone(CopyMap* map) {
@@ -682,8 +676,8 @@ void MubBall::setStrandsOnFire() {
 // --- popping ------------------------------------------------------------------------------
 
 bool MubBall::pop(bool killContents) {
-    if (contents.empty() || popped) return false;
     if (!killContents && tpl->name == "Beauty") switchToAlternateMusic();
+    if (contents.empty() || popped) return false;
     popTime = now() + tpl->popdelayMin + random01() * (tpl->popdelayMax - tpl->popdelayMin);
     if (state != tank) (killContents ? popDeathSoundPending : popSoundPending) = true;
     popped = true;

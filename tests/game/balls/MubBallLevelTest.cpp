@@ -216,6 +216,76 @@ TEST_F(PopTest, KilledContentsDieSoonAfterComingOutAndTheBurstJoinsTheScene) {
     }
 }
 
+// In the sorting machine level a beauty popped without killing its contents
+// brings in the level's second track, even when nothing comes out of it.
+TEST_F(BallLevelTest, APoppedBeautySwitchesTheSortingMachinesMusicBeforeAskingForContents) {
+    level = playLevel("GeneticSortingMachine");
+    env.write("res/balls/Beauty/balls.xml",
+              "<ball name='Beauty' shape='circle,30' mass='10' contains='1,Seed' popsound='SOUND_LEVEL_PLAIN'"
+              " popparticles='burst' popduration='1' popdelay='0,0'/>");
+    env.write("res/balls/Seed/balls.xml", "<ball name='Seed' shape='circle,10' mass='2'/>");
+    auto empty = balltest::makeType("Beauty");
+    const std::string switched = "fadein sounds/gsm_alternate 3.00 loop";
+    auto switches = [&] {
+        return int(std::count(env.sounds().calls.begin(), env.sounds().calls.end(), switched));
+    };
+    struct Case {
+        bool contents;
+        bool killContents;
+        bool pops;
+        int switches;
+    } cases[] = {
+        {false, false, false, 2},  // nothing to pop, yet the music changes at each try
+        {true, false, true, 2},    // popped, then already popped
+        {true, true, true, 0},     // a deadly pop keeps the music
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.contents << c.killContents);
+        LogCapture log;
+        MubBall* ball =
+            c.contents ? BallFactory::instance()->create("Beauty", 0, 0, 0, 0) : new MubBall("", empty.get());
+        ASSERT_NE(ball, nullptr) << (log.lines().empty() ? "" : log.lines().front());
+        level->add(ball);
+        env.sounds().calls.clear();
+        EXPECT_EQ(ball->pop(c.killContents), c.pops);
+        EXPECT_FALSE(ball->pop(c.killContents));
+        EXPECT_EQ(switches(), c.switches);
+        if (!c.contents) {
+            level->removeBall(ball);  // its type goes with this test
+            delete ball;
+        }
+    }
+}
+
+// A copy for an undo point is drawn as a ball just made: full size, eyes
+// shut, not blinking, no ghost; the rest of its state comes along.
+TEST_F(BallLevelTest, ACopyStartsItsLooksAfresh) {
+    walker->blinkcolor = 0xFF000000;
+    MubBall* ball = add(walker.get(), 0, 0);
+    for (int i = 0; i < 5000 && ball->getBlinkStart(0) < 0.0f; ++i) updates(1);
+    ASSERT_GE(ball->getBlinkStart(0), 0.0f);
+    ball->setScale(0.5f);
+    ball->setScaleFunction(walker->selectScale.get());
+    ball->setGhostEnabled(true);
+    ball->setGhostPosition(Vector2(3, 4));
+    ball->lookAt(Vector2(100, 0));
+    ASSERT_GT(ball->getEyeOpenness(), 0.0f);
+
+    RozAva::Cloneable::CopyMap map;
+    std::unique_ptr<MubBall> copy(static_cast<MubBall*>(ball->clone(&map)));
+    EXPECT_EQ(copy->getScale(), 1.0f);
+    EXPECT_EQ(copy->getScaleFunction(), nullptr);
+    EXPECT_EQ(copy->getEyeOpenness(), 0.0f);
+    EXPECT_FALSE(copy->isGhostEnabled());
+    for (int slot = 0; slot < MubBall::kBlinkSlots; ++slot) {
+        EXPECT_EQ(copy->getBlinkStart(slot), -1.0f);
+        EXPECT_EQ(copy->getBlinkEnd(slot), -1.0f);
+    }
+    EXPECT_EQ(copy->getGhostPosition().y, 4.0f);
+    EXPECT_EQ(copy->getPupilState(), ball->getPupilState());
+    EXPECT_EQ(copy->getLookTarget().x, 100.0f);
+}
+
 TEST_F(BallLevelTest, SoundsAreThrottledAndFadeWithDistanceFromTheCamera) {
     walker->soundIds[MubBall::SOUND_DROP] = {"SOUND_LEVEL_PLAIN"};
     walker->soundIds[MubBall::SOUND_THROW] = {"SOUND_NOT_DECLARED"};
