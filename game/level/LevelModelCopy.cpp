@@ -68,6 +68,9 @@ LevelModel::LevelModel(LevelModel* source) {
     if (scene) {
         if (ZezuZod::World* world = scene->getSimulation()) world->addCollisionListener(this);
         scene->listener = this;
+        // A copy taken while the source steps (a pulled-off ball that touches
+        // geometry opens one) holds the sweep bodies of that one step.
+        updateSweepGeoms(false);
     }
     // 4.
     pipe = copyIn(source->pipe, copies);
@@ -90,9 +93,14 @@ LevelModel::LevelModel(LevelModel* source) {
     if (!balls.empty()) updateWalkingMap();
     // 16.
     for (const auto& goal : source->endCriteria) endCriteria.emplace_back(goal->clone());
+    // 17.
+    std::copy(std::begin(source->whistleSound), std::end(source->whistleSound), std::begin(whistleSound));
 }
 
 void LevelModel::copyValues(LevelModel* source) {
+    clipRect = source->clipRect;
+    clipRectKnown = source->clipRectKnown;
+    letterboxAmount = source->letterboxAmount;
     letterboxed = source->letterboxed;
     alwaysLetterboxed = source->alwaysLetterboxed;
     textEffectsEnabled = source->textEffectsEnabled;

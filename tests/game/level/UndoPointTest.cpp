@@ -13,6 +13,7 @@
 #include "game/level/Fire.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/SweepGeom.h"
 #include "game/level/TimeBug.h"
 #include "game/level/UndoEffect.h"
 #include "physics/Joint.h"
@@ -162,6 +163,33 @@ TEST_F(UndoPointTest, ACollisionGoalIsStillMetAfterAnUndo) {
     EXPECT_FALSE(restored->getEndCriteria(0)->isMet());
     for (int i = 0; i < 3 && !restored->getEndCriteria(0)->isMet(); ++i) restoredWorld->step(1.0f, true);
     EXPECT_TRUE(restored->getEndCriteria(0)->isMet());
+}
+
+// A pulled-off ball that touches geometry opens an undo point inside the
+// step, while that step's sweep bodies are in the world.
+TEST_F(UndoPointTest, ACopyLeavesOutTheSweepBodiesOfTheStepItIsTakenIn) {
+    world->add(new SweepGeom(0, Vector2(0, 0), Vector2(100, 0)));
+    auto copy = copyOf(level);
+    EXPECT_EQ(copy->getScene()->getSimulation()->getBodyById("sweep_geom_0"), nullptr);
+    EXPECT_NE(world->getBodyById("sweep_geom_0"), nullptr);
+}
+
+TEST_F(UndoPointTest, AnUndoInALetterboxedLevelKeepsTheBarsInAndThePointersWhistleSounds) {
+    level->setLetterboxed(true, true);
+    const float top = level->getClipRect().top;
+    ASSERT_GT(top, 0.0f);
+    const std::string whistle = level->getWhistleSound(2, true);
+    ASSERT_FALSE(whistle.empty());
+    model->captureUndoPoint(0);
+    model->keepUndoPoint(0, nullptr);
+    model->undo(nullptr);
+    LevelModel* restored = model->getLevelModel();
+    ASSERT_NE(restored, level);
+    EXPECT_FLOAT_EQ(restored->getLetterboxAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(restored->getClipRect().top, top);
+    restored->updateClipRect(false);
+    EXPECT_FLOAT_EQ(restored->getClipRect().top, top);
+    EXPECT_EQ(restored->getWhistleSound(2, false), whistle);
 }
 
 // Time bugs of the level being played.
