@@ -172,6 +172,7 @@ bool LevelModel::tick() {
     for (int j = 0; j < kPointerCount; ++j) {
         if (dragBall[j]) {
             updateDragBall(j);
+            if (whistling[j]) stopWhistle(j);
         } else if (ballSelectionEnabled) {
             updateSelectionCandidate(j, nullptr);
         }
@@ -341,7 +342,6 @@ void LevelModel::removeBall(MubBall* ball) {
 }
 
 void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags) {
-    (void)releaseDrags;  // the pointers holding an end let go first, once dragging exists
     MubBall* end0 = strand->getBall0();
     MubBall* end1 = strand->getBall1();
     const bool active = strand->isActive();
@@ -353,6 +353,12 @@ void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releas
         }
         if (strand->innerBall) releaseInnerBall(strand);
     }
+    if (releaseDrags) {
+        // Letting go removes the pointer's previews: this one must not be
+        // among them, as it is deleted below.
+        if (!active) forgetPreviewStrand(strand);
+        releaseFirstDragOfEither(end0, end1);
+    }
     // A climber of an inactive strand, or of one whose end has gone, would
     // keep a pointer to the deleted strand: it falls too.
     for (MubBall* ball : balls) {
@@ -361,20 +367,32 @@ void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releas
     strand->detach();
     eraseFirst(strands, strand);
     if (ZezuZod::World* world = strand->getWorld()) world->remove(strand);
-    if (forgetPreview && !active) {
-        for (int j = 0; j < kPointerCount; ++j) {
-            MubStrand** preview = dragStrands[j];
-            MubStrand** last = preview + dragStrandCount[j];
-            MubStrand** found = std::find(preview, last, strand);
-            if (found == last) continue;
-            std::copy(found + 1, last, found);
-            *(last - 1) = nullptr;
-            --dragStrandCount[j];
-            break;
-        }
-    }
+    if (forgetPreview && !active) forgetPreviewStrand(strand);
     delete strand->innerBall;  // only when the strand was inactive and kept it
     delete strand;
+}
+
+void LevelModel::forgetPreviewStrand(MubStrand* strand) {
+    for (int j = 0; j < kPointerCount; ++j) {
+        MubStrand** preview = dragStrands[j];
+        MubStrand** last = preview + dragStrandCount[j];
+        MubStrand** found = std::find(preview, last, strand);
+        if (found == last) continue;
+        std::copy(found + 1, last, found);
+        *(last - 1) = nullptr;
+        --dragStrandCount[j];
+        return;
+    }
+}
+
+// Only the first pointer holding an end lets go; one holding the other end
+// keeps it.
+void LevelModel::releaseFirstDragOfEither(MubBall* end0, MubBall* end1) {
+    for (int j = 0; j < kPointerCount; ++j) {
+        if (!dragBall[j] || (dragBall[j] != end0 && dragBall[j] != end1)) continue;
+        releaseDragBall(j, pointerWorldPosition(j), false);
+        return;
+    }
 }
 
 void LevelModel::releaseInnerBall(MubStrand* strand) {

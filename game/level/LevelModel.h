@@ -84,6 +84,9 @@ public:
     void handleExplosion(ZezuZod::World* world, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2& normal,
                          float depth);
     void handleBallCollision(MubBall* ball, ZezuZod::Body* geometry, const RozAva::Vector2& normal, float depth);
+    // A ball pulled off the structure that touches geometry becomes a plain
+    // drag of each pointer that holds it.
+    void endPullOnContact(MubBall* ball);
     void processBallBallCollision(const CollisionEvent& event, float time);
     void processGeomGeomCollision(const CollisionEvent& event);
     void processGeomStrandCollision(const CollisionEvent& event);
@@ -408,6 +411,9 @@ private:
     void easeBallSpeedFactor();
     void spreadDiscoveryFrom(MubBall* ball);
     void releaseInnerBall(MubStrand* strand);
+    void releaseFirstDragOfEither(MubBall* end0, MubBall* end1);
+    // Takes the strand out of the first pointer's previews that hold it.
+    void forgetPreviewStrand(MubStrand* strand);
     void stopQuake();
     bool isInOpenExit(MubBall* ball);
     void recordEvent(CollisionEvent::CollisionType type, ZezuZod::World* world, ZezuZod::Body* first,

@@ -242,8 +242,7 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
     (void)normal;
     (void)depth;
     if (ball->getState() == MubBall::dead) return;
-    // A ball pulled off the structure that touches geometry comes free of its
-    // detachment strand here, once dragging exists.
+    if (ball->getState() == MubBall::dragging_attached) endPullOnContact(ball);
     const Vector2 vb = ball->getVelocity();
     const Vector2 vg = geometry->getVelocity();
     const float relative = length(Vector2(vb.x - vg.x, vb.y - vg.y));
@@ -255,7 +254,7 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
 
     if (ball->getState() != MubBall::tank) {
         if (ball->isAttachedActively()) {
-            // A "detaching" surface pulls the ball off here, once dragging exists.
+            if (geometry->hasTag(Surface::DETACHING)) detachBall(ball, true);
         } else if (!ball->isStuck()) {
             if (geometry->isContactEnabled() && geometry->hasTag(Surface::UNWALKABLE)) {
                 ball->setState(MubBall::standing);
@@ -276,6 +275,17 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
         }
     }
     if (geometry->hasTag(Surface::DEADLY) && !ball->pop(true)) ball->setState(MubBall::dead);
+}
+
+// A ball pulled off the structure moves straight toward the pointer; once it
+// touches geometry its pull ends and it is dragged like any free ball, which
+// the geometry holds.
+void LevelModel::endPullOnContact(MubBall* ball) {
+    for (int j = 0; j < kPointerCount; ++j) {
+        if (dragBall[j] != ball) continue;
+        destroyDetachmentStrand(j);
+        SetDragBall(j, ball, true);
+    }
 }
 
 void LevelModel::processBallBallCollision(const CollisionEvent& event, float time) {

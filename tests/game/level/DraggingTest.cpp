@@ -259,6 +259,53 @@ TEST_F(StructureTest, LettingGoWhilePullingSnapsBack) {
     EXPECT_EQ(level->getDetachmentStrand(0), nullptr);
 }
 
+TEST_F(StructureTest, RemovingTheLastStrandOfAPulledBallWithDragReleaseLetsThePointerGoFirst) {
+    a1 = ball("Anchor", 0, 0);
+    b = ball("Builder", 0, 80);
+    MubStrand* last = join(b, a1);
+    b->setState(MubBall::attached);
+    pickUp(0, b);
+    ASSERT_EQ(b->getState(), MubBall::detaching);
+    level->removeStrand(last, true, true);
+    EXPECT_EQ(level->getDragBall(0), nullptr);
+    EXPECT_EQ(played("snap"), 1);  // let go while still held by its strand
+    EXPECT_EQ(b->getStrandCount(), 0);
+    EXPECT_EQ(b->getState(), MubBall::falling);
+    // The pull snaps back and nothing holds the ball any more.
+    for (int i = 0; i < 10 && level->getDetachmentStrand(0); ++i) updates(1);
+    EXPECT_EQ(level->getDetachmentStrand(0), nullptr);
+    EXPECT_EQ(level->getDragBall(0), nullptr);
+    EXPECT_EQ(b->getState(), MubBall::falling);
+}
+
+// A pulled-off ball goes straight for the pointer; geometry that only
+// dragged balls touch ("nodrag") ends the pull, and the plain drag that
+// follows is held by it.
+TEST_F(StructureTest, APulledOffBallThatTouchesGeometryBecomesAPlainDragHeldByIt) {
+    build();
+    auto* block = new ZezuZod::Body("block", 1);
+    block->addRectangleGeom(400, 200, 200, 1, 0, 0, 0);
+    block->setIsStatic(true);
+    block->addTag("nodrag");
+    block->setCategoryBits(MubBall::CATEGORY_NODRAG_GEOM);
+    block->setCollideBits(MubBall::CATEGORY_DRAGGING);
+    block->setPosition(50, 420);
+    world->add(block);
+    pickUp(0, b);
+    point(0, 50, 700);
+    for (int i = 0; i < 10 && b->getState() != MubBall::dragging_attached; ++i) updates(1);
+    ASSERT_EQ(b->getState(), MubBall::dragging_attached);
+    for (int i = 0; i < 10 && b->getState() == MubBall::dragging_attached; ++i) updates(1);
+    EXPECT_EQ(b->getState(), MubBall::dragging);
+    EXPECT_EQ(level->getDragBall(0), b);
+    EXPECT_TRUE(level->isDragAfterDetach(0));
+    EXPECT_EQ(level->getDetachmentStrand(0), nullptr);
+    EXPECT_TRUE(model->hasPendingUndoPoint());
+    updates(200);
+    EXPECT_EQ(level->getDragBall(0), b);
+    EXPECT_LT(b->getPosition().y, 320.0f);  // under the block, not through it
+}
+
 // A free builder dragged above two joined anchors.
 class ReleaseTest : public DragFixture {
 protected:
@@ -296,6 +343,18 @@ TEST_F(ReleaseTest, TwoPreviewsAttachWithOneUndoPointKeptAndOneMove) {
     EXPECT_TRUE(log.contains(">>>>>>>> keeping undo point"));
     EXPECT_EQ(level->getDragBall(0), nullptr);
     EXPECT_EQ(level->getDragStrandCount(0), 0);
+}
+
+TEST_F(ReleaseTest, RemovingAPreviewWithDragReleaseLetsGoAndLeavesTheStructure) {
+    build(true);
+    MubBall* held = dragAt("Builder", 50, 90);
+    ASSERT_EQ(level->getDragStrandCount(0), 2);
+    level->removeStrand(level->getDragStrand(0, 0), true, true);
+    EXPECT_EQ(level->getDragBall(0), nullptr);
+    EXPECT_EQ(level->getDragStrandCount(0), 0);
+    EXPECT_EQ(level->getMubStrandCount(), 1);  // the anchors' own strand
+    EXPECT_EQ(held->getStrandCount(), 0);
+    EXPECT_EQ(held->getState(), MubBall::falling);
 }
 
 TEST_F(ReleaseTest, ReleasingFasterThanTheAttachSpeedMakesNoStrands) {

@@ -197,4 +197,17 @@ TEST_F(LevelHudTest, AWhistleSpeedsTheBallsUpUntilTheLastOneStops) {
     EXPECT_EQ(level->getBallSpeedFactorTarget(), 1.0f);
 }
 
+TEST_F(LevelHudTest, APointerThatTakesHoldOfABallStopsWhistling) {
+    join(ballAt(0, 0), ballAt(50, 0));
+    MubBall* free = ballAt(300, 0);
+    whistler();
+    env.mouse(0).setPosition(RozAva::Vector2(640, 360));
+    level->startWhistle(0);
+    ASSERT_TRUE(level->isWhistling(0));
+    level->SetDragBall(0, free, false);
+    level->tick();
+    EXPECT_FALSE(level->isWhistling(0));
+    EXPECT_EQ(level->getDragBall(0), free);
+}
+
 }  // namespace
