@@ -442,7 +442,7 @@ void LevelModel::putOnStrand(MubBall* ball, MubStrand* strand) {
     const float p0 = a ? a->getPathValue() : -1.0f;
     const float p1 = b ? b->getPathValue() : -1.0f;
     ball->setPath(strand, p1 > p0);
-    // The ball's momentum carries over onto the strand here, once dragging exists.
+    transferMomentum(ball, strand);
     if (!ball->isDiscovered() && ((a && a->isDiscovered()) || (b && b->isDiscovered()))) ball->setDiscovered(true);
 }
 

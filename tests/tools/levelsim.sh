@@ -61,8 +61,11 @@ climb)
         final=$(echo "$out" | grep "^ball $i " | tail -1)
         [[ $final == "ball $i Builder climbing "* ]] || fail "ball $i does not climb: $final"
     done
-    highest=$(echo "$out" | tail -6 | awk '/^ball 2[2-5] /{ if ($6 > m) m = $6 } END { print m }')
-    awk -v h="$highest" -v t="$top" 'BEGIN { exit !(h >= t - 40) }' || fail "no climber near the top ($highest of $top)"
+    # The climbers wander up and down the structure: one of them must come
+    # within 40 of its top at some update, whichever it is then.
+    echo "$out" | awk '/^ball 2[2-5] Builder climbing / { if (!seen || $6 + 0 > m) m = $6 + 0; seen = 1 }
+        /^update / { split($0, a, "towertop="); if (seen && m >= a[2] - 40) near = 1; seen = 0 }
+        END { exit !near }' || fail "no climber came near the top ($top)"
     ;;
 exit)
     fixture=$3

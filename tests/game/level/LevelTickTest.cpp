@@ -139,6 +139,26 @@ TEST_F(LevelTickTest, OnlyADiscoveredOrMovingWalkerIsPutOnAStrandItTouches) {
     }
 }
 
+// The strand's balls have the falling ball's mass: one step of its momentum
+// as a force gives each of them its whole velocity.
+TEST_F(LevelTickTest, ABallLandingOnAStrandStopsAndHandsItsMomentumToTheStrandsBalls) {
+    MubBall* left = ballAt(-100, 0);
+    MubBall* right = ballAt(100, 0);
+    MubStrand* strand = join(left, right);
+    left->setState(MubBall::attached);
+    right->setState(MubBall::attached);
+    MubBall* lander = ballAt(0, 2);
+    lander->setVelocity(0, -20);
+    level->putOnStrand(lander, 20, 0, false, 1);
+    ASSERT_EQ(lander->getClimbStrand(), strand);
+    EXPECT_EQ(lander->getVelocity().y, 0.0f);
+    world->step(1.0f, true);
+    for (MubBall* end : {left, right}) {
+        EXPECT_NEAR(end->getVelocity().y, -20.0f, 2.0f);
+        EXPECT_NEAR(end->getVelocity().x, 0.0f, 2.0f);
+    }
+}
+
 // With forced, every walkable strand is a jump candidate: each later one
 // replaces the candidate on an even draw, and the ball is pushed toward the
 // chosen strand's middle.
