@@ -75,6 +75,7 @@
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
 #include "levelsim/LevelWindow.h"
+#include "levelsim/SandboxEnvironment.h"
 #include "support/ResourceFolderEnvironment.h"
 
 namespace {
@@ -244,6 +245,8 @@ private:
 int runInWindow(const Settings& s) {
     Rez::instance();  // the game clock; it makes the messenger
     SandboxGame game(s);
+    static SandboxEnvironment sandboxEnvironment(s.data);
+    Dez::Environment::gInstance = &sandboxEnvironment;
     Dez::Environment* environment = Dez::Environment::instance();
     environment->init(&game, 1280, 720, "Kezmire level sandbox", nullptr);
     environment->startMainLoop();
@@ -276,6 +279,7 @@ int main(int argc, char** argv) {
         settings.window.cameraGiven = settings.cameraGiven;
         settings.window.cameraX = settings.cameraX;
         settings.window.cameraY = settings.cameraY;
+        settings.window.data = settings.data;
         return runLevelWindow(settings.sandbox, settings.window);
     }
     return settings.png.empty() ? runHeadless(settings) : runInWindow(settings);
