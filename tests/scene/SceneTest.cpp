@@ -50,6 +50,12 @@ protected:
         for (SceneObject* o : s.getObjects()) ids.push_back(o->id);
         return ids;
     }
+    // A body of one circle of radius 1 at x, not yet in any world.
+    static ZezuZod::Body* disc(const char* id, float x) {
+        auto* body = new ZezuZod::Body(id, 1);
+        body->addCircleGeom(1, 1, x, 0, 0);
+        return body;
+    }
     // The journal lines that start with the prefix, since the last clear.
     std::vector<std::string> only(const std::string& prefix) {
         std::vector<std::string> lines;
@@ -288,10 +294,8 @@ TEST_F(SceneTest, SwallowMovesObjectsBodiesJointsAndFields) {
     add(*other, "more", 2);
 
     ZezuZod::World* world = other->getSimulation();
-    auto* a = new ZezuZod::Body("a", 1);
-    a->addCircleGeom(1, 1, 0, 0, 0);
-    auto* b = new ZezuZod::Body("b", 1);
-    b->addCircleGeom(1, 1, 3, 0, 0);
+    ZezuZod::Body* a = disc("a", 0);
+    ZezuZod::Body* b = disc("b", 3);
     world->add(a);
     world->add(b);
     auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
@@ -329,10 +333,8 @@ TEST_F(SceneTest, SwallowedSpringsArriveWhole) {
     Scene target("target", true);
     Scene other("other", true);
     ZezuZod::World* world = other.getSimulation();
-    auto* a = new ZezuZod::Body("a", 1);
-    a->addCircleGeom(1, 1, 0, 0, 0);
-    auto* b = new ZezuZod::Body("b", 1);
-    b->addCircleGeom(1, 1, 3, 0, 0);
+    ZezuZod::Body* a = disc("a", 0);
+    ZezuZod::Body* b = disc("b", 3);
     auto* spring = new ZezuZod::Spring("spring", a, b, 0.1f, 3.0f, 1.0f, 1.0f, 10.0f);
     world->add(a);
     world->add(spring);
@@ -360,10 +362,8 @@ TEST_F(SceneTest, AJointAFullWorldRefusesStaysWithItsBodies) {
     }
     Scene other("other", true);
     ZezuZod::World* world = other.getSimulation();
-    auto* a = new ZezuZod::Body("a", 1);
-    a->addCircleGeom(1, 1, 0, 0, 0);
-    auto* b = new ZezuZod::Body("b", 1);
-    b->addCircleGeom(1, 1, 3, 0, 0);
+    ZezuZod::Body* a = disc("a", 0);
+    ZezuZod::Body* b = disc("b", 3);
     world->add(a);
     world->add(b);
     auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
