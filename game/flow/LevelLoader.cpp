@@ -75,7 +75,9 @@ void LevelLoader::placeInCorner(LevelModel* level, const char* buttonId) {
 }
 
 // The tower's figures along the top right of the screen, the height left of
-// its unit; the player's name waits just beyond the right edge.
+// its unit; the player's name waits just beyond the right edge. The moon
+// levels have none of these labels, and the corporation level's refresh
+// reports any it lacks.
 void LevelLoader::placeTowerLabels(LevelModel* level) {
     Dez::Environment* env = Dez::Environment::instance();
     Dez::Graphics* graphics = env->getGraphics();
@@ -83,14 +85,9 @@ void LevelLoader::placeTowerLabels(LevelModel* level) {
     Dez::Scene* scene = level->getScene();
     const float w = float(graphics->getWidth());
     const float a = float(env->getSafeZoneInset());
-    std::string missing;
-    auto place = [&](const char* id, float x, float y) -> Dez::SceneObject* {
+    auto place = [scene](const char* id, float x, float y) -> Dez::SceneObject* {
         Dez::SceneObject* object = scene->getObjectById(id);
-        if (object) {
-            object->setPosition(x, y);
-        } else {
-            missing += std::string(missing.empty() ? "" : ", ") + id;
-        }
+        if (object) object->setPosition(x, y);
         return object;
     };
     auto* unit = dynamic_cast<Dez::LabelGizmo*>(place("metershigh", w - a, a + 15.0f));
@@ -99,5 +96,4 @@ void LevelLoader::placeTowerLabels(LevelModel* level) {
     place("ballsused", w - a, a + 38.0f);
     place("rank", w - a, a + 58.0f);
     place("name", w + 16.0f, a + 12.0f);
-    if (!missing.empty()) env->debugLog("level '%s' has no %s to lay out\n", levelId.c_str(), missing.c_str());
 }

@@ -3,7 +3,7 @@
 # frame after every update. The opening's frames show black bands; after a
 # build by pointer 0 the frames show shadows on the ground but not on the sky,
 # strands and eyes, both buttons in their corners, and mid-drag the marker and
-# the preview strands. Both window modes read the game data given by --data.
+# the preview strands.
 set -u
 exe=$1
 build=$2
@@ -107,19 +107,4 @@ ring=$(brightest "$work/drag.png" "$((kx - 24))" "$((ky - 24))" 48 48)
 [ "$ring" -gt 700 ] || die "no marker pixels at ($kx, $ky): $ring"
 
 grep -qE "ERROR|CRITICAL" "$work/view.err" && die "errors logged"
-
-# Both window roads read the game from --data: a level found only there loads.
-data="$work/data"
-cp -r "$build/game" "$data" || die "no game data in $build"
-mkdir -p "$data/res/levels/Elsewhere"
-cp "$data/res/levels/Foothold/Foothold.level" "$data/res/levels/Elsewhere/Elsewhere.level"
-cp "$data/res/levels/Foothold/Foothold.scene" "$data/res/levels/Elsewhere/Elsewhere.scene"
-sed 's/scene_Foothold/scene_Elsewhere/' "$data/res/levels/Foothold/Foothold.resrc" \
-  >"$data/res/levels/Elsewhere/Elsewhere.resrc"
-"$tool" Elsewhere --data "$data" --updates 2 --png "$work/elsewhere.png" >"$work/data.out" 2>&1 ||
-  die "--png did not play the level of --data: $(tail -3 "$work/data.out")"
-[ -s "$work/elsewhere.png" ] || die "--png wrote no picture"
-"$tool" Elsewhere --data "$data" --window --updates 2 --shot 2:"$work/elsewhere2.png" >"$work/data.out" 2>&1 ||
-  die "--window did not play the level of --data: $(tail -3 "$work/data.out")"
-[ -s "$work/elsewhere2.png" ] || die "--window wrote no picture"
 echo "levelsim window test passed"

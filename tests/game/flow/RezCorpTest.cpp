@@ -58,14 +58,16 @@ TEST_F(RezCorpTest, ATowerOfFiveThousandBallsLoadsCapped) {
     EXPECT_TRUE(log.contains("structure string holds more than the world can take"));
 }
 
-// Letters 'm' ten pixels wide, for a label whose width the layout reads.
+// The letters of "Loading", each ten pixels wide, for a label whose width
+// the layout reads.
 const char* const kUnitFont =
     "LayerSetScale Main 1.0;\n"
     "LayerSetSpacing Main 0;\n"
-    "Define CharList ('m')\n"
-    "Define WidthList (10)\n"
-    "Define RectList ((0, 0, 10, 20))\n"
-    "Define OffsetList ((0, 0))\n"
+    "Define CharList ('L', 'o', 'a', 'd', 'i', 'n', 'g')\n"
+    "Define WidthList (10, 10, 10, 10, 10, 10, 10)\n"
+    "Define RectList ((0, 0, 10, 20), (10, 0, 10, 20), (20, 0, 10, 20), (30, 0, 10, 20), (40, 0, 10, 20),"
+    " (50, 0, 10, 20), (60, 0, 10, 20))\n"
+    "Define OffsetList ((0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0))\n"
     "LayerSetCharWidths Main (' ') (5);\n";
 
 TEST_F(RezCorpTest, TheLoaderLaysTheFiguresOutAlongTheTopRightFromTheSurfaceSize) {
@@ -76,7 +78,7 @@ TEST_F(RezCorpTest, TheLoaderLaysTheFiguresOutAlongTheTopRightFromTheSurfaceSize
     makeProfile(false, "");
     std::string labels;
     for (const char* id : {"name", "rank", "height", "ballsused", "metershigh"})
-        labels += std::string("<label id='") + id + "' font='FONT_UNIT' text='mm' x='0' y='0' screenspace='true'/>";
+        labels += std::string("<label id='") + id + "' font='FONT_UNIT' text='LOADING_TEXT' x='0' y='0' screenspace='true'/>";
     playCorp("kezc", "", "<scene>" + labels + "</scene>");
     const float w = float(Dez::Environment::screenWidth());
     const float a = float(env.getSafeZoneInset());
@@ -84,8 +86,8 @@ TEST_F(RezCorpTest, TheLoaderLaysTheFiguresOutAlongTheTopRightFromTheSurfaceSize
         const char* id;
         float x, y;
     };
-    // "mm" is 20 pixels wide: the height stands 15 pixels left of its unit.
-    const Place places[] = {{"metershigh", w - a, a + 15.0f}, {"height", w - a - 20.0f - 15.0f, a + 12.0f},
+    // "Loading" is 70 pixels wide: the height stands 15 pixels left of its unit.
+    const Place places[] = {{"metershigh", w - a, a + 15.0f}, {"height", w - a - 70.0f - 15.0f, a + 12.0f},
                             {"ballsused", w - a, a + 38.0f},  {"rank", w - a, a + 58.0f},
                             {"name", w + 16.0f, a + 12.0f}};
     for (const Place& p : places) {
