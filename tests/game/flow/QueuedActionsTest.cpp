@@ -250,7 +250,10 @@ TEST_F(QueuedActionsTest, ALauncherDroppedBeforeItLaunchedFreesItsEffect) {
         ~CountedEffect() override { ++*deleted; }
         int* deleted;
     };
-    int deleted = 0;
+    // The level deletes the launched effect after the test's body: the count
+    // must outlive it.
+    static int deleted;
+    deleted = 0;
     delete new EffectLauncher(new CountedEffect(&deleted));
     EXPECT_EQ(deleted, 1) << "never run";
     {
