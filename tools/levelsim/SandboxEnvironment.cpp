@@ -7,6 +7,7 @@
 
 void SandboxEnvironment::setupPlatform() {
     LinuxSDL2Environment::setupPlatform();
+    if (dataFolder.empty()) return;
     if (chdir(dataFolder.c_str()) != 0) {
         std::fprintf(stderr, "levelsim: cannot read the game data in \"%s\"\n", dataFolder.c_str());
         std::exit(1);

@@ -5,7 +5,7 @@
 #include "engine/platform/LinuxSDL2Environment.h"
 
 // The program's own window environment, reading the game data from a chosen
-// folder instead of the one beside the executable.
+// folder instead of the one beside the executable (when one is chosen).
 class SandboxEnvironment : public Dez::LinuxSDL2Environment {
 public:
     explicit SandboxEnvironment(std::string dataFolder) : dataFolder(std::move(dataFolder)) {}
