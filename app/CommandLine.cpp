@@ -8,7 +8,7 @@
 
 #include "engine/platform/SDL2Environment.h"
 #include "game/flow/Rez.h"
-#include "game/level/LevelName.h"
+#include "game/content/SafeName.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool checkCommandLine(int argc, char** argv) {
     // Levels are loaded from the game data folder beside the executable, so
     // that is where the name is checked, whatever folder we were started from.
     std::string dataFolder = Dez::SDL2Environment::gameDataFolder();
-    if (!isSafeLevelName(argv[1]) || dataFolder.empty() || !isDirectory(dataFolder + "/" + levelPath)) {
+    if (!isSafeLevelId(argv[1]) || dataFolder.empty() || !isDirectory(dataFolder + "/" + levelPath)) {
         printf("\"%s\" is not a directory!\n", levelPath.c_str());
         return false;
     }

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     if (debugSetting && std::string(debugSetting) == "1") {
         SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
+    Rez::systemInit();
     if (!checkCommandLine(argc, argv)) return 1;
 
     Dez::Environment* env = Dez::Environment::instance();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/SDL2SoundPlayer.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
@@ -48,11 +49,17 @@ public:
     }
     ~Corporation() { Rez::destroy(); }
 
+    // The level, with the profile's tower, as a transition loads it.
+    LevelModel* load() {
+        LevelLoader loader("kezc", rez->model->getPendingLevelSlot(), nullptr, nullptr, true);
+        loader.tick();
+        return *rez->model->getPendingLevelSlot();
+    }
+
     bool enter() {
         Model* model = rez->model;
-        LevelModel* loaded = LevelFactory::instance()->loadLevel("kezc", true);
+        LevelModel* loaded = load();
         if (!loaded) return false;
-        *model->getPendingLevelSlot() = loaded;
         model->queueState(Model::STATE_LEVEL);
         for (int i = 0; i < 100 && model->getLevelModel() != loaded; ++i) rez->update();
         return model->getLevelModel() == loaded;
@@ -80,11 +87,13 @@ BENCHMARK(BM_UpdateRezCorp)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_LoadKezcWithTower(benchmark::State& state) {
     Corporation corporation(int(state.range(0)));
     int balls = 0;
+    LevelModel** slot = corporation.rez->model->getPendingLevelSlot();
     for (auto _ : state) {
-        LevelModel* level = LevelFactory::instance()->loadLevel("kezc", true);
+        LevelModel* level = corporation.load();
         state.PauseTiming();
         balls = level ? level->getMubBallCount() : 0;
         if (level) LevelFactory::instance()->unloadLevel(level);
+        *slot = nullptr;
         state.ResumeTiming();
     }
     state.counters["balls"] = balls;

@@ -75,6 +75,7 @@ public:
     void makeOverImageDefault();
 
     void setFont(Font* value);
+    Font* getFont() const { return font; }
     void setText(const UString& value);
     UString getText() const;
     int getTextWidth() const;

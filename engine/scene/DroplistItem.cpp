@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/Font.h"
 #include "engine/platform/Mouse.h"
 #include "engine/scene/DroplistGizmo.h"
 
@@ -27,6 +28,9 @@ DroplistItem::DroplistItem(const std::string& id, DroplistGizmo* list, const USt
     overlay = list->overlay;
     setTextAlignment(LabelGizmo::ALIGN_LEFT, LabelGizmo::VALIGN_MIDDLE, 5.0f);
     setTextColor(kWhite, kGreen, kGreen, kWhite, kGreen, kGreen, kGreen, kGreen);
+    // The list is never copied with its scene, so neither are its entries: a
+    // copied entry would be a loose button pointing at the original list.
+    setTransient(true);
 }
 
 void DroplistItem::mouseEnter(Mouse* mouse) {
@@ -39,10 +43,18 @@ void DroplistItem::mouseLeave(Mouse* mouse) {
     mouseOver[mouseSlot(mouse)] = false;
 }
 
+// The select message may clear the list and so delete this entry: nothing of
+// the entry is read once it has gone out.
 void DroplistItem::mouseUp(Mouse*, const RozAva::Vector2&, int) {
-    if (!list->selectionAllowed()) return;
-    list->setSelectedItem(this);
-    list->setExtended(false);
+    DroplistGizmo* owner = list;
+    if (!owner->selectionAllowed()) return;
+    owner->setSelectedItem(this);
+    owner->setExtended(false);
+}
+
+float DroplistItem::getTextWidth() const {
+    Font* textFont = getFont();
+    return textFont ? float(textFont->getStringWidth(getText())) * getScale().x : 0.0f;
 }
 
 bool DroplistItem::isMouseOver() const {

@@ -21,6 +21,8 @@ public:
     void mouseUp(Mouse* mouse, const RozAva::Vector2& p, int button) override;
 
     bool isMouseOver() const;
+    // The font's width of the text, times the entry's x scale.
+    float getTextWidth() const;
     DroplistGizmo* getList() const { return list; }
 
 private:

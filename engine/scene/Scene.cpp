@@ -12,6 +12,7 @@
 #include "physics/Body.h"
 #include "physics/ForceField.h"
 #include "physics/Joint.h"
+#include "physics/Spring.h"
 #include "physics/World.h"
 
 namespace Dez {
@@ -19,6 +20,22 @@ namespace Dez {
 namespace {
 
 enum { AUTO_MIN_X = 0, AUTO_MIN_Y = 1, AUTO_MAX_X = 2, AUTO_MAX_Y = 3 };
+
+// A spring on one side of a refused move lets go of the ends on the other.
+void splitSpringsAcrossWorlds(const std::vector<ZezuZod::Body*>& moved,
+                              const std::vector<ZezuZod::Body*>& refused) {
+    auto stayed = [&refused](ZezuZod::Body* body) {
+        return std::find(refused.begin(), refused.end(), body) != refused.end();
+    };
+    for (ZezuZod::Body* body : moved) {
+        auto* spring = body->isSpring() ? dynamic_cast<ZezuZod::Spring*>(body) : nullptr;
+        if (!spring) continue;
+        for (ZezuZod::Body* end : {spring->getBodyA(), spring->getBodyB()}) {
+            const bool wasMoved = end && std::find(moved.begin(), moved.end(), end) != moved.end();
+            if (wasMoved && stayed(end) != stayed(body)) spring->releaseEnd(end);
+        }
+    }
+}
 
 }  // namespace
 
@@ -327,16 +344,26 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
         other->remove(joint);
         joints.push_back(joint);
     }
-    const int bodyCount = other->getBodyCount();
+    std::vector<ZezuZod::Body*> moving;
+    for (int i = 0; i < other->getBodyCount(); ++i) moving.push_back(other->getBody(i));
+    // Springs leave before the bodies they join: a body leaving a world makes
+    // the springs still there let go of it.
+    for (bool springs : {true, false}) {
+        for (ZezuZod::Body* body : moving) {
+            if (body->isSpring() == springs) other->remove(body);
+        }
+    }
     std::vector<ZezuZod::Body*> refused;
-    for (int i = 0; i < bodyCount; ++i) {
-        ZezuZod::Body* body = other->getBody(0);
-        other->remove(body);
+    for (ZezuZod::Body* body : moving) {
         if (!simulation->add(body)) refused.push_back(body);
     }
     // A full world leaves what it refused with the other scene, whose owner deletes it.
     for (ZezuZod::Body* body : refused) other->add(body);
-    for (ZezuZod::Joint* joint : joints) simulation->add(joint, nullptr);
+    if (!refused.empty()) splitSpringsAcrossWorlds(moving, refused);
+    for (ZezuZod::Joint* joint : joints) {
+        // A joint neither world takes (its bodies now lie in both) goes.
+        if (!simulation->add(joint, nullptr) && !other->add(joint, nullptr)) delete joint;
+    }
     const int fieldCount = other->getForceFieldCount();
     std::vector<ZezuZod::ForceField*> refusedFields;
     for (int i = 0; i < fieldCount; ++i) {

@@ -126,11 +126,16 @@ void ImageDrawable::multiplyScale(float factor) {
 // --- drawing -------------------------------------------------------------------
 
 void ImageDrawable::draw(Dez::Graphics* g, Dez::Camera* camera, Dez::SceneObject* owner, bool screenSpace) {
-    if (!image) return;
-    g->pushDebug("ImageDrawable");
     const float now = gameTime();
     if (animation && animationStart < 0.0f) animationStart = now;
     if (lastDrawTime < 0.0f) lastDrawTime = now;
+    if (!image) {
+        // Nothing to show, but the animation's sounds still keep their time.
+        playSound(now);
+        lastDrawTime = now;
+        return;
+    }
+    g->pushDebug("ImageDrawable");
 
     // Screen-space layers are measured in pixels, whatever the camera's zoom.
     const float zoom = screenSpace || !camera ? 1.0f : camera->getZoom();

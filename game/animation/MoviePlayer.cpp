@@ -95,6 +95,18 @@ void MoviePlayer::mouseButtonDown(Dez::Mouse* pressed, Dez::Mouse::Button, int) 
     if (skippable && pressed && pressed->getId() == Rez::instance()->model->getPrimaryMouseId()) cancel();
 }
 
+float MoviePlayer::getRelTime(float clockTime) const {
+    const float length = movie ? movie->getLength() : 0.0f;
+    if (length == 0.0f) return 0.0f;
+    const float m = clockTime - startTime;
+    if (!looping) return m;
+    return std::max(0.0f, float(m - std::floor(double(m) / length) * length));
+}
+
+bool MoviePlayer::loopsBetween(float t1, float t2) const {
+    return getRelTime(t1) > getRelTime(t2);
+}
+
 void MoviePlayer::draw(Dez::Graphics* g, float clockTime, float scale, float x, float y) {
     if (!movie) return;
     g->pushDebug("MoviePlayer");
@@ -103,11 +115,7 @@ void MoviePlayer::draw(Dez::Graphics* g, float clockTime, float scale, float x, 
         lastMovieTime = 0.0f;
     }
     const float length = movie->getLength();
-    float m = 0.0f;
-    if (length != 0.0f) {
-        m = clockTime - startTime;
-        if (looping) m = std::max(0.0f, float(m - std::floor(double(m) / length) * length));
-    }
+    float m = getRelTime(clockTime);
     if (m > length) {
         m = length;
         over = true;

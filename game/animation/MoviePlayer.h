@@ -39,6 +39,11 @@ public:
     // says) with the stage's scale and offset; plays the sounds passed since
     // the last draw.
     void draw(Dez::Graphics* g, float clockTime, float scale, float x, float y);
+    // The movie time at clockTime: the time since the first draw, wrapped
+    // into the movie's length while looping; 0 for a movie of length 0.
+    float getRelTime(float clockTime) const;
+    // Whether the movie wraps between the two clock times.
+    bool loopsBetween(float t1, float t2) const;
     void setIsLooping(bool value) { looping = value; }
     bool isLooping() const { return looping; }
     void stop() { stopped = true; }

@@ -93,9 +93,8 @@ void Controller::pause() {
 void Controller::resume() {
     const bool wasPaused = isPaused();
     MubController::resume();
-    if (!wasPaused) return;
     if (LevelModel* level = stateLevel()) level->resume();
-    if (isPaused()) return;
+    if (!wasPaused || isPaused()) return;
     // A button let go during the pause: its ball drops where it is.
     for (int m = 0; m < kPointerCount; ++m) {
         Dez::Mouse* mouse = mouseOrNull(m);

@@ -8,6 +8,10 @@
 
 EffectLauncher::EffectLauncher(SimpleParticleEffect* effect) : RozAva::Tickable(true), effect(effect) {}
 
+EffectLauncher::~EffectLauncher() {
+    delete effect;
+}
+
 bool EffectLauncher::tick() {
     cancel();
     return true;

@@ -5,10 +5,14 @@
 class SimpleParticleEffect;
 
 // Puts a particle effect into the scene of the current state's level, which
-// then owns it.
+// then owns it. Until then the launcher owns it, and a launcher dropped
+// before it launched takes the effect with it.
 class EffectLauncher : public RozAva::Tickable {
 public:
     explicit EffectLauncher(SimpleParticleEffect* effect);
+    ~EffectLauncher() override;
+    EffectLauncher(const EffectLauncher&) = delete;
+    EffectLauncher& operator=(const EffectLauncher&) = delete;
 
     bool tick() override;
     void cancel() override;

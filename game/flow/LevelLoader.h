@@ -21,7 +21,11 @@ public:
     const std::string& getLevelId() const { return levelId; }
 
 private:
-    void placeCornerButton(LevelModel* level, const char* buttonId);
+    // The buttons and labels the level's screen needs, and the tower of the
+    // levels that hold one.
+    void layOut(LevelModel* level);
+    void placeInCorner(LevelModel* level, const char* buttonId);
+    void placeTowerLabels(LevelModel* level);
 
     std::string levelId;
     LevelModel** slot;

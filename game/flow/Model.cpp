@@ -250,7 +250,21 @@ bool Model::tick() {
     } else if (state == STATE_ISLAND || state == STATE_ISLAND_INACTIVE) {
         pulse(islandUiScene, 0.25f * env()->getUIScaleFactor());
     }
+    updateTermsMail();
     return false;
+}
+
+// In the third corporation level the mail waits for the player who has met
+// the question machine and not yet accepted its terms.
+void Model::updateTermsMail() {
+    LevelModel* level = getLevelModel();
+    if (!level || levelId(level) != "kezc3d" || !level->getScene()) return;
+    Dez::SceneObject* mail = level->getScene()->getObjectById("newmail");
+    if (!mail) return;
+    const PlayerProfile* profile = Rez::instance()->getCurrentProfile();
+    const bool waiting = profile && profile->isLevelComplete("MOM") && !profile->areTermsAndConditionsAccepted();
+    mail->setVisible(waiting);
+    if (waiting) pulse(level->getScene(), 0.25f);
 }
 
 // The new-balls counter breathes and the mail icon blinks to draw the eye.
@@ -278,9 +292,9 @@ void Model::unconditionalTick() {
     if (gameMenuScene) gameMenuScene->tick(Rez::instance()->getGameTime(), 1.0f, false);
     feedCursors();
 
-    if (momGizmo) momGizmo->tick();
     queue.tick();
     parallelSet.tick();
+    if (momGizmo) momGizmo->tick();
 }
 
 Dez::Camera* Model::getCamera() {
@@ -432,6 +446,8 @@ void Model::undo(TimeBug* timeBug) {
     parallelSet.cancel();
     if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
     takeMomGizmoOutOf(old);
+    // A dialog shown over the level belongs to this model, not to the scene.
+    if (old) releaseDialogsFrom(old->getScene());
     delete old;
     Rez::instance()->popGameTime();
     if (Controller* controller = Rez::instance()->getController()) controller->resetObjectsUnderMouse(false);
@@ -480,6 +496,22 @@ void Model::windowResized(int oldWidth, int oldHeight, int newWidth, int newHeig
         level->updateClipRect(true);
     }
     updateIslandMenuScene();
+}
+
+// The current profile's tower goes up in the level a transition has just
+// loaded; in the last chapter its balls are of the paler kind.
+void Model::reconstitudeRezCorp() {
+    if (!pendingLevelModel) return;
+    Rez* rez = Rez::instance();
+    PlayerProfile* profile = rez->getCurrentProfile();
+    if (!profile) {
+        env()->debugLog("level '%s' without a current profile: no tower to build\n",
+                        levelId(pendingLevelModel).c_str());
+        return;
+    }
+    if (profile->getTower().empty()) return;
+    const bool pale = rez->getMostAdvancedChapter() == 4;
+    pendingLevelModel->reconstitute(profile->getTower(), pale ? "DrainedIsh" : "Drained");
 }
 
 void Model::showMouse(bool show) {

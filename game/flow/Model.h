@@ -125,6 +125,8 @@ public:
     void updateBaseZoom(LevelModel* level);
     float getBaseZoom() const { return baseZoom.load(); }
     void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    // Builds the current profile's tower into the pending level model.
+    void reconstitudeRezCorp();
 
     void setKezcReturnsToIsland(bool value) { kezcReturnsToIsland = value; }
     bool isKezcReturnsToIsland() const { return kezcReturnsToIsland; }
@@ -253,6 +255,7 @@ private:
     bool inCorporationLevel(LevelModel* level) const;
     void placeCameraAtStart(LevelModel* level);
     void pulse(Dez::Scene* scene, float mailScale);
+    void updateTermsMail();
     Dez::Scene* worldScene() const;
     Dez::Scene* islandMapScene() const;
     RozAva::Tickable* titleStage(const char* animation, const Dez::UString& title, const Dez::UString& subtitle,

@@ -101,6 +101,11 @@ void Rez::destroy() {
     gInstance = nullptr;
 }
 
+void Rez::systemInit() {
+    gInstance = nullptr;
+    UndoEffect::gImage = nullptr;
+}
+
 unsigned char* Rez::saveFileKey() {
     static unsigned char key[24];
     std::memcpy(key, k1, sizeof key);
@@ -140,6 +145,8 @@ Rez::~Rez() {
     if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
     if (MubBall::spRezInstance == this) MubBall::spRezInstance = nullptr;
     EffectsFactory::destroy();
+    // The flash's image belongs to this run's resources.
+    UndoEffect::gImage = nullptr;
 }
 
 void Rez::preInitLoad() {
@@ -159,7 +166,6 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 void Rez::init() {
     env()->sleep(500);
     PlayerProfileFactory::init();
-    UndoEffect::gImage = nullptr;  // of an earlier run's resources
     LevelFactory::init();
     SceneFactory::init();
     AnimationFactory::init();

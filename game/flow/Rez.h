@@ -32,6 +32,9 @@ class Rez : public Dez::Game, public Dez::HttpResponseHandler {
 public:
     static Rez* instance();
     static void destroy();
+    // Start-up, before the first instance(): no game object and no image of
+    // the time flash are held yet.
+    static void systemInit();
     // The game object when there is one, without making it.
     static Rez* existing() { return gInstance; }
 

@@ -43,7 +43,6 @@
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "game/level/SignPost.h"
-#include "game/level/LevelName.h"
 
 LevelFactory* LevelFactory::gInstance = nullptr;
 
@@ -100,7 +99,7 @@ void LevelFactory::destroy() {
 }
 
 LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) {
-    if (!isSafeLevelName(id.c_str())) {
+    if (!isSafeLevelId(id)) {
         Dez::Environment::instance()->debugLog("level id '%s' refused: it cannot name a level folder\n", id.c_str());
         return nullptr;
     }
@@ -122,7 +121,6 @@ LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) 
     level->setScene(scene, buttons, buttons);
     readLevelFile(level, path, skipCameraAnim);
     ids[level] = id;
-    placeTower(level, id);
     env->resumeTime();
     return level;
 }

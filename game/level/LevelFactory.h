@@ -39,9 +39,6 @@ private:
     };
 
     void readLevelFile(LevelModel* level, const std::string& path, bool skipCameraAnim);
-    // The tower levels get the current profile's tower and the nuke button
-    // (LevelFactoryTower.cpp).
-    void placeTower(LevelModel* level, const std::string& id);
     void readRootAttributes(LevelFile& file, TiXmlElement* root);
     void loadCameraAnim(LevelFile& file, TiXmlElement* camera);
     void loadBall(LevelFile& file, TiXmlElement* element);

@@ -9,7 +9,9 @@
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/Controller.h"
+#include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "game/level/LevelModel.h"
 
 namespace {
 
@@ -25,6 +27,17 @@ Dez::Font* consoleFont() {
 
 int halfWidth(Dez::Image* image) {
     return image ? image->getWidth() / 2 : 0;
+}
+
+// While a modal panel holds the input, the level's retry button must not
+// restart the level behind it. A panel taken down with its level may find the
+// button already gone from the scene, and then leaves it alone.
+void setRetryButtonEnabled(bool enabled) {
+    Model* model = Rez::instance()->model;
+    LevelModel* level = model ? model->getLevelModel() : nullptr;
+    Dez::Scene* scene = level ? level->getScene() : nullptr;
+    if (scene && level->retryButton && scene->containsObject(level->retryButton))
+        level->retryButton->setEnabled(enabled);
 }
 
 }  // namespace
@@ -110,6 +123,7 @@ void PopupGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     if (modal) {
         if (Controller* controller = Rez::instance()->getController()) controller->pause();
+        setRetryButtonEnabled(false);
     }
     Dez::Environment::playSound("SOUND_GLOBAL_DIALOG", false, 1.0f);
     added->addObject(titleLabel.get());
@@ -121,6 +135,7 @@ void PopupGizmo::handleAdd(Dez::Scene* added) {
 void PopupGizmo::handleRemove(Dez::Scene* removed) {
     if (modal) {
         if (Controller* controller = Rez::instance()->getController()) controller->resume();
+        setRetryButtonEnabled(true);
     }
     for (Dez::SceneObject* part : {static_cast<Dez::SceneObject*>(titleLabel.get()),
                                    static_cast<Dez::SceneObject*>(bodyLabel.get()),

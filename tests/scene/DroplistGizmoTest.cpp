@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/Rect.h"
+#include "engine/core/Messenger.h"
+#include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/DroplistItem.h"
 #include "engine/scene/Scene.h"
 #include "scene/SceneTestSupport.h"
@@ -267,6 +269,50 @@ TEST_F(DroplistGizmoTest, EntriesFollowTheListInAndOutOfItsScene) {
     EXPECT_EQ(scene.getObjectById("late"), nullptr);
     list->addItem("again", Dez::UString("a"), font.get(), 1.0f);
     // The scene deletes the list, which takes its entries with it.
+}
+
+// A copy of the scene, as an undo point takes one, holds neither the list
+// nor loose buttons made from its entries.
+TEST_F(DroplistGizmoTest, ASceneCopyHoldsNoneOfTheListsEntries) {
+    Dez::Scene scene("s", false);
+    scene.addObject(makeList({"a", "b"}).release());
+    auto* kept = new Dez::ButtonGizmo("kept", 0.0f, &bg, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    scene.addObject(kept);
+    std::unique_ptr<Dez::Scene> copy(static_cast<Dez::Scene*>(scene.clone(nullptr)));
+    ASSERT_EQ(copy->getObjects().size(), 1u);
+    EXPECT_EQ(copy->getObjects()[0]->getId(), "kept");
+}
+
+// The select message may clear the list, deleting the entry that was let go;
+// the entry reads nothing of itself afterwards (the sanitizer pass catches a
+// read) and the list ends up closed with the new entries.
+TEST_F(DroplistGizmoTest, TheSelectMessageMayDeleteTheEntryThatSentIt) {
+    auto list = makeList({"a", "b"});
+    struct Refill : RozAva::MessageListener {
+        void handleMessage(const std::string&, RozAva::MessageSource*, std::map<std::string, std::string>*) override {
+            list->clearItems();
+            list->addItem("next", Dez::UString("ab"), font, 1.0f);
+        }
+        DroplistGizmo* list;
+        Dez::Font* font;
+    } refill;
+    refill.list = list.get();
+    refill.font = font.get();
+    RozAva::Messenger::instance()->addListener(&refill);
+    list->setExtended(true);
+    env.advanceTime(1.0f);
+    list->getItem(1)->mouseUp(nullptr, kListAt, 0);
+    RozAva::Messenger::instance()->removeListener(&refill);
+    EXPECT_FALSE(list->isExtended());
+    ASSERT_EQ(list->getItemCount(), 1);
+    EXPECT_EQ(list->getItem(0)->id, "next");
+}
+
+TEST_F(DroplistGizmoTest, AnEntrysTextWidthIsTheFontsWidthAtItsScale) {
+    auto list = makeList({});
+    // Letters of 10 pixels: "ab" is 20 wide, at scale 1.5 thirty.
+    DroplistItem* item = list->addItem("wide", Dez::UString("ab"), font.get(), 1.5f);
+    EXPECT_FLOAT_EQ(item->getTextWidth(), 30.0f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "physics/Body.h"
 #include "physics/Hinge.h"
 #include "physics/LinearForceField.h"
+#include "physics/Spring.h"
 #include "physics/World.h"
 #include "scene/SceneTestSupport.h"
 #include "support/HeadlessEnvironment.h"
@@ -48,6 +49,12 @@ protected:
         std::vector<std::string> ids;
         for (SceneObject* o : s.getObjects()) ids.push_back(o->id);
         return ids;
+    }
+    // A body of one circle of radius 1 at x, not yet in any world.
+    static ZezuZod::Body* disc(const char* id, float x) {
+        auto* body = new ZezuZod::Body(id, 1);
+        body->addCircleGeom(1, 1, x, 0, 0);
+        return body;
     }
     // The journal lines that start with the prefix, since the last clear.
     std::vector<std::string> only(const std::string& prefix) {
@@ -287,10 +294,8 @@ TEST_F(SceneTest, SwallowMovesObjectsBodiesJointsAndFields) {
     add(*other, "more", 2);
 
     ZezuZod::World* world = other->getSimulation();
-    auto* a = new ZezuZod::Body("a", 1);
-    a->addCircleGeom(1, 1, 0, 0, 0);
-    auto* b = new ZezuZod::Body("b", 1);
-    b->addCircleGeom(1, 1, 3, 0, 0);
+    ZezuZod::Body* a = disc("a", 0);
+    ZezuZod::Body* b = disc("b", 3);
     world->add(a);
     world->add(b);
     auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
@@ -320,6 +325,53 @@ TEST_F(SceneTest, SwallowMovesObjectsBodiesJointsAndFields) {
     other.reset();  // the empty shell goes without taking anything along
     target.tick(0.0f, 1.0f, true);
     EXPECT_LT(a->getVelocity().y, 0.0f);
+}
+
+// A spring listed between its two ends keeps both and stays active, and the
+// bodies keep their order.
+TEST_F(SceneTest, SwallowedSpringsArriveWhole) {
+    Scene target("target", true);
+    Scene other("other", true);
+    ZezuZod::World* world = other.getSimulation();
+    ZezuZod::Body* a = disc("a", 0);
+    ZezuZod::Body* b = disc("b", 3);
+    auto* spring = new ZezuZod::Spring("spring", a, b, 0.1f, 3.0f, 1.0f, 1.0f, 10.0f);
+    world->add(a);
+    world->add(spring);
+    world->add(b);
+    target.swallow(other);
+    ZezuZod::World* mine = target.getSimulation();
+    ASSERT_EQ(mine->getBodyCount(), 3);
+    EXPECT_EQ(mine->getBody(0), a);
+    EXPECT_EQ(mine->getBody(1), spring);
+    EXPECT_EQ(mine->getBody(2), b);
+    EXPECT_EQ(spring->getBodyA(), a);
+    EXPECT_EQ(spring->getBodyB(), b);
+    EXPECT_TRUE(spring->isActive());
+}
+
+// A full world refuses the bodies; the joint between them cannot follow and
+// stays with them in the other world, which deletes it with its scene.
+TEST_F(SceneTest, AJointAFullWorldRefusesStaysWithItsBodies) {
+    LogCapture log;
+    Scene target("target", true);
+    for (int i = 0; i < ZezuZod::World::kMaxBodies; ++i) {
+        auto* filler = new ZezuZod::Body("", 0);
+        filler->setIsStatic(true);
+        ASSERT_TRUE(target.getSimulation()->add(filler));
+    }
+    Scene other("other", true);
+    ZezuZod::World* world = other.getSimulation();
+    ZezuZod::Body* a = disc("a", 0);
+    ZezuZod::Body* b = disc("b", 3);
+    world->add(a);
+    world->add(b);
+    auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
+    world->add(hinge, "hinge");
+    target.swallow(other);
+    EXPECT_EQ(world->getBodyCount(), 2);
+    EXPECT_EQ(world->getJoints(), std::vector<ZezuZod::Joint*>{hinge});
+    EXPECT_TRUE(log.contains("joint refused"));
 }
 
 TEST_F(SceneTest, DestructionTakesOwnersOutBeforeTheirAnchoredDependents) {

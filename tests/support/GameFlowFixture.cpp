@@ -1,6 +1,7 @@
 #include "support/GameFlowFixture.h"
 
 #include "engine/core/Messenger.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/LevelUnloader.h"
 #include "game/level/LevelFactory.h"
 #include "game/render/RezRenderer.h"
@@ -57,20 +58,6 @@ LevelModel* GameFlowFixture::loadLevel(const std::string& id, const std::string&
 
 namespace {
 
-// Loads a level into the pending slot when the queue reaches it.
-class PendingLoad : public RozAva::Tickable {
-public:
-    PendingLoad(LevelModel** slot, const std::string& id) : RozAva::Tickable(true), slot(slot), id(id) {}
-    bool tick() override {
-        *slot = LevelFactory::instance()->loadLevel(id, false);
-        return true;
-    }
-
-private:
-    LevelModel** slot;
-    std::string id;
-};
-
 // Raises a flag when the queue reaches it.
 class Marker : public RozAva::Tickable {
 public:
@@ -91,7 +78,7 @@ LevelModel* GameFlowFixture::playLevel(const std::string& id, const std::string&
     // As a transition does: after what is queued already, the level played so
     // far goes, the new one loads and its state is entered.
     model->queueTickable(new LevelUnloader(model->getCurrentLevelSlot()));
-    model->queueTickable(new PendingLoad(model->getPendingLevelSlot(), id));
+    model->queueTickable(new LevelLoader(id, model->getPendingLevelSlot(), nullptr, nullptr, false));
     bool entered = false;
     model->queueState(Model::STATE_LEVEL);
     model->queueTickable(new Marker(&entered));

@@ -16,7 +16,8 @@
 #   rest LEVEL N: left alone for N updates, the level's own structure keeps every
 #            strand and its height, no ball dies or goes bad, and no goal is met.
 #   script:  the same seed gives the same output; a script line it cannot read stops it;
-#            the script's presses reach the level as clicks through the game's controller.
+#            the script's presses reach the level as clicks through the game's controller;
+#            a press or grab glided on at the next update holds its ball either way.
 #   undo:    on a level whose kept moves release time bugs (tests/data/levelsim), a
 #            builder is attached, the bug clicked, and the level is back as before.
 set -u
@@ -170,6 +171,15 @@ script)
     [[ $held == *" drag=-1 "* ]] || fail "a press got through switched-off buttons: $held"
     held=$("$sim" Foothold --commands "$off" --updates 230 --direct-pointers 2>/dev/null | grep '^pointer 0 ' | tail -1)
     [[ $held != *" drag=-1 "* ]] || fail "the direct pointers picked nothing up: $held"
+    # A press, or a grab, followed at the very next update by a glide holds
+    # the ball (a climbing builder) all the way, through either road.
+    for lines in "198 move 0 46 37; 200 press 0; 201 glide 0 -45 175 40; 221 print" \
+        "200 grab 0 46 37; 201 glide 0 -45 175 40; 221 print"; do
+        for road in "" --direct-pointers; do
+            held=$("$sim" Stilts --commands "$lines" --updates 221 --seed 1 $road 2>/dev/null | grep '^pointer 0 ' | tail -1)
+            [[ $held == *" drag=8 "* ]] || fail "'$lines' ${road:-through the controller} holds nothing: $held"
+        done
+    done
     ;;
 ocd)
     level=$3 script=$4 limit=$5

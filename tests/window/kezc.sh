@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "kezmire kezc" under Xvfb at 1280 x 720 with a save file whose profile has
-# the corporation unlocked and a tower of 40 balls: the tower stands with the
-# player's name and height beside it; the cover of the nuke button opens on a
+# the corporation unlocked and a tower of 40 balls: the tower stands with its
+# height and balls used at the top right; the cover of the nuke button opens on a
 # press, a press on the nuke flashes the screen and leaves the three-ball seed;
 # at SIGTERM the game stores that tower, 40 balls and three strands.
 set -u
@@ -30,10 +30,11 @@ cover_shut() { [ "$(count "$1" 40 30 675 520 "abs(r-0.79)<0.06 && abs(g-0.69)<0.
 nuke_shown() { [ "$(count "$1" 80 60 661 519 "r>0.7 && g<0.35 && b<0.35 ? 1 : 0")" -gt 1000 ]; }
 # The grey of the tower's balls and strands over the sky above the gizmo.
 tower_grey() { count "$1" 400 400 440 80 "abs(r-g)<0.06 && abs(g-b)<0.08 && r>0.3 && r<0.5 ? 1 : 0"; }
-# White label text (the name, then the height) at the upper left.
+# White label text at the top right: the height with its unit, then the
+# balls used below it.
 labels_shown() {
-  [ "$(count "$1" 100 30 10 8 "r>0.9 && g>0.9 && b>0.9 ? 1 : 0")" -gt 100 ] &&
-    [ "$(count "$1" 100 40 10 65 "r>0.9 && g>0.9 && b>0.9 ? 1 : 0")" -gt 300 ]
+  [ "$(count "$1" 240 20 1030 8 "r>0.9 && g>0.9 && b>0.9 ? 1 : 0")" -gt 100 ] &&
+    [ "$(count "$1" 240 18 1030 30 "r>0.9 && g>0.9 && b>0.9 ? 1 : 0")" -gt 100 ]
 }
 tower_shown() { cover_shut "$1" && labels_shown "$1" && [ "$(tower_grey "$1")" -gt 20000 ]; }
 

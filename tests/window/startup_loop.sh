@@ -18,6 +18,12 @@ out=$("$exe" nosuch); rc=$?
 out=$("$exe" ../game); rc=$?
 [ $rc -eq 1 ] || fail "a level name with .. is refused, got $rc"
 
+# "." names the levels folder itself: no level, so it is refused before the
+# game starts.
+out=$(timeout 20 "$exe" .); rc=$?
+[ $rc -eq 1 ] || fail ". exits $rc"
+[[ $out == '"res/levels/." is not a directory!' ]] || fail "not-a-directory line for .: $out"
+
 # A valid level name is checked against the game data folder beside the
 # executable, whatever folder the program is started from.
 mkdir -p "$work/app"

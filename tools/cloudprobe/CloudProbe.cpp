@@ -24,7 +24,7 @@
 #include "engine/scene/Camera.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
-#include "game/level/LevelName.h"
+#include "game/content/SafeName.h"
 #include "support/RecordingNetworkInterface.h"
 
 namespace {
@@ -107,7 +107,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || !isSafeLevelName(argv[1])) {
+    if (argc < 3 || !isSafeLevelId(argv[1])) {
         std::fprintf(stderr, "usage: kezmire_cloudprobe <level> <view height> [<op>=<answer file>]...\n");
         return 1;
     }

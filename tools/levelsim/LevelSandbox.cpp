@@ -11,6 +11,7 @@
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
@@ -47,15 +48,16 @@ bool LevelSandbox::start() {
     std::srand(options.seed);
     Rez* rez = Rez::instance();
     Model* model = rez->model;
-    LevelModel* loaded = LevelFactory::instance()->loadLevel(options.level, false);
+    // As a level start does: the level is loaded and laid out into the
+    // pending slot, where it waits until the level state is entered.
+    LevelLoader(options.level, model->getPendingLevelSlot(), nullptr, nullptr, false).tick();
+    LevelModel* loaded = *model->getPendingLevelSlot();
     if (!loaded || !loaded->getScene()) {
         std::fprintf(stderr, "levelsim: level '%s' could not be loaded\n", options.level.c_str());
         if (loaded) LevelFactory::instance()->unloadLevel(loaded);
+        *model->getPendingLevelSlot() = nullptr;
         return false;
     }
-    // As a level start does: the new level waits in the pending slot until
-    // the level state is entered.
-    *model->getPendingLevelSlot() = loaded;
     model->queueState(Model::STATE_LEVEL);
     for (int i = 0; i < 100 && model->getState() != Model::STATE_LEVEL; ++i) rez->update();
     level = model->getLevelModel();

@@ -75,6 +75,7 @@
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
 #include "levelsim/LevelWindow.h"
+#include "levelsim/SandboxEnvironment.h"
 #include "support/ResourceFolderEnvironment.h"
 
 namespace {
@@ -83,6 +84,8 @@ struct Settings {
     LevelSandbox::Options sandbox;
     std::string png;
     std::string data = KEZMIRE_GAME_DIR;
+    // A window reads the folder "game" beside the program unless told.
+    bool dataGiven = false;
     bool cameraGiven = false;
     float cameraX = 0.0f;
     float cameraY = 0.0f;
@@ -143,6 +146,7 @@ bool parse(int argc, char** argv, Settings& s) {
             s.cameraY = float(std::atof(argv[++i]));
         } else if (arg == "--data" && hasValue) {
             s.data = absolute(argv[++i]);
+            s.dataGiven = true;
         } else if (parseLevelWindowOption(argc, argv, i, s.window)) {
         } else if (!levelGiven && arg[0] != '-') {
             s.sandbox.level = arg;
@@ -244,6 +248,8 @@ private:
 int runInWindow(const Settings& s) {
     Rez::instance();  // the game clock; it makes the messenger
     SandboxGame game(s);
+    static SandboxEnvironment sandboxEnvironment(s.dataGiven ? s.data : std::string());
+    Dez::Environment::gInstance = &sandboxEnvironment;
     Dez::Environment* environment = Dez::Environment::instance();
     environment->init(&game, 1280, 720, "Kezmire level sandbox", nullptr);
     environment->startMainLoop();
@@ -276,6 +282,7 @@ int main(int argc, char** argv) {
         settings.window.cameraGiven = settings.cameraGiven;
         settings.window.cameraX = settings.cameraX;
         settings.window.cameraY = settings.cameraY;
+        if (settings.dataGiven) settings.window.data = settings.data;
         return runLevelWindow(settings.sandbox, settings.window);
     }
     return settings.png.empty() ? runHeadless(settings) : runInWindow(settings);

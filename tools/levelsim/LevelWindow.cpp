@@ -30,6 +30,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
+#include "levelsim/SandboxEnvironment.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ bool parseLevelWindowOption(int argc, char** argv, int& i, LevelWindowOptions& o
 int runLevelWindow(const LevelSandbox::Options& sandbox, const LevelWindowOptions& options) {
     Rez::instance();  // the game clock; it makes the messenger
     WindowGame game(sandbox, options);
+    static SandboxEnvironment sandboxEnvironment(options.data);
+    Dez::Environment::gInstance = &sandboxEnvironment;
     Dez::Environment* environment = Dez::Environment::instance();
     environment->init(&game, 1280, 720, "Kezmire level sandbox", nullptr);
     environment->startMainLoop();

@@ -20,6 +20,7 @@ struct LevelWindowOptions {
     bool cameraGiven = false;                        // the camera held at a point
     float cameraX = 0.0f;
     float cameraY = 0.0f;
+    std::string data;                                // the game data folder; "": beside the program
 };
 
 // Takes the option at argv[i] (and its value) when it is one of the window's;

@@ -62,7 +62,11 @@ bool clickNewestTimeBugWhenReady(LevelModel* level) {
 }  // namespace
 
 void ScriptPointers::move(int j, const RozAva::Vector2& world) {
-    if (!used[j] || target[j].x != world.x || target[j].y != world.y) hovered[j] = false;
+    const bool moving = !used[j] || target[j].x != world.x || target[j].y != world.y;
+    // A waiting press takes what the level found under the pointer before
+    // the pointer moves on, as a hand clicks on what it sees.
+    if (used[j] && moving) pressIfHovering(j);
+    if (moving) hovered[j] = false;
     target[j] = world;
     used[j] = true;
     place(j);
@@ -94,10 +98,10 @@ void LevelScriptPointers::place(int j) {
 // now is: a candidate from before a move may lie anywhere.
 void LevelScriptPointers::press(int j) {
     pressed[j] = true;
-    pickUpIfHovering(j);
+    pressIfHovering(j);
 }
 
-void LevelScriptPointers::pickUpIfHovering(int j) {
+void LevelScriptPointers::pressIfHovering(int j) {
     if (!pressed[j] || !hovered[j] || level->getDragBall(j) || !level->getSelectionCandidate(j)) return;
     if (!level->tryDraggingSelectionCandidate(j)) pressed[j] = false;
 }
@@ -113,7 +117,7 @@ void LevelScriptPointers::beforeUpdate() {
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);
-        pickUpIfHovering(j);
+        pressIfHovering(j);
         hovered[j] = true;  // the coming update looks under the pointer
     }
 }
@@ -144,14 +148,15 @@ void InputScriptPointers::place(int j) {
 // present place and found a ball there: a hand clicks on what it sees.
 void InputScriptPointers::press(int j) {
     pending[j] = true;
-    clickIfHovering(j);
+    pressIfHovering(j);
 }
 
-void InputScriptPointers::clickIfHovering(int j) {
+void InputScriptPointers::pressIfHovering(int j) {
     Dez::Mouse* m = mouse(j);
     if (!m || !pending[j] || down[j] || !hovered[j] || !level->getSelectionCandidate(j)) return;
     m->fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
     down[j] = true;
+    downThisUpdate[j] = true;
 }
 
 void InputScriptPointers::release(int j) {
@@ -167,7 +172,7 @@ void InputScriptPointers::beforeUpdate() {
     for (int j = 0; j < kCount; ++j) {
         if (!used[j]) continue;
         place(j);
-        if (down[j]) {
+        if (down[j] && !downThisUpdate[j]) {
             // The last update replayed the click: it either holds a ball now,
             // or the level passed it on (during the opening flight, say), and
             // the hand lets go to click again.
@@ -178,7 +183,9 @@ void InputScriptPointers::beforeUpdate() {
             }
             down[j] = false;
         }
-        clickIfHovering(j);
+        pressIfHovering(j);
         hovered[j] = true;  // the coming update looks under the pointer
+        // A click made before this update is only replayed in it.
+        downThisUpdate[j] = false;
     }
 }

@@ -32,6 +32,9 @@ public:
 protected:
     // Puts pointer j's mouse over its world point.
     virtual void place(int j) = 0;
+    // A waiting press of pointer j takes the ball the level last found under
+    // the pointer's present place, if it has looked there and found one.
+    virtual void pressIfHovering(int j) = 0;
     // A time bug click the script asked for, made once the bug takes it.
     void clickWaitingTimeBug();
 
@@ -59,7 +62,7 @@ public:
 
 private:
     void place(int j) override;
-    void pickUpIfHovering(int j);
+    void pressIfHovering(int j) override;
 
     bool pressed[kCount] = {};
 };
@@ -82,10 +85,12 @@ public:
 
 private:
     void place(int j) override;
-    void clickIfHovering(int j);
+    void pressIfHovering(int j) override;
 
     // A press the script asked for that has not reached a ball yet.
     bool pending[kCount] = {};
     // The button went down in the last update and the level has had it.
     bool down[kCount] = {};
+    // The button went down since the last update: the level has not had it.
+    bool downThisUpdate[kCount] = {};
 };

@@ -251,16 +251,23 @@ TEST_F(ImageDrawableTest, AnAnimatedLayerEvensOutUnequalScalesOnceWithAWarning) 
     EXPECT_EQ(d->getScaleY(), 1.5f);
 }
 
-TEST_F(ImageDrawableTest, EachSoundFrameIsPlayedOnceAsTheClockPassesIt) {
+TEST_F(ImageDrawableTest, EachSoundFrameIsPlayedOnceAsTheClockPassesItEvenWithoutAnImage) {
     // Sounds at 0, 1 and 1.5 s; drawn every update up to just before the wrap.
+    // A layer whose image is missing draws nothing but still sounds.
     owner.setPosition(640, 360);
-    auto d = layer();
-    d->setAnimation(animation("tour"));
-    for (int i = 0; i < 99; ++i) {
-        draw(*d);
-        updates(1);
+    for (bool withImage : {true, false}) {
+        SCOPED_TRACE(withImage ? "with its image" : "without an image");
+        env.sounds().calls.clear();
+        auto d = withImage ? layer() : std::make_unique<ImageDrawable>(nullptr, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF);
+        d->setAnimation(animation("tour"));
+        size_t drawn = 0;
+        for (int i = 0; i < 99; ++i) {
+            drawn += draw(*d).size();
+            updates(1);
+        }
+        EXPECT_EQ(env.sounds().calls.size(), 3u);
+        EXPECT_EQ(drawn > 0, withImage);
     }
-    EXPECT_EQ(env.sounds().calls.size(), 3u);
 }
 
 TEST_F(ImageDrawableTest, AdditiveLayersSwitchTheDrawModeForTheirImageOnly) {

@@ -118,6 +118,34 @@ TEST_F(MoviePlayerTest, SoundsPlayOnceAsTheMoviePassesThemAndAgainEachLoop) {
     EXPECT_EQ(dings(), 3);
 }
 
+// "duo" is 2 s long; its time counts from the first draw at 10 s.
+TEST_F(MoviePlayerTest, TheMovieTimeWrapsIntoTheLengthOnlyWhileLooping) {
+    struct Case {
+        const char* movie;
+        bool looping;
+        float at;
+        float movieTime;
+    };
+    const Case cases[] = {
+        {"duo", false, 10.5f, 0.5f}, {"duo", false, 13.5f, 3.5f},
+        {"duo", true, 10.5f, 0.5f},  {"duo", true, 13.5f, 1.5f},
+        {"still", false, 17.0f, 0.0f},  // a movie of length 0 stands at 0
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MoviePlayer> player = play(c.movie);
+        player->setIsLooping(c.looping);
+        player->tick();
+        player->draw(&env.recording(), 10.0f, 1.0f, 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(player->getRelTime(c.at), c.movieTime) << c.movie << " at " << c.at;
+    }
+    std::unique_ptr<MoviePlayer> looping = play("duo");
+    looping->setIsLooping(true);
+    looping->tick();
+    looping->draw(&env.recording(), 10.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(looping->loopsBetween(11.8f, 12.3f));
+    EXPECT_FALSE(looping->loopsBetween(12.3f, 13.8f));
+}
+
 TEST_F(MoviePlayerTest, APressOfThePrimaryMouseSkipsASkippablePlayer) {
     std::unique_ptr<MoviePlayer> quiet = play("duo", false);
     std::unique_ptr<MoviePlayer> skippable = play("duo", true);

@@ -115,11 +115,14 @@ TEST_F(ControllerTest, TheLastResumeDropsTheBallsWhoseLeftButtonIsUp) {
     EXPECT_FALSE(controller->isPaused());
 }
 
-TEST_F(ControllerTest, AStrayResumeLeavesTheDepthAtZero) {
+TEST_F(ControllerTest, AStrayResumeLeavesTheDepthAtZeroAndStillResumesTheLevel) {
     LogCapture log;
+    level->pause();  // stopped by the level itself, not through the controller
+    ASSERT_EQ(rez->getTimeFactor(), 0.0f);
     send("resume");
     EXPECT_EQ(controller->getPauseDepth(), 0);
     EXPECT_TRUE(log.contains("resume without a pause"));
+    EXPECT_EQ(rez->getTimeFactor(), 1.0f);
     send("pause");
     EXPECT_TRUE(controller->isPaused());
 }

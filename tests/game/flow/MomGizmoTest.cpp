@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptedTickable.h"
 #include "engine/core/Messenger.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
@@ -134,6 +135,19 @@ protected:
 };
 
 using Ids = std::vector<std::string>;
+
+// The flow's queues run before the character in each update: shown by a
+// queued step, it takes its first splash step in that same update, where
+// the fade has not begun.
+TEST_F(MomGizmoTest, ShownByAQueuedStepItTicksInThatSameUpdate) {
+    std::vector<std::string> journal;
+    auto* step = new ScriptedTickable(journal, "show", 1, true);
+    step->onTick = [this] { model->setMomVisible(true); };
+    model->queueTickable(step);
+    updates(1);
+    ASSERT_NE(model->getMomGizmo(), nullptr);
+    EXPECT_FALSE(model->getMomGizmo()->getFadeObject()->isVisible());
+}
 
 TEST_F(MomGizmoTest, TheSplashFadesThenTheWindowOffersTheQuestionsWithTwoFlares) {
     ASSERT_NE(nullptr, scene);

@@ -242,6 +242,33 @@ TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
     EXPECT_FALSE(effect->emitting);
 }
 
+// An effect that a launcher drops (its queue deleted, or cleared while no
+// level shows) goes with the launcher; a launched one belongs to the scene.
+TEST_F(QueuedActionsTest, ALauncherDroppedBeforeItLaunchedFreesItsEffect) {
+    struct CountedEffect : SimpleParticleEffect {
+        explicit CountedEffect(int* deleted) : SimpleParticleEffect("counted", 0.0f, 10), deleted(deleted) {}
+        ~CountedEffect() override { ++*deleted; }
+        int* deleted;
+    };
+    // The level deletes the launched effect after the test's body: the count
+    // must outlive it.
+    static int deleted;
+    deleted = 0;
+    delete new EffectLauncher(new CountedEffect(&deleted));
+    EXPECT_EQ(deleted, 1) << "never run";
+    {
+        EffectLauncher cleared(new CountedEffect(&deleted));
+        cleared.cancel();  // no level yet: nothing to launch into
+    }
+    EXPECT_EQ(deleted, 2) << "cleared with no level";
+
+    LevelModel* level = playLevel("Effects");
+    auto* launched = new CountedEffect(&deleted);
+    EffectLauncher(launched).tick();
+    EXPECT_EQ(deleted, 2) << "launched";
+    EXPECT_TRUE(level->getScene()->containsObject(launched));
+}
+
 // The "tour" fixture animation, two seconds long.
 class TextEffectTest : public QueuedActionsTest {
 protected:

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "engine/core/Messenger.h"
+#include "engine/platform/Environment.h"
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
+#include "game/animation/ImageDrawable.h"
 #include "game/effects/NukeEffect.h"
 #include "game/level/LevelFactory.h"
 #include "game/ui/NukeGizmo.h"
@@ -54,6 +56,73 @@ TEST_F(RezCorpTest, ATowerOfFiveThousandBallsLoadsCapped) {
     ASSERT_NE(nullptr, level);
     EXPECT_LT(level->getMubBallCount(), 5000);
     EXPECT_TRUE(log.contains("structure string holds more than the world can take"));
+}
+
+// The letters of "Loading", each ten pixels wide, for a label whose width
+// the layout reads.
+const char* const kUnitFont =
+    "LayerSetScale Main 1.0;\n"
+    "LayerSetSpacing Main 0;\n"
+    "Define CharList ('L', 'o', 'a', 'd', 'i', 'n', 'g')\n"
+    "Define WidthList (10, 10, 10, 10, 10, 10, 10)\n"
+    "Define RectList ((0, 0, 10, 20), (10, 0, 10, 20), (20, 0, 10, 20), (30, 0, 10, 20), (40, 0, 10, 20),"
+    " (50, 0, 10, 20), (60, 0, 10, 20))\n"
+    "Define OffsetList ((0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0))\n"
+    "LayerSetCharWidths Main (' ') (5);\n";
+
+TEST_F(RezCorpTest, TheLoaderLaysTheFiguresOutAlongTheTopRightFromTheSurfaceSize) {
+    env.write("fonts/unit.txt", kUnitFont);
+    env.write("unitfont.xml", "<list><resources id='unitfont'><font id='FONT_UNIT' path='fonts/unit'/></resources></list>");
+    resources->parseResourceFile("unitfont.xml", nullptr);
+    resources->loadResourceGroup("unitfont");
+    makeProfile(false, "");
+    std::string labels;
+    for (const char* id : {"name", "rank", "height", "ballsused", "metershigh"})
+        labels += std::string("<label id='") + id + "' font='FONT_UNIT' text='LOADING_TEXT' x='0' y='0' screenspace='true'/>";
+    playCorp("kezc", "", "<scene>" + labels + "</scene>");
+    const float w = float(Dez::Environment::screenWidth());
+    const float a = float(env.getSafeZoneInset());
+    struct Place {
+        const char* id;
+        float x, y;
+    };
+    // "Loading" is 70 pixels wide: the height stands 15 pixels left of its unit.
+    const Place places[] = {{"metershigh", w - a, a + 15.0f}, {"height", w - a - 70.0f - 15.0f, a + 12.0f},
+                            {"ballsused", w - a, a + 38.0f},  {"rank", w - a, a + 58.0f},
+                            {"name", w + 16.0f, a + 12.0f}};
+    for (const Place& p : places) {
+        ASSERT_NE(label(p.id), nullptr) << p.id;
+        EXPECT_FLOAT_EQ(label(p.id)->getPosition().x, p.x) << p.id;
+        EXPECT_FLOAT_EQ(label(p.id)->getPosition().y, p.y) << p.id;
+    }
+}
+
+// In the third corporation level the mail shows, pulsing, only to a player
+// who has met the question machine and not yet accepted its terms.
+TEST_F(RezCorpTest, TheMailOfTheThirdTowerWaitsForThePlayerWhoOwesTheTerms) {
+    PlayerProfile* profile = makeProfile(false, "");
+    playCorp("kezc3d", "", "<scene><SceneLayer id='newmail' image='IMAGE_GLOBAL_SPARK' x='0' y='0'"
+                           " context='screen'/></scene>");
+    Dez::SceneObject* mail = scene()->getObjectById("newmail");
+    ASSERT_NE(mail, nullptr);
+    struct Step {
+        const char* what;
+        bool metMachine;
+        bool accepted;
+        bool shows;
+    };
+    const Step steps[] = {{"a newcomer", false, false, false},
+                          {"after the machine", true, false, true},
+                          {"terms accepted", true, true, false}};
+    for (const Step& step : steps) {
+        if (step.metMachine) profile->setLevelComplete("MOM");
+        if (step.accepted) profile->termsAndConditionsAccepted();
+        updates(1);
+        EXPECT_EQ(mail->isVisible(), step.shows) << step.what;
+    }
+    // While it showed, it took the pulse's scale.
+    auto* image = static_cast<ImageDrawable*>(mail->getDrawable());
+    EXPECT_FLOAT_EQ(image->getScaleX(), 0.25f);
 }
 
 TEST_F(RezCorpTest, WithoutAProfileTheLevelHasNoTowerAndStoresNothing) {

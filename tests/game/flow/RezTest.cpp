@@ -13,9 +13,11 @@
 #include "game/effects/Particle.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "game/level/UndoEffect.h"
 #include "game/render/LoadingScreenRenderer.h"
 #include "game/render/RezRenderer.h"
 #include "physics/MaterialFactory.h"
+#include "scene/SceneTestSupport.h"
 #include "engine/resources/ResourceManager.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/FakeResourceLoader.h"
@@ -106,6 +108,21 @@ TEST(RezLifetimeTest, TheGameObjectOwnsTheMessenger) {
     EXPECT_NE(RozAva::Messenger::instance(), nullptr);
     Rez::destroy();
     EXPECT_EQ(RozAva::Messenger::instance(), nullptr);
+}
+
+// Start-up holds no game object and no time-flash image; a run that ends
+// lets go of the image, which belonged to its resources.
+TEST(RezLifetimeTest, StartUpAndTheEndOfARunHoldNoFlashImage) {
+    HeadlessEnvironment env;
+    scenetest::SizedImage flash{"flash", 64, 64};
+    UndoEffect::gImage = &flash;
+    Rez::systemInit();
+    EXPECT_EQ(UndoEffect::gImage, nullptr);
+    EXPECT_EQ(Rez::existing(), nullptr);
+    Rez::instance();
+    UndoEffect::gImage = &flash;
+    Rez::destroy();
+    EXPECT_EQ(UndoEffect::gImage, nullptr);
 }
 
 }  // namespace

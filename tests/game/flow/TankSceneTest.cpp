@@ -112,6 +112,13 @@ TEST_F(TankSceneTest, At800By600TheTankHasItsDrawnSizes) {
     EXPECT_EQ(stats->getContext(), Dez::SceneObject::CONTEXT_SCREEN);
     EXPECT_FLOAT_EQ(stats->getPosition().x, 670.0f);
     EXPECT_FLOAT_EQ(stats->getPosition().y, 560.0f);
+    // The flush button covers 240 x 150 pixels at three quarters of the screen,
+    // whatever the size of its image.
+    auto* flushButton = dynamic_cast<Dez::ButtonGizmo*>(tank->getObjectById("button_flush"));
+    ASSERT_NE(flushButton, nullptr);
+    EXPECT_NEAR(flushButton->getWidth(), 240, 1);
+    EXPECT_NEAR(flushButton->getHeight(), 150, 1);
+    EXPECT_NEAR(flushButton->getPosition().x, worldOf(600.0f, 450.0f).x, 1e-3f);
 }
 
 TEST_F(TankSceneTest, OnlyARealResizeRebuildsTheTankAndEmptiesItsWater) {

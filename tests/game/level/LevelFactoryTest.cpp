@@ -121,7 +121,8 @@ TEST_F(LevelFactoryTest, IdsAreRememberedUntilUnloadedAndCopiedForUndo) {
 }
 
 TEST_F(LevelFactoryTest, IdsThatCannotNameAFolderAreRefused) {
-    for (const char* id : {"../secret", "a/b", "", ".."}) {
+    // "." names the levels folder itself, which holds no level.
+    for (const char* id : {"../secret", "a/b", "", "..", "."}) {
         LogCapture log;
         EXPECT_EQ(factory().loadLevel(id, false), nullptr) << id;
         EXPECT_TRUE(log.contains("refused")) << id;

@@ -107,6 +107,21 @@ TEST_F(MenuGizmosTest, ModalPopupHoldsTheInputWhileShownAndPlaysTheDialogSound) 
     scene.removeObject(&plain);
 }
 
+TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryButtonOffWhileShown) {
+    LevelModel* level = playLevel("Plain");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->retryButton, nullptr);
+    for (bool modal : {true, false}) {
+        auto* popup = new PopupGizmo("popup", Dez::UString("T"), Dez::UString("B"), nullptr, nullptr, Dez::UString(),
+                                     "", nullptr, nullptr, Dez::UString(), "", modal);
+        level->getScene()->addObject(popup);
+        EXPECT_EQ(level->retryButton->isEnabled(), !modal) << (modal ? "modal" : "not modal");
+        level->getScene()->removeObject(popup);
+        EXPECT_TRUE(level->retryButton->isEnabled()) << (modal ? "modal" : "not modal");
+        delete popup;
+    }
+}
+
 TEST_F(MenuGizmosTest, APopupDeletedInItsSceneTakesItsPartsWithIt) {
     auto* popup = new PopupGizmo("popup", Dez::UString("T"), Dez::UString("B"), &wide, &wide, Dez::UString("ok"),
                                  "ok", nullptr, nullptr, Dez::UString(), "", true);

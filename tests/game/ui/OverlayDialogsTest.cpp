@@ -164,4 +164,20 @@ TEST_F(OverlayDialogsTest, ALevelUnloadedUnderAShownDialogLeavesTheDialogToTheMo
     EXPECT_EQ(model->getMessageOkButton()->fireMessage, "okmsg");
 }
 
+// An undo deletes the level under the dialogs as an unload does: the
+// dialogs stay the model's, out of any scene, and show again over the copy.
+TEST_F(OverlayDialogsTest, AnUndoUnderAShownDialogLeavesTheDialogToTheModel) {
+    playLevel("Plain");
+    model->captureUndoPoint(0);
+    model->keepUndoPoint(0, nullptr);
+    ASSERT_TRUE(model->canUndo());
+    showMessage(false);
+    model->showConfirmUndelete();
+    model->undo(nullptr);
+    EXPECT_EQ(model->getMessageTitle()->getScene(), nullptr);
+    EXPECT_EQ(model->getUndeleteOkButton()->getScene(), nullptr);
+    showMessage(false);
+    EXPECT_EQ(model->getMessageTitle()->getScene(), model->getLevelModel()->getScene());
+}
+
 }  // namespace
