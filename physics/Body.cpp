@@ -600,6 +600,7 @@ void Body::setHostBody(Body* newHost, const RozAva::Vector2* point, float streng
         hostOffset = RozAva::Vector2(float(out[0]), float(out[1]));
     }
     hostAngleOffset = getRotation() - newHost->getRotation();
+    if (ode.world) ode.world->noteGuest(this);
 }
 
 void Body::checkDetachFromHost() {

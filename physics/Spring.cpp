@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/World.h"
+
 namespace ZezuZod {
 
 namespace {
@@ -78,6 +80,7 @@ float Spring::applyForces() {
 
 void Spring::releaseEnd(Body* end) {
     if (!end || (end != bodyA && end != bodyB)) return;
+    if (World* w = getWorld()) w->forgetSpringEnd(this, end);
     if (end == bodyA) bodyA = nullptr;
     if (end == bodyB) bodyB = nullptr;
     active = false;
