@@ -7,9 +7,11 @@
 // Our layer steps in game units (one step is 1/50 s); Box2D gets the same
 // structure in its own units: 30 game units to the metre, a ball of mass 20
 // weighing 1 kg, so the spring constant, the gravity and the damping carry
-// over as they act. Box2D keeps its default solver settings, except that its
-// bodies may not sleep: our balls are never disabled here, and a resting
-// Box2D island would otherwise stop being stepped at all.
+// over as they act. Box2D keeps its default solver settings (8 velocity and 3
+// position iterations) and does the same work as ours: its bodies may not
+// sleep (our balls are never disabled here, and a resting Box2D island would
+// otherwise not be stepped at all), and it does no continuous collision,
+// which our layer has not either.
 //
 // The timed steps go through functions of their own, so that on a busy
 // machine their instructions can be counted apart from the settling:
@@ -162,6 +164,7 @@ b2Vec2 metres(const Vector2& p) {
 struct Box2DLattice {
     explicit Box2DLattice(const Grid& grid) : world(b2Vec2(0, -kGravity / 40 * kMetresPerUnit * kPerStepSquared)) {
         world.SetAllowSleeping(false);
+        world.SetContinuousPhysics(false);
         b2BodyDef groundDef;
         groundDef.position = metres(Vector2(grid.width() / 2, -20));
         b2Body* ground = world.CreateBody(&groundDef);

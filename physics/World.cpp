@@ -67,11 +67,19 @@ World::~World() {
     // Bodies leave first: a body that keeps a joint of its own (a ball's
     // motor) takes it out of the world as it leaves, so the world deletes
     // only the joints nobody else holds.
-    for (size_t i = 0; i < bodies.size(); ++i) {
+    size_t i = 0;
+    while (i < bodies.size()) {
         Body* body = bodies[i];
-        if (!body) continue;
+        if (!body) {
+            ++i;
+            continue;
+        }
+        const unsigned closedUpBefore = closeUps;
         remove(body);
         delete body;
+        // Had anything closed the table up meanwhile, the bodies left would
+        // now start at the first slot.
+        if (closeUps != closedUpBefore) i = 0;
     }
     while (!joints.empty()) {
         Joint* joint = joints.front();
@@ -175,6 +183,7 @@ void World::closeUp() const {
     bodies.resize(kept);
     inField.resize(kept);
     emptySlots = 0;
+    ++closeUps;
     // The walk goes on below the body it was visiting; when that body left,
     // below the place it had.
     if (walkSlot >= 0) walkSlot = walked;
@@ -263,7 +272,10 @@ void World::removeJointsOf(Body* body) {
     while (body->ode.jointRefs > 0) {
         auto it = std::find_if(joints.rbegin(), joints.rend(),
                                [body](Joint* j) { return j->getBody1() == body || j->getBody2() == body; });
-        if (it == joints.rend()) return;
+        if (it == joints.rend()) {
+            body->ode.jointRefs = 0;
+            return;
+        }
         Joint* joint = *it;
         remove(joint);
         delete joint;

@@ -123,6 +123,7 @@ private:
     mutable std::vector<Body*> bodies;
     mutable std::vector<uint32_t> inField;
     mutable int emptySlots = 0;
+    mutable unsigned closeUps = 0;
     ForceField* fields[kMaxFields] = {};
     int fieldCount = 0;
     std::vector<Joint*> joints;
