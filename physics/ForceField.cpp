@@ -13,12 +13,10 @@ void ForceField::handleBodyExit(Body* body) {
     if (listener) listener->handleBodyExit(this, body);
 }
 
-void ForceField::pushAndDamp(Body* body, const RozAva::Vector2& push, float linearDamping, float rotationalDamping) {
+void ForceField::applyDamping(Body* body, float linearDamping, float rotationalDamping) {
     if (linearDamping != 0) {
         const RozAva::Vector2 v = body->getVelocity();
-        body->addForce(push.x - linearDamping * v.x, push.y - linearDamping * v.y);
-    } else {
-        body->addForce(push.x, push.y);
+        body->addForce(RozAva::Vector2(-linearDamping * v.x, -linearDamping * v.y));
     }
     if (rotationalDamping != 0) body->setRotationSpeed(body->getRotationSpeed() * (1 - rotationalDamping));
 }

@@ -52,10 +52,8 @@ protected:
           type(other.type) {}
     ForceField& operator=(const ForceField&) = delete;
 
-    // Gives the body the field's push together with the field's linear
-    // damping, in one call (a body's addForce is linear in the force), then
-    // slows its rotation by the rotational damping.
-    static void pushAndDamp(Body* body, const RozAva::Vector2& push, float linearDamping, float rotationalDamping);
+    // Pushes the body with the field's linear and rotational damping.
+    static void applyDamping(Body* body, float linearDamping, float rotationalDamping);
     // Whether the body's anti-gravity turns this field's push around.
     bool reversesFor(Body* body) const;
 

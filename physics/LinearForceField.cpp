@@ -45,7 +45,8 @@ void LinearForceField::applyForce(Body* body) {
     if (!enabled || (geomOnly && !body->isGeom())) return;
     float s = type == FIELD_GRAVITY ? body->getMass() / kGravityReferenceMass : 1.0f;
     if (reversesFor(body)) s *= -body->antiGravFactor;
-    pushAndDamp(body, RozAva::Vector2(force.x * s, force.y * s), linearDamping, rotationalDamping);
+    body->addForce(RozAva::Vector2(force.x * s, force.y * s));
+    applyDamping(body, linearDamping, rotationalDamping);
 }
 
 }  // namespace ZezuZod

@@ -49,7 +49,8 @@ void RadialForceField::applyForce(Body* body) {
     const float m = forceAtEdge + (forceAtCentre - forceAtEdge) * (1 - t) * massShare;
     float s = m * massShare / len;
     if (reversesFor(body)) s *= -body->antiGravFactor;
-    pushAndDamp(body, RozAva::Vector2(d.x * s, d.y * s), linearDamping, rotationalDamping);
+    body->addForce(d.x * s, d.y * s);
+    applyDamping(body, linearDamping, rotationalDamping);
 }
 
 }  // namespace ZezuZod
