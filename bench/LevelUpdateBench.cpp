@@ -2,7 +2,8 @@
 // step) of a lattice of Builder balls, ten high, joined by their strands and
 // standing on anchors on the work yard's floor, with a few free walkers
 // beside it; and the world step of the same level alone, to tell the level's
-// own work from the physics. Both run on the game data this build makes, with
+// own work from the physics. "strands_in_world" counts the strands that the
+// world took (all of them, or the structure would not stand). Both run on the game data this build makes, with
 // the structure settled before the timing starts. A third case adds an exit
 // at the structure's top right corner with its pipe and a goal of each kind,
 // and runs the end and stranded tests on every update.
@@ -14,6 +15,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
+#include "game/balls/MubStrand.h"
 #include "game/effects/Particle.h"
 #include "game/flow/Rez.h"
 #include "game/level/EndCriteriaCollision.h"
@@ -31,6 +33,9 @@ namespace {
 void count(benchmark::State& state, LevelModel* level) {
     state.counters["balls"] = level->getMubBallCount();
     state.counters["strands"] = level->getMubStrandCount();
+    int inWorld = 0;
+    for (int i = 0; i < level->getMubStrandCount(); ++i) inWorld += level->getMubStrand(i)->isInWorld(nullptr);
+    state.counters["strands_in_world"] = inWorld;
 }
 
 void BM_LevelUpdate(benchmark::State& state) {
@@ -112,8 +117,8 @@ void BM_LevelUpdateWithExitAndGoals(benchmark::State& state) {
     state.counters["collected"] = level->getBallsCollected();
 }
 
-BENCHMARK(BM_LevelUpdate)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelWorldStepOnly)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelUpdate)->Arg(100)->Arg(400)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelWorldStepOnly)->Arg(100)->Arg(400)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelUpdateWithExitAndGoals)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

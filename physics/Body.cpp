@@ -54,7 +54,10 @@ bool Body::tick() {
     if (ode.body) {
         const dReal* p = dBodyGetPosition(ode.body);
         dBodySetPosition(ode.body, p[0], p[1], 0);
-        setRotation(getRotation());
+        // A turn about z alone leaves the quaternion's x and y parts exactly
+        // zero; only a body that turned out of the plane is turned back.
+        const dReal* q = dBodyGetQuaternion(ode.body);
+        if (q[1] != 0 || q[2] != 0) setRotation(getRotation());
         if (constantRotationSpeed != 0) dBodySetAngularVel(ode.body, 0, 0, constantRotationSpeed);
     }
     if (dragCoefficient > 0) {
@@ -600,6 +603,7 @@ void Body::setHostBody(Body* newHost, const RozAva::Vector2* point, float streng
         hostOffset = RozAva::Vector2(float(out[0]), float(out[1]));
     }
     hostAngleOffset = getRotation() - newHost->getRotation();
+    if (ode.world) ode.world->noteGuest(this);
 }
 
 void Body::checkDetachFromHost() {

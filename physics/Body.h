@@ -185,6 +185,8 @@ protected:
     void setRenderer(void* r) { renderer = r; }
 
 private:
+    friend class World;
+
     // The body's life in a world, which a copy does not take over: a copy
     // starts with no ODE body, no world and no forces, and keeps only the
     // motion, read from the other's ODE body when it has one.
@@ -197,6 +199,12 @@ private:
 
         dBodyID body = nullptr;
         World* world = nullptr;
+        // The world's bookkeeping: the body's slot in its table, the joints
+        // of the world that name the body, and whether the world lists the
+        // body among those that took a host.
+        int slot = -1;
+        int jointRefs = 0;
+        bool listedAsGuest = false;
         RozAva::Vector2 forceAccumulator;
         RozAva::Vector2 cachedVelocity;
         float cachedRotation = 0.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/World.h"
+
 namespace ZezuZod {
 
 namespace {
@@ -59,25 +61,31 @@ float Spring::applyForces() {
     float f = x > 0 ? x * extensionConstant : x * compressionConstant;
     f = std::max(-maxForce, std::min(maxForce, f));
     const RozAva::Vector2 n = len > 0 ? RozAva::Vector2(d.x / len, d.y / len) : d;
-    bodyA->addForce(-f * n.x, -f * n.y);
-    bodyB->addForce(f * n.x, f * n.y);
+    const RozAva::Vector2 push(f * n.x, f * n.y);
+    const RozAva::Vector2 D = dampingForce(n, f);
+    // Each end gets the spring and the damping force together: one call
+    // each, as the end's addForce is linear in the force.
+    bodyA->addForce(-push.x - D.x, -push.y - D.y);
+    bodyB->addForce(push.x + D.x, push.y + D.y);
+    return f;
+}
 
+RozAva::Vector2 Spring::dampingForce(const RozAva::Vector2& n, float f) {
     const RozAva::Vector2 va = bodyA->getVelocity();
     const RozAva::Vector2 vb = bodyB->getVelocity();
     const RozAva::Vector2 r(va.x - vb.x, va.y - vb.y);
     const float rLen = length(r);
-    if (rLen == 0 || (n.x == 0 && n.y == 0)) return f;
+    if (rLen == 0 || (n.x == 0 && n.y == 0)) return RozAva::Vector2();
     const float along = std::fabs(n.x * r.x + n.y * r.y);
-    RozAva::Vector2 D(damping * along * r.x, damping * along * r.y);
+    const RozAva::Vector2 D(damping * along * r.x, damping * along * r.y);
     const float cap = kDampingCap * std::fabs(f);
-    if (length(D) > cap) D = RozAva::Vector2(cap * r.x / rLen, cap * r.y / rLen);
-    bodyA->addForce(RozAva::Vector2(-D.x, -D.y));
-    bodyB->addForce(D);
-    return f;
+    if (length(D) > cap) return RozAva::Vector2(cap * r.x / rLen, cap * r.y / rLen);
+    return D;
 }
 
 void Spring::releaseEnd(Body* end) {
     if (!end || (end != bodyA && end != bodyB)) return;
+    if (World* w = getWorld()) w->forgetSpringEnd(this, end);
     if (end == bodyA) bodyA = nullptr;
     if (end == bodyB) bodyB = nullptr;
     active = false;

@@ -45,6 +45,10 @@ public:
     float getMaxForce() const { return maxForce; }
 
 protected:
+    // The damping force on end b (end a gets its opposite) for the unit
+    // direction n from b to a and the clamped spring force f.
+    RozAva::Vector2 dampingForce(const RozAva::Vector2& n, float f);
+
     Body* bodyA;
     Body* bodyB;
     float damping;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "physics/Body.h"
@@ -68,10 +67,19 @@ World::~World() {
     // Bodies leave first: a body that keeps a joint of its own (a ball's
     // motor) takes it out of the world as it leaves, so the world deletes
     // only the joints nobody else holds.
-    while (bodyCount > 0) {
-        Body* body = bodies[0];
+    size_t i = 0;
+    while (i < bodies.size()) {
+        Body* body = bodies[i];
+        if (!body) {
+            ++i;
+            continue;
+        }
+        const unsigned closedUpBefore = closeUps;
         remove(body);
         delete body;
+        // Had anything closed the table up meanwhile, the bodies left would
+        // now start at the first slot.
+        if (closeUps != closedUpBefore) i = 0;
     }
     while (!joints.empty()) {
         Joint* joint = joints.front();
@@ -92,10 +100,6 @@ World::~World() {
 
 bool World::add(Body* body) {
     if (colliding) {
-        if (bodyCount + int(pendingAdds.size()) >= kMaxBodies) {
-            RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->getId().c_str());
-            return false;
-        }
         pendingAdds.push_back(body);
         return true;
     }
@@ -103,14 +107,19 @@ bool World::add(Body* body) {
         RozAva::debugLog("body '%s' is already in a world; not added again\n", body->getId().c_str());
         return false;
     }
-    if (bodyCount == kMaxBodies) {
-        RozAva::debugLog("world full (%d bodies): body '%s' refused\n", kMaxBodies, body->getId().c_str());
-        return false;
-    }
+    // A world that only ever loses and gains bodies between steps still
+    // keeps its table at most twice the bodies it holds.
+    if (emptySlots > int(bodies.size()) / 2) closeUp();
     body->addedToWorld(this);
-    bodies[bodyCount++] = body;
+    body->ode.slot = int(bodies.size());
+    bodies.push_back(body);
+    inField.push_back(0);
     geometryManager->add(body);
     if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
+    if (body->getHost()) noteGuest(body);
+    if (body->isSpring()) {
+        if (auto* spring = dynamic_cast<Spring*>(body)) holdSpringEnds(spring);
+    }
     return true;
 }
 
@@ -124,55 +133,149 @@ void World::remove(Body* body) {
         }
         return;
     }
-    const int slot = slotOf(body);
-    if (slot < 0) {
+    if (!holds(body)) {
         RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->getId().c_str());
         return;
     }
     // Nothing left in the world keeps a pointer to the body: its guests let
     // go and the springs holding it forget that end.
-    for (int i = 0; i < bodyCount; ++i) {
-        Body* other = bodies[i];
-        if (other->getHost() == body) other->setHostBody(nullptr, nullptr, 0);
-        if (!other->isSpring()) continue;
-        if (auto* spring = dynamic_cast<Spring*>(other)) spring->releaseEnd(body);
+    releaseGuestsOf(body);
+    if (body->isSpring()) {
+        if (auto* spring = dynamic_cast<Spring*>(body)) dropSpringEnds(spring);
     }
+    releaseSpringsOn(body);
     body->removedFromWorld();
     removeJointsOf(body);
-    takeOutBody(slotOf(body));
-    eraseFirstEntryFor(bodyIdMap, body);
+    takeOutBody(body);
+    eraseIdOf(body);
     geometryManager->remove(body);
 }
 
-int World::slotOf(Body* body) const {
-    for (int i = 0; i < bodyCount; ++i) {
-        if (bodies[i] == body) return i;
-    }
-    return -1;
+bool World::holds(Body* body) const {
+    const int slot = body->ode.slot;
+    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)] == body;
 }
 
-void World::takeOutBody(int slot) {
-    if (slot < 0) return;
-    // A body's field flags travel with it, so the bodies behind it are not
-    // told of a false entry or exit.
-    for (int i = slot; i + 1 < bodyCount; ++i) {
-        bodies[i] = bodies[i + 1];
-        std::memcpy(inField[i], inField[i + 1], sizeof inField[i]);
+void World::takeOutBody(Body* body) {
+    if (!holds(body)) return;
+    const size_t slot = size_t(body->ode.slot);
+    body->ode.slot = -1;
+    bodies[slot] = nullptr;
+    inField[slot] = 0;
+    ++emptySlots;
+}
+
+void World::closeUp() const {
+    if (emptySlots == 0) return;
+    // A body's field flags travel with it, so the bodies behind an empty
+    // slot are not told of a false entry or exit.
+    size_t kept = 0;
+    int walked = walkSlot;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (int(i) == walkSlot) walked = int(kept);
+        Body* body = bodies[i];
+        if (!body) continue;
+        bodies[kept] = body;
+        inField[kept] = inField[i];
+        body->ode.slot = int(kept);
+        ++kept;
     }
-    --bodyCount;
-    bodies[bodyCount] = nullptr;
-    if (slot < walkSlot) --walkSlot;
-    std::memset(inField[bodyCount], 0, sizeof inField[bodyCount]);
+    bodies.resize(kept);
+    inField.resize(kept);
+    emptySlots = 0;
+    ++closeUps;
+    // The walk goes on below the body it was visiting; when that body left,
+    // below the place it had.
+    if (walkSlot >= 0) walkSlot = walked;
+}
+
+int World::getBodyCount() const {
+    closeUp();
+    return int(bodies.size());
+}
+
+Body* World::getBody(int i) const {
+    closeUp();
+    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)] : nullptr;
+}
+
+bool World::isInField(int bodySlot, int fieldSlot) const {
+    closeUp();
+    if (bodySlot < 0 || bodySlot >= int(inField.size()) || fieldSlot < 0 || fieldSlot >= kMaxFields) return false;
+    return (inField[size_t(bodySlot)] >> fieldSlot) & 1u;
+}
+
+void World::noteGuest(Body* body) {
+    if (body->ode.listedAsGuest || !holds(body)) return;
+    body->ode.listedAsGuest = true;
+    guests.push_back(body);
+}
+
+void World::releaseGuestsOf(Body* host) {
+    if (host->ode.listedAsGuest) {
+        guests.erase(std::find(guests.begin(), guests.end(), host));
+        host->ode.listedAsGuest = false;
+    }
+    // Bodies that have let go meanwhile leave the list too.
+    size_t kept = 0;
+    for (Body* guest : guests) {
+        if (guest->getHost() == host) guest->setHostBody(nullptr, nullptr, 0);
+        if (guest->getHost()) {
+            guests[kept++] = guest;
+        } else {
+            guest->ode.listedAsGuest = false;
+        }
+    }
+    guests.resize(kept);
+}
+
+void World::holdSpringEnds(Spring* spring) {
+    Body* a = spring->getBodyA();
+    Body* b = spring->getBodyB();
+    if (a) springsOn[a].push_back(spring);
+    if (b && b != a) springsOn[b].push_back(spring);
+}
+
+void World::forgetSpringEnd(Spring* spring, Body* end) {
+    auto it = springsOn.find(end);
+    if (it == springsOn.end()) return;
+    std::vector<Spring*>& holders = it->second;
+    auto found = std::find(holders.begin(), holders.end(), spring);
+    if (found != holders.end()) holders.erase(found);
+    if (holders.empty()) springsOn.erase(it);
+}
+
+void World::dropSpringEnds(Spring* spring) {
+    if (Body* a = spring->getBodyA()) forgetSpringEnd(spring, a);
+    if (Body* b = spring->getBodyB()) forgetSpringEnd(spring, b);
+}
+
+void World::releaseSpringsOn(Body* end) {
+    auto it = springsOn.find(end);
+    if (it == springsOn.end()) return;
+    const std::vector<Spring*> holders = std::move(it->second);
+    springsOn.erase(it);
+    for (Spring* spring : holders) spring->releaseEnd(end);
+}
+
+void World::eraseIdOf(Body* body) {
+    // A body is registered only under its own id.
+    if (body->getId().empty()) return;
+    auto it = bodyIdMap.find(body->getId());
+    if (it != bodyIdMap.end() && it->second == body) bodyIdMap.erase(it);
 }
 
 void World::removeJointsOf(Body* body) {
     // A dynamic body's joints go with its ODE body; a static body's joints
     // hang on the static world and are found here, so none keeps a pointer to
     // a body that has left.
-    for (;;) {
-        auto it = std::find_if(joints.begin(), joints.end(),
+    while (body->ode.jointRefs > 0) {
+        auto it = std::find_if(joints.rbegin(), joints.rend(),
                                [body](Joint* j) { return j->getBody1() == body || j->getBody2() == body; });
-        if (it == joints.end()) return;
+        if (it == joints.rend()) {
+            body->ode.jointRefs = 0;
+            return;
+        }
         Joint* joint = *it;
         remove(joint);
         delete joint;
@@ -232,15 +335,29 @@ bool World::add(Joint* joint, const char* id) {
         }
     }
     joint->addedToWorld(this);
-    joints.push_back(joint);
+    enterJoint(joint);
     if (id) jointIdMap[id] = joint;
     return true;
 }
 
+void World::enterJoint(Joint* joint) {
+    joints.push_back(joint);
+    for (Body* body : {joint->getBody1(), joint->getBody2()}) {
+        if (body) ++body->ode.jointRefs;
+    }
+}
+
 void World::remove(Joint* joint) {
     joint->removedFromWorld();
-    auto it = std::find(joints.begin(), joints.end(), joint);
-    if (it != joints.end()) joints.erase(it);
+    // Joints mostly leave in the reverse order they came (a level's balls
+    // and their motors), so the search starts at the end.
+    auto it = std::find(joints.rbegin(), joints.rend(), joint);
+    if (it != joints.rend()) {
+        joints.erase(std::next(it).base());
+        for (Body* body : {joint->getBody1(), joint->getBody2()}) {
+            if (body) --body->ode.jointRefs;
+        }
+    }
     eraseFirstEntryFor(jointIdMap, joint);
 }
 
@@ -263,30 +380,33 @@ void World::step(float dt, bool quick) {
         RozAva::debugLog("physics step of %g refused\n", dt);
         return;
     }
+    closeUp();
     // Every force of the step counts toward letting a stuck body go, also
     // those of springs visited before it: all totals are cleared first.
-    for (int i = 0; i < bodyCount; ++i) bodies[i]->clearForceAccumulator();
-    // Fields and ticks may take bodies out of the table; takeOutBody keeps
-    // walkSlot on the body being visited, so each body is visited once.
-    for (walkSlot = bodyCount - 1; walkSlot >= 0; --walkSlot) {
-        Body* body = bodies[walkSlot];
-        if (!applyFields(body)) continue;
+    for (Body* body : bodies) body->clearForceAccumulator();
+    // Fields and ticks may take bodies out of the table (leaving their slots
+    // empty) or add new ones after the last, which wait for the next step.
+    for (walkSlot = int(bodies.size()) - 1; walkSlot >= 0; --walkSlot) {
+        Body* body = bodies[size_t(walkSlot)];
+        if (!body || !applyFields(body)) continue;
         if (body->tick()) {
             remove(body);
             delete body;
         }
     }
-    for (int i = 0; i < bodyCount; ++i) bodies[i]->checkDetachFromHost();
+    closeUp();
+    for (Body* body : bodies) body->checkDetachFromHost();
     dJointGroupEmpty(contactGroup);
     collisionManager->doCollisions(this, true);
+    closeUp();  // bodies taken out once the collision pass ended
     if (quick) {
         dWorldQuickStep(odeWorld, dt);
     } else {
         dWorldStep(odeWorld, dt);
     }
-    for (int i = 0; i < bodyCount; ++i) {
-        recoverFromBlowUp(bodies[i]);
-        bodies[i]->updateOdePosition();
+    for (Body* body : bodies) {
+        recoverFromBlowUp(body);
+        body->updateOdePosition();
     }
 }
 
@@ -294,9 +414,10 @@ bool World::applyFields(Body* body) {
     for (int j = 0; j < fieldCount; ++j) {
         ForceField* field = fields[j];
         const bool inside = field->contains(body->getPosition());
-        bool& flag = inField[walkSlot][j];
-        const bool wasInside = flag;
-        flag = inside;
+        const uint32_t bit = uint32_t(1) << j;
+        uint32_t& flags = inField[size_t(walkSlot)];
+        const bool wasInside = (flags & bit) != 0;
+        flags = inside ? flags | bit : flags & ~bit;
         if (inside) {
             field->applyForce(body);
             if (!wasInside) field->handleBodyEnter(body);
@@ -304,7 +425,7 @@ bool World::applyFields(Body* body) {
             field->handleBodyExit(body);
         }
         // A listener may have taken the body out of the world.
-        if (walkSlot >= bodyCount || bodies[walkSlot] != body) return false;
+        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)] != body) return false;
     }
     return true;
 }
@@ -351,7 +472,7 @@ void World::endCollisionPass() {
     std::vector<Body*> bits;
     bits.swap(pendingBits);
     for (Body* body : bits) {
-        if (slotOf(body) >= 0) body->applyCollisionBits();
+        if (holds(body)) body->applyCollisionBits();
     }
     std::vector<Body*> removals;
     removals.swap(pendingRemovals);
@@ -369,19 +490,25 @@ void World::deferCollisionBits(Body* body) {
 
 float World::getTotalKineticEnergy() {
     float total = 0;
-    for (int i = 0; i < bodyCount; ++i) total += bodies[i]->getKineticEnergy();
+    for (Body* body : bodies) {
+        if (body) total += body->getKineticEnergy();
+    }
     return total;
 }
 
 float World::getTotalKineticEnergyLin() {
     float total = 0;
-    for (int i = 0; i < bodyCount; ++i) total += bodies[i]->getKineticEnergyLin();
+    for (Body* body : bodies) {
+        if (body) total += body->getKineticEnergyLin();
+    }
     return total;
 }
 
 float World::getTotalKineticEnergyRot() {
     float total = 0;
-    for (int i = 0; i < bodyCount; ++i) total += bodies[i]->getKineticEnergyRot();
+    for (Body* body : bodies) {
+        if (body) total += body->getKineticEnergyRot();
+    }
     return total;
 }
 
@@ -402,7 +529,8 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
     CopyMap& copies = map ? *map : local;
     World* copy = new World();
 
-    for (int i = 0; i < bodyCount; ++i) bodies[i]->clone(&copies);
+    closeUp();
+    for (Body* body : bodies) body->clone(&copies);
     std::vector<Joint*> jointCopies;
     for (Joint* joint : joints) {
         Joint* jointCopy = dynamic_cast<Joint*>(joint->clone(&copies));
@@ -410,8 +538,8 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
         jointCopy->remap(copies);
         jointCopies.push_back(jointCopy);
     }
-    for (int i = 0; i < bodyCount; ++i) {
-        Body* bodyCopy = dynamic_cast<Body*>(copies[bodies[i]]);
+    for (Body* body : bodies) {
+        Body* bodyCopy = dynamic_cast<Body*>(copies[body]);
         if (!bodyCopy) continue;
         bodyCopy->remap(copies);
         copy->add(bodyCopy);
@@ -419,7 +547,7 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
     for (Joint* jointCopy : jointCopies) {
         if (jointCopy->getOdeJoint()) continue;
         jointCopy->addedToWorld(copy);
-        copy->joints.push_back(jointCopy);
+        copy->enterJoint(jointCopy);
     }
     for (int j = 0; j < fieldCount; ++j) {
         if (!fields[j]->cloneWithWorld) continue;
@@ -429,7 +557,8 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
         const std::string id = getForceFieldId(fields[j]);
         copy->add(fieldCopy, id.empty() ? nullptr : id.c_str());
     }
-    std::memcpy(copy->inField, inField, sizeof inField);
+    const size_t flagged = std::min(copy->inField.size(), inField.size());
+    std::copy(inField.begin(), inField.begin() + std::ptrdiff_t(flagged), copy->inField.begin());
     rebuildIds(bodyIdMap, copy->bodyIdMap, copies);
     rebuildIds(fieldIdMap, copy->fieldIdMap, copies);
     rebuildIds(jointIdMap, copy->jointIdMap, copies);

@@ -2,8 +2,10 @@
 
 #include <ode/ode.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Cloneable.h"
@@ -16,13 +18,19 @@ class CollisionManager;
 class ForceField;
 class GeometryManager;
 class Joint;
+class Spring;
 
 // One two-dimensional simulation: the bodies, force fields and joints it owns,
 // their id lookups, and the step that applies fields, ticks bodies, collides
 // and integrates.
+//
+// The body table grows as bodies come. Taking a body out costs the same
+// however many there are: the body knows its slot, which is left empty until
+// the table is next read by index or stepped, when it closes up in one pass
+// and keeps the bodies' order.
 class World : public RozAva::Cloneable {
 public:
-    static constexpr int kMaxBodies = 4096;
+    // The in-field flags of a slot are the bits of one word.
     static constexpr int kMaxFields = 32;
 
     World();
@@ -47,8 +55,8 @@ public:
     Body* getBodyById(const std::string& id) const;
     ForceField* getForceFieldById(std::string id) const;
     Joint* getJointById(const std::string& id) const;
-    int getBodyCount() const { return bodyCount; }
-    Body* getBody(int i) const { return i >= 0 && i < bodyCount ? bodies[i] : nullptr; }
+    int getBodyCount() const;
+    Body* getBody(int i) const;
     int getForceFieldCount() const { return fieldCount; }
     ForceField* getForceField(int i) const { return i >= 0 && i < fieldCount ? fields[i] : nullptr; }
     std::string getForceFieldId(ForceField* field) const;
@@ -75,7 +83,7 @@ public:
     dJointGroupID getContactGroup() const { return contactGroup; }
     CollisionManager* getCollisionManager() const { return collisionManager; }
     GeometryManager* getGeometryManager() const { return geometryManager; }
-    bool isInField(int bodySlot, int fieldSlot) const { return inField[bodySlot][fieldSlot]; }
+    bool isInField(int bodySlot, int fieldSlot) const;
 
     // While the space collides ODE allows no geom to be added, removed or
     // changed; the collision manager brackets its pass with these, and the
@@ -85,9 +93,23 @@ public:
     bool isColliding() const { return colliding; }
     void deferCollisionBits(Body* body);
 
+    // Kept up to date by the bodies: a body of this world that took a host,
+    // and a spring of this world that let go of an end.
+    void noteGuest(Body* body);
+    void forgetSpringEnd(Spring* spring, Body* end);
+
 private:
-    int slotOf(Body* body) const;
-    void takeOutBody(int slot);
+    bool holds(Body* body) const;
+    void takeOutBody(Body* body);
+    // Fills the empty slots by moving the bodies after them down, in order,
+    // with their in-field flags; the slot being walked follows its body.
+    void closeUp() const;
+    void releaseGuestsOf(Body* host);
+    void holdSpringEnds(Spring* spring);
+    void dropSpringEnds(Spring* spring);
+    void releaseSpringsOn(Body* end);
+    void eraseIdOf(Body* body);
+    void enterJoint(Joint* joint);
     void removeJointsOf(Body* body);
     // Applies the fields to the body in walkSlot; false when a field's
     // listener took the body out of the world.
@@ -95,21 +117,30 @@ private:
     void recoverFromBlowUp(Body* body);
 
     dWorldID odeWorld;
-    Body* bodies[kMaxBodies] = {};
-    int bodyCount = 0;
+    // Null in a slot whose body was taken out since the table last closed up;
+    // inField[i], bit j: the body in slot i was inside field j at its last
+    // test. Both close up lazily, hence mutable.
+    mutable std::vector<Body*> bodies;
+    mutable std::vector<uint32_t> inField;
+    mutable int emptySlots = 0;
+    mutable unsigned closeUps = 0;
     ForceField* fields[kMaxFields] = {};
     int fieldCount = 0;
     std::vector<Joint*> joints;
     std::map<std::string, Body*> bodyIdMap;
     std::map<std::string, ForceField*> fieldIdMap;
     std::map<std::string, Joint*> jointIdMap;
-    bool inField[kMaxBodies][kMaxFields] = {};
+    // The bodies of this world that took a host (some may have let go since),
+    // and for each body the springs of this world that hold it: so a body
+    // that leaves finds what points at it without a walk over every body.
+    std::vector<Body*> guests;
+    std::unordered_map<Body*, std::vector<Spring*>> springsOn;
     CollisionManager* collisionManager;
     GeometryManager* geometryManager;
     dJointGroupID contactGroup;
 
     // The slot that the step's walk over the bodies is visiting, -1 outside it.
-    int walkSlot = -1;
+    mutable int walkSlot = -1;
     bool colliding = false;
     std::vector<Body*> pendingAdds;
     std::vector<Body*> pendingRemovals;

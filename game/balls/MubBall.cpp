@@ -39,8 +39,8 @@ constexpr float kStickyStrength = 999999.0f;
 constexpr float kSoundThrottle = 0.25f;
 constexpr float kSilentDistance = 5000.0f;
 constexpr float kDragTorquePerMass = 20.0f;
-// A ball never carries more balls than a world can hold.
-constexpr int kMaxContents = ZezuZod::World::kMaxBodies;
+// A ball never carries more balls than this, whatever its type file asks.
+constexpr int kMaxContents = 4096;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();

@@ -77,13 +77,13 @@ void setParam(Dez::LabelGizmo* label, int n, const Dez::UString& value) {
     if (label) label->setParam(n, value);
 }
 
-// A strandless tower read up to the world's capacity leaves no room for the
-// seed: the last free balls make way for its balls and strands.
+// A strandless tower read up to the structure string's limit leaves no room
+// for the seed: the last free balls make way for its balls and strands.
 void makeRoomForSeed(LevelModel* level) {
     Dez::Scene* scene = level->getScene();
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (!world) return;
-    const int surplus = world->getBodyCount() + kSeedBodies - ZezuZod::World::kMaxBodies;
+    const int surplus = world->getBodyCount() + kSeedBodies - LevelModel::kMaxStructureBodies;
     if (surplus <= 0) return;
     env()->debugLog("seed tower: %d free balls dropped to make room for its strands\n", surplus);
     for (int i = 0; i < surplus && level->getMubBallCount() > 0; ++i) {

@@ -137,8 +137,11 @@ public:
     // "b:type:x:y:vx:vy" and "s:type:i0:i1:k:length:holds", joined by ':'.
     std::string deconstitute();
     // Replaces the balls and strands by those of a structure string; a
-    // non-empty typeOverride replaces the type of every record.
+    // non-empty typeOverride replaces the type of every record. Reading
+    // stops once the world holds kMaxStructureBodies bodies, so a damaged
+    // profile cannot flood the level.
     void reconstitute(const std::string& structure, const std::string& typeOverride);
+    static constexpr int kMaxStructureBodies = 4096;
 
     void setPanningEnabled(bool enabled) { panningEnabled = enabled; }
     bool isPanningEnabled() const { return panningEnabled; }

@@ -80,7 +80,7 @@ Record recordAt(const std::vector<std::string>& pieces, size_t i, const std::str
 }
 
 bool worldIsFull(ZezuZod::World* world) {
-    return world && world->getBodyCount() >= ZezuZod::World::kMaxBodies;
+    return world && world->getBodyCount() >= LevelModel::kMaxStructureBodies;
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void LevelModel::reconstitute(const std::string& structure, const std::string& t
             RozAva::debugLog("structure string cut short: its last record is not read\n");
             break;
         }
-        if (worldIsFull(world) || (!world && balls.size() + strands.size() >= size_t(ZezuZod::World::kMaxBodies))) {
+        if (worldIsFull(world) || (!world && balls.size() + strands.size() >= size_t(kMaxStructureBodies))) {
             RozAva::debugLog("structure string holds more than the world can take: reading stopped\n");
             break;
         }

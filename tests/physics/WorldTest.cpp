@@ -234,7 +234,7 @@ TEST_F(WorldTest, FieldFlagsMoveWithTheirBodiesWhenAnEarlierBodyLeaves) {
     }
 }
 
-TEST_F(WorldTest, TablesAreCappedAndRefuseMoreWithALogLine) {
+TEST_F(WorldTest, FieldsAndListenersAreCappedAndRefuseMoreWithALogLine) {
     LogCapture log;
     World space;
     for (int i = 0; i < World::kMaxFields; ++i) {
@@ -250,18 +250,80 @@ TEST_F(WorldTest, TablesAreCappedAndRefuseMoreWithALogLine) {
         ASSERT_TRUE(space.addCollisionListener(&listeners[i]));
     }
     EXPECT_FALSE(space.addCollisionListener(&listeners.back()));
+    EXPECT_EQ(log.count("world full"), 1);
+    EXPECT_TRUE(log.contains("collision listener refused"));
+}
 
-    for (int i = 0; i < World::kMaxBodies; ++i) {
+TEST_F(WorldTest, TheBodyTableGrowsAsBodiesComeAndKeepsTheirOrderWhenSomeLeave) {
+    std::vector<Body*> added;
+    for (int i = 0; i < 5000; ++i) {
         auto* body = new Body("", 0);
         body->setIsStatic(true);
-        ASSERT_TRUE(space.add(body));
+        ASSERT_TRUE(world.add(body));
+        added.push_back(body);
     }
-    std::unique_ptr<Body> oneTooMany(new Body("late", 0));
-    EXPECT_FALSE(space.add(oneTooMany.get()));
-    EXPECT_FALSE(oneTooMany->isInWorld(nullptr));
-    EXPECT_EQ(space.getBodyCount(), World::kMaxBodies);
-    EXPECT_EQ(log.count("world full"), 2);
-    EXPECT_TRUE(log.contains("collision listener refused"));
+    TestBall* ball = addBall("ball", 0, 60);
+    std::vector<Body*> expected{floor};
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (i % 2 == 0) {
+            world.remove(added[i]);
+            delete added[i];
+        } else {
+            expected.push_back(added[i]);
+        }
+    }
+    expected.push_back(ball);
+    run(1);
+    std::vector<Body*> table;
+    for (int i = 0; i < world.getBodyCount(); ++i) table.push_back(world.getBody(i));
+    EXPECT_TRUE(table == expected);
+    EXPECT_EQ(world.getBodyById("ball"), ball);
+    EXPECT_LT(ball->getVelocity().y, 0);  // the gravity field reaches the last slot
+}
+
+TEST_F(WorldTest, ASpringThatLetGoOfAnEndOrLeftFirstIsNotToldWhenThatEndLeaves) {
+    for (bool springLeavesFirst : {false, true}) {
+        SCOPED_TRACE(springLeavesFirst);
+        TestBall* a = addBall("a", -30, 50);
+        TestBall* b = addBall("b", 30, 50);
+        auto* spring = new ZezuZod::Spring("s", a, b, 0.5f, 60, 1, 1, 100);
+        world.add(spring);
+        if (springLeavesFirst) {
+            world.remove(spring);
+            delete spring;
+            spring = nullptr;
+        } else {
+            spring->releaseEnd(a);
+        }
+        world.remove(a);
+        delete a;
+        run(2);
+        if (spring) {
+            EXPECT_EQ(spring->getBodyB(), b);
+            world.remove(spring);
+            delete spring;
+        }
+        world.remove(b);
+        delete b;
+    }
+}
+
+TEST_F(WorldTest, AGuestThatMovedToAnotherHostStaysThereWhenTheFirstHostLeaves) {
+    auto* first = new TestBall("first", 10, 40, -100, 200);
+    auto* second = new TestBall("second", 10, 40, 100, 200);
+    world.add(first);
+    world.add(second);
+    TestBall* guest = addBall("guest", 0, 212, 2);
+    guest->setHostBody(first, nullptr, 1000);
+    guest->setHostBody(nullptr, nullptr, 0);
+    guest->setHostBody(second, nullptr, 1000);
+    world.remove(first);
+    delete first;
+    EXPECT_EQ(guest->getHost(), second);
+    world.remove(second);
+    EXPECT_FALSE(guest->isStuck());
+    delete second;
+    run(1);
 }
 
 TEST_F(WorldTest, AKilledBodyIsGoneBeforeThatStepsCollisions) {

@@ -296,10 +296,10 @@ TEST_F(LevelStructureStringTest, ReadingStopsBeforeTheWorldIsFull) {
     LogCapture log;
     level->reconstitute(text, "");
     EXPECT_TRUE(log.contains("reading stopped"));
-    EXPECT_EQ(bodies(*level), ZezuZod::World::kMaxBodies);
+    EXPECT_EQ(bodies(*level), LevelModel::kMaxStructureBodies);
     // Without a strand the seed tower replaces the first three balls, and the
     // last three free balls make room for its strands.
-    EXPECT_EQ(level->getMubBallCount(), ZezuZod::World::kMaxBodies - 3);
+    EXPECT_EQ(level->getMubBallCount(), LevelModel::kMaxStructureBodies - 3);
     EXPECT_EQ(level->getMubStrandCount(), 3);
     EXPECT_TRUE(log.contains("3 free balls dropped"));
     EXPECT_FALSE(log.contains("full ("));  // the world never had to refuse one
