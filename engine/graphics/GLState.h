@@ -36,6 +36,7 @@ public:
     bool alphaTest() const { return alphaTestEnabled; }
     // 0 normal, 1 additive; any other mode is stored but applies nothing.
     void setDrawMode(int mode);
+    int getDrawMode() const { return drawMode; }
     void setClearColor(unsigned int argb);
     void setClearDepth(float depth);
 

@@ -293,8 +293,14 @@ void SDL2Graphics::endScene() {
         loadProjection(RenderMath::bufferProjection(getWidth(), getHeight()));
         Vertex quad[4];
         RenderMath::bufferQuad(quad, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+        // The buffer has no alpha: under normal blending the copy writes its
+        // pixels unchanged, so blending is off for it and the window's old
+        // pixels are never read back.
+        const bool opaqueCopy = state.getDrawMode() == DRAWMODE_NORMAL;
+        if (opaqueCopy) gl.Disable(GL_BLEND);
         submit(quad, 4);
         flush();
+        if (opaqueCopy) gl.Enable(GL_BLEND);
         popDebug();
     }
     SDL_GL_SwapWindow(window);
