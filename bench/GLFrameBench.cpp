@@ -11,6 +11,7 @@
 // Scenes, all in one run on the game data this build makes:
 //   Frame/Foundry          Foundry after its first 200 updates
 //   Frame/Switchback, Frame/cotm   likewise
+//   Frame/Workyard         the work yard as the level file has it
 //   Frame/Lattice1000      the work yard with a settled lattice of 1000 balls
 //                          and a few walkers, seen by the level's own camera
 //   .../empty              the same frame with the level's own drawing switched
@@ -247,6 +248,7 @@ void registerScenes() {
     add("Foundry", level("Foundry"), kLevelSettle, true);
     add("Switchback", level("Switchback"), kLevelSettle, true);
     add("cotm", level("cotm"), kLevelSettle, true);
+    add("Workyard", level("Workyard"), kLevelSettle, true);
     add("Lattice1000", lattice(), kLatticeSettle, false);
     add("Lattice1000", lattice(), kLatticeSettle, true);
 }
