@@ -33,6 +33,7 @@ bool GLFunctions::load() {
     KEZMIRE_RESOLVE(BlendFunc);
     KEZMIRE_RESOLVE(Viewport);
     KEZMIRE_RESOLVE(DrawArrays);
+    KEZMIRE_RESOLVE(MultiDrawArrays);
     KEZMIRE_RESOLVE(GenTextures);
     KEZMIRE_RESOLVE(DeleteTextures);
     KEZMIRE_RESOLVE(BindTexture);

@@ -26,6 +26,7 @@ struct GLFunctions {
     decltype(&::glBlendFunc) BlendFunc = nullptr;
     decltype(&::glViewport) Viewport = nullptr;
     decltype(&::glDrawArrays) DrawArrays = nullptr;
+    PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays = nullptr;
     decltype(&::glGenTextures) GenTextures = nullptr;
     decltype(&::glDeleteTextures) DeleteTextures = nullptr;
     decltype(&::glBindTexture) BindTexture = nullptr;

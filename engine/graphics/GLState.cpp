@@ -25,6 +25,7 @@ void GLState::setUniformLocations(int useTexture, int alpha) {
 
 void GLState::bindTexture(unsigned int name) {
     if (name == texture) return;
+    aboutToChange();
     setUseTexture(name != 0);
     if (name != 0) GLFunctions::table().BindTexture(GL_TEXTURE_2D, name);
     texture = name;
@@ -32,6 +33,7 @@ void GLState::bindTexture(unsigned int name) {
 
 void GLState::dropTexture() {
     if (texture == 0) return;
+    aboutToChange();
     setUseTexture(false);
     texture = 0;
 }
@@ -44,6 +46,7 @@ void GLState::setUseTexture(bool use) {
 
 void GLState::setDepthTest(bool enabled) {
     if (enabled == depthTestEnabled) return;
+    aboutToChange();
     GLFunctions& gl = GLFunctions::table();
     if (enabled) {
         gl.Enable(GL_DEPTH_TEST);
@@ -55,24 +58,28 @@ void GLState::setDepthTest(bool enabled) {
 
 void GLState::setDepthWrite(bool enabled) {
     if (enabled == depthWriteEnabled) return;
+    aboutToChange();
     GLFunctions::table().DepthMask(enabled ? GL_TRUE : GL_FALSE);
     depthWriteEnabled = enabled;
 }
 
 void GLState::setDepthFunction(unsigned int glFunction) {
     if (glFunction == depthFunction) return;
+    aboutToChange();
     GLFunctions::table().DepthFunc(glFunction);
     depthFunction = glFunction;
 }
 
 void GLState::setAlphaTest(bool enabled) {
     if (enabled == alphaTestEnabled) return;
+    aboutToChange();
     GLFunctions::table().Uniform1i(alphaLocation, enabled ? 1 : 0);
     alphaTestEnabled = enabled;
 }
 
 void GLState::setDrawMode(int mode) {
     if (mode == drawMode) return;
+    aboutToChange();
     applyDrawMode(mode);
     drawMode = mode;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "engine/graphics/Graphics.h"
 
 namespace Dez {
@@ -14,6 +17,9 @@ public:
     // normal blend factors, the cached clear colour and depth.
     void applyInitialState();
     void setUniformLocations(int useTextureLocation, int alphaLocation);
+    // Called before any change reaches the driver, so that draws still waiting
+    // to be sent go out under the state they were made with.
+    void setBeforeChange(std::function<void()> callback) { beforeChange = std::move(callback); }
 
     // Makes texture the one drawn with (0 = untextured).
     void bindTexture(unsigned int texture);
@@ -30,10 +36,14 @@ public:
     bool alphaTest() const { return alphaTestEnabled; }
     // 0 normal, 1 additive; any other mode is stored but applies nothing.
     void setDrawMode(int mode);
+    int getDrawMode() const { return drawMode; }
     void setClearColor(unsigned int argb);
     void setClearDepth(float depth);
 
 private:
+    void aboutToChange() const {
+        if (beforeChange) beforeChange();
+    }
     void setUseTexture(bool use);
     static void applyDrawMode(int mode);
     static void applyClearColor(unsigned int argb);
@@ -49,6 +59,7 @@ private:
     int drawMode = Graphics::DRAWMODE_NORMAL;
     int useTextureLocation = -1;
     int alphaLocation = -1;
+    std::function<void()> beforeChange;
 };
 
 }  // namespace Dez

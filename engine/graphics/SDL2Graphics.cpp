@@ -8,16 +8,20 @@
 #include "engine/graphics/RenderMath.h"
 #include "engine/graphics/SDL2Image.h"
 #include "engine/graphics/SDL2TriStrip.h"
+#include "engine/graphics/SurfaceCulling.h"
 #include "engine/platform/PersistenceLayer.h"
 
 namespace Dez {
 
 namespace {
 
+// The modelview matrix is an attribute rather than a uniform so that images
+// under different transforms can share one draw call; the expression that
+// uses it is the same, so every vertex lands exactly where it did.
 const char* const kVertexShader =
     "uniform mat4 projection;\n"
-    "uniform mat4 modelview;\n"
     "\n"
+    "attribute mat4 vModelview;\n"
     "attribute vec2 vTex;\n"
     "attribute vec4 vColor;\n"
     "attribute vec3 vPosition;\n"
@@ -30,7 +34,7 @@ const char* const kVertexShader =
     "\n"
     "  color = vColor;\n"
     "  texCoord = vTex;\n"
-    "  gl_Position = projection * modelview * vec4(vPosition, 1.0);\n"
+    "  gl_Position = projection * vModelview * vec4(vPosition, 1.0);\n"
     "\n"
     "}\n";
 
@@ -56,8 +60,6 @@ const char* const kFragmentShader =
     "\n";
 
 const int kInfoLogSize = 1024;
-
-enum Attribute : unsigned int { ATTRIB_TEX = 0, ATTRIB_COLOR = 1, ATTRIB_POSITION = 2 };
 
 void logIfFailed(PFNGLGETSHADERIVPROC getStatus, PFNGLGETSHADERINFOLOGPROC getInfoLog, unsigned int object,
                  unsigned int status, const char* failure) {
@@ -90,6 +92,7 @@ SDL2Graphics::SDL2Graphics(const std::string& title, int width, int height, SDL2
                            int fboWidth, int fboHeight, SDL2Environment::UIScaleMode uiScaleMode, float uiScale,
                            bool windowed)
     : windowTitle(title), layout(fboMode, fboWidth, fboHeight, uiScaleMode, uiScale) {
+    state.setBeforeChange([this]() { flush(); });
     PersistenceLayer* store = persistentStore();
     vsync = !(store && store->getString("vsync") == "false");
 
@@ -181,6 +184,7 @@ void SDL2Graphics::resizeSurface() {
 void SDL2Graphics::updateFBO() {
     if (!layout.bufferActive()) return;
     if (layout.bufferWidth() == allocatedWidth && layout.bufferHeight() == allocatedHeight) return;
+    flush();
     GLFunctions& gl = GLFunctions::table();
     createTexture();
     createDepthBuffer();
@@ -243,26 +247,25 @@ void SDL2Graphics::createProgram() {
     unsigned int vertexShader = compileShader(GL_VERTEX_SHADER, kVertexShader);
     unsigned int fragmentShader = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
     program = gl.CreateProgram();
-    gl.BindAttribLocation(program, ATTRIB_TEX, "vTex");
-    gl.BindAttribLocation(program, ATTRIB_COLOR, "vColor");
-    gl.BindAttribLocation(program, ATTRIB_POSITION, "vPosition");
+    gl.BindAttribLocation(program, DrawBatch::ATTRIB_TEX, "vTex");
+    gl.BindAttribLocation(program, DrawBatch::ATTRIB_COLOR, "vColor");
+    gl.BindAttribLocation(program, DrawBatch::ATTRIB_POSITION, "vPosition");
+    gl.BindAttribLocation(program, DrawBatch::ATTRIB_MODELVIEW, "vModelview");
     gl.AttachShader(program, vertexShader);
     gl.AttachShader(program, fragmentShader);
     gl.LinkProgram(program);
     logIfFailed(gl.GetProgramiv, gl.GetProgramInfoLog, program, GL_LINK_STATUS, "Failed to link program");
     projectionLocation = gl.GetUniformLocation(program, "projection");
-    modelviewLocation = gl.GetUniformLocation(program, "modelview");
     state.setUniformLocations(gl.GetUniformLocation(program, "useTexture"), gl.GetUniformLocation(program, "alpha"));
     gl.UseProgram(program);
     gl.DeleteShader(vertexShader);
     gl.DeleteShader(fragmentShader);
-    gl.EnableVertexAttribArray(ATTRIB_TEX);
-    gl.EnableVertexAttribArray(ATTRIB_COLOR);
-    gl.EnableVertexAttribArray(ATTRIB_POSITION);
+    DrawBatch::enableAttributes();
 }
 
 void SDL2Graphics::beginScene() {
     GLFunctions& gl = GLFunctions::table();
+    flush();
     if (layout.bufferActive()) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.Viewport(0, 0, layout.bufferWidth(), layout.bufferHeight());
@@ -278,6 +281,7 @@ void SDL2Graphics::beginScene() {
 
 void SDL2Graphics::endScene() {
     popTransform();
+    flush();
     if (layout.bufferActive()) {
         GLFunctions& gl = GLFunctions::table();
         pushDebug("FBO Render");
@@ -289,7 +293,14 @@ void SDL2Graphics::endScene() {
         loadProjection(RenderMath::bufferProjection(getWidth(), getHeight()));
         Vertex quad[4];
         RenderMath::bufferQuad(quad, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
-        drawVertices(quad, 4);
+        // The buffer has no alpha: under normal blending the copy writes its
+        // pixels unchanged, so blending is off for it and the window's old
+        // pixels are never read back.
+        const bool opaqueCopy = state.getDrawMode() == DRAWMODE_NORMAL;
+        if (opaqueCopy) gl.Disable(GL_BLEND);
+        submit(quad, 4);
+        flush();
+        if (opaqueCopy) gl.Enable(GL_BLEND);
         popDebug();
     }
     SDL_GL_SwapWindow(window);
@@ -312,17 +323,16 @@ void SDL2Graphics::persist(const char* key, bool value) {
 }
 
 void SDL2Graphics::loadProjection(const glm::mat4& projection) {
+    flush();
     GLFunctions::table().UniformMatrix4fv(projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
 }
 
-void SDL2Graphics::drawVertices(const Vertex* vertices, int count) {
-    GLFunctions& gl = GLFunctions::table();
-    const GLsizei stride = sizeof(Vertex);
-    gl.VertexAttribPointer(ATTRIB_TEX, 2, GL_FLOAT, GL_FALSE, stride, &vertices->u);
-    gl.VertexAttribPointer(ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, stride, &vertices->r);
-    gl.VertexAttribPointer(ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride, &vertices->x);
-    gl.UniformMatrix4fv(modelviewLocation, 1, GL_FALSE, glm::value_ptr(transforms.top()));
-    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, count);
+void SDL2Graphics::submit(const Vertex* vertices, int count) {
+    batch.add(vertices, count, transforms.top(), state.boundTexture());
+}
+
+void SDL2Graphics::flush() {
+    batch.flush(state.boundTexture());
 }
 
 void SDL2Graphics::drawImage(Image* image) {
@@ -332,13 +342,19 @@ void SDL2Graphics::drawImage(Image* image) {
 
 void SDL2Graphics::drawImage(Image* image, int x, int y, int width, int height) {
     if (!image) return;
-    SDL2Image* sdlImage = static_cast<SDL2Image*>(image);
-    state.bindTexture(sdlImage->getTexture());
-    RenderMath::Color tint = colorization ? RenderMath::unpackArgb(color) : RenderMath::Color{1.0f, 1.0f, 1.0f, 1.0f};
-    Vertex quad[4];
-    RenderMath::imageQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                          static_cast<float>(height), static_cast<float>(sdlImage->getPowSize()), tint, z);
-    drawVertices(quad, 4);
+    // An image that lands wholly off the surface would cover no pixel; it
+    // still takes its depth step, so what follows is drawn as before.
+    if (!SurfaceCulling::quadOffSurface(transforms.top(), static_cast<float>(width), static_cast<float>(height), z,
+                                        getWidth(), getHeight())) {
+        SDL2Image* sdlImage = static_cast<SDL2Image*>(image);
+        state.bindTexture(sdlImage->getTexture());
+        RenderMath::Color tint =
+            colorization ? RenderMath::unpackArgb(color) : RenderMath::Color{1.0f, 1.0f, 1.0f, 1.0f};
+        Vertex quad[4];
+        RenderMath::imageQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                              static_cast<float>(height), static_cast<float>(sdlImage->getPowSize()), tint, z);
+        submit(quad, 4);
+    }
     z = RenderMath::stepDepth(z);
 }
 
@@ -351,7 +367,7 @@ void SDL2Graphics::fillRect(int x, int y, int width, int height) {
     Vertex quad[4];
     RenderMath::rectQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                          static_cast<float>(height), RenderMath::unpackArgb(color), z);
-    drawVertices(quad, 4);
+    submit(quad, 4);
     transforms.pop();
 }
 
@@ -361,7 +377,7 @@ void SDL2Graphics::drawTriStrip(TriStrip* strip) {
     transforms.push();
     transforms.loadIdentity();
     state.dropTexture();
-    drawVertices(vertices->GetVerts(), vertices->GetVertCount());
+    submit(vertices->GetVerts(), vertices->GetVertCount());
     transforms.pop();
 }
 
@@ -415,6 +431,7 @@ int SDL2Graphics::getHeight() { return layout.height(); }
 float SDL2Graphics::getUIScaleFactor() { return layout.uiScaleFactor(); }
 
 void SDL2Graphics::updateWindowSize() {
+    flush();
     readWindowSize();
     resizeSurface();
 }

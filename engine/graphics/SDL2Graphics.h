@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/graphics/DrawBatch.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/SurfaceLayout.h"
@@ -84,6 +85,11 @@ public:
     int getWindowHeight();
     SDL_Window* getWindow() { return window; }
 
+    // Sends the draws still waiting in the batch to OpenGL. The renderer does
+    // this itself before every state change, clear and swap; call it before
+    // reading the surface back with OpenGL directly.
+    void flush();
+
 private:
     void createContext(int width, int height, bool windowed);
     void readWindowSize();
@@ -96,7 +102,8 @@ private:
     void DoScreenModeToggle();
     void applySwapInterval();
     void loadProjection(const glm::mat4& projection);
-    void drawVertices(const Vertex* vertices, int count);
+    // Queues a strip under the current transform and state.
+    void submit(const Vertex* vertices, int count);
     void resizeSurface();
     static void persist(const char* key, bool value);
 
@@ -111,9 +118,9 @@ private:
     float alphaReference = 0.0f;
     GLState state;
     TransformStack transforms;
+    DrawBatch batch;
     unsigned int program = 0;
     int projectionLocation = -1;
-    int modelviewLocation = -1;
     unsigned int framebuffer = 0;
     unsigned int colorTexture = 0;
     unsigned int depthBuffer = 0;

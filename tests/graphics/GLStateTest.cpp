@@ -131,3 +131,30 @@ TEST_F(GLStateTest, TextureCacheBindsOnChangeAndSwitchesTexturingWithIt) {
     state.bindTexture(6);
     EXPECT_EQ(take(), (Calls{"Uniform1i 4 1", "BindTexture 0xde1 6"}));
 }
+
+// Draws still waiting in a batch must go out before the state they were made
+// under changes, and only then: a setter that changes nothing leaves them be.
+TEST_F(GLStateTest, BeforeChangeRunsAheadOfEveryDrawAffectingChangeOnly) {
+    state.setBeforeChange([]() { gCalls.push_back("flush"); });
+    state.setDepthFunction(GL_ALWAYS);
+    state.setDepthTest(true);
+    state.setDepthWrite(false);
+    state.setAlphaTest(false);
+    state.setDrawMode(0);
+    state.bindTexture(0);
+    state.dropTexture();
+    state.setClearColor(0xFF102030u);  // clearing flushes by itself; the colour does not touch draws
+    state.setClearDepth(0.0f);
+    take();
+
+    state.bindTexture(5);
+    state.dropTexture();
+    state.setDepthFunction(GL_GEQUAL);
+    state.setDepthTest(false);
+    state.setDepthWrite(true);
+    state.setAlphaTest(true);
+    state.setDrawMode(1);
+    EXPECT_EQ(take(), (Calls{"flush", "Uniform1i 4 1", "BindTexture 0xde1 5", "flush", "Uniform1i 4 0", "flush",
+                             "DepthFunc 0x206", "flush", "Disable 0xb71", "flush", "DepthMask 1", "flush",
+                             "Uniform1i 9 1", "flush", "BlendFunc 0x302 0x1"}));
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/SDL2Graphics.h"
 
 bool writeSurfacePng(Dez::Graphics* g, const std::string& file) {
     using ReadPixels = void (*)(int, int, int, int, unsigned int, unsigned int, void*);
@@ -13,6 +14,8 @@ bool writeSurfacePng(Dez::Graphics* g, const std::string& file) {
     const int w = g->getWidth();
     const int h = g->getHeight();
     if (!readPixels || w <= 0 || h <= 0) return false;
+    // Draws still waiting in the renderer's batch belong to the picture.
+    if (auto* renderer = dynamic_cast<Dez::SDL2Graphics*>(g)) renderer->flush();
     std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
     const unsigned int kRGBA = 0x1908;
     const unsigned int kUnsignedByte = 0x1401;
