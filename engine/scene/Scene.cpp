@@ -12,7 +12,6 @@
 #include "physics/Body.h"
 #include "physics/ForceField.h"
 #include "physics/Joint.h"
-#include "physics/Spring.h"
 #include "physics/World.h"
 
 namespace Dez {
@@ -20,22 +19,6 @@ namespace Dez {
 namespace {
 
 enum { AUTO_MIN_X = 0, AUTO_MIN_Y = 1, AUTO_MAX_X = 2, AUTO_MAX_Y = 3 };
-
-// A spring on one side of a refused move lets go of the ends on the other.
-void splitSpringsAcrossWorlds(const std::vector<ZezuZod::Body*>& moved,
-                              const std::vector<ZezuZod::Body*>& refused) {
-    auto stayed = [&refused](ZezuZod::Body* body) {
-        return std::find(refused.begin(), refused.end(), body) != refused.end();
-    };
-    for (ZezuZod::Body* body : moved) {
-        auto* spring = body->isSpring() ? dynamic_cast<ZezuZod::Spring*>(body) : nullptr;
-        if (!spring) continue;
-        for (ZezuZod::Body* end : {spring->getBodyA(), spring->getBodyB()}) {
-            const bool wasMoved = end && std::find(moved.begin(), moved.end(), end) != moved.end();
-            if (wasMoved && stayed(end) != stayed(body)) spring->releaseEnd(end);
-        }
-    }
-}
 
 }  // namespace
 
@@ -353,13 +336,8 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
             if (body->isSpring() == springs) other->remove(body);
         }
     }
-    std::vector<ZezuZod::Body*> refused;
-    for (ZezuZod::Body* body : moving) {
-        if (!simulation->add(body)) refused.push_back(body);
-    }
-    // A full world leaves what it refused with the other scene, whose owner deletes it.
-    for (ZezuZod::Body* body : refused) other->add(body);
-    if (!refused.empty()) splitSpringsAcrossWorlds(moving, refused);
+    // The body table grows as needed, so a body out of its old world is always taken.
+    for (ZezuZod::Body* body : moving) simulation->add(body);
     for (ZezuZod::Joint* joint : joints) {
         // A joint neither world takes (its bodies now lie in both) goes.
         if (!simulation->add(joint, nullptr) && !other->add(joint, nullptr)) delete joint;

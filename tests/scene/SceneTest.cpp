@@ -350,30 +350,6 @@ TEST_F(SceneTest, SwallowedSpringsArriveWhole) {
     EXPECT_TRUE(spring->isActive());
 }
 
-// A full world refuses the bodies; the joint between them cannot follow and
-// stays with them in the other world, which deletes it with its scene.
-TEST_F(SceneTest, AJointAFullWorldRefusesStaysWithItsBodies) {
-    LogCapture log;
-    Scene target("target", true);
-    for (int i = 0; i < ZezuZod::World::kMaxBodies; ++i) {
-        auto* filler = new ZezuZod::Body("", 0);
-        filler->setIsStatic(true);
-        ASSERT_TRUE(target.getSimulation()->add(filler));
-    }
-    Scene other("other", true);
-    ZezuZod::World* world = other.getSimulation();
-    ZezuZod::Body* a = disc("a", 0);
-    ZezuZod::Body* b = disc("b", 3);
-    world->add(a);
-    world->add(b);
-    auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
-    world->add(hinge, "hinge");
-    target.swallow(other);
-    EXPECT_EQ(world->getBodyCount(), 2);
-    EXPECT_EQ(world->getJoints(), std::vector<ZezuZod::Joint*>{hinge});
-    EXPECT_TRUE(log.contains("joint refused"));
-}
-
 TEST_F(SceneTest, DestructionTakesOwnersOutBeforeTheirAnchoredDependents) {
     auto doomed = std::make_unique<Scene>("doomed", false);
     JournalObject* part = add(*doomed, "part", 0);

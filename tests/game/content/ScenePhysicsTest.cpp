@@ -205,20 +205,6 @@ TEST_F(ScenePhysicsTest, ALineIsStaticGeometryThatNoJointCanName) {
     EXPECT_EQ(hinge->getBody1(), nullptr);
 }
 
-// A body enters the id table only once its world has taken it: a full world
-// refuses (and the loader deletes) the body, and a later joint finds none.
-TEST_F(ScenePhysicsTest, ABodyTheFullWorldRefusedIsNoJointsBody) {
-    std::string full;
-    for (int i = 0; i < ZezuZod::World::kMaxBodies; ++i) full += "<circle radius='1'/>";
-    LogCapture log;
-    auto s = load(full + "<circle id='late' radius='1'/><hinge id='h' body1='late' anchor='0,0'/>");
-    EXPECT_EQ(world(*s).getBodyCount(), ZezuZod::World::kMaxBodies);
-    EXPECT_TRUE(log.contains("world full"));
-    auto* hinge = dynamic_cast<ZezuZod::Hinge*>(world(*s).getJointById("h"));
-    ASSERT_NE(hinge, nullptr);
-    EXPECT_EQ(hinge->getBody1(), nullptr);
-}
-
 TEST_F(ScenePhysicsTest, ForceFieldsAreBuiltFromTheirAttributes) {
     auto s = load(
         "<radialforcefield id='pull' center='5,6' radius='50' forceatcenter='-3' forceatedge='1'"
