@@ -650,7 +650,7 @@ void SceneFactory::loadComposite(TiXmlElement* element, SceneFile& file) {
 }
 
 // Takes the body: it enters the world and the file's table of ids, with the
-// object of its image, or is deleted when the world is full.
+// object of its image, or is deleted when the world refuses it.
 void SceneFactory::placeGeometryBody(ZezuZod::Body* body, const SceneAttributes& attributes, SceneFile& file) {
     std::unique_ptr<ZezuZod::Body> owned(body);
     body->setConstantRotationSpeed(attributes.number("rotspeed", 0.0f));
