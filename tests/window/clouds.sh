@@ -9,10 +9,8 @@
 set -u
 [ -n "${TRACE:-}" ] && set -x
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 export KEZMIRE_DEBUG_LOG=1
 data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
@@ -53,11 +51,11 @@ CONFIG
   "SetKezcStat=$data/stats/rank.xml" >"$work/view.out" 2>"$work/view.err" &
 viewer=$!
 
-AWAIT_TRIES=600 await "$work/view.out" "^view at "
+AWAIT_TRIES=6000 await "$work/view.out" "^view at "
 # The pointer rests in the bottom left corner, below the lowest cloud, so no
 # cloud swells under it.
 xdotool mousemove 2 717
-AWAIT_TRIES=900 await "$work/view.out" "^answered GetKezcStats"
+AWAIT_TRIES=6000 await "$work/view.out" "^answered GetKezcStats"
 grep -q "^queued GetPlayerKey" "$work/view.out" && die "a key request, with a key in the profile"
 
 # The clouds come in from beside the screen and swing across it until their

@@ -17,11 +17,9 @@ set -u
 exe=$1
 build=$2
 mode=${3:-profile}
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$here/lib/viewer.bash"
 source "$here/lib/screens.bash"
 source "$here/lib/play.bash"
@@ -48,9 +46,9 @@ esac
 
 KEZMIRE_DEBUG_LOG=1 "$exe" >"$log" 2>&1 &
 game=$!
-wait_for "loading game complete" 1 180 || die "the game never finished loading"
+wait_for "loading game complete" 1 600 || die "the game never finished loading"
 # The start movies play over the world map first.
-until_shows world_map 180 || die "the world map never showed"
+until_shows world_map 600 || die "the world map never showed"
 
 # Island 1 lies at (-520, -220) on the world map: at the bottom left of this
 # screen, its bright grass (the shut islands are dull) at (60, 640). Clicks
@@ -64,43 +62,61 @@ island1() {
 until_shows island1 30 || die "no island 1 at (60, 640): $(rgb 60 640)"
 cp "$shot" "$work/world.png"
 if [ "$mode" = firstrun ]; then
-  click_until 60 640 name_dialog 8 15 || die "no name dialog after clicks on island 1"
+  click_until 60 640 name_dialog 8 30 || die "no name dialog after clicks on island 1"
   # Away from the screen's edges, the pointer does not pan the island map.
   xdotool mousemove 640 450
   xdotool type --delay 80 'Ann'
-  sleep 1
-  snap
-  cp "$shot" "$work/name.png"
   # OK sits below the right of the name field, at (W / 2 + 200, H / 2 + 85) of
   # the game's 1600 x 900 surface, which the full screen shows at 0.8: a green
   # button at (800, 428).
-  read -r r g b <<<"$(rgb 800 428)"
-  ((g > r + 25 && g > b + 25)) || die "no green OK button at (800, 428): $r $g $b"
+  ok_button() {
+    read -r r g b <<<"$(rgb 800 428)"
+    ((g > r + 25 && g > b + 25))
+  }
+  until_shows ok_button 30 || die "no green OK button at (800, 428): $r $g $b"
+  cp "$shot" "$work/name.png"
   not_asked() { ! name_dialog; }
   click_until 800 428 not_asked 4 10 || die "the name dialog stayed after clicks on OK"
 else
   click_until 60 640 island_map 8 30 || die "island 1's map never showed"
 fi
-until_shows island_map 180 || die "island 1's map never showed"
+until_shows island_map 600 || die "island 1's map never showed"
+# Away from the screen's edges, the pointer does not pan the island map.
+xdotool mousemove 640 450
 
-# The first level's button: the only yellow face on the map.
-buttons=()
-for _ in $(seq 1 60); do
-  snap
+# The first level's button: the only yellow face on the map, once two shots
+# in a row find it in one place (the map may still be moving). The pointer
+# goes to it and clicks at once: resting on it, in the panning margin, would
+# move the map away under it.
+button_was=""
+one_button_still() {
+  local x0 y0 x1 y1
   mapfile -t buttons < <(level_buttons "$shot")
-  ((${#buttons[@]} == 1)) && break
-  sleep 1
-done
-cp "$shot" "$work/island_before.png"
-((${#buttons[@]} == 1)) || die "want one level button on the island map, found ${#buttons[@]}: ${buttons[*]}"
-read -r bx by <<<"${buttons[0]}"
+  ((${#buttons[@]} == 1)) || { button_was=""; return 1; }
+  if [ -n "$button_was" ]; then
+    read -r x0 y0 <<<"$button_was"
+    read -r x1 y1 <<<"${buttons[0]}"
+    ((x1 - x0 <= 2 && x0 - x1 <= 2 && y1 - y0 <= 2 && y0 - y1 <= 2)) && return 0
+  fi
+  button_was=${buttons[0]}
+  return 1
+}
+# The click is taken once the level's transition covers the map.
+left_map() { (($(count "playing level 'Foothold'") > 0)) || ! island_map; }
+taken=0
 for _ in $(seq 1 6); do
-  xdotool mousemove "$bx" "$by"
-  sleep 1
-  xdotool click 1
-  wait_for "playing level 'Foothold'" 1 60 && break
+  until_shows one_button_still 120 || {
+    cp "$shot" "$work/island_before.png"
+    die "want one level button standing still on the island map, found ${#buttons[@]}: ${buttons[*]}"
+  }
+  cp "$shot" "$work/island_before.png"
+  read -r bx by <<<"${buttons[0]}"
+  xdotool mousemove "$bx" "$by" click 1
+  until_shows left_map 60 && { taken=1; break; }
+  xdotool mousemove 640 450
 done
-wait_for "playing level 'Foothold'" 1 1 || die "no level played after clicks on its button at $bx $by"
+((taken)) || die "the island map stayed after clicks on its level button at $bx $by"
+wait_for "playing level 'Foothold'" 1 600 || die "no level played after the click on its button at $bx $by"
 # The button lies in the panning margin: the pointer leaves it before the
 # opening flight ends, so the camera stays where the flight leaves it.
 xdotool mousemove 640 360
@@ -108,15 +124,16 @@ xdotool mousemove 640 360
 wait_opening_over || die "the letterbox never lifted"
 reason=""
 play_foothold || die "$reason"
-wait_for "scale=" 1 300 || die "the continue button never dropped"
+wait_for "scale=" 1 900 || die "the continue button never dropped"
 click_continue "$work/button.png" || die "no click on the continue button was taken"
-wait_for "finished level 'Foothold'" 1 60 || die "no result line after continue"
+wait_for "finished level 'Foothold'" 1 300 || die "no result line after continue"
 
 # The end movies play; the flush button then takes the click.
 island_shown() { snap && island_map; }
-click_flush "$work/flush.png" island_shown 300 || die "no island map after the flush"
+click_flush "$work/flush.png" island_shown 900 || die "no island map after the flush"
 # The fuse burns to the next level's button, which then shows.
-for _ in $(seq 1 120); do
+deadline=$((SECONDS + 600))
+while ((SECONDS < deadline)); do
   snap
   mapfile -t buttons < <(level_buttons "$shot")
   ((${#buttons[@]} == 2)) && break

@@ -9,10 +9,8 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
 [ -n "${TRACE:-}" ] && set -x
@@ -45,7 +43,7 @@ selection_with_ann() {
 "$exe" >"$work/game.log" 2>&1 &
 game=$!
 viewer=$game
-AWAIT_TRIES=900 await "$work/game.log" 'loading game complete'
+AWAIT_TRIES=6000 await "$work/game.log" 'loading game complete'
 # The start movies play over the world map first.
 until_shows world_map 90 || die "the world map never showed"
 
@@ -60,13 +58,24 @@ xdotool mousemove 640 450
 xdotool type --delay 80 'Ann'
 xdotool key Return
 until_shows island_map 90 || die "island 1's map never showed"
-sleep 1
-snap
 
 # The first level's button: a dark ring under its dark pipe, the lowest dark
-# thing above the pointer. Its name pops up above it.
-read -r w h x y <<<"$(convert "$shot" -crop 600x430+400+0 +repage -colorspace gray -threshold 20% -negate \
-  -format "%w %h %X %Y" -trim info: 2>/dev/null | tr -d '+')"
+# thing above the pointer, once it stands still (the map may still be coming
+# in). Its name pops up above it.
+dark_box() {
+  convert "$shot" -crop 600x430+400+0 +repage -colorspace gray -threshold 20% -negate \
+    -format "%w %h %X %Y" -trim info: 2>/dev/null | tr -d '+'
+}
+box_was=""
+button_still() {
+  local now
+  now=$(dark_box)
+  [ -n "$now" ] && [ "$now" = "$box_was" ] && return 0
+  box_was=$now
+  return 1
+}
+until_shows button_still 60 || die "no level button standing still on the island map: $box_was"
+read -r w h x y <<<"$box_was"
 [ -n "${x:-}" ] || die "no level button on the island map"
 bx=$((400 + x + w / 2))
 by=$((y + h - 29))

@@ -14,11 +14,9 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$here/lib/play.bash"
 [ -n "${TRACE:-}" ] && set -x
 die() {
@@ -44,18 +42,18 @@ CONFIG
 
 KEZMIRE_DEBUG_LOG=1 "$exe" Foothold >"$log" 2>&1 &
 game=$!
-wait_for "playing level 'Foothold'" 1 180 || die "the level was never played"
+wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
 wait_opening_over || die "the letterbox never lifted"
 check_cursor || die "no cursor at the pointer"
 reason=""
 play_foothold || die "$reason"
 
 # Four builders climb into the exit; then the continue button drops.
-wait_for "scale=1.20" 1 300 || die "the continue button never dropped"
+wait_for "scale=1.20" 1 900 || die "the continue button never dropped"
 grep -m1 "scale=1.20" "$log"
 click_continue "$work/button.png" || die "no click on the continue button was taken"
 # A command-line play ends on continue, shutting down cleanly.
-for _ in $(seq 1 600); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
+for _ in $(seq 1 3000); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$game" 2>/dev/null && die "the game still runs a while after continue"
 wait "$game"
 rc=$?

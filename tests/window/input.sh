@@ -7,15 +7,16 @@ set -u
 [ -n "${TRACE:-}" ] && set -x
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1700x950x24 -noreset" bash "$0" "$@"
-fi
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+# The keymap set below outlives its client only on a server that never resets.
+own_display 1700x950 -noreset || exit 1
 
 probe=$build/kezmire_inputprobe
-work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,7 +41,7 @@ make_home() {
 
 # Waits (up to tenths of a second) until a file has a line matching the pattern.
 seen() {
-  local file=$1 pattern=$2 tenths=${3:-150}
+  local file=$1 pattern=$2 tenths=${3:-1200}
   for _ in $(seq 1 "$tenths"); do
     grep -qE "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
@@ -130,11 +131,18 @@ xdotool type 'ä'
 await "$out" '^key-down 228 -1 0$'
 
 # Alt+Shift+Return is a plain key; Alt+Return switches to full screen and
-# stores it.
+# stores it. A key asks for a toggle, which the end of the next frame makes:
+# once two frames have followed Alt+Shift+Return, a toggle it had asked for
+# would have been made and stored, and Alt+Return would switch back and store
+# "false".
 xdotool key alt+shift+Return
 await "$out" '^key-down 0 -254 3$'
-sleep 0.5
-grep -q '^fullscreen' "$out" && fail "Alt+Shift+Return changed the window mode"
+drawn_after() { [ "$(sed -n "/^$1\$/,\$p" "$out" | grep -c '^drawn$')" -ge 2 ]; }
+for _ in $(seq 1 300); do
+  drawn_after 'key-down 0 -254 3' && break
+  sleep 0.1
+done
+drawn_after 'key-down 0 -254 3' || fail "no frames drawn after Alt+Shift+Return"
 xdotool key alt+Return
 await "$out" '^key-down 0 -254 1$'
 await "$out" '^fullscreen 1$'

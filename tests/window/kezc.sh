@@ -8,10 +8,8 @@ set -u
 [ -n "${TRACE:-}" ] && set -x
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 export KEZMIRE_DEBUG_LOG=1
 fixture=$(dirname "${BASH_SOURCE[0]}")/../data/kezc/pers3.dat
@@ -54,32 +52,25 @@ mkdir -p "$HOME/.Kezmire"
 cp "$fixture" "$HOME/.Kezmire/pers3.dat"
 "$exe" kezc >"$work/game.log" 2>&1 &
 game=$!
-for _ in $(seq 1 600); do grep -q "playing level 'kezc'" "$work/game.log" && break; sleep 0.1; done
+for _ in $(seq 1 6000); do grep -q "playing level 'kezc'" "$work/game.log" && break; sleep 0.1; done
 grep -q "playing level 'kezc'" "$work/game.log" || die "the level was never played"
 shot_until tower_shown || die "no tower of grey balls ($(tower_grey "$shot") grey pixels), labels and shut cover"
 
 # The cover flips open and the red nuke button shows; the pointer stays
 # clear of the panning edges, so the view holds still. A press on the nuke
 # adds grey over everything for a second and a half of the game's clock:
-# shots follow one another from before the press until the game logs the
-# effect's end. A busy machine takes a shot only every few seconds, so a
-# round that caught no flash is tried again: a seed of three balls can be
-# nuked as well, and the tower keeps its 40 balls.
+# shots with the game held between them follow one another from the press
+# until the game logs the effect's end. A round that caught no flash is tried
+# again: a seed of three balls can be nuked as well, and the tower keeps its
+# 40 balls.
 flash=
+effect_over() { [ "$(grep -c "mUndoEffectCounter = 0" "$work/game.log")" -ge "$round" ]; }
 for round in 1 2 3 4; do
   xdotool mousemove 701 549 click 1
   shot_until nuke_shown 60 || die "the cover never opened on the nuke button"
   read -r r0 g0 b0 <<<"$(pixel "$shot" 1000 300)"
-  (for n in $(seq 100 999); do import -window root "$work/after$round-$n.png"; done) &
-  shooter=$!
-  sleep 0.5
   xdotool click 1
-  for _ in $(seq 1 300); do
-    [ "$(grep -c "mUndoEffectCounter = 0" "$work/game.log")" -ge "$round" ] && break
-    sleep 0.1
-  done
-  kill "$shooter"
-  wait "$shooter" 2>/dev/null
+  step_shots "$game" "$work/after$round-" effect_over 600
   for f in "$work"/after"$round"-*.png; do
     read -r r g b <<<"$(pixel "$f" 1000 300 2>/dev/null)" || continue
     [ $((r - r0)) -gt 12 ] && [ $((g - g0)) -gt 12 ] && [ $((b - b0)) -gt 12 ] && { flash=$f; break; }

@@ -4,10 +4,8 @@
 # gap, and the collected counter's text at the lower right of the surface.
 set -u
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
 sim=$(cd "$build" && pwd)/kezmire_levelsim
 
 # shot LEVEL X Y FILE: the level after 60 updates, the camera on (X, Y).

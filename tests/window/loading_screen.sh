@@ -6,20 +6,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 exe=$1
 export KEZMIRE_DEBUG_LOG=1
 
-# The last phrase fades out over about three seconds once the level is
-# loaded; screenshots are taken during that time (a busy machine may draw the
-# first phrase late).
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  "$1" >"$2" 2>&1 &
-  game=$!
-  for _ in $(seq 1 300); do grep -q "loading level complete" "$2" && break; sleep 0.1; done
-  for n in 1 2 3 4 5 6; do sleep 0.4; import -window root "$3/shot$n.png"; done
-  for _ in $(seq 1 300); do grep -q "loading game complete" "$2" && break; sleep 0.1; done
-  kill -TERM $game
-  wait $game' _ "$exe" "$work/log" "$work"
-rc=$?
-[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/log")"
-
 # Box geometry and mean of the pixels above a grey threshold: x y w h threshold.
 lit() {
   convert "$shot" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold "$5" \
@@ -50,6 +36,28 @@ shows_loading_screen() {
   read -r _ mean <<<"$(lit 640 300 640 420 15%)"
   between "$mean" 0 0 || { reason="pixels lit in the lower right ($mean)"; return 1; }
 }
+
+# Screenshots follow one another from the start until three have been taken
+# after loading ended (the last phrase fades out over about three seconds
+# once the level is loaded); they are looked at afterwards, so that a busy
+# machine takes them as close together as it can.
+own_display 1280x720 || exit 1
+"$exe" >"$work/log" 2>&1 &
+game=$!
+trap 'kill -TERM $game 2>/dev/null; stop_display; rm -rf "$work"' EXIT
+after=0
+deadline=$((SECONDS + 600))
+for ((n = 1000; SECONDS < deadline; n++)); do
+  loaded=0
+  grep -q "loading game complete" "$work/log" && loaded=1
+  import -window root "$work/shot$n.png" 2>/dev/null
+  ((loaded && ++after >= 3)) && break
+  kill -0 $game 2>/dev/null || break
+done
+kill -TERM $game
+wait $game
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/log")"
 
 reason="no screenshot"
 seen=""

@@ -7,10 +7,8 @@
 set -u
 [ -n "${TRACE:-}" ] && set -x
 exe=$1
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 export KEZMIRE_DEBUG_LOG=1
 
@@ -55,15 +53,23 @@ shot_until() {
   return 1
 }
 
+# No edge panning: the terminal and the machine's X lie in the panning
+# margins, where a resting pointer would move the view.
+mkdir -p "$HOME/.Kezmire"
+cat >"$HOME/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="panning_margin" value="0"/>
+</config>
+CONFIG
 "$exe" MOM >"$work/game.log" 2>&1 &
 game=$!
-for _ in $(seq 1 600); do grep -q "playing level 'MOM'" "$work/game.log" && break; sleep 0.1; done
+for _ in $(seq 1 6000); do grep -q "playing level 'MOM'" "$work/game.log" && break; sleep 0.1; done
 grep -q "playing level 'MOM'" "$work/game.log" || die "the level was never played"
 shot_until terminal_shown || die "the terminal never showed where the camera leaves it"
 
 # The splash lasts 2.8 s of the game's clock, then the window offers the list.
 xdotool mousemove 303 597 click 1
-sleep 3
+await_updates "$work/game.log" "$game" 140 || die "the game stopped updating"
 shot_until machine_choosing || die "no machine window with its question list after the press on the terminal"
 cp "$shot" "$work/window.png"
 
@@ -73,7 +79,7 @@ picked=
 for _ in 1 2 3 4 5; do
   xdotool mousemove 640 372 click 1
   shot_until list_extended 30 || continue
-  sleep 1
+  await_updates "$work/game.log" "$game" 30 || die "the game stopped updating"
   xdotool mousemove 640 388 click 1
   shot_until bubble_shown 30 && { picked=1; break; }
 done
@@ -84,7 +90,7 @@ text_in_bubble() {
   bubble_shown "$1" && [ "$(count "$1" 500 30 390 530 "r<0.3 && g<0.3 && b<0.35 ? 1 : 0")" -gt 300 ]
 }
 shot_until text_in_bubble 30 || die "no text in the answer's bubble"
-sleep 1
+await_updates "$work/game.log" "$game" 50 || die "the game stopped updating"
 import -window root "$work/piece1.png"
 text_in_bubble "$work/piece1.png" || die "the answer's first piece did not stay"
 
@@ -110,13 +116,13 @@ done
 machine_choosing "$shot" || die "the question list never came back after the answer"
 echo "answer read in $clicks clicks"
 
-# The X closes the machine; the builders on the floor walk again. The pointer
-# leaves the X at once, or the view would pan towards that edge.
-xdotool mousemove 1033 72 click 1 mousemove 640 300
+# The X closes the machine; the builders on the floor walk again.
+xdotool mousemove 1033 72 click 1
 shot_until machine_gone 60 || die "the machine did not close on its X"
-sleep 1
+xdotool mousemove 640 300
+await_updates "$work/game.log" "$game" 50 || die "the game stopped updating"
 import -window root "$work/after1.png"
-sleep 2
+await_updates "$work/game.log" "$game" 100 || die "the game stopped updating"
 import -window root "$work/after2.png"
 moved=$(differing "$work/after1.png" "$work/after2.png" 1280 100 0 560)
 [ "$moved" -gt 150 ] || die "no ball moved after the machine closed ($moved pixels changed)"

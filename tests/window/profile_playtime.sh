@@ -26,24 +26,30 @@ before=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the dump refuses the hand-
 grep -qx '  towerballs: 200' <<<"$before" || fail "hand-written tower is not 200 balls: $before"
 grep -qx '  playtime: 3725' <<<"$before" || fail "hand-written play time: $before"
 
+own_display 1280x720 || exit 1
 started=$(date +%s.%N)
-KEZMIRE_DEBUG_LOG=1 xvfb-run -a -s "-screen 0 1280x720x24" \
-  bash -c 'echo $$ >"$1"; exec "$2"' _ "$work/pid" "$exe" >"$work/log" 2>&1 &
-runner=$!
+KEZMIRE_DEBUG_LOG=1 "$exe" >"$work/log" 2>&1 &
+pid=$!
+# The rates of the whole seconds after loading (the first line after it also
+# counts updates from before): each at most the updates run in its second,
+# which is a little more than one.
+after_load() { sed -n '/loading game complete/,$p' "$work/log" | grep -o 'ups= *[0-9]*' | tail -n +2 | tr -d 'ups= '; }
 loaded=""
-for _ in $(seq 1 600); do
-  if grep -q 'loading game complete' "$work/log" 2>/dev/null; then loaded=$(date +%s.%N); break; fi
+for _ in $(seq 1 6000); do
+  if [ -z "$loaded" ] && grep -q 'loading game complete' "$work/log" 2>/dev/null; then loaded=$(date +%s.%N); fi
+  # Three seconds of play on the loop clock, over three rate lines or more.
+  [ -n "$loaded" ] && after_load | awk '{ u += $1; n++ } END { exit !(n >= 3 && u >= 150) }' && break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 [ -n "$loaded" ] || fail "the game did not finish loading: $(cat "$work/log")"
-sleep 4
-pid=$(cat "$work/pid" 2>/dev/null)
-[ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || fail "program not running: $(cat "$work/log")"
+kill -0 "$pid" 2>/dev/null || fail "program not running: $(cat "$work/log")"
 stopped=$(date +%s.%N)
 kill -TERM "$pid"
-wait $runner; rc=$?
+wait $pid; rc=$?
 ended=$(date +%s.%N)
 [ $rc -eq 0 ] || fail "exit status $rc after SIGTERM: $(cat "$work/log")"
+updates=$(after_load | awk '{ u += $1 } END { print u + 0 }')
 
 for line in "Recalculating RezC balls for profile 'Player'..." \
             "  Level 'Foothold': 30 collected - " \
@@ -58,9 +64,11 @@ grep -v "^  tower:" <<<"$after"
 # Everything but the play time is as written (the recount owed no ball).
 diff <(grep -v '^  playtime:' <<<"$before") <(grep -v '^  playtime:' <<<"$after") || fail "the profile changed"
 played=$(sed -n 's/^  playtime: //p' <<<"$after")
-# Play time runs on the loop clock, which stands still while levels load; so
-# it lies between the seconds since loading ended and the whole run.
+# Play time runs on the loop clock, which stands still while levels and
+# movies load: it is at least the 20 ms of each update run after loading (the
+# profile keeps whole seconds) and at most the whole run.
 raised=$(( played - 3725 ))
-echo "play time raised by $raised s over a run of $started .. $ended, loaded at $loaded, stopped at $stopped"
-awk -v r="$raised" -v s="$started" -v l="$loaded" -v t="$stopped" -v e="$ended" \
-  'BEGIN { exit !(r >= t - l - 1 && r <= e - s + 1) }' || fail "play time raised by $raised s"
+echo "play time raised by $raised s over a run of $started .. $ended, loaded at $loaded, stopped at $stopped," \
+  "with $updates updates or more after loading"
+awk -v r="$raised" -v u="$updates" -v s="$started" -v e="$ended" \
+  'BEGIN { exit !(r >= int(u * 0.02) - 1 && r <= e - s + 1) }' || fail "play time raised by $raised s"

@@ -72,7 +72,7 @@ expect "$work/bad.png" $((wx + 5)) $((wy + 250)) "64 64 64" "left edge"
 expect "$work/bad.png" $((wx + 150)) $((wy + 100)) "255 0 0" "rectangle in window pixels"
 
 # --- toggle: two requests in one frame switch once; back again; vsync --------
-xvfb-run -a -s "-screen 0 1700x950x24" "$probe" toggle >"$work/toggle.out" 2>&1 || fail "toggle probe failed"
+with_display 1700x950 -- "$probe" toggle >"$work/toggle.out" 2>&1 || fail "toggle probe failed"
 cat "$work/toggle.out"
 grep -E "ERROR|CRITICAL" "$work/toggle.out" && fail "errors logged"
 grep -q "^start windowed=1 window=1000x700" "$work/toggle.out" || fail "did not start windowed"

@@ -6,10 +6,8 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1024x768 || exit 1
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
@@ -75,17 +73,17 @@ xdotool mousemove --window "$window" 300 290
 await "$work/view.out" '^message welcome_play_enter$'
 xdotool click 1
 await "$work/view.out" '^message welcome_play$'
-sleep 0.3
-import -window "$window" "$work/hover.png" || die "no screenshot"
+play_hovered() { [ "$(pixel "$1" 300 290)" = "242 166 90" ]; }
+window_shot_until "$window" "$work/hover.png" play_hovered
 expect "$work/hover.png" 300 290 "242 166 90" "play button under the pointer"
 
 # The middle island button swells under the pointer and shows its lit image.
 xdotool mousemove --window "$window" 400 430
 await "$work/view.out" '^message welcome_play_leave$'
-sleep 0.3
 xdotool click 1
 await "$work/view.out" '^message island_2$'
-import -window "$window" "$work/island.png" || die "no screenshot"
+island_swollen() { [ "$(pixel "$1" 400 430)" = "100 181 246" ] && [ "$(pixel "$1" 444 430)" = "255 255 255" ]; }
+window_shot_until "$window" "$work/island.png" island_swollen
 expect "$work/island.png" 400 430 "100 181 246" "lit island button"
 expect "$work/island.png" 444 430 "255 255 255" "rim of the swollen island button"
 stop_viewer || die "tool exit status"

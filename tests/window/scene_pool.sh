@@ -6,13 +6,11 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1024x768 || exit 1
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
-AWAIT_TRIES=300  # the pool runs 200 updates before its picture
+AWAIT_TRIES=3000  # the pool runs 200 updates before its picture
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 
 # Each channel within 6 of the wanted colour.

@@ -6,15 +6,11 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1024x768 || exit 1
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
-
-# Waits up to 15 s until a file has a line matching the pattern.
 
 # "r g b" of one pixel.
 expect() {
@@ -93,8 +89,8 @@ done
 window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
 xdotool mousemove --window "$window" 650 150
 await "$work/view.out" '^message ok_enter$'
-sleep 0.3
-import -window "$window" "$work/hover.png" || die "no screenshot"
+swollen() { [ "$(pixel "$1" 650 150)" = "255 0 255" ] && [ "$(pixel "$1" 735 150)" = "255 0 255" ]; }
+window_shot_until "$window" "$work/hover.png" swollen
 expect "$work/hover.png" 650 150 "255 0 255" "hovered button"
 expect "$work/hover.png" 735 150 "255 0 255" "swollen edge of the hovered button"
 expect "$work/hover.png" 650 272 "255 255 0" "neighbour button"

@@ -6,10 +6,8 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1024x768 || exit 1
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_structureview
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"

@@ -4,10 +4,8 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1024x768 || exit 1
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
@@ -46,8 +44,9 @@ text_band=150x26+140+287
 window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
 xdotool mousemove --window "$window" 400 300 click 1
 xdotool type --delay 50 'Kez,mire'
-sleep 0.5
-import -window "$window" "$work/typed.png" || die "no screenshot"
+# Shots until the field shows text out to the last letter, about 205 to 220.
+typed() { [ "$(darkest "$1" "$text_band")" -lt 100 ] && [ "$(darkest "$1" 14x20+204+290)" -lt 100 ]; }
+window_shot_until "$window" "$work/typed.png" typed
 [ "$(darkest "$work/typed.png" "$text_band")" -lt 100 ] || die "no text in the field after typing"
 [ "$(darkest "$work/typed.png" 200x20+420+290)" -gt 150 ] || die "text beyond where seven letters reach"
 

@@ -8,26 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 exe=$1
 export KEZMIRE_DEBUG_LOG=1
 
-# run_game LOG TRIGGER DELAY:SHOT... -- COMMAND...: starts COMMAND, and once
-# TRIGGER is logged takes each SHOT DELAY seconds after the one before; then
-# ends the game.
-run_game() {
-  local log=$1 trigger=$2
-  shift 2
-  xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-    log=$1 trigger=$2; shift 2
-    shots=(); while [ "$1" != "--" ]; do shots+=("$1"); shift; done; shift
-    "$@" >"$log" 2>&1 &
-    game=$!
-    for _ in $(seq 1 600); do grep -q "$trigger" "$log" && break; sleep 0.05; done
-    for shot in "${shots[@]}"; do
-      sleep "${shot%%:*}"
-      import -window root "${shot#*:}"
-    done
-    kill -TERM $game
-    wait $game' _ "$log" "$trigger" "$@"
-}
-
 # lit PNG X Y W H THRESHOLD: the share of the box's pixels brighter than the threshold.
 lit() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -threshold "$6" -format "%[fx:mean]" info:; }
 above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
@@ -52,30 +32,47 @@ shows_level() {
     -format "%[fx:int(mean*w*h+0.5)]" info:)
   [ "$balls" -gt 2000 ]
 }
-declare -f near shows_level pixel >"$work/level_check.bash"
+
+# await_log LOG TEXT: until LOG holds TEXT (false after ten minutes).
+await_log() {
+  local deadline=$((SECONDS + 600))
+  while ((SECONDS < deadline)); do
+    grep -qF "$2" "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 # The card is fully up from 0.8 s of its opening movie, while the level
-# loads and the level state begins, until 0.7 s into the closing movie. A
-# busy machine may start a screenshot late, so shots are taken one after the
-# other from the end of loading until just after the level state began.
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  "$1" Foothold >"$2/level.log" 2>&1 &
-  game=$!
-  for _ in $(seq 1 600); do grep -q "loading game complete" "$2/level.log" && break; sleep 0.05; done
-  for n in $(seq 10 30); do
-    import -window root "$2/card$n.png"
-    grep -q "playing level" "$2/level.log" && { [ -n "${after:-}" ] && break; after=1; }
-  done
-  sleep 3
-  import -window root "$2/level.png"
-  source "$2/level_check.bash"
-  for _ in $(seq 1 90); do
-    import -window root "$2/settled.png"
-    shows_level "$2/settled.png" && break
+# loads and the level state begins, until 0.7 s into the closing movie: shots
+# with the game held between them follow one another from the end of loading
+# until just after the level state began.
+# Three seconds on the game's clock later, the card has lifted; then shots
+# follow until the camera's opening tour has come to rest.
+level_run() {
+  "$exe" Foothold >"$work/level.log" 2>&1 &
+  local game=$! after=
+  await_log "$work/level.log" "loading game complete"
+  # Until the shot after the one that followed the level state's start.
+  state_began() {
+    grep -q "playing level" "$work/level.log" || return 1
+    [ -n "$after" ] && return 0
+    after=1
+    return 1
+  }
+  step_shots $game "$work/card" state_began 600
+  await_updates "$work/level.log" "$game" 150 600
+  import -window root "$work/level.png"
+  local deadline=$((SECONDS + 600))
+  while ((SECONDS < deadline)); do
+    import -window root "$work/settled.png"
+    shows_level "$work/settled.png" && break
     sleep 0.5
   done
   kill -TERM $game
-  wait $game' _ "$exe" "$work"
+  wait $game
+}
+with_display 1280x720 -- level_run
 rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/level.log")"
 grep -q "playing level 'Foothold'" "$work/level.log" || fail "the level was never played: $(cat "$work/level.log")"
@@ -104,7 +101,8 @@ for shot in "$work"/card*.png; do
 done
 [ -n "$card" ] || fail "$reason"
 
-# Three seconds on, the card has lifted off the level.
+# Three seconds on the game's clock after the level state began, the card
+# has lifted off the level.
 read -r r g b <<<"$(pixel "$work/level.png" 640 500)"
 read -r r0 g0 b0 <<<"$(pixel "$card" 640 500)"
 [ "$r $g $b" != "$r0 $g0 $b0" ] || fail "the card still covers the level ($r $g $b)"
@@ -114,29 +112,43 @@ shows_level "$work/settled.png" || fail "the level never showed as it should onc
 grep -q "levelinfotransition.*refused\|did not load" "$work/level.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/level.log")"
 
 # Without a level: the logo over the world map, then the world map alone.
-# The logo is 2.6 s on the game clock, which may run ahead of a busy
-# machine's frames: shots follow one another from the end of loading.
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  "$1" >"$2/world.log" 2>&1 &
-  game=$!
-  for _ in $(seq 1 600); do grep -q "loading game complete" "$2/world.log" && break; sleep 0.05; done
-  for n in $(seq 10 17); do import -window root "$2/logo$n.png"; done
-  sleep 3
-  import -window root "$2/world.png"
+# The logo is 2.6 s on the game clock: shots with the game held between them
+# follow one another from the end of loading until the world map shows.
+# logo_shown PNG: black to the corners, with the ball or the wordmark lit in
+# the middle.
+logo_shown() {
+  read -r r g b <<<"$(pixel "$1" 100 100)"
+  mark=$(lit "$1" 440 200 400 300 15%)
+  [ $((r + g + b)) -lt 30 ] && above "$mark" 0.02
+}
+# world_shown PNG: the world map's sky, not black.
+world_shown() {
+  read -r r g b <<<"$(pixel "$1" 100 100)"
+  [ $((r + g + b)) -gt 30 ]
+}
+world_run() {
+  "$exe" >"$work/world.log" 2>&1 &
+  local game=$! deadline
+  await_log "$work/world.log" "loading game complete"
+  step_shots $game "$work/logo" world_shown 600
+  deadline=$((SECONDS + 600))
+  while ((SECONDS < deadline)); do
+    import -window root "$work/world.png"
+    world_shown "$work/world.png" && break
+    sleep 0.5
+  done
   kill -TERM $game
-  wait $game' _ "$exe" "$work"
+  wait $game
+}
+with_display 1280x720 -- world_run
 rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/world.log")"
 grep -q "refused" "$work/world.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/world.log")"
-# The logo: black to the corners, with the ball or the wordmark lit in the middle.
 logo=
 for shot in "$work"/logo*.png; do
-  read -r r g b <<<"$(pixel "$shot" 100 100)"
-  mark=$(lit "$shot" 440 200 400 300 15%)
-  [ $((r + g + b)) -lt 30 ] && above "$mark" 0.02 && { logo=$shot; break; }
+  logo_shown "$shot" && { logo=$shot; break; }
 done
 [ -n "$logo" ] || fail "no logo on black in the shots ($mark; $r $g $b)"
-read -r r g b <<<"$(pixel "$work/world.png" 100 100)"
-[ $((r + g + b)) -gt 30 ] || fail "the world map never showed: $r $g $b"
+world_shown "$work/world.png" || fail "the world map never showed: $r $g $b"
 grep -q "playing level" "$work/world.log" && fail "a level was played without one asked for"
 exit 0

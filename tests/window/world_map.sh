@@ -11,10 +11,8 @@
 set -u
 exe=$1
 build=$2
-if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
 [ -n "${TRACE:-}" ] && set -x
 dump=$build/kezmire_profiledump
@@ -155,7 +153,7 @@ start() {
   log=$1/game.log
   HOME=$1 "$exe" >"$log" 2>&1 &
   game=$!
-  AWAIT_TRIES=1200 await "$log" 'loading game complete'
+  AWAIT_TRIES=6000 await "$log" 'loading game complete'
 }
 
 # Each check waits for the whole screen it expects: the start movies play

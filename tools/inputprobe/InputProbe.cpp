@@ -3,7 +3,8 @@
 // script can drive the window with xdotool and read what arrived.
 //
 // Prints "ready <window width> <window height> <surface width> <surface height>"
-// once loading is complete; runs until the window is closed or SIGTERM.
+// once loading is complete, and "drawn" for each of the two frames after a
+// key-down; runs until the window is closed or SIGTERM.
 #include <SDL.h>
 
 #include <cstdarg>
@@ -43,7 +44,14 @@ public:
             Dez::Environment::screenHeight());
     }
     void update() override {}
-    void draw(Dez::Graphics*) override {}
+    // The two frames after a key: a full-screen toggle the key asked for is
+    // made at the end of the first, so once the second shows, a later key
+    // cannot fall into the same frame.
+    void draw(Dez::Graphics*) override {
+        if (framesAfterKey == 0) return;
+        --framesAfterKey;
+        say("drawn");
+    }
     void windowResized(int oldWidth, int oldHeight, int newWidth, int newHeight) override {
         say("resized %d %d %d %d", oldWidth, oldHeight, newWidth, newHeight);
     }
@@ -66,10 +74,14 @@ public:
 
     void keyDown(wchar_t ch, Dez::Keyboard::Key key, Dez::Keyboard::Modifiers mods) override {
         say("key-down %d %d %u", int(ch), int(key), mods);
+        framesAfterKey = 2;
     }
     void keyUp(wchar_t ch, Dez::Keyboard::Key key, Dez::Keyboard::Modifiers mods) override {
         say("key-up %d %d %u", int(ch), int(key), mods);
     }
+
+private:
+    int framesAfterKey = 0;
 };
 
 }  // namespace

@@ -44,6 +44,8 @@ protected:
     void step() {
         env.advanceTime(0.01f);
         rez->update();
+        // Nothing here reads the drawing calls: only the last frame's are kept.
+        env.recording().clear();
         rez->draw(&env.recording());
     }
     bool stepUntil(const std::function<bool()>& done, int n) {

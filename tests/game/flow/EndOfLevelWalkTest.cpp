@@ -46,6 +46,8 @@ protected:
     void step() {
         env.advanceTime(0.01f);
         rez->update();
+        // Nothing here reads the drawing calls: only the last frame's are kept.
+        env.recording().clear();
         rez->draw(&env.recording());
         // A player that ends may leave its address to the next one, so a
         // player is told by its address and name together.

@@ -83,6 +83,8 @@ protected:
     }
     void update() {
         rez->update();
+        // Nothing here reads the drawing calls: only the last frame's are kept.
+        env.recording().clear();
         rez->draw(&env.recording());
     }
     // Updates until the flow is in the state, at most n of them; false if it never got there.

@@ -70,6 +70,9 @@ TEST_P(LevelContentTest, LoadsQuietlyAndRunsAMinuteInBounds) {
     ASSERT_GT(level->getMubBallCount(), 0);
     Dez::Scene* scene = level->getScene();
     for (int i = 0; i < 3000; ++i) {
+        // Nothing here reads the drawing calls: only the last frame's are
+        // kept, or a minute of frames of them piles up.
+        env.recording().clear();
         updates(1);
         if (i % 100 != 99) continue;
         for (int b = 0; b < level->getMubBallCount(); ++b) {

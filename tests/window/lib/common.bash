@@ -1,23 +1,82 @@
 # Sourced by the window tests: a scratch folder as HOME (removed on exit), no
-# sound device, and a way to photograph a probe's window.
+# sound device, a private X display (own_display, with_display; see
+# display.bash) and a way to photograph a probe's window.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_display; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export HOME=$work SDL_AUDIODRIVER=dummy
 
+# rate_lines LOG: how many once-a-second rate lines ("fps= ... ups= ...") the
+# log of a program started with KEZMIRE_DEBUG_LOG=1 holds.
+rate_lines() {
+  local n
+  n=$(grep -c 'ups=' "$1" 2>/dev/null)
+  echo "${n:-0}"
+}
+# updates_since LOG LINES: how many updates the program has run, at least,
+# since its log held LINES rate lines: a line's rate is its updates over a
+# little more than a second, so it never counts too many; the first line
+# after LINES is left out, as it also counts updates from before.
+updates_since() {
+  grep -o 'ups= *[0-9]*' "$1" | tail -n +$(($2 + 2)) | awk '{ gsub(/[a-z= ]/, ""); u += $0 } END { print u + 0 }'
+}
+# await_updates LOG PID N [SECONDS]: until the program PID, started with
+# KEZMIRE_DEBUG_LOG=1 and its log in LOG, has run at least N updates from now
+# (120 s unless given; false when the time runs out or the program has ended):
+# a wait on the game's clock, however fast the machine.
+await_updates() {
+  local log=$1 pid=$2 n=$3 from deadline=$((SECONDS + ${4:-120}))
+  from=$(rate_lines "$log")
+  while ((SECONDS < deadline)); do
+    (($(updates_since "$log" "$from") >= n)) && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# step_shots PID PREFIX UNTIL [SECONDS]: screenshots PREFIX1000.png,
+# PREFIX1001.png, ..., each taken and looked at while the program PID is held
+# stopped, so that it moves on only a little from one shot to the next
+# however slowly a busy machine takes them: between shots it runs for a tenth
+# of a second, and after a stop its loop catches up with at most 15 updates
+# before it draws a frame. Ends once UNTIL holds for the last shot (true),
+# after SECONDS (60 unless given) or when the program has ended (false).
+step_shots() {
+  local pid=$1 prefix=$2 until=$3 deadline=$((SECONDS + ${4:-60})) n held
+  for ((n = 1000; SECONDS < deadline; n++)); do
+    kill -STOP "$pid" 2>/dev/null || return 1
+    import -window root "$prefix$n.png"
+    "$until" "$prefix$n.png"
+    held=$?
+    kill -CONT "$pid"
+    ((held == 0)) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # screenshot_when_ready SCREEN OUT SHOT COMMAND...
-# Runs COMMAND on its own Xvfb screen of SCREEN (WxH) pixels with stdout in OUT
-# and stderr in OUT.err; once it prints a line starting "ready" (or after ten
-# seconds) the screen goes to SHOT and COMMAND gets SIGTERM. Returns its status.
+# Runs COMMAND on a private X screen of SCREEN (WxH) pixels with stdout in OUT
+# and stderr in OUT.err; once it prints a line starting "ready" (or has ended,
+# or two minutes have passed) the screen goes to SHOT and COMMAND gets
+# SIGTERM. Returns its status.
 screenshot_when_ready() {
   local screen=$1 out=$2 shot=$3
   shift 3
-  OUT=$out SHOT=$shot xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
-    "$@" >"$OUT" 2>"$OUT.err" &
+  with_display "$screen" -- bash -c '
+    out=$1 shot=$2
+    shift 2
+    "$@" >"$out" 2>"$out.err" &
     probe=$!
-    for _ in $(seq 1 100); do grep -q "^ready" "$OUT" && break; sleep 0.1; done
-    import -window root "$SHOT"
-    kill -TERM $probe
-    wait $probe' probe "$@"
+    for _ in $(seq 1 1200); do
+      grep -q "^ready" "$out" && break
+      kill -0 $probe 2>/dev/null || break
+      sleep 0.1
+    done
+    import -window root "$shot"
+    kill -TERM $probe 2>/dev/null
+    wait $probe' probe "$out" "$shot" "$@"
 }

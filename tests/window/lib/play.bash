@@ -6,7 +6,7 @@
 
 game=""
 log=$work/game.log
-trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; rm -rf "$work"' EXIT
+trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; stop_display; rm -rf "$work"' EXIT
 
 # count TEXT: how many log lines hold TEXT.
 count() {
@@ -24,6 +24,19 @@ wait_for() {
     sleep 0.2
   done
   return 1
+}
+# wait_for_within TEXT N UPDATES: until the log holds TEXT at least N times
+# (true), or the game has run UPDATES more updates without (false).
+wait_for_within() {
+  local from deadline=$((SECONDS + 600))
+  from=$(rate_lines "$log")
+  while ((SECONDS < deadline)); do
+    (($(count "$1") >= $2)) && return 0
+    (($(updates_since "$log" "$from") >= $3)) && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.2
+  done
+  (($(count "$1") >= $2))
 }
 shot() { import -window root "$1"; }
 # brightness PNG X Y: red + green + blue of one pixel, 0-765.
@@ -73,10 +86,12 @@ click_continue() {
     at=$(settled_button "$1" "$continue_colour" 120) || return 1
     read -r x y <<<"$at"
     echo "continue button at $x $y"
+    # The level looks for a ball to pick up where the pointer rests, so the
+    # pointer rests on the button for some updates before the click.
     xdotool mousemove "$x" "$y"
-    sleep 0.5
+    wait_updates 5 || return 1
     xdotool click 1
-    wait_for "---> continue button clicked" 1 30 && return 0
+    wait_for_within "---> continue button clicked" 1 50 && return 0
   done
   return 1
 }
@@ -88,10 +103,14 @@ rates() {
     if (n == 0 || v[2] < umin) umin = v[2]; if (v[2] > umax) umax = v[2]; n++ }
     END { if (n) printf "rates over %d s: fps mean %.0f (%d..%d), ups mean %.0f (%d..%d)\n", n, f / n, fmin, fmax, u / n, umin, umax }'
 }
-# updates_wait N: seconds for about N updates at the last logged rate (at
-# least one second).
+# wait_updates N [SECONDS]: until the game has run at least N updates from
+# now (see await_updates).
+wait_updates() { await_updates "$log" "$game" "$@"; }
+# updates_wait N: for `sleep "$(updates_wait N)"`: waits for N updates as
+# wait_updates does, then prints 0.
 updates_wait() {
-  grep -o 'ups= *[0-9]*' "$log" | tail -1 | awk -v n="$1" '{ gsub(/[a-z= ]/, ""); u = $0 + 0 } END { t = (u > 0 ? n / u : 3); if (t < 1) t = 1; if (t > 8) t = 8; printf "%.1f", t }'
+  wait_updates "$1" >&2
+  echo 0
 }
 
 # --- Foothold by its scripted solution -------------------------------------
@@ -146,22 +165,22 @@ climbing_builders() {
 # wait_opening_over: the opening flight is letterboxed; it is over once the
 # top band is sky, and panning comes back once the band has slid out.
 wait_opening_over() {
-  local png=$work/now.png
-  for _ in $(seq 1 400); do
+  local png=$work/now.png deadline=$((SECONDS + 600))
+  while ((SECONDS < deadline)); do
     shot "$png"
     (($(brightness "$png" 640 3) > 300)) && break
     sleep 0.3
   done
   (($(brightness "$png" 640 3) > 300)) || return 1
-  sleep "$(updates_wait 60)"
+  wait_updates 60
 }
 
 # check_cursor: the cursor's rings at the pointer, dark over the sky, which
 # stays light beside them.
 check_cursor() {
-  local png=$work/cursor.png centre beside
+  local png=$work/cursor.png centre beside deadline=$((SECONDS + 60))
   xdotool mousemove 900 250
-  for _ in $(seq 1 20); do
+  while ((SECONDS < deadline)); do
     sleep 0.5
     shot "$png"
     centre=$(brightness "$png" 900 250)
@@ -190,9 +209,9 @@ play_foothold() {
         read -r bx by <<<"${spots[$(((try - 1) % ${#spots[@]}))]}"
         # Hovering makes the builder the candidate and stops it walking.
         xdotool mousemove "$bx" "$by"
-        sleep "$(updates_wait 10)"
+        wait_updates 10 || { reason="move $move: the game stopped updating"; return 1; }
         xdotool mousedown 1
-        if wait_for "++++++++ capturing undo point" "$made" 8; then
+        if wait_for_within "++++++++ capturing undo point" "$made" 25; then
           picked=1
           break
         fi
@@ -206,10 +225,11 @@ play_foothold() {
         xdotool mousemove $((bx + (tx - bx) * step / 10)) $((by + (ty - by) * step / 10))
         sleep 0.03
       done
-      sleep "$(updates_wait 60)"
+      wait_updates 60 || { reason="move $move: the game stopped updating"; return 1; }
       xdotool mouseup 1
-      for _ in $(seq 1 300); do
+      for _ in $(seq 1 3000); do
         (($(count ">>>>>>>> keeping undo point") + $(count "-------- discarding undo point") >= made)) && break
+        kill -0 "$game" 2>/dev/null || break
         sleep 0.2
       done
       kept=$(count ">>>>>>>> keeping undo point")
