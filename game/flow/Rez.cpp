@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -499,7 +500,11 @@ void Rez::dumpPerfData() {
 }
 
 int Rez::updatesIn(float seconds) {
-    return int(float(env()->getUpdateRate()) * seconds);
+    // Negative or NaN is no time; a span beyond an int's count of updates is
+    // as long as an int can count.
+    const double updates = double(env()->getUpdateRate()) * double(seconds);
+    if (!(updates > 0.0)) return 0;
+    return updates < double(INT_MAX) ? int(updates) : INT_MAX;
 }
 
 float Rez::getGameTime() const {

@@ -84,6 +84,19 @@ bool cameraScriptApplies(const SceneAttributes& camera) {
     return true;
 }
 
+// Longer than any opening flight a level would want; the player's buttons
+// stay off while it runs.
+const float kMaxCameraSeconds = 600.0f;
+
+// Seconds of one step of the camera script: below 0 is no time and beyond
+// kMaxCameraSeconds is cut to it, each with a log line.
+float cameraSeconds(const SceneAttributes& point, const char* name) {
+    const float seconds = point.limitedNumber(name, 0.0f, kMaxCameraSeconds);
+    if (seconds >= 0.0f) return seconds;
+    point.log((std::string("\"") + name + "\" below 0 is read as 0").c_str());
+    return 0.0f;
+}
+
 void addButtonEnablers(RozAva::TickableQueue* script, bool enable) {
     for (int i = 0; i < kPointerCount; ++i) script->add(new MouseButtonEnabler(mouseOrNull(i), enable));
 }
@@ -401,8 +414,8 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         if (first || file.skipCameraAnim) startPosition = position;
         first = false;
         if (file.skipCameraAnim) continue;
-        script->add(new CameraMover(scene, position.x, position.y, point.number("traveltime", 0.0f), zoom));
-        const float pause = point.number("pause", 0.0f);
+        script->add(new CameraMover(scene, position.x, position.y, cameraSeconds(point, "traveltime"), zoom));
+        const float pause = cameraSeconds(point, "pause");
         if (pause > 0.0f) script->add(new Pause(pause));
     }
     script->add(new LetterboxEnabler(model, false, false));
