@@ -213,8 +213,9 @@ std::unique_ptr<Dez::Scene> SceneFactory::loadSceneTemplate(const std::string& n
     TiXmlDocument document;
     TiXmlElement* root = Dez::XmlFileLoader::load(document, file.path) ? document.RootElement() : nullptr;
     if (!root) {
-        RozAva::debugLog("scene %s could not be read (%s); the scene is empty\n", file.path.c_str(),
-                         document.Error() ? document.ErrorDesc() : "no root element");
+        const std::string problem = Dez::XmlFileLoader::problemOf(document);
+        RozAva::debugLog("scene %s could not be read (%s); the scene is empty\n", file.path.c_str(), problem.c_str());
+        RozAva::tellPlayer("the scene file %s could not be read: %s", file.path.c_str(), problem.c_str());
         return scene;
     }
     applyRootAttributes(root, file);

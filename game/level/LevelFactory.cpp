@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/XmlFileLoader.h"
 #include "engine/resources/ResourceManager.h"
@@ -145,8 +146,10 @@ void LevelFactory::readLevelFile(LevelModel* level, const std::string& path, boo
     TiXmlElement* root = nullptr;
     if (Dez::XmlFileLoader::load(document, path)) root = document.RootElement();
     if (!root) {
+        const std::string problem = Dez::XmlFileLoader::problemOf(document);
         env()->debugLog("level file '%s' unreadable (%s): the level is its scene alone\n", path.c_str(),
-                        document.Error() ? document.ErrorDesc() : "no root element");
+                        problem.c_str());
+        RozAva::tellPlayer("the level file %s could not be read: %s", path.c_str(), problem.c_str());
         Rez::instance()->visualDebug = 0;
         return;
     }
