@@ -1,6 +1,8 @@
 // One libFuzzer target: the reader named by KEZMIRE_FUZZ_TARGET, fed inside
 // a world made from the built game data (KEZMIRE_FUZZ_GAME_DATA names
 // another copy).
+#include <ode/ode.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +16,9 @@ fuzzing::Entry entry = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // As the program sets physics up at start-up; inputs run on this thread.
+    dInitODE2(0);
+    dAllocateODEDataForThread(dAllocateMaskAll);
     const char* data = std::getenv("KEZMIRE_FUZZ_GAME_DATA");
     // The world lives as long as the process.
     static std::unique_ptr<FuzzWorld> world = std::make_unique<FuzzWorld>(data ? data : KEZMIRE_GAME_DIR);
