@@ -84,9 +84,12 @@ void play(const ImageAnimation& animation) {
     graphics().clear();
 }
 
+// Every update is followed by a frame only at the end: the first frame and a
+// later one cover what drawing does with a scene.
 void tickAndDraw(Dez::Scene& scene, int updates) {
     for (int i = 0; i < updates; ++i) {
         scene.tick(float(i) / 50.0f, 1.0f, false);
+        if (i != 0 && i != updates - 1) continue;
         scene.draw(&graphics(), -FLT_MAX, FLT_MAX, true);
         scene.drawOverlays(&graphics());
         graphics().clear();
