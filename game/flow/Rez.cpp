@@ -501,10 +501,11 @@ void Rez::dumpPerfData() {
 
 int Rez::updatesIn(float seconds) {
     // Negative or NaN is no time; a span beyond an int's count of updates is
-    // as long as an int can count.
-    const double updates = double(env()->getUpdateRate()) * double(seconds);
-    if (!(updates > 0.0)) return 0;
-    return updates < double(INT_MAX) ? int(updates) : INT_MAX;
+    // as long as an int can count. The product stays a float: 0.02 s at 50
+    // updates a second rounds to exactly one update there, not just under.
+    const float updates = float(env()->getUpdateRate()) * seconds;
+    if (!(updates > 0.0f)) return 0;
+    return updates < float(INT_MAX) ? int(updates) : INT_MAX;
 }
 
 float Rez::getGameTime() const {
