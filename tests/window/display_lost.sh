@@ -11,7 +11,14 @@ set -u
 exe=$1
 build=$2
 if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+  # xvfb-run ends with a failure of its own when the server it started is
+  # already gone, as here: the verdict comes back through a file instead.
+  verdict=$(mktemp)
+  KEZMIRE_IN_XVFB=1 KEZMIRE_VERDICT=$verdict xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+  passed=$(cat "$verdict")
+  rm -f "$verdict"
+  [ "$passed" = passed ]
+  exit
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
@@ -45,3 +52,4 @@ grep -q '^Kezmire: the connection to the display was lost; the game ends$' "$wor
 after=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the save file is unreadable after the display went"
 [ "$before" = "$after" ] || fail "the save file changed: $after"
 echo "display lost window test passed"
+echo passed >"$KEZMIRE_VERDICT"
