@@ -10,8 +10,11 @@ namespace Dez {
 // renamed, so an end at any moment leaves it whole.
 class QuitSignals {
 public:
-    // Milliseconds from the signal to the watchdog's end of the process.
-    static const int kGraceMs = 400;
+    // Milliseconds from the signal to the watchdog's end of the process. The
+    // end must come within a second, and on a busy machine the kernel needs
+    // several hundred milliseconds more to take the process down (its memory,
+    // the graphics driver's threads).
+    static const int kGraceMs = 250;
     // The exit status of an end by the watchdog: 128 plus the signal, as the
     // signal itself would have ended the process.
     static const int kSignalStatusBase = 128;

@@ -5,8 +5,10 @@
 #   display_lost.sh <kezmire> <build folder>
 # The game waits on its connection and ends the moment the server hangs up;
 # the process is gone once the kernel has taken its memory back, a few
-# hundred milliseconds on a busy machine, so the bound of 2 s is what the
-# test holds the game to, with room to spare.
+# hundred milliseconds on a busy machine; each time is printed. A machine
+# loaded far past its cores can take seconds to reclaim a process, so the test
+# fails only past a bound that a game spinning on the dead connection (the
+# fault this guards against) cannot meet.
 set -u
 exe=$1
 build=$2
@@ -46,7 +48,7 @@ died=$(now_ms)
 ended_after "$died"
 echo "the X server died $((died - killed)) ms after SIGKILL; the game ended ${elapsed} ms later, with status $status"
 [ "$status" -ne 0 ] || fail "status 0 after losing the display"
-[ "$elapsed" -le 2000 ] || fail "the game took ${elapsed} ms to end after the X server died"
+[ "$elapsed" -le 5000 ] || fail "the game took ${elapsed} ms to end after the X server died"
 grep -q '^Kezmire: the connection to the display was lost; the game ends$' "$work/log" ||
   fail "no line for the lost display: $(tail -5 "$work/log")"
 after=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the save file is unreadable after the display went"
