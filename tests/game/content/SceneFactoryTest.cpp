@@ -467,10 +467,19 @@ TEST_F(SceneFactoryTest, AFileThatCannotBeReadGivesAnEmptySceneThatCountsAsAnyOt
     for (const Case& c : cases) {
         if (c.contents) data.write(std::string("res/scenes/") + c.name + ".scene", c.contents);
         LogCapture log;
+        testing::internal::CaptureStderr();
         Scene* s = factory().getScene(c.name, "res/scenes");
+        const std::string told = testing::internal::GetCapturedStderr();
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_TRUE(s->getObjects().empty()) << c.name;
         EXPECT_EQ(log.count(c.logged), 1) << c.name;
+        // A file that cannot be read is told in one line on standard error,
+        // though the debug log is not shown; a refused name opens no file.
+        if (std::string(c.logged).find("could not be read") != std::string::npos) {
+            const std::string line = std::string("Kezmire: the scene file res/scenes/") + c.name + ".scene could not be read: ";
+            EXPECT_EQ(told.rfind(line, 0), 0u) << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        }
         EXPECT_EQ(factory().getRefCount(c.name), 1) << c.name;
         factory().releaseScene(s);
         EXPECT_FALSE(factory().hasTemplate(c.name)) << c.name;
