@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/platform/Environment.h"
+#include "engine/platform/QuitSignals.h"
 #include "game/flow/Rez.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,11 @@ int main(int argc, char** argv) {
     env->startMainLoop();
     env->getSoundPlayer()->stopAllSounds();
     env->debugLog("TotalRunningTime = %d seconds\n", int(time(nullptr) - start));
+    // The game has saved. After a termination signal the process ends here:
+    // the window, the GL context and the audio device are the system's to
+    // reclaim, and tearing them down could outlast the time a signal allows.
     Rez::destroy();
+    if (Dez::QuitSignals::received()) Dez::QuitSignals::endNow(0);
     env->destroy();
     return 0;
 }

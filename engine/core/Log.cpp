@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace RozAva {
 
@@ -25,6 +27,24 @@ void debugLog(const char* format, ...) {
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     sink(message);
+}
+
+void tellPlayer(const char* format, ...) {
+    if (!format) return;
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::string line = std::string("Kezmire: ") + message;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    line += '\n';
+    // One write, so that lines of two threads do not mix.
+    std::fputs(line.c_str(), stderr);
+}
+
+const char* reasonOf(int error, const char* fallback) {
+    return error != 0 ? std::strerror(error) : fallback;
 }
 
 }  // namespace RozAva

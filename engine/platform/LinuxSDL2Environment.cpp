@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/graphics/SDL2Graphics.h"
 #include "engine/graphics/SDL2Image.h"
+#include "engine/platform/DisplayWatch.h"
 
 namespace Dez {
 
@@ -31,14 +34,20 @@ void LinuxSDL2Environment::setupPlatform() {
     homeFolder = homeFolderFor(getenv("HOME"));
 
     struct stat info;
-    bool usable = stat(homeFolder.c_str(), &info) == 0 ? S_ISDIR(info.st_mode)
-                                                       : mkdir(homeFolder.c_str(), S_IRWXU) == 0;
+    errno = 0;
+    const bool exists = stat(homeFolder.c_str(), &info) == 0;
+    const bool usable = exists ? S_ISDIR(info.st_mode) : mkdir(homeFolder.c_str(), S_IRWXU) == 0;
     if (!usable) {
+        // The message box may not reach anyone (no display), so the reason goes
+        // to standard error as well.
+        RozAva::tellPlayer("cannot create the home folder %s: %s", homeFolder.c_str(),
+                           exists ? "something that is not a folder has its name" : RozAva::reasonOf(errno, "mkdir failed"));
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cannot create home directory",
                                  "Cannot create the .Kezmire home directory", nullptr);
         exit(1);
     }
 
+    DisplayWatch::handleLostConnection();
     setlocale(LC_CTYPE, "");
     SDL_setenv("PULSE_PROP_OVERRIDE_application.name", "Kezmire", 1);
     SDL_setenv("PULSE_PROP_OVERRIDE_media.role", "game", 1);
@@ -48,6 +57,7 @@ void LinuxSDL2Environment::setupPlatform() {
 void LinuxSDL2Environment::postGraphics() {
     SDL2Image::ImageData icon;
     SDL2Graphics* renderer = services->renderer.get();
+    if (renderer) DisplayWatch::watch(renderer->getWindow());
     if (renderer && SDL2Image::loadPNGData("mubicon.png", icon) && icon.pixels) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_ABGR8888);
@@ -57,6 +67,11 @@ void LinuxSDL2Environment::postGraphics() {
         }
     }
     std::free(icon.pixels);
+}
+
+void LinuxSDL2Environment::destroy() {
+    DisplayWatch::stop();
+    SDL2Environment::destroy();
 }
 
 std::string LinuxSDL2Environment::getPreferredLanguage() {

@@ -5,9 +5,11 @@
 namespace Dez {
 
 // The Linux flavour of the SDL2 environment: the per-user home folder, the
-// locale and the sound-server properties, the window icon and the language.
+// locale and the sound-server properties, the window icon and the language,
+// and the end of the process when the X display goes away.
 class LinuxSDL2Environment : public SDL2Environment {
 public:
+    void destroy() override;
     void setupPlatform() override;
     void postGraphics() override;
     std::string getPreferredLanguage() override;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Game.h"
+#include "engine/platform/QuitSignals.h"
 
 namespace Dez {
 
@@ -31,6 +32,7 @@ void SDL2Environment::init(Game* attachedGame, int width, int height, const char
     saveKey = key;
     createInputDevices();
 
+    QuitSignals::install();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
         debugLog("SDL_Init() failed: %s\n", SDL_GetError());
         abort();
@@ -126,20 +128,22 @@ int SDL2Environment::loadingProc(void* gamePointer) {
 }
 
 bool SDL2Environment::loopShouldEnd() {
-    return shuttingDown && gLoadingDone != 0;
+    return isShuttingDown() && gLoadingDone != 0;
 }
 
 void SDL2Environment::runPass() {
     // A quit that came while loading ends the program without loadComplete,
     // even if the loading thread finished just after this pass's exit test.
-    if (gLoadingActive && gLoadingDone && !shuttingDown) {
+    if (gLoadingActive && gLoadingDone && !isShuttingDown()) {
         gLoadingActive = false;
         game->loadComplete();
     }
     uint32_t passStart = getTicks();
     pollInput();
     if (pauseDepth == 0 && runUpdateSteps()) {
-        drawFrame();
+        // A termination signal ends the program at the next exit test: a frame
+        // would only hold the end up.
+        if (!QuitSignals::received()) drawFrame();
     } else {
         idleDelay();
     }
@@ -155,7 +159,7 @@ bool SDL2Environment::runUpdateSteps() {
     bool stepped = false;
     for (;;) {
         if (services->soundPlayer) tickSoundPlayer();
-        if (uint32_t(updatePeriod) * (updateIndex + 1) > loopClock) break;
+        if (uint32_t(updatePeriod) * (updateIndex + 1) > loopClock || QuitSignals::received()) break;
         game->update();
         ++updatesCounted;
         ++updateIndex;
@@ -204,8 +208,10 @@ void SDL2Environment::stopMainLoop() {
     shuttingDown = true;
 }
 
+// A termination signal is a quit as well, seen at once by the loading thread
+// and by a long step of the main thread.
 bool SDL2Environment::isShuttingDown() {
-    return shuttingDown;
+    return shuttingDown || QuitSignals::received();
 }
 
 void SDL2Environment::setDebugEnabled(bool enabled) {

@@ -6,12 +6,17 @@
 #include "engine/platform/Game.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/SDL2Environment.h"
 #include "engine/platform/SDL2InputMap.h"
 
 namespace Dez {
 
 void SDL2Environment::pollInput() {
+    if (QuitSignals::received() && !shuttingDown) {
+        debugLog("Quit requested by a signal.\n");
+        shuttingDown = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
 }

@@ -1,8 +1,10 @@
 #include "engine/platform/SDL2PersistenceLayer.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/platform/AesBuffer.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/Storage.h"
@@ -87,25 +89,40 @@ bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
     std::string target = savePath.toUtf8();
     std::string temporary = target + ".tmp";
     int handle = 0;
+    errno = 0;
     if (!files || files->FileOpen(temporary.c_str(), Storage::FILE_MODE_CREATE, &handle) != 0) {
+        const int error = errno;
         Environment::instance()->debugLog("could not save persistent data: cannot create \"%s\"\n",
                                           temporary.c_str());
+        saveFailed(target, RozAva::reasonOf(error, "cannot create a file beside it"));
         return false;
     }
     bool written = text.size() <= INT_MAX && files->FileWrite(handle, text.data(), static_cast<int>(text.size())) == 0;
+    int error = errno;
     bool closed = files->FileClose(handle) == 0;
+    if (written && !closed) error = errno;
     if (!written || !closed) {
         Environment::instance()->debugLog("could not save persistent data: writing \"%s\" failed\n",
                                           temporary.c_str());
+        saveFailed(target, RozAva::reasonOf(error, "writing failed"));
         std::remove(temporary.c_str());
         return false;
     }
+    errno = 0;
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
         Environment::instance()->debugLog("could not save persistent data: cannot replace \"%s\"\n", target.c_str());
+        saveFailed(target, RozAva::reasonOf(error, "it cannot be replaced"));
         std::remove(temporary.c_str());
         return false;
     }
     return true;
+}
+
+// The old file stays as it was; the player learns that their progress since
+// is not on disk.
+void SDL2PersistenceLayer::saveFailed(const std::string& target, const char* reason) {
+    RozAva::tellPlayer("the game could not be saved to %s: %s", target.c_str(), reason);
 }
 
 void SDL2PersistenceLayer::load() {

@@ -38,6 +38,7 @@ private:
     RecordResult readRecord(const char* data, size_t end, size_t& pos);
     std::string serialise();
     bool writeAtomically(const std::string& text);
+    void saveFailed(const std::string& target, const char* reason);
 
     const unsigned char* key;
     UString oldSavePath;

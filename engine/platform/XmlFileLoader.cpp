@@ -110,4 +110,14 @@ bool XmlFileLoader::parse(TiXmlDocument& document, const std::string& raw, const
     return !document.Error();
 }
 
+std::string XmlFileLoader::problemOf(const TiXmlDocument& document) {
+    if (!document.Error()) return "no root element";
+    // The parser's own errors are specific; only this loader gives the bare
+    // one, for text it does not hand on.
+    if (document.ErrorId() == TiXmlBase::TIXML_ERROR) return "the text is not UTF-8";
+    std::string problem = document.ErrorDesc();
+    if (document.ErrorRow() > 0) problem += " (line " + std::to_string(document.ErrorRow()) + ")";
+    return problem;
+}
+
 }  // namespace Dez

@@ -16,6 +16,9 @@ public:
     // Parses a text that came from elsewhere (a network answer) under the
     // same guards; `what` names it in the log line of a refusal.
     static bool parse(TiXmlDocument& document, const std::string& raw, const char* what);
+    // Why a document gave nothing to read: the parser's error with its line,
+    // or "no root element".
+    static std::string problemOf(const TiXmlDocument& document);
 };
 
 }  // namespace Dez

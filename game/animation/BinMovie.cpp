@@ -45,6 +45,9 @@ public:
             if (!region(actors, int64_t(count) * int64_t(sizeof(BinActor)), 4)) return fail(problem, "the actors lie outside the file");
             if (!region(table, int64_t(count) * 8, 8)) return fail(problem, "the animation table lies outside the file");
             if (overlaps()) return fail(problem, "the header, actors and animation table overlap");
+        } else if (!absentOrInFile(actors) || !absentOrInFile(table)) {
+            // Binding still turns them into addresses.
+            return fail(problem, "a movie without actors points its tables outside the file");
         }
         // Binding rewrites the tables and the animation records, so texts must
         // lie after all of them or a text could lose its end.
@@ -64,6 +67,10 @@ private:
         if (offset <= 0 || offset > size || length > size - offset || offset % alignment != 0) return false;
         parts.push_back({offset, offset + length});
         return true;
+    }
+
+    bool absentOrInFile(int64_t offset) const {
+        return offset == 0 || (offset >= int64_t(BinMovie::kHeaderSize) && offset <= size);
     }
 
     bool overlaps() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "game/animation/Actor.h"
@@ -68,6 +69,7 @@ void MoviePlayer::loadMovie() {
 }
 
 void MoviePlayer::registerWithModel() {
+    RozAva::debugLog("movie '%s' plays\n", name.c_str());
     Rez* rez = Rez::instance();
     rez->model->addMoviePlayer(this);
     if (skippable) {

@@ -36,6 +36,15 @@ float SceneAttributes::number(const char* name, float fallback) const {
     return fallback;
 }
 
+float SceneAttributes::limitedNumber(const char* name, float fallback, float limit) const {
+    const float read = number(name, fallback);
+    if (std::fabs(read) <= limit) return read;
+    const float cut = std::copysign(limit, read);
+    RozAva::debugLog("%s: <%s> line %d: \"%s\" of %g is cut to %g\n", fileName.c_str(), element->Value(),
+                     element->Row(), name, double(read), double(cut));
+    return cut;
+}
+
 int SceneAttributes::integer(const char* name, int fallback) const {
     const char* value = raw(name);
     if (!value) return fallback;

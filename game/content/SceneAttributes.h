@@ -21,6 +21,9 @@ public:
     std::string text(const char* name, const std::string& fallback = std::string()) const;
     float number(const char* name, float fallback) const;
     int integer(const char* name, int fallback) const;
+    // A number held to [-limit, limit]: a larger one is cut to the limit, with
+    // a log line.
+    float limitedNumber(const char* name, float fallback, float limit) const;
     // True only for exactly "true".
     bool flag(const char* name, bool fallback) const;
     // Degrees in the file, radians out.

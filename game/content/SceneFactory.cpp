@@ -46,6 +46,11 @@ namespace {
 // More updates than two minutes of play would hold the loading up for no
 // visible difference.
 const int kMaxPreticks = 6000;
+// Each copy of a tiled layer is a draw call every frame.
+const float kMaxTileCount = 64.0f;
+// Text and buttons larger than this would cover any screen many times over,
+// and their sizes in pixels would no longer fit an int.
+const float kMaxWidgetScale = 100.0f;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -208,8 +213,9 @@ std::unique_ptr<Dez::Scene> SceneFactory::loadSceneTemplate(const std::string& n
     TiXmlDocument document;
     TiXmlElement* root = Dez::XmlFileLoader::load(document, file.path) ? document.RootElement() : nullptr;
     if (!root) {
-        RozAva::debugLog("scene %s could not be read (%s); the scene is empty\n", file.path.c_str(),
-                         document.Error() ? document.ErrorDesc() : "no root element");
+        const std::string problem = Dez::XmlFileLoader::problemOf(document);
+        RozAva::debugLog("scene %s could not be read (%s); the scene is empty\n", file.path.c_str(), problem.c_str());
+        RozAva::tellPlayer("the scene file %s could not be read: %s", file.path.c_str(), problem.c_str());
         return scene;
     }
     applyRootAttributes(root, file);
@@ -292,8 +298,10 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     const bool tileX = attributes.flag("tilex", false);
     const bool tileY = attributes.flag("tiley", false);
     drawable->setTilingEnabled(tileX, tileY);
-    if (tileX && attributes.has("tilecountx")) drawable->setTileCountX(attributes.number("tilecountx", -1.0f));
-    if (tileY && attributes.has("tilecounty")) drawable->setTileCountY(attributes.number("tilecounty", -1.0f));
+    if (tileX && attributes.has("tilecountx"))
+        drawable->setTileCountX(attributes.limitedNumber("tilecountx", -1.0f, kMaxTileCount));
+    if (tileY && attributes.has("tilecounty"))
+        drawable->setTileCountY(attributes.limitedNumber("tilecounty", -1.0f, kMaxTileCount));
     if (attributes.text("context") == "screen") object->setContext(Dez::SceneObject::CONTEXT_SCREEN);
     file.scene->addObject(object.release());
 }
@@ -320,7 +328,7 @@ void SceneFactory::loadLabel(TiXmlElement* element, SceneFile& file) {
                                                             : Dez::SceneObject::CONTEXT_WORLD);
     label->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
     label->setText(stringFor(textKey));
-    label->setScale(attributes.number("scale", 1.0f));
+    label->setScale(attributes.limitedNumber("scale", 1.0f, kMaxWidgetScale));
     label->setRotation(attributes.degrees("rotation"));
     label->setAlignment(h, v);
     label->setColor(attributes.rgb("colorize", 0xFFFFFFFFu));
@@ -357,7 +365,8 @@ void SceneFactory::loadButton(TiXmlElement* element, SceneFile& file, Dez::Butto
     button->leaveMessage = attributes.text("onmouseexit");
     button->setAnchor(anchor, true);
     button->setPosition(x, y);
-    button->setScale(attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f));
+    button->setScale(attributes.limitedNumber("scalex", 1.0f, kMaxWidgetScale),
+                     attributes.limitedNumber("scaley", 1.0f, kMaxWidgetScale));
     button->setVisible(attributes.flag("visible", true));
     button->overlay = attributes.flag("overlay", false);
     button->toggleable = attributes.flag("latch", false);
@@ -457,6 +466,21 @@ namespace {
 const float kGeometrySoftCFM = 0.001f;
 // The water's surface has a sample point about every this many world units.
 const float kWaterSampleSpacing = 30.0f;
+// A wider water gets its points farther apart: each point is ticked and drawn
+// every frame.
+const int kMaxWaterSegments = 2000;
+
+// One segment per spacing of the width, at least one (a line of one point has
+// no width to divide) and at most the cap, with a log line.
+int waterSegments(float width, const SceneAttributes& attributes) {
+    const double wanted = std::trunc(double(width) / kWaterSampleSpacing);
+    if (wanted < 1.0) return 1;
+    if (wanted <= double(kMaxWaterSegments)) return int(wanted);
+    char line[96];
+    std::snprintf(line, sizeof line, "a water %g units wide gets %d surface segments", double(width), kMaxWaterSegments);
+    attributes.log(line);
+    return kMaxWaterSegments;
+}
 
 struct CollisionBits {
     unsigned long category;
@@ -716,9 +740,7 @@ void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
     const RozAva::Vector2 center = attributes.vector("center", RozAva::Vector2());
     const float width = attributes.number("width", 0.0f);
     const float height = attributes.number("height", 0.0f);
-    // A water narrower than one spacing still has a segment: a line of one
-    // point has no width to divide.
-    const int segments = std::max(1, int(width / kWaterSampleSpacing));
+    const int segments = waterSegments(width, attributes);
     RozAva::HeightBoundary surface(center.y + height / 2, center.y - height / 2, center.x - width / 2,
                                    center.x + width / 2, segments);
     auto* water = new Water(attributes.text("id"), fieldTypeOf(attributes), attributes.vector("force", RozAva::Vector2()),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -505,7 +506,12 @@ void Rez::dumpPerfData() {
 }
 
 int Rez::updatesIn(float seconds) {
-    return int(float(env()->getUpdateRate()) * seconds);
+    // Negative or NaN is no time; a span beyond an int's count of updates is
+    // as long as an int can count. The product stays a float: 0.02 s at 50
+    // updates a second rounds to exactly one update there, not just under.
+    const float updates = float(env()->getUpdateRate()) * seconds;
+    if (!(updates > 0.0f)) return 0;
+    return updates < float(INT_MAX) ? int(updates) : INT_MAX;
 }
 
 float Rez::getGameTime() const {

@@ -74,7 +74,7 @@ public:
     void popGameTime();
     void discardGameTime();
     void clearGameTimeStack();
-    // A span of seconds in whole updates, truncated.
+    // A span of seconds in whole updates, truncated; 0 for no time or less.
     static int updatesIn(float seconds);
 
     // The ball is the selection candidate of one of the four pointers of the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/XmlFileLoader.h"
 #include "engine/resources/ResourceManager.h"
@@ -83,6 +84,19 @@ bool cameraScriptApplies(const SceneAttributes& camera) {
     return true;
 }
 
+// Longer than any opening flight a level would want; the player's buttons
+// stay off while it runs.
+const float kMaxCameraSeconds = 600.0f;
+
+// Seconds of one step of the camera script: below 0 is no time and beyond
+// kMaxCameraSeconds is cut to it, each with a log line.
+float cameraSeconds(const SceneAttributes& point, const char* name) {
+    const float seconds = point.limitedNumber(name, 0.0f, kMaxCameraSeconds);
+    if (seconds >= 0.0f) return seconds;
+    point.log((std::string("\"") + name + "\" below 0 is read as 0").c_str());
+    return 0.0f;
+}
+
 void addButtonEnablers(RozAva::TickableQueue* script, bool enable) {
     for (int i = 0; i < kPointerCount; ++i) script->add(new MouseButtonEnabler(mouseOrNull(i), enable));
 }
@@ -130,8 +144,10 @@ void LevelFactory::readLevelFile(LevelModel* level, const std::string& path, boo
     TiXmlElement* root = nullptr;
     if (Dez::XmlFileLoader::load(document, path)) root = document.RootElement();
     if (!root) {
+        const std::string problem = Dez::XmlFileLoader::problemOf(document);
         env()->debugLog("level file '%s' unreadable (%s): the level is its scene alone\n", path.c_str(),
-                        document.Error() ? document.ErrorDesc() : "no root element");
+                        problem.c_str());
+        RozAva::tellPlayer("the level file %s could not be read: %s", path.c_str(), problem.c_str());
         Rez::instance()->visualDebug = 0;
         return;
     }
@@ -399,8 +415,8 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         if (first || file.skipCameraAnim) startPosition = position;
         first = false;
         if (file.skipCameraAnim) continue;
-        script->add(new CameraMover(scene, position.x, position.y, point.number("traveltime", 0.0f), zoom));
-        const float pause = point.number("pause", 0.0f);
+        script->add(new CameraMover(scene, position.x, position.y, cameraSeconds(point, "traveltime"), zoom));
+        const float pause = cameraSeconds(point, "pause");
         if (pause > 0.0f) script->add(new Pause(pause));
     }
     script->add(new LetterboxEnabler(model, false, false));

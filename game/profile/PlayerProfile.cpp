@@ -58,11 +58,19 @@ int readRecordInt(const std::string& piece, const char* field) {
     return value;
 }
 
+// The largest float below 2^31: a play time that a record holds and gives back
+// unchanged (2^31 - 1 itself is no float and would round up past an int).
+const float kMaxPlayTime = 2147483520.0f;
+
 float readPlayTime(const std::string& piece) {
     double seconds = DecimalText::toDouble(piece);
-    if (std::isfinite(seconds) && seconds >= 0.0 && seconds <= double(INT_MAX)) return float(seconds);
-    env()->debugLog("profile record: play time is not a number of seconds; read as 0\n");
-    return 0.0f;
+    if (!std::isfinite(seconds) || seconds < 0.0) {
+        env()->debugLog("profile record: play time is not a number of seconds; read as 0\n");
+        return 0.0f;
+    }
+    if (seconds <= double(kMaxPlayTime)) return float(seconds);
+    env()->debugLog("profile record: play time beyond %.0f seconds; read as that\n", double(kMaxPlayTime));
+    return kMaxPlayTime;
 }
 
 // Float to int toward zero; values an int cannot hold become 0.
@@ -99,7 +107,7 @@ bool PlayerProfile::checkIntegrity(const std::string& record) {
 std::string PlayerProfile::toString() const {
     std::string record = name.toUtf8();
     record += "," + std::to_string(flags());
-    const long long seconds = std::isfinite(playTime) ? static_cast<long long>(std::clamp(playTime, 0.0f, 9.0e18f)) : 0;
+    const long long seconds = std::isfinite(playTime) ? static_cast<long long>(std::clamp(playTime, 0.0f, kMaxPlayTime)) : 0;
     record += "," + std::to_string(seconds);
     record += "," + std::to_string(completedLevels.size());
     for (const std::string& id : completedLevels) {

@@ -183,24 +183,27 @@ TEST_F(SDL2PersistenceLayerTest, TheOldSaveIsSkippedWithoutAKeyOrWithAnyNewSave)
     EXPECT_EQ(0, open()->getKeyCount());
 }
 
-TEST_F(SDL2PersistenceLayerTest, AFailedSaveLogsAndLeavesTheOldFileAlone) {
+TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFileAlone) {
     const std::string old = "4,mrpp1,1,0.";
     struct Case {
         std::string name;
         void (*block)(const TempFolder&);
         std::string log;
         bool oldFileStays;
+        std::string reason;
     } cases[] = {
         {"cannot create", [](const TempFolder& f) { std::filesystem::create_directory(f.file("pers3.dat.tmp")); },
-         "cannot create", true},
+         "cannot create", true, "Is a directory"},
         {"disk full", [](const TempFolder& f) { std::filesystem::create_symlink("/dev/full", f.file("pers3.dat.tmp")); },
-         "writing", true},
+         "writing", true, "No space left on device"},
         {"cannot replace",
          [](const TempFolder& f) {
              std::filesystem::remove(f.file("pers3.dat"));
              std::filesystem::create_directories(f.file("pers3.dat/inside"));
          },
-         "cannot replace", false},
+         "cannot replace", false, "Is a directory"},
+        {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, "cannot create", false,
+         "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +213,11 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveLogsAndLeavesTheOldFileAlone) {
         auto layer = open();
         c.block(folder);
         LogCapture log;
+        testing::internal::CaptureStderr();
         layer->putString("mrpp", "2", true);
+        // One line for the player, whether or not the debug log shows.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Kezmire: the game could not be saved to " + folder.file("pers3.dat") + ": " + c.reason + "\n");
         EXPECT_TRUE(log.contains("could not save persistent data: " + c.log));
         EXPECT_EQ("2", layer->getString("mrpp"));
         if (c.oldFileStays) {

@@ -138,6 +138,18 @@ TEST_F(MovieTest, DamagedMovieFilesAreRefusedWithTheirReason) {
         {"an unknown alignment", [](std::string& f) { patch<int32_t>(f, kActors + 32 + 24, 7); }, "alignment"},
         {"a damaged animation", [&](std::string& f) { patch<int64_t>(f, record0 + 0x28, 1 << 20); },
          "animation is damaged"},
+        {"no actors and actors far away",
+         [](std::string& f) {
+             patch<int32_t>(f, 0x0C, 0);
+             patch<int64_t>(f, 0x10, int64_t(1) << 62);
+         },
+         "without actors"},
+        {"no actors and an animation table before the file",
+         [](std::string& f) {
+             patch<int32_t>(f, 0x0C, 0);
+             patch<int64_t>(f, 0x18, -(int64_t(1) << 40));
+         },
+         "without actors"},
     };
     for (const Case& c : cases) {
         std::string bytes = duo;

@@ -335,6 +335,35 @@ TEST_F(SceneFactoryTest, LayerNumbersAndFlagsFollowTheFileForms) {
     }
 }
 
+TEST_F(SceneFactoryTest, TileCountsAndWidgetScalesBeyondTheirCapsAreCutWithALogLine) {
+    writeScene("huge",
+               "<SceneLayer id='wide' image='I' x='0' y='0' tilex='true' tiley='true' tilecountx='1e9'"
+               " tilecounty='-1e12'/>"
+               "<label id='big' font='FONT_TEST' text='TITLE_TEXT' scale='1e30'/>"
+               "<button id='vast' up='IMAGE_SCENE_EVERY_UP' x='0' y='0' scalex='-3e38' scaley='1e20'"
+               " text='PLAY_TEXT' font='FONT_TEST'/>"
+               "<label id='fine' font='FONT_TEST' text='TITLE_TEXT' scale='100'/>");
+    LogCapture log;
+    auto s = scene("huge");
+    ImageDrawable* wide = layer(*s, "wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->getTileCountX(), 64);
+    EXPECT_TRUE(wide->isTiledX());
+    EXPECT_EQ(wide->getTileCountY(), -64);
+    EXPECT_FALSE(wide->isTiledY());
+    EXPECT_FLOAT_EQ(object<Dez::LabelGizmo>(*s, "big")->getScale(), 100.0f);
+    EXPECT_FLOAT_EQ(object<Dez::LabelGizmo>(*s, "fine")->getScale(), 100.0f);
+    Dez::ButtonGizmo* vast = object<Dez::ButtonGizmo>(*s, "vast");
+    ASSERT_NE(vast, nullptr);
+    EXPECT_EQ(xy(vast->getScale()), xy(-100.0f, 100.0f));
+    EXPECT_GT(vast->getTextWidth(), 0);
+    EXPECT_EQ(log.count("\"tilecountx\" of 1e+09 is cut to 64"), 1);
+    EXPECT_EQ(log.count("\"tilecounty\" of -1e+12 is cut to -64"), 1);
+    EXPECT_EQ(log.count("\"scale\" of 1e+30 is cut to 100"), 1);
+    EXPECT_EQ(log.count("\"scalex\" of -3e+38 is cut to -100"), 1);
+    EXPECT_EQ(log.count("is cut to"), 5);
+}
+
 TEST_F(SceneFactoryTest, PreticksRunAnEffectBeforeTheSceneIsTickedAndClonesKeepItsParticles) {
     struct Case {
         const char* pretick;  // null: no attribute
@@ -438,10 +467,19 @@ TEST_F(SceneFactoryTest, AFileThatCannotBeReadGivesAnEmptySceneThatCountsAsAnyOt
     for (const Case& c : cases) {
         if (c.contents) data.write(std::string("res/scenes/") + c.name + ".scene", c.contents);
         LogCapture log;
+        testing::internal::CaptureStderr();
         Scene* s = factory().getScene(c.name, "res/scenes");
+        const std::string told = testing::internal::GetCapturedStderr();
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_TRUE(s->getObjects().empty()) << c.name;
         EXPECT_EQ(log.count(c.logged), 1) << c.name;
+        // A file that cannot be read is told in one line on standard error,
+        // though the debug log is not shown; a refused name opens no file.
+        if (std::string(c.logged).find("could not be read") != std::string::npos) {
+            const std::string line = std::string("Kezmire: the scene file res/scenes/") + c.name + ".scene could not be read: ";
+            EXPECT_EQ(told.rfind(line, 0), 0u) << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        }
         EXPECT_EQ(factory().getRefCount(c.name), 1) << c.name;
         factory().releaseScene(s);
         EXPECT_FALSE(factory().hasTemplate(c.name)) << c.name;

@@ -255,10 +255,14 @@ TEST_F(ScenePhysicsTest, WaterTakesOneSamplePointPerThirtyUnitsAndAtLeastOneSegm
         float width;
         int points;
     };
-    for (const Case& c : {Case{300, 11}, Case{299, 10}, Case{29, 2}, Case{0, 2}}) {
+    // A very wide water gets its points farther apart, and one of negative
+    // width a single segment.
+    for (const Case& c : {Case{300, 11}, Case{299, 10}, Case{29, 2}, Case{0, 2}, Case{6e10f, 2001}, Case{-6e12f, 2}}) {
         const std::string width = std::to_string(c.width);
+        LogCapture log;
         auto s = load("<linearforcefield id='pool' water='true' force='0,20' center='100,-50' width='" + width +
                       "' height='40' color='128,10,20,30' depth='2' dampeningfactor='0.5'/>");
+        EXPECT_EQ(log.count("units wide gets 2000 surface segments"), c.points == 2001 ? 1 : 0) << c.width;
         Water* water = waterIn(*s);
         ASSERT_NE(water, nullptr) << c.width;
         RozAva::HeightBoundary* surface = water->getSurface();

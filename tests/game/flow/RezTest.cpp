@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iterator>
+#include <limits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,13 @@ protected:
 TEST_F(RezClockTest, GameTimeCountsUpdatesAtTheUpdateRate) {
     updates(50);
     EXPECT_FLOAT_EQ(rez->getGameTime(), 1.0f);
+}
+
+TEST_F(RezClockTest, SpansInUpdatesAreTruncatedAndNeverNegativeOrBeyondAnInt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, int> cases[] = {{0.5f, 25}, {0.039f, 1}, {0.02f, 1}, {0.0f, 0}, {-1.0f, 0}, {nan, 0},
+                                           {4.3e7f, INT_MAX}, {1e30f, INT_MAX}};
+    for (const auto& [seconds, updates] : cases) EXPECT_EQ(Rez::updatesIn(seconds), updates) << seconds;
 }
 
 TEST_F(RezClockTest, FactorChangesKeepGameTimeContinuousAndZeroStandsStill) {

@@ -159,6 +159,27 @@ TEST_F(LevelFactoryTest, ACameraScriptAppliesToTheShapeOfScreenItNames) {
     }
 }
 
+TEST_F(LevelFactoryTest, CameraTimesAreHeldBetweenNoTimeAndTenMinutesWithALogLine) {
+    env.write("res/levels/Long/Long.level",
+              "<level><camera><poi pos='0,0' traveltime='1e9' pause='1e12'/><poi pos='40,80' traveltime='-5'"
+              " pause='-1e30'/></camera></level>");
+    LogCapture log;
+    LevelModel* level = factory().loadLevel("Long", false);
+    EXPECT_EQ(log.count("\"traveltime\" of 1e+09 is cut to 600"), 1);
+    EXPECT_EQ(log.count("\"pause\" of 1e+12 is cut to 600"), 1);
+    EXPECT_EQ(log.count("\"traveltime\" below 0 is read as 0"), 1);
+    EXPECT_EQ(log.count("\"pause\" of -1e+30 is cut to -600"), 1);
+    // Ten minutes of flight and ten of pause at 50 updates a second, then the
+    // switches: the script ends, and the player gets the buttons back.
+    RozAva::Tickable* script = level->getCameraAnim();
+    ASSERT_NE(script, nullptr);
+    int ticks = 0;
+    while (ticks < 100000 && !script->tick()) ++ticks;
+    EXPECT_GE(ticks, 60000);
+    EXPECT_LT(ticks, 60100);
+    factory().unloadLevel(level);
+}
+
 TEST_F(LevelFactoryTest, SkippingTheCameraFlightStartsAtTheLastPoint) {
     env.write("res/levels/Skip/Skip.level",
               "<level><camera><poi pos='0,0' zoom='1' traveltime='2'/><poi pos='40 80' zoom='1.25' "

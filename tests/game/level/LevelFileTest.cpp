@@ -190,11 +190,25 @@ TEST_F(LevelFileTest, AnExitWithoutAPipeIsLogged) {
     factory().unloadLevel(level);
 }
 
-TEST_F(LevelFileTest, TruncatedAndRootlessFilesGiveTheSceneAlone) {
-    for (const char* text : {"<level ballsrequired='4'><BallInstance type='Walker' id='a'", "", "<!-- nothing -->",
-                             "\xff\xfe<level/>"}) {
+TEST_F(LevelFileTest, TruncatedAndRootlessFilesGiveTheSceneAloneAndTellThePlayer) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<level ballsrequired='4'>\n<BallInstance type='Walker' id='a'", "Error parsing Element. (line 2)"},
+        {"", "Error document empty."},
+        {"<!-- nothing -->", "no root element"},
+        {"\xff\xfe<level/>", "the text is not UTF-8"},
+    };
+    env.write("res/levels/Cut/Cut.scene", "<scene/>");
+    for (const auto& [text, reason] : cases) {
         LogCapture log;
+        testing::internal::CaptureStderr();
         LevelModel* level = loadLevel("Cut", text);
+        // One line on standard error, though the debug log is not shown.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Kezmire: the level file res/levels/Cut/Cut.level could not be read: ") + reason + "\n");
         ASSERT_NE(level, nullptr);
         EXPECT_TRUE(log.contains("unreadable")) << text;
         EXPECT_EQ(level->getMubBallCount(), 0);

@@ -100,7 +100,10 @@ TEST_F(PlayerProfileRecordTest, DamagedNumbersReadAsZeroWithALogLine) {
         {"P,0,nan,0,0,_,_,0", "P,0,0,0,0,_,_,0", "play time"},
         {"P,0,inf,0,0,_,_,0", "P,0,0,0,0,_,_,0", "play time"},
         {"P,0,-12,0,0,_,_,0", "P,0,0,0,0,_,_,0", "play time"},
-        {"P,0,1e300,0,0,_,_,0", "P,0,0,0,0,_,_,0", "play time"},
+        // The largest play time a float holds below 2^31 is the cap, so
+        // that a record read back is written back the same.
+        {"P,0,1e300,0,0,_,_,0", "P,0,2147483520,0,0,_,_,0", "play time beyond"},
+        {"P,0,2147483647,0,0,_,_,0", "P,0,2147483520,0,0,_,_,0", "play time beyond"},
         {"P,0,0,-2147483649,0,_,_,0", "P,0,0,0,0,_,_,0", "completed level count out of range"},
         {"P,0,0,1,L,99999999999,-99999999999,5,0,_,_,0", "P,0,0,1,L,0,0,5,0,_,_,0", "balls out of range"},
         {"P,0,0,0,0,_,_,4294967296", "P,0,0,0,0,_,_,0", "new ball count out of range"},
@@ -110,6 +113,7 @@ TEST_F(PlayerProfileRecordTest, DamagedNumbersReadAsZeroWithALogLine) {
         PlayerProfile profile(0, c.record);
         EXPECT_EQ(c.written, profile.toString()) << c.record;
         EXPECT_TRUE(log.contains(c.logLine)) << c.record;
+        EXPECT_EQ(c.written, PlayerProfile(0, c.written).toString()) << c.record;
     }
 }
 

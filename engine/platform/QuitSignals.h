@@ -1,0 +1,36 @@
+#pragma once
+
+namespace Dez {
+
+// SIGTERM and SIGINT ask the program to end. The handler only raises a flag,
+// which the main loop and the loading thread read as a quit, and wakes a
+// watchdog: whatever the program is doing when the grace time has passed
+// (reading a level on the main thread, opening the window, tearing down), the
+// watchdog ends the process. The save file is written to a temporary file and
+// renamed, so an end at any moment leaves it whole.
+class QuitSignals {
+public:
+    // Milliseconds from the signal to the watchdog's end of the process. The
+    // end must come within a second, and on a busy machine the kernel needs
+    // several hundred milliseconds more to take the process down (its memory,
+    // the graphics driver's threads).
+    static const int kGraceMs = 250;
+    // The exit status of an end by the watchdog: 128 plus the signal, as the
+    // signal itself would have ended the process.
+    static const int kSignalStatusBase = 128;
+
+    // Installs the handlers and starts the watchdog; before SDL starts, so
+    // that SDL keeps its own handlers out. Once per process.
+    static void install();
+    static bool received();
+    // Ends the process at once with the status, after flushing standard
+    // output: for the end of a quit asked by a signal, once the game has
+    // saved, without tearing down what the system reclaims anyway.
+    [[noreturn]] static void endNow(int status);
+
+private:
+    static void handle(int signal);
+    static void watch();
+};
+
+}  // namespace Dez

@@ -1,0 +1,124 @@
+// Entries of the game's readers: profile records, structure strings, ball
+// and level files, and the stats service's answers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/scene/Scene.h"
+#include "fuzz/FuzzTargets.h"
+#include "fuzz/FuzzWorld.h"
+#include "game/balls/BallFactory.h"
+#include "game/balls/MubBall.h"
+#include "game/flow/Model.h"
+#include "game/flow/Rez.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/PlayerProfileFactory.h"
+#include "game/ui/CloudGizmo.h"
+
+namespace fuzzing {
+
+namespace {
+
+std::string textOf(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+void tick(LevelModel& level, int updates) {
+    for (int i = 0; i < updates; ++i) level.tick();
+}
+
+// The current profile, online, made once.
+void ensureOnlineProfile() {
+    PlayerProfileFactory* profiles = PlayerProfileFactory::instance();
+    if (profiles->getPlayerProfile(0)) return;
+    PlayerProfile* profile = profiles->createPlayerProfile(0, "Fuzz");
+    profiles->setMostRecentPlayerProfile(0);
+    profile->setOnlinePlayEnabled(true);
+    profile->setKey("abc123");
+}
+
+// Clouds of earlier answers go, so that each answer meets the same level.
+void removeClouds(Dez::Scene& scene) {
+    std::vector<Dez::SceneObject*> clouds;
+    for (Dez::SceneObject* object : scene.getObjects()) {
+        if (dynamic_cast<CloudGizmo*>(object)) clouds.push_back(object);
+    }
+    for (Dez::SceneObject* cloud : clouds) {
+        scene.removeObject(cloud);
+        delete cloud;
+    }
+}
+
+}  // namespace
+
+void readProfileRecord(const uint8_t* data, size_t size) {
+    const std::string record = textOf(data, size);
+    PlayerProfile::countTowerBalls(record);
+    if (!PlayerProfile::checkIntegrity(record)) return;
+    PlayerProfile profile(0, record);
+    const std::string written = profile.toString();
+    require(PlayerProfile::checkIntegrity(written), "a written record is accepted");
+    require(PlayerProfile(0, written).toString() == written, "a written record reads back the same");
+}
+
+void readStructure(const uint8_t* data, size_t size) {
+    FuzzWorld& world = FuzzWorld::current();
+    LevelModel* level = world.loadSandbox();
+    level->reconstitute(textOf(data, size), "");
+    const std::string written = level->deconstitute();
+    tick(*level, 10);
+    world.unload(level);
+
+    LevelModel* again = world.loadSandbox();
+    again->reconstitute(written, "");
+    require(again->deconstitute() == written, "a written structure reads back the same");
+    world.unload(again);
+}
+
+void readBall(const uint8_t* data, size_t size) {
+    FuzzWorld& world = FuzzWorld::current();
+    world.write("res/balls/FuzzBall/balls.xml", data, size);
+    // Types are read once per factory.
+    BallFactory::destroy();
+    BallFactory::init();
+    LevelModel* level = world.loadSandbox();
+    for (float x : {-100.0f, 100.0f}) {
+        if (MubBall* ball = BallFactory::instance()->create("FuzzBall", x, 300.0f, 0.0f, 0.0f)) level->add(ball);
+    }
+    tick(*level, 30);
+    world.unload(level);
+}
+
+void readLevel(const uint8_t* data, size_t size) {
+    FuzzWorld& world = FuzzWorld::current();
+    const std::string id = FuzzWorld::kFuzzLevel;
+    world.write("res/levels/" + id + "/" + id + ".level", data, size);
+    LevelModel* level = LevelFactory::instance()->loadLevel(id, false);
+    if (RozAva::Tickable* script = level->getCameraAnim()) {
+        for (int i = 0; i < 10; ++i) script->tick();
+    }
+    tick(*level, 30);
+    level->deconstitute();
+    world.unload(level);
+}
+
+void readStatsAnswer(const uint8_t* data, size_t size) {
+    static const char* const kOps[] = {"GetPlayerKey", "GetKezcStats", "SetKezcStat"};
+    if (size == 0) return;
+    FuzzWorld& world = FuzzWorld::current();
+    Rez& game = world.game();
+    ensureOnlineProfile();
+    if (!game.inRezCorp()) world.playLevel("kezc");
+    Dez::HttpRequest request("stats.example", "/stats.php", &game);
+    request.setParam("op", kOps[data[0] % 3]);
+    Dez::HttpResponse response{textOf(data + 1, size - 1)};
+    game.handleHttpResponse(&request, &response);
+    world.updates(2);
+    if (LevelModel* level = game.model->getLevelModel()) removeClouds(*level->getScene());
+}
+
+}  // namespace fuzzing

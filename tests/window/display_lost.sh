@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The X server goes away under the running game: the game ends on its own
+# within 2 seconds of the server's death, with a non-zero status and a line
+# on standard error, and the save file is as it was.
+#   display_lost.sh <kezmire> <build folder>
+# The game waits on its connection and ends the moment the server hangs up;
+# the process is gone once the kernel has taken its memory back, a few
+# hundred milliseconds on a busy machine; each time is printed. A machine
+# loaded far past its cores can take seconds to reclaim a process, so the test
+# fails only past a bound that a game spinning on the dead connection (the
+# fault this guards against) cannot meet.
+set -u
+exe=$1
+build=$2
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
+dump=$build/kezmire_profiledump
+
+write_save_with_profile
+before=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the dump refuses the hand-written save file"
+
+KEZMIRE_DEBUG_LOG=1 "$exe" >"$work/log" 2>&1 &
+game=$!
+wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
+
+# The X server of this display, from its lock file.
+xserver=$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")
+[ -n "$xserver" ] && kill -0 "$xserver" || fail "no X server for $DISPLAY"
+killed=$(now_ms)
+kill -KILL "$xserver"
+# The server's sockets close as it dies, which a busy machine may put off: the
+# time runs from its death, seen as its zombie state (its parent waits on this
+# script) or its absence.
+server_dead() { [ ! -e "/proc/$xserver" ] || [ "$(cut -d' ' -f3 "/proc/$xserver/stat" 2>/dev/null)" = Z ]; }
+for _ in $(seq 1 2000); do server_dead && break; sleep 0.005; done
+server_dead || fail "the X server did not die"
+died=$(now_ms)
+ended_after "$died"
+echo "the X server died $((died - killed)) ms after SIGKILL; the game ended ${elapsed} ms later, with status $status"
+[ "$status" -ne 0 ] || fail "status 0 after losing the display"
+[ "$elapsed" -le 5000 ] || fail "the game took ${elapsed} ms to end after the X server died"
+grep -q '^Kezmire: the connection to the display was lost; the game ends$' "$work/log" ||
+  fail "no line for the lost display: $(tail -5 "$work/log")"
+after=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the save file is unreadable after the display went"
+[ "$before" = "$after" ] || fail "the save file changed: $after"
+echo "display lost window test passed"

@@ -1,0 +1,42 @@
+# Sourced after common.bash by the window tests that end the real game from
+# outside (a signal, the X server's death) and time how long it takes: the
+# game runs as $game with its standard output and error in $work/log.
+
+game=""
+trap '[ -n "$game" ] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
+
+# A save file holding one player, "Player", as the current one.
+write_save_with_profile() {
+  local record="Player,10,3725,1,Foothold,30,9,53,0,_,_,0"
+  field() { printf '%d,%s' "${#1}" "$1"; }
+  mkdir -p "$HOME/.Kezmire"
+  { field mrpp; field 0; field profile_0; field "$record"; printf ',0.'; } >"$HOME/.Kezmire/pers3.dat"
+}
+
+# wait_for_line TEXT SECONDS: until the log holds TEXT (false when the time
+# runs out or the game has ended).
+wait_for_line() {
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    grep -qF -- "$1" "$work/log" 2>/dev/null && return 0
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+now_ms() { date +%s%3N; }
+
+# ended_after START: waits for the game to end (killing it after 30 seconds)
+# and sets `elapsed` to the milliseconds from START (a now_ms taken just
+# before the game was told to end) to its end and `status` to its exit status.
+ended_after() {
+  local start=$1 guard
+  (sleep 30 && kill -KILL "$game") 2>/dev/null &
+  guard=$!
+  wait "$game"
+  status=$?
+  elapsed=$(($(now_ms) - start))
+  kill "$guard" 2>/dev/null
+  game=""
+}

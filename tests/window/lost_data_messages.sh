@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real program, with the debug log off, tells the player on standard
+# error in one line (file and reason) what loses their data or refuses a file:
+# a home folder it cannot make, a save it cannot write, a level file it
+# cannot read.
+#   lost_data_messages.sh <kezmire> <build folder>
+set -u
+exe=$1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
+unset KEZMIRE_DEBUG_LOG
+
+# A home folder that cannot be made ends the program before any window.
+(unset DISPLAY; HOME=$work/nowhere/deeper SDL_VIDEODRIVER=dummy timeout 20 "$exe" >"$work/out" 2>"$work/err"); rc=$?
+[ $rc -eq 1 ] || fail "a home folder that cannot be made exits $rc"
+[ "$(cat "$work/err")" = "Kezmire: cannot create the home folder $work/nowhere/deeper/.Kezmire/: No such file or directory" ] ||
+  fail "home folder line: $(cat "$work/err")"
+
+# A save that cannot be written: the game's last save, at its end, finds a
+# folder where its temporary file goes.
+write_save_with_profile
+mkdir "$HOME/.Kezmire/pers3.dat.tmp"
+"$exe" >"$work/log" 2>&1 &
+game=$!
+until_shows world_map 300 || fail "the world map never showed: $(cat "$work/log")"
+kill -TERM "$game"
+ended_after "$(now_ms)"
+grep -qxF "Kezmire: the game could not be saved to $HOME/.Kezmire/pers3.dat: Is a directory" "$work/log" ||
+  fail "no line for the lost save: $(cat "$work/log")"
+rmdir "$HOME/.Kezmire/pers3.dat.tmp"
+
+# A level file that cannot be read: the level plays as its scene alone.
+mkdir -p "$work/app"
+cp "$exe" "$work/app/"
+cp -r "$(dirname "$exe")/game" "$work/app/game"
+printf '<level ballsrequired="2">\n<BallInstance type="Drained"' >"$work/app/game/res/levels/Foothold/Foothold.level"
+"$work/app/kezmire" Foothold >"$work/log" 2>&1 &
+game=$!
+line="Kezmire: the level file res/levels/Foothold/Foothold.level could not be read: Error parsing Element. (line 2)"
+wait_for_line "$line" 300 || fail "no line for the unreadable level: $(cat "$work/log")"
+kill -TERM "$game"
+ended_after "$(now_ms)"
+[ "$(grep -c '^Kezmire: the level file' "$work/log")" -eq 1 ] || fail "not one line for the level: $(cat "$work/log")"
+echo "lost data messages window test passed"

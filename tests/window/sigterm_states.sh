@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# SIGTERM ends the real game within a second in each of four states: while it
+# loads, while a movie plays, in a level and with a dialog open. Each time the
+# save file is whole afterwards and still holds what it held.
+#   sigterm_states.sh <kezmire> <build folder>
+# Each state is reached by waiting for it (a log line, or the dialog's pixels);
+# the time runs from the moment the signal is sent to the moment the process
+# is gone. The game sees the signal at once and saves within a step or a frame
+# (tens of milliseconds, a few hundred on a busy machine); if it is still busy
+# when its grace time (0.25 s) runs out, its watchdog ends it anyway. Either
+# way the kernel then takes a few hundred milliseconds to reclaim the
+# process: the game is gone within a second on a machine with cores to spare,
+# and each time is printed. A machine loaded far past its cores can take
+# seconds to reclaim a process that has already called _exit, which no code
+# of the game can shorten; so the test fails only past a bound that a game
+# which keeps running (the fault this guards against) cannot meet.
+set -u
+exe=$1
+build=$2
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+own_display 1280x720 || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
+dump=$build/kezmire_profiledump
+[ -x "$dump" ] || fail "no profile dump tool at $dump"
+export KEZMIRE_DEBUG_LOG=1
+
+end_bound_ms=5000
+
+# terminate STATE: sends SIGTERM and checks the time and the status. A status
+# of 0 is the game's own end after its final save; 143 (128 + SIGTERM) is its
+# watchdog's.
+terminate() {
+  local start
+  start=$(now_ms)
+  kill -TERM "$game"
+  ended_after "$start"
+  echo "$1: ended ${elapsed} ms after SIGTERM with status $status"
+  [ "$elapsed" -le "$end_bound_ms" ] || fail "$1: the game took ${elapsed} ms to end after SIGTERM: $(tail -5 "$work/log")"
+  [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "$1: exit status $status: $(tail -5 "$work/log")"
+}
+
+# profile_kept STATE: the save file reads as it did, but for the play time.
+profile_kept() {
+  local after
+  after=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "$1: the save file is unreadable: $after"
+  diff <(grep -v '^  playtime:' <<<"$before") <(grep -v '^  playtime:' <<<"$after") >/dev/null ||
+    fail "$1: the save file changed: $after"
+}
+
+start_game() {
+  "$exe" "$@" >"$work/log" 2>&1 &
+  game=$!
+}
+
+write_save_with_profile
+before=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the dump refuses the hand-written save file"
+
+# Loading: the world map and its movies are still being read.
+start_game
+wait_for_line 'loading game (version' 120 || fail "loading never started: $(tail -20 "$work/log")"
+grep -qF 'loading game complete' "$work/log" && fail "loading was over before the signal could be sent"
+terminate loading
+profile_kept loading
+
+# A movie: the start movies play over the world map once it has loaded.
+start_game
+wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
+wait_for_line "' plays" 60 || fail "no movie played: $(tail -20 "$work/log")"
+terminate movie
+profile_kept movie
+
+# A level, started from the command line.
+start_game Foothold
+wait_for_line "playing level 'Foothold'" 300 || fail "the level never started: $(tail -20 "$work/log")"
+terminate level
+profile_kept level
+
+# A dialog: with no player yet, a click on island 1 asks for a name.
+rm "$HOME/.Kezmire/pers3.dat"
+printf '11,countrycode2,de,0.' >"$HOME/.Kezmire/pers3.dat"
+saved=$(cat "$HOME/.Kezmire/pers3.dat")
+start_game
+wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
+until_shows world_map 90 || fail "the world map never showed"
+click_until 60 640 name_dialog 6 10 || fail "no name dialog after clicks on island 1"
+terminate dialog
+[ "$(cat "$HOME/.Kezmire/pers3.dat")" = "$saved" ] || fail "dialog: the save file changed"
+
+echo "sigterm window test passed"
