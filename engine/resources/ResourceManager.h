@@ -63,6 +63,7 @@ private:
     const char* chooseEntryPath(TiXmlElement* entry) const;
     Resource* createResource(const std::string& kind, const std::string& path, int atlasId);
     Resource* findById(const std::string& id) const;
+    std::vector<Image*> imagesToRead(ResourceGroup* group);
     template <typename Operation>
     void forEachResource(Operation operation);
 

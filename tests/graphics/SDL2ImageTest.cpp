@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -26,7 +27,22 @@ uint32_t pixelAt(const SDL2Image& image, int x, int y) {
     return image.getPixels()[y * image.getPowSide() + x];
 }
 
-TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRow) {
+// Only the texels that linear filtering reaches are padded: one column and
+// one row beyond the image, or the whole axis where the texture repeats (a
+// sample at its near edge wraps round to the far side). The rest of the
+// square is never written.
+TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRowWhereSampled) {
+    struct Case {
+        const char* settings;
+        int paddedRight;   // columns beyond the image that repeat its last one
+        int paddedBottom;  // rows below the image that repeat its last one
+    };
+    const Case cases[] = {
+        {"", 1, 1},
+        {"repeatedX=1\n", 28, 1},
+        {"repeatedY=1\n", 1, 68},
+        {"repeated=1\n", 28, 68},
+    };
     TempFolder dir;
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 60; ++y)
@@ -34,19 +50,25 @@ TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRow) {
     std::string file = dir.file("wide.png");
     PngWriter::write(file, 100, 60, pixels);
 
-    SDL2Image image(nullptr, dir.file("wide"), -1);
-    ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
-    EXPECT_EQ(image.getPowSide(), 128);
-    EXPECT_EQ(image.getPowSize(), 128);
-    EXPECT_EQ(image.getWidth(), 100);
-    EXPECT_EQ(image.getHeight(), 60);
-    EXPECT_EQ(pixelAt(image, 0, 0), marker(0, 0));
-    EXPECT_EQ(pixelAt(image, 99, 59), marker(99, 59));
-    EXPECT_EQ(pixelAt(image, 100, 10), marker(99, 10));
-    EXPECT_EQ(pixelAt(image, 127, 10), marker(99, 10));
-    EXPECT_EQ(pixelAt(image, 10, 60), marker(10, 59));
-    EXPECT_EQ(pixelAt(image, 10, 127), marker(10, 59));
-    EXPECT_EQ(pixelAt(image, 127, 127), marker(99, 59));
+    for (const Case& c : cases) {
+        std::filesystem::remove(file + ".txt");
+        if (*c.settings) dir.write("wide.png.txt", c.settings);
+        SDL2Image image(nullptr, dir.file("wide"), -1);
+        ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
+        EXPECT_EQ(image.getPowSide(), 128);
+        EXPECT_EQ(image.getPowSize(), 128);
+        EXPECT_EQ(image.getWidth(), 100);
+        EXPECT_EQ(image.getHeight(), 60);
+        int wrong = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool written = x < 100 + c.paddedRight && y < 60 + c.paddedBottom;
+                const uint32_t expected = written ? marker(std::min(x, 99), std::min(y, 59)) : 0u;
+                if (pixelAt(image, x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << c.settings << " pixel " << x << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0) << c.settings;
+    }
 }
 
 TEST(SDL2ImageTest, ConvertsEveryChannelLayoutToRgbaWords) {
@@ -285,6 +307,55 @@ TEST(SDL2ImageTest, TextureIsMadeOnceAtFirstRequestAndDeletedOnUnload) {
 
     EXPECT_EQ(gGLCalls, (std::vector<std::string>{"Gen", "Bind 42", "WrapS repeat", "WrapT clamp", "Upload 8x8 red",
                                                   "Delete 42"}));
+}
+
+// A square larger than a page is made empty and gets only its written part,
+// read in rows of the square's width, so that the driver never touches the
+// rest; the row length is put back afterwards.
+TEST(SDL2ImageTest, LargeSquareSendsOnlyItsWrittenPart) {
+    struct Case {
+        const char* settings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "sub 0,0 41x21 rows of 64 red"},
+        {"repeatedX=1\n", "sub 0,0 64x21 rows of 64 red"},
+        {"repeated=1\n", "sub 0,0 64x64 rows of 64 red"},
+    };
+    Dez::GLFunctions saved = Dez::GLFunctions::table();
+    Dez::GLFunctions& gl = Dez::GLFunctions::table();
+    static int rowLength;
+    gl.hasKHRDebug = false;
+    gl.GenTextures = [](GLsizei, GLuint* names) { *names = 7; };
+    gl.BindTexture = [](GLenum, GLuint) {};
+    gl.TexParameteri = [](GLenum, GLenum, GLint) {};
+    gl.DeleteTextures = [](GLsizei, const GLuint*) {};
+    gl.PixelStorei = [](GLenum name, GLint value) {
+        if (name == GL_UNPACK_ROW_LENGTH) rowLength = value;
+    };
+    gl.TexImage2D = [](GLenum, GLint, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum, const void* data) {
+        gGLCalls.push_back("make " + std::to_string(w) + "x" + std::to_string(h) + (data ? " with pixels" : " empty"));
+    };
+    gl.TexSubImage2D = [](GLenum, GLint, GLint x, GLint y, GLsizei w, GLsizei h, GLenum, GLenum, const void* data) {
+        gGLCalls.push_back("sub " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                           std::to_string(h) + " rows of " + std::to_string(rowLength) +
+                           (static_cast<const uint32_t*>(data)[0] == 0xFF0000FFu ? " red" : " ?"));
+    };
+
+    TempFolder dir;
+    std::string file = dir.file("t.png");
+    PngWriter::writeFilled(file, 40, 20, 0xFF0000FF);
+    for (const Case& c : cases) {
+        std::filesystem::remove(file + ".txt");
+        if (*c.settings) dir.write("t.png.txt", c.settings);
+        gGLCalls.clear();
+        SDL2Image image(nullptr, dir.file("t"), -1);
+        ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
+        EXPECT_EQ(image.getTexture(), 7u);
+        EXPECT_EQ(gGLCalls, (std::vector<std::string>{"make 64x64 empty", c.expected})) << c.settings;
+        EXPECT_EQ(rowLength, 0) << c.settings;
+    }
+    Dez::GLFunctions::table() = saved;
 }
 
 }  // namespace
