@@ -117,6 +117,11 @@ bool decode(png_structp png, png_infop info, PngReadState* state, const RowTarge
             png_uint_32* width, png_uint_32* height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+#ifdef PNG_IGNORE_ADLER32
+    // The chunk checksums already guard the compressed data; the second
+    // checksum over the inflated bytes costs a fifth of the decoding.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_read_fn(png, state, readFromMemory);
     png_read_info(png, info);
     png_set_strip_16(png);

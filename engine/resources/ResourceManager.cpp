@@ -183,6 +183,17 @@ std::vector<Image*> ResourceManager::imagesToRead(ResourceGroup* group) {
     return images;
 }
 
+void ResourceManager::readAheadGroups(const std::vector<std::string>& ids) {
+    std::vector<Image*> images;
+    for (const std::string& id : ids) {
+        auto found = groups.find(id);
+        if (found == groups.end()) continue;
+        std::vector<Image*> ofGroup = imagesToRead(found->second);
+        images.insert(images.end(), ofGroup.begin(), ofGroup.end());
+    }
+    if (loader) loader->readAhead(images);
+}
+
 void ResourceManager::unloadResourceGroup(const std::string& id) {
     auto found = groups.find(id);
     if (found == groups.end()) {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Messenger.h"
@@ -211,6 +212,7 @@ void Rez::load() {
     model->setWorldLevelModel(LevelFactory::instance()->loadLevel("MapWorldView", true));
     env()->debugLog("loading level complete.\n");
     if (!startupLevel) {
+        MovieFactory::instance()->readAhead({std::begin(kPreloadedMovies), std::end(kPreloadedMovies)});
         for (const char* movie : kPreloadedMovies) {
             if (env()->isShuttingDown()) return;
             // The clone stays with the factory, which keeps the movie cached.

@@ -135,6 +135,35 @@ TEST(SDL2ResourceLoaderTest, GroupImagesReadAheadLoadAsTheyWouldOneByOne) {
     EXPECT_EQ(log.count("could not load image \"gone\""), 1);
 }
 
+// Groups loaded one after the other, each with a single new image, have their
+// images decoded together beforehand; each load then takes its own.
+TEST(SDL2ResourceLoaderTest, ImagesOfSeveralGroupsAreReadAheadTogether) {
+    DataFolderEnvironment env;
+    PngWriter::writeFilled(env.data().file("one.png"), 3, 3, 0xFF000001);
+    PngWriter::writeFilled(env.data().file("two.png"), 5, 5, 0xFF000002);
+    env.write("list.xml", "<l><resources id='g1'><image id='one' path='one'/></resources>"
+                          "<resources id='g2'><image id='two' path='two'/><image id='gone' path='gone'/></resources></l>");
+    SDL2ResourceLoader loader("", "", false);
+    Dez::ResourceManager manager(&loader, nullptr, "", "");
+    ASSERT_TRUE(manager.parseResourceFile("list.xml", nullptr));
+    LogCapture log;
+    manager.readAheadGroups({"g1", "unknown", "g2"});
+    auto* one = static_cast<SDL2Image*>(manager.getImage("one"));
+    auto* two = static_cast<SDL2Image*>(manager.getImage("two"));
+    EXPECT_FALSE(one->isLoaded());
+    EXPECT_NE(one->getPixels(), nullptr);
+    EXPECT_NE(two->getPixels(), nullptr);
+    EXPECT_FALSE(log.contains("could not load image"));
+
+    EXPECT_TRUE(manager.loadResourceGroup("g1"));
+    EXPECT_FALSE(manager.loadResourceGroup("g2"));
+    EXPECT_EQ(one->getLoadCount(), 1);
+    EXPECT_EQ(two->getLoadCount(), 1);
+    EXPECT_EQ(one->getPixels()[0], 0xFF000001u);
+    EXPECT_EQ(two->getWidth(), 5);
+    EXPECT_EQ(log.count("could not load image \"gone\""), 1);
+}
+
 // Images read ahead but never reached keep nothing once a shutdown stops the walk.
 TEST(SDL2ResourceLoaderTest, ShutdownDropsWhatWasReadAhead) {
     DataFolderEnvironment env;
