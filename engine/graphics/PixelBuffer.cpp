@@ -9,10 +9,10 @@ namespace Dez {
 
 namespace {
 
-// Below this a buffer shares pages with others anyway; above it, the C
-// library may hand back reused memory that calloc has to clear (and so touch)
-// whole, so the pages come from the system directly.
-constexpr size_t kMappedFromBytes = 64 * 1024;
+// Up to this a buffer costs next to nothing whole; above it, the C library may
+// hand back reused memory that calloc has to clear (and so touch) whole, so
+// the pages come from the system directly.
+constexpr size_t kMappedAboveBytes = 64 * 1024;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ bool PixelBuffer::allocate(size_t pixelCount) {
     if (pixelCount == 0) return true;
     if (pixelCount > SIZE_MAX / sizeof(uint32_t)) return false;
     const size_t bytes = pixelCount * sizeof(uint32_t);
-    if (bytes >= kMappedFromBytes) {
+    if (bytes > kMappedAboveBytes) {
         void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pages == MAP_FAILED) return false;
         pixels = static_cast<uint32_t*>(pages);

@@ -26,6 +26,8 @@ public:
     uint32_t* data() { return pixels; }
     const uint32_t* data() const { return pixels; }
     size_t size() const { return count; }
+    // Whether the pages come straight from the system, untouched until written.
+    bool isMapped() const { return mapped; }
     explicit operator bool() const { return pixels != nullptr; }
 
 private:

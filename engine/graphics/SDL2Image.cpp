@@ -29,9 +29,6 @@ constexpr long kMaxFileBytes = 256L * 1024 * 1024;
 // Text, colour profiles and the like: our images carry little or none.
 constexpr size_t kMaxAncillaryBytes = 1024 * 1024;
 constexpr size_t kChunkFrameBytes = 12;  // length, type and checksum
-// A square this small shares its pages with other memory anyway: sending it
-// whole costs no more than sending the written part.
-constexpr size_t kWholeUploadBytes = 4096;
 
 // The images that own a texture, in the order their textures were made.
 std::vector<SDL2Image*> sRegisteredGLTextures;
@@ -264,12 +261,12 @@ unsigned int SDL2Image::getTexture() {
     return texture;
 }
 
-// A square of a page or less goes up whole. A larger one is made empty and
-// only the written part is sent: the rest of the square was never written and
-// is never sampled.
+// A small square is padded whole and goes up whole. A large one is made empty
+// and only its written part is sent: the rest was never written and is never
+// sampled, and the driver never has to read it.
 void SDL2Image::uploadPixels() {
     GLFunctions& gl = GLFunctions::table();
-    if (size_t(powSide) * size_t(powSide) * sizeof(uint32_t) <= kWholeUploadBytes) {
+    if (!pixels.isMapped()) {
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, powSide, powSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return;
     }
@@ -284,18 +281,23 @@ void SDL2Image::freePixels() {
     pixels.release();
 }
 
+// In a large square only the texels that drawing samples are written: linear
+// filtering at an edge of the image blends in the texel beyond it, and an axis
+// that repeats wraps round to the far side of the square. Any other texel of
+// the padding is never sampled, so its pages stay untouched. A small square
+// costs next to nothing whole and is padded whole.
 int SDL2Image::writtenWidth() const {
-    return wrapS == GL_REPEAT ? powSide : std::min(width + 1, powSide);
+    if (!pixels.isMapped() || wrapS == GL_REPEAT) return powSide;
+    return std::min(width + 1, powSide);
 }
 
 int SDL2Image::writtenHeight() const {
-    return wrapT == GL_REPEAT ? powSide : std::min(height + 1, powSide);
+    if (!pixels.isMapped() || wrapT == GL_REPEAT) return powSide;
+    return std::min(height + 1, powSide);
 }
 
-// Linear filtering at an edge of the image blends in the texel beyond it, and
-// an axis that repeats wraps round to the far side of the square: those texels
-// repeat the image's edge pixels, as a padding of the whole square would. Any
-// other texel of the padding is never sampled, so it stays unwritten.
+// The padding repeats the last pixel of each row, then the last row, so that
+// linear filtering at the image's edges never blends in unrelated texels.
 void SDL2Image::padEdges() {
     if (!pixels || width <= 0 || height <= 0) return;
     const int right = writtenWidth();

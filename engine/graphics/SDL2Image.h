@@ -12,8 +12,10 @@ namespace Dez {
 // An image read from a PNG file. The pixels are decoded into the top left of a
 // square whose side is a power of two and kept until the first draw, which
 // turns them into an OpenGL texture of that square on the main thread and
-// frees them. Of the padding only the texels that drawing samples are written:
-// one column and one row beyond the image, or the whole axis where it repeats.
+// frees them. The padding repeats the image's edges; in a large square only
+// the texels of it that drawing samples are written (one column and one row
+// beyond the image, or the whole axis where it repeats), so the rest of the
+// square never takes memory.
 class SDL2Image : public Image {
 public:
     // The decoder's result. Pixels are width x height 32-bit words with red in

@@ -27,22 +27,7 @@ uint32_t pixelAt(const SDL2Image& image, int x, int y) {
     return image.getPixels()[y * image.getPowSide() + x];
 }
 
-// Only the texels that linear filtering reaches are padded: one column and
-// one row beyond the image, or the whole axis where the texture repeats (a
-// sample at its near edge wraps round to the far side). The rest of the
-// square is never written.
-TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRowWhereSampled) {
-    struct Case {
-        const char* settings;
-        int paddedRight;   // columns beyond the image that repeat its last one
-        int paddedBottom;  // rows below the image that repeat its last one
-    };
-    const Case cases[] = {
-        {"", 1, 1},
-        {"repeatedX=1\n", 28, 1},
-        {"repeatedY=1\n", 1, 68},
-        {"repeated=1\n", 28, 68},
-    };
+TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRow) {
     TempFolder dir;
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 60; ++y)
@@ -50,20 +35,55 @@ TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRowWhereSampl
     std::string file = dir.file("wide.png");
     PngWriter::write(file, 100, 60, pixels);
 
+    SDL2Image image(nullptr, dir.file("wide"), -1);
+    ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
+    EXPECT_EQ(image.getPowSide(), 128);
+    EXPECT_EQ(image.getPowSize(), 128);
+    EXPECT_EQ(image.getWidth(), 100);
+    EXPECT_EQ(image.getHeight(), 60);
+    EXPECT_EQ(pixelAt(image, 0, 0), marker(0, 0));
+    EXPECT_EQ(pixelAt(image, 99, 59), marker(99, 59));
+    EXPECT_EQ(pixelAt(image, 100, 10), marker(99, 10));
+    EXPECT_EQ(pixelAt(image, 127, 10), marker(99, 10));
+    EXPECT_EQ(pixelAt(image, 10, 60), marker(10, 59));
+    EXPECT_EQ(pixelAt(image, 10, 127), marker(10, 59));
+    EXPECT_EQ(pixelAt(image, 127, 127), marker(99, 59));
+}
+
+// In a square too large to pad whole only the texels that linear filtering
+// reaches are padded: one column and one row beyond the image, or the whole
+// axis where the texture repeats (a sample at its near edge wraps round to the
+// far side). The rest of the square is never written.
+TEST(SDL2ImageTest, LargeSquarePadsOnlyWhatDrawingSamples) {
+    struct Case {
+        const char* settings;
+        int paddedRight;   // columns beyond the image that repeat its last one
+        int paddedBottom;  // rows below the image that repeat its last one
+    };
+    const Case cases[] = {
+        {"", 1, 1},
+        {"repeatedX=1\n", 56, 1},
+        {"repeatedY=1\n", 1, 156},
+        {"repeated=1\n", 56, 156},
+    };
+    TempFolder dir;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) pixels.push_back(marker(x, y));
+    std::string file = dir.file("large.png");
+    PngWriter::write(file, 200, 100, pixels);
+
     for (const Case& c : cases) {
         std::filesystem::remove(file + ".txt");
-        if (*c.settings) dir.write("wide.png.txt", c.settings);
-        SDL2Image image(nullptr, dir.file("wide"), -1);
+        if (*c.settings) dir.write("large.png.txt", c.settings);
+        SDL2Image image(nullptr, dir.file("large"), -1);
         ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
-        EXPECT_EQ(image.getPowSide(), 128);
-        EXPECT_EQ(image.getPowSize(), 128);
-        EXPECT_EQ(image.getWidth(), 100);
-        EXPECT_EQ(image.getHeight(), 60);
+        EXPECT_EQ(image.getPowSide(), 256);
         int wrong = 0;
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const bool written = x < 100 + c.paddedRight && y < 60 + c.paddedBottom;
-                const uint32_t expected = written ? marker(std::min(x, 99), std::min(y, 59)) : 0u;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const bool written = x < 200 + c.paddedRight && y < 100 + c.paddedBottom;
+                const uint32_t expected = written ? marker(std::min(x, 199), std::min(y, 99)) : 0u;
                 if (pixelAt(image, x, y) != expected && ++wrong <= 3)
                     ADD_FAILURE() << c.settings << " pixel " << x << ", " << y;
             }
@@ -309,7 +329,7 @@ TEST(SDL2ImageTest, TextureIsMadeOnceAtFirstRequestAndDeletedOnUnload) {
                                                   "Delete 42"}));
 }
 
-// A square larger than a page is made empty and gets only its written part,
+// A large square is made empty and gets only its written part,
 // read in rows of the square's width, so that the driver never touches the
 // rest; the row length is put back afterwards.
 TEST(SDL2ImageTest, LargeSquareSendsOnlyItsWrittenPart) {
@@ -318,9 +338,9 @@ TEST(SDL2ImageTest, LargeSquareSendsOnlyItsWrittenPart) {
         const char* expected;
     };
     const Case cases[] = {
-        {"", "sub 0,0 41x21 rows of 64 red"},
-        {"repeatedX=1\n", "sub 0,0 64x21 rows of 64 red"},
-        {"repeated=1\n", "sub 0,0 64x64 rows of 64 red"},
+        {"", "sub 0,0 151x71 rows of 256 red"},
+        {"repeatedX=1\n", "sub 0,0 256x71 rows of 256 red"},
+        {"repeated=1\n", "sub 0,0 256x256 rows of 256 red"},
     };
     Dez::GLFunctions saved = Dez::GLFunctions::table();
     Dez::GLFunctions& gl = Dez::GLFunctions::table();
@@ -344,7 +364,7 @@ TEST(SDL2ImageTest, LargeSquareSendsOnlyItsWrittenPart) {
 
     TempFolder dir;
     std::string file = dir.file("t.png");
-    PngWriter::writeFilled(file, 40, 20, 0xFF0000FF);
+    PngWriter::writeFilled(file, 150, 70, 0xFF0000FF);
     for (const Case& c : cases) {
         std::filesystem::remove(file + ".txt");
         if (*c.settings) dir.write("t.png.txt", c.settings);
@@ -352,7 +372,7 @@ TEST(SDL2ImageTest, LargeSquareSendsOnlyItsWrittenPart) {
         SDL2Image image(nullptr, dir.file("t"), -1);
         ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
         EXPECT_EQ(image.getTexture(), 7u);
-        EXPECT_EQ(gGLCalls, (std::vector<std::string>{"make 64x64 empty", c.expected})) << c.settings;
+        EXPECT_EQ(gGLCalls, (std::vector<std::string>{"make 256x256 empty", c.expected})) << c.settings;
         EXPECT_EQ(rowLength, 0) << c.settings;
     }
     Dez::GLFunctions::table() = saved;
