@@ -1,7 +1,11 @@
 #include "engine/resources/ParallelJobs.h"
 
+#include "engine/platform/Environment.h"
+
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,20 +27,33 @@ size_t ParallelJobs::threadCount() {
 
 void ParallelJobs::run(size_t count, const std::function<void(size_t)>& job) {
     std::atomic<size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr firstFailure;
     auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) job(i);
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                job(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failureMutex);
+                if (!firstFailure) firstFailure = std::current_exception();
+            }
+        }
     };
     std::vector<std::thread> helpers;
     const size_t wanted = std::min(threadCount(), count);
     for (size_t t = 1; t < wanted; ++t) {
         try {
             helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no further thread: the ones there share the jobs
+        } catch (const std::system_error& error) {
+            // No further thread: the ones there share the jobs.
+            Environment::instance()->debugLog("could not start a job thread (%s); %zu threads share the jobs\n",
+                                              error.what(), helpers.size() + 1);
+            break;
         }
     }
     work();
     for (std::thread& helper : helpers) helper.join();
+    if (firstFailure) std::rethrow_exception(firstFailure);
 }
 
 }  // namespace Dez

@@ -1,6 +1,7 @@
 #include "engine/resources/SDL2ResourceLoader.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/audio/SDL2Sound.h"
 #include "engine/graphics/SDL2Image.h"
@@ -52,9 +53,21 @@ void SDL2ResourceLoader::readAhead(const std::vector<Image*>& images) {
             pending.push_back(sdlImage);
     }
     if (pending.size() < 2) return;  // a single file is read as well at its load
-    std::vector<char> found(pending.size());
-    ParallelJobs::run(pending.size(), [&](size_t i) { found[i] = readImage(pending[i]); });
-    for (size_t i = 0; i < pending.size(); ++i) readAheadFound[pending[i]] = found[i] != 0;
+    enum Outcome : char { kNotRead, kFound, kMissing };
+    std::vector<Outcome> outcomes(pending.size(), kNotRead);
+    try {
+        ParallelJobs::run(pending.size(), [&](size_t i) { outcomes[i] = readImage(pending[i]) ? kFound : kMissing; });
+    } catch (const std::exception& error) {
+        // Reading ahead only saves time: what it could not read is read again
+        // at its own load, where a failure counts.
+        Environment::instance()->debugLog("reading images ahead failed (%s); they load one by one\n", error.what());
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (outcomes[i] == kNotRead)
+            pending[i]->destroy(true);
+        else
+            readAheadFound[pending[i]] = outcomes[i] == kFound;
+    }
 }
 
 void SDL2ResourceLoader::dropReadAhead() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,7 +117,9 @@ TEST(SDL2ResourceLoaderTest, GroupImagesReadAheadLoadAsTheyWouldOneByOne) {
         list += "<image id='" + entries[i] + "' path='" + entries[i] + "'/>";
     }
     PngWriter::writeFilled(env.data().file("glyphs.png"), 40, 8, 0xFFFFFFFF);
-    list += "<image id='gone' path='gone'/><font id='font' path='glyphs'/></resources></l>";
+    std::filesystem::copy_file(KEZMIRE_TEST_DATA_DIR "/truncated.png", env.data().file("broken.png"));
+    list += "<image id='gone' path='gone'/><image id='broken' path='broken'/><font id='font' path='glyphs'/>"
+            "</resources></l>";
     env.write("list.xml", list);
 
     SDL2ResourceLoader loader("", "", false);
@@ -133,6 +137,8 @@ TEST(SDL2ResourceLoaderTest, GroupImagesReadAheadLoadAsTheyWouldOneByOne) {
     EXPECT_EQ(manager.getFont("font")->getImage()->getWidth(), 40);
     EXPECT_EQ(manager.getImage("gone")->getLoadCount(), 1);
     EXPECT_EQ(log.count("could not load image \"gone\""), 1);
+    EXPECT_EQ(log.count("could not decode image"), 1);
+    EXPECT_EQ(manager.getImage("broken")->getWidth(), 0);
 }
 
 // Groups loaded one after the other, each with a single new image, have their
