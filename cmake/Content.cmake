@@ -33,14 +33,18 @@ foreach(rel ${KEZMIRE_CONTENT_FONTS})
   add_custom_command(OUTPUT ${out}.png ${out}.txt
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND kezmire_fontbake ${KEZMIRE_CONTENT_DIR}/${rel} ${KEZMIRE_FONT_FACES_DIR} ${out}
-    DEPENDS kezmire_fontbake ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMAND kezmire_pngpack ${out}.png ${out}.png
+    DEPENDS kezmire_fontbake kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
     COMMENT "game font: ${stem}" VERBATIM)
   list(APPEND KEZMIRE_GAME_FILES ${out}.png ${out}.txt)
 endforeach()
 
 # Art: each content/**/<name>.svg becomes <name>.png at its own size and, for
 # the images listed here as not needing one, no high-resolution variant;
-# every other image also gets <name>@2x.png at twice the size.
+# every other image also gets <name>@2x.png at twice the size. Every image,
+# the fonts' too, is written again with unfiltered rows (tools/pngpack): the
+# game decodes them all as it loads, and undoing an encoder's own choice of
+# filters doubles that work.
 find_program(KEZMIRE_RSVG_CONVERT rsvg-convert REQUIRED)
 set(KEZMIRE_SVG_WITHOUT_2X
   mubicon.svg
@@ -54,14 +58,16 @@ foreach(rel ${KEZMIRE_CONTENT_SVGS})
   add_custom_command(OUTPUT ${out}.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png -o ${out}.png ${KEZMIRE_CONTENT_DIR}/${rel}
-    DEPENDS ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMAND kezmire_pngpack ${out}.png ${out}.png
+    DEPENDS kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
     COMMENT "game image: ${stem}.png" VERBATIM)
   list(APPEND KEZMIRE_GAME_FILES ${out}.png)
   if(NOT rel IN_LIST KEZMIRE_SVG_WITHOUT_2X)
     add_custom_command(OUTPUT ${out}@2x.png
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
       COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png --zoom=2 -o ${out}@2x.png ${KEZMIRE_CONTENT_DIR}/${rel}
-      DEPENDS ${KEZMIRE_CONTENT_DIR}/${rel}
+      COMMAND kezmire_pngpack ${out}@2x.png ${out}@2x.png
+      DEPENDS kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
       COMMENT "game image: ${stem}@2x.png" VERBATIM)
     list(APPEND KEZMIRE_GAME_FILES ${out}@2x.png)
   endif()

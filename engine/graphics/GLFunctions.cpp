@@ -39,6 +39,7 @@ bool GLFunctions::load() {
     KEZMIRE_RESOLVE(BindTexture);
     KEZMIRE_RESOLVE(TexParameteri);
     KEZMIRE_RESOLVE(TexImage2D);
+    KEZMIRE_RESOLVE(TexSubImage2D);
     KEZMIRE_RESOLVE(PixelStorei);
 
     KEZMIRE_RESOLVE(CreateShader);

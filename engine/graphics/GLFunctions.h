@@ -32,6 +32,7 @@ struct GLFunctions {
     decltype(&::glBindTexture) BindTexture = nullptr;
     decltype(&::glTexParameteri) TexParameteri = nullptr;
     decltype(&::glTexImage2D) TexImage2D = nullptr;
+    decltype(&::glTexSubImage2D) TexSubImage2D = nullptr;
     decltype(&::glPixelStorei) PixelStorei = nullptr;
 
     PFNGLCREATESHADERPROC CreateShader = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/graphics/GLFunctions.h"
+#include "engine/graphics/PixelBuffer.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceLoader.h"
 
@@ -54,18 +55,22 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// Buffers of one decode, malloc'ed so that a longjmp out of libpng leaves
+// Where the decoded rows go: `allocate` is handed the image's size and
+// returns its first pixel and the distance from one row to the next, in
+// pixels, or null when there is no memory for it.
+struct RowTarget {
+    uint32_t* (*allocate)(void* context, png_uint_32 width, png_uint_32 height, size_t* stride);
+    void* context;
+};
+
+// The row list of one decode, malloc'ed so that a longjmp out of libpng leaves
 // nothing behind that the caller cannot free.
 struct DecodeBuffers {
-    png_bytep rowBytes = nullptr;
     png_bytepp rows = nullptr;
-    uint32_t* pixels = nullptr;
 
     void freeAll() {
-        std::free(rowBytes);
         std::free(rows);
-        std::free(pixels);
-        *this = DecodeBuffers();
+        rows = nullptr;
     }
 };
 
@@ -102,48 +107,86 @@ bool chunkListFits(const unsigned char* bytes, size_t length) {
 }
 
 // The decoding proper; nothing with a destructor lives in this frame, which
-// libpng leaves by longjmp on an error.
-bool decode(png_structp png, png_infop info, PngReadState* state, SDL2Image::ImageData* data,
-            DecodeBuffers* buffers) {
+// libpng leaves by longjmp on an error. Every layout comes out as bytes R, G,
+// B, A (alpha 255 where the file has none), written straight into the rows the
+// target hands out.
+bool decode(png_structp png, png_infop info, PngReadState* state, const RowTarget& target, DecodeBuffers* buffers,
+            png_uint_32* width, png_uint_32* height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+#ifdef PNG_IGNORE_ADLER32
+    // The chunk checksums already guard the compressed data; the second
+    // checksum over the inflated bytes costs a fifth of the decoding.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_read_fn(png, state, readFromMemory);
     png_read_info(png, info);
     png_set_strip_16(png);
     png_set_packing(png);
     png_set_expand(png);
     png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    png_uint_32 width = png_get_image_width(png, info);
-    png_uint_32 height = png_get_image_height(png, info);
-    int channels = png_get_channels(png, info);
-    size_t rowBytes = png_get_rowbytes(png, info);
-    if ((channels != 3 && channels != 4) || rowBytes < size_t(width) * channels)
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    if (png_get_channels(png, info) != 4 || png_get_rowbytes(png, info) != size_t(*width) * 4)
         png_error(png, "unsupported pixel layout");
 
-    buffers->rowBytes = static_cast<png_bytep>(std::malloc(rowBytes * height));
-    buffers->rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * height));
-    buffers->pixels = static_cast<uint32_t*>(std::malloc(size_t(width) * height * 4));
-    if (!buffers->rowBytes || !buffers->rows || !buffers->pixels) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) buffers->rows[y] = buffers->rowBytes + y * rowBytes;
+    size_t stride = 0;
+    uint32_t* first = target.allocate(target.context, *width, *height, &stride);
+    buffers->rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * *height));
+    if (!first || !buffers->rows) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < *height; ++y) buffers->rows[y] = reinterpret_cast<png_bytep>(first + y * stride);
     png_read_image(png, buffers->rows);
-
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const png_byte* in = buffers->rows[y];
-        uint32_t* out = buffers->pixels + size_t(y) * width;
-        for (png_uint_32 x = 0; x < width; ++x, in += channels) {
-            uint32_t alpha = channels == 4 ? in[3] : 255u;
-            out[x] = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | alpha << 24;
-        }
-    }
-    data->width = int(width);
-    data->height = int(height);
-    data->size = int(width * height * 4);
-    data->pixels = buffers->pixels;
-    buffers->pixels = nullptr;
     return true;
+}
+
+// Decodes a PNG held in memory into the rows the target hands out; false when
+// it does not decode.
+bool decodePng(const unsigned char* bytes, size_t length, const RowTarget& target, png_uint_32* width,
+               png_uint_32* height) {
+    PngReadState state{bytes, bytes ? length : 0, 0, "not a PNG"};
+    if (state.length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return false;
+    if (!chunkListFits(bytes, state.length)) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    DecodeBuffers buffers;
+    bool ok = info && decode(png, info, &state, target, &buffers, width, height);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    buffers.freeAll();
+    return ok;
+}
+
+// The image alone, one row after the other.
+uint32_t* allocateTight(void* context, png_uint_32 width, png_uint_32 height, size_t* stride) {
+    auto** pixels = static_cast<uint32_t**>(context);
+    *pixels = static_cast<uint32_t*>(std::malloc(size_t(width) * height * 4));
+    *stride = width;
+    return *pixels;
+}
+
+int powerOfTwoSide(png_uint_32 width, png_uint_32 height) {
+    int side = 1;
+    while (png_uint_32(side) < width || png_uint_32(side) < height) side *= 2;
+    return side;
+}
+
+// The image at the top left of its power-of-two square.
+struct SquareTarget {
+    PixelBuffer buffer;
+    int side = 1;
+    bool outOfMemory = false;
+};
+
+uint32_t* allocateSquare(void* context, png_uint_32 width, png_uint_32 height, size_t* stride) {
+    auto* square = static_cast<SquareTarget*>(context);
+    square->side = powerOfTwoSide(width, height);
+    *stride = size_t(square->side);
+    square->outOfMemory = !square->buffer.allocate(size_t(square->side) * size_t(square->side));
+    return square->buffer.data();
 }
 
 bool readWholeFile(const std::string& file, std::vector<unsigned char>& bytes) {
@@ -161,22 +204,6 @@ bool readWholeFile(const std::string& file, std::vector<unsigned char>& bytes) {
     bytes.resize(got);
     std::fclose(f);
     return true;
-}
-
-// Copies the image to the top left of an S x S square and fills the rest by
-// repeating the last pixel of each row and then the last row, so that linear
-// filtering at the image's edges never blends in unrelated texels.
-uint32_t* padToSquare(const SDL2Image::ImageData& data, int side) {
-    auto* square = static_cast<uint32_t*>(std::calloc(size_t(side) * side, sizeof(uint32_t)));
-    if (!square || !data.pixels || data.width <= 0 || data.height <= 0) return square;
-    for (int y = 0; y < data.height; ++y) {
-        uint32_t* row = square + size_t(y) * side;
-        std::memcpy(row, data.pixels + size_t(y) * data.width, size_t(data.width) * 4);
-        std::fill(row + data.width, row + side, row[data.width - 1]);
-    }
-    const uint32_t* lastRow = square + size_t(data.height - 1) * side;
-    for (int y = data.height; y < side; ++y) std::memcpy(square + size_t(y) * side, lastRow, size_t(side) * 4);
-    return square;
 }
 
 }  // namespace
@@ -227,32 +254,76 @@ unsigned int SDL2Image::getTexture() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, powSide, powSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    uploadPixels();
     if (gl.hasKHRDebug) gl.ObjectLabel(GL_TEXTURE, texture, -1, path.c_str());
     sRegisteredGLTextures.push_back(this);
     freePixels();
     return texture;
 }
 
+// A small square is padded whole and goes up whole. A large one is made empty
+// and only its written part is sent: the rest was never written and is never
+// sampled, and the driver never has to read it.
+void SDL2Image::uploadPixels() {
+    GLFunctions& gl = GLFunctions::table();
+    if (!pixels.isMapped()) {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, powSide, powSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return;
+    }
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, powSide, powSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, powSide);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, writtenWidth(), writtenHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void SDL2Image::freePixels() {
-    std::free(pixels);
-    pixels = nullptr;
+    pixels.release();
+}
+
+// In a large square only the texels that drawing samples are written: linear
+// filtering at an edge of the image blends in the texel beyond it, and an axis
+// that repeats wraps round to the far side of the square. Any other texel of
+// the padding is never sampled, so its pages stay untouched. A small square
+// costs next to nothing whole and is padded whole.
+int SDL2Image::writtenWidth() const {
+    if (!pixels.isMapped() || wrapS == GL_REPEAT) return powSide;
+    return std::min(width + 1, powSide);
+}
+
+int SDL2Image::writtenHeight() const {
+    if (!pixels.isMapped() || wrapT == GL_REPEAT) return powSide;
+    return std::min(height + 1, powSide);
+}
+
+// The padding repeats the last pixel of each row, then the last row, so that
+// linear filtering at the image's edges never blends in unrelated texels.
+void SDL2Image::padEdges() {
+    if (!pixels || width <= 0 || height <= 0) return;
+    const int right = writtenWidth();
+    const int bottom = writtenHeight();
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels.data() + size_t(y) * size_t(powSide);
+        std::fill(row + width, row + right, row[width - 1]);
+    }
+    const uint32_t* lastRow = pixels.data() + size_t(height - 1) * size_t(powSide);
+    for (int y = height; y < bottom; ++y) std::copy(lastRow, lastRow + right, pixels.data() + size_t(y) * size_t(powSide));
 }
 
 bool SDL2Image::readPngData(const unsigned char* bytes, size_t length, ImageData* data) {
     *data = ImageData();
-    PngReadState state{bytes, bytes ? length : 0, 0, "not a PNG"};
-    if (state.length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return false;
-    if (!chunkListFits(bytes, state.length)) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    DecodeBuffers buffers;
-    bool ok = info && decode(png, info, &state, data, &buffers);
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    buffers.freeAll();
-    if (!ok) *data = ImageData();
-    return ok;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    uint32_t* pixels = nullptr;
+    if (!decodePng(bytes, length, RowTarget{allocateTight, &pixels}, &width, &height)) {
+        std::free(pixels);
+        return false;
+    }
+    data->width = int(width);
+    data->height = int(height);
+    data->size = int(width * height * 4);
+    data->pixels = pixels;
+    return true;
 }
 
 bool SDL2Image::loadPNGData(const std::string& file, ImageData& data) {
@@ -264,27 +335,32 @@ bool SDL2Image::loadPNGData(const std::string& file, ImageData& data) {
     return true;
 }
 
+// The file is decoded straight into the image's square; one that does not
+// decode leaves a single zero pixel.
 bool SDL2Image::tryLoad(SDL2Image* image, const std::string& file, bool is2x) {
-    ImageData data;
-    if (!loadPNGData(file, data)) return false;
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(file, bytes)) return false;
 
-    int side = 1;
-    while (side < data.width || side < data.height) side *= 2;
-    uint32_t* square = padToSquare(data, side);
-    std::free(data.pixels);
-    if (!square) {
-        Environment::instance()->debugLog("out of memory for image \"%s\"\n", file.c_str());
-        data = ImageData();
-        side = 1;
+    SquareTarget square;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!decodePng(bytes.data(), bytes.size(), RowTarget{allocateSquare, &square}, &width, &height)) {
+        Environment::instance()->debugLog(square.outOfMemory ? "out of memory for image \"%s\"\n"
+                                                             : "could not decode image \"%s\"\n",
+                                          file.c_str());
+        width = height = 0;
+        square.side = 1;
+        if (!square.buffer.allocate(1))
+            Environment::instance()->debugLog("out of memory for image \"%s\"\n", file.c_str());
     }
 
-    image->freePixels();
-    image->pixels = square;
-    image->width = square ? data.width : 0;
-    image->height = square ? data.height : 0;
-    image->powSide = side;
+    image->pixels = std::move(square.buffer);
+    image->width = int(width);
+    image->height = int(height);
+    image->powSide = square.side;
     if (is2x) image->scale = 0.5f;
     image->applySettingsFile(file + ".txt");
+    image->padEdges();
     return true;
 }
 

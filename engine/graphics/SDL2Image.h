@@ -5,12 +5,17 @@
 #include <string>
 
 #include "engine/graphics/Image.h"
+#include "engine/graphics/PixelBuffer.h"
 
 namespace Dez {
 
-// An image read from a PNG file. The decoded pixels are padded to a square
-// whose side is a power of two and kept until the first draw, which turns them
-// into an OpenGL texture on the main thread and frees them.
+// An image read from a PNG file. The pixels are decoded into the top left of a
+// square whose side is a power of two and kept until the first draw, which
+// turns them into an OpenGL texture of that square on the main thread and
+// frees them. The padding repeats the image's edges; in a large square only
+// the texels of it that drawing samples are written (one column and one row
+// beyond the image, or the whole axis where it repeats), so the rest of the
+// square never takes memory.
 class SDL2Image : public Image {
 public:
     // The decoder's result. Pixels are width x height 32-bit words with red in
@@ -44,8 +49,8 @@ public:
     // OpenGL wrap modes (GL_CLAMP_TO_EDGE or GL_REPEAT).
     unsigned int getWrapS() const { return wrapS; }
     unsigned int getWrapT() const { return wrapT; }
-    // The padded square of pixels, null once uploaded or while not loaded.
-    const uint32_t* getPixels() const { return pixels; }
+    // The square of pixels, null once uploaded or while not loaded.
+    const uint32_t* getPixels() const { return pixels.data(); }
     int getPixelWidth() const { return width; }
     int getPixelHeight() const { return height; }
     int getPowSide() const { return powSide; }
@@ -61,6 +66,10 @@ public:
 
 private:
     void applySettingsFile(const std::string& file);
+    void padEdges();
+    int writtenWidth() const;
+    int writtenHeight() const;
+    void uploadPixels();
     void freePixels();
 
     int atlasId;
@@ -71,7 +80,7 @@ private:
     float scale = 1.0f;
     unsigned int wrapS;
     unsigned int wrapT;
-    uint32_t* pixels = nullptr;
+    PixelBuffer pixels;
 };
 
 }  // namespace Dez

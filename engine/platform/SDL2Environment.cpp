@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Game.h"
@@ -318,6 +319,10 @@ void SDL2Environment::disableFullScreenToggle() {
 }
 
 void SDL2Environment::debugLog(const char* format, ...) {
+    // Images are decoded on several threads at once, and a log output function
+    // (a test's capture among them) need not be safe to enter twice.
+    static std::mutex logMutex;
+    std::lock_guard<std::mutex> hold(logMutex);
     va_list args;
     va_start(args, format);
     SDL_LogMessageV(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG, format, args);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Dez {
 
@@ -20,6 +21,12 @@ public:
     // A new, unloaded resource owned by the caller.
     virtual Image* createImage(const std::string& path, int atlasId) = 0;
     virtual Sound* createSound(const std::string& path) = 0;
+    // Reads the files of images about to be loaded for the first time, ahead
+    // of their load() and on several threads where the loader can; the next
+    // load() of each then takes what was read. Loaders that cannot do nothing.
+    virtual void readAhead(const std::vector<Image*>& images);
+    // Drops what was read ahead and never taken (a group load cut short).
+    virtual void dropReadAhead();
 
     // Empty when absent.
     const std::string& getLanguage() const { return language; }

@@ -156,14 +156,42 @@ bool ResourceManager::loadResourceGroup(const std::string& id) {
     ToggleLock lock;
     bool allFound = true;
     ResourceGroup* group = found->second;
+    if (loader) loader->readAhead(imagesToRead(group));
     for (const std::string* path = group->getFirstPath(); path; path = group->getNextPath()) {
         if (!resourcesByPath[*path]->load()) allFound = false;
         if (Environment::instance()->isShuttingDown()) {
             Environment::instance()->debugLog("aborting load of resource group '%s' due to shutdown\n", id.c_str());
+            if (loader) loader->dropReadAhead();
             return false;
         }
     }
     return allFound;
+}
+
+// The images whose files the group's load will read: those of its images and
+// fonts that are not loaded yet.
+std::vector<Image*> ResourceManager::imagesToRead(ResourceGroup* group) {
+    std::vector<Image*> images;
+    for (const std::string* path = group->getFirstPath(); path; path = group->getNextPath()) {
+        Resource* resource = resourcesByPath[*path];
+        if (resource->isLoaded()) continue;
+        if (auto* image = dynamic_cast<Image*>(resource))
+            images.push_back(image);
+        else if (auto* font = dynamic_cast<Font*>(resource))
+            if (font->getImage() && !font->getImage()->isLoaded()) images.push_back(font->getImage());
+    }
+    return images;
+}
+
+void ResourceManager::readAheadGroups(const std::vector<std::string>& ids) {
+    std::vector<Image*> images;
+    for (const std::string& id : ids) {
+        auto found = groups.find(id);
+        if (found == groups.end()) continue;
+        std::vector<Image*> ofGroup = imagesToRead(found->second);
+        images.insert(images.end(), ofGroup.begin(), ofGroup.end());
+    }
+    if (loader) loader->readAhead(images);
 }
 
 void ResourceManager::unloadResourceGroup(const std::string& id) {

@@ -38,6 +38,9 @@ public:
     // resource's files are missing or a shutdown stopped the walk.
     virtual bool loadResourceGroup(const std::string& id);
     virtual void unloadResourceGroup(const std::string& id);
+    // Decodes together, ahead of their loads, the images of groups that are
+    // about to be loaded one after the other; unknown ids are skipped.
+    void readAheadGroups(const std::vector<std::string>& ids);
     virtual void reloadResources();
     virtual void destroyResources(bool reading);
     virtual void initResources(bool reading);
@@ -63,6 +66,7 @@ private:
     const char* chooseEntryPath(TiXmlElement* entry) const;
     Resource* createResource(const std::string& kind, const std::string& path, int atlasId);
     Resource* findById(const std::string& id) const;
+    std::vector<Image*> imagesToRead(ResourceGroup* group);
     template <typename Operation>
     void forEachResource(Operation operation);
 

@@ -1,8 +1,12 @@
 #include "engine/resources/SDL2ResourceLoader.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "engine/audio/SDL2Sound.h"
 #include "engine/graphics/SDL2Image.h"
 #include "engine/platform/Environment.h"
+#include "engine/resources/ParallelJobs.h"
 
 namespace Dez {
 
@@ -34,10 +38,53 @@ std::vector<std::string> SDL2ResourceLoader::soundCandidates(const std::string& 
     return candidates;
 }
 
-bool SDL2ResourceLoader::load(Image* image) {
-    auto* sdlImage = static_cast<SDL2Image*>(image);
+bool SDL2ResourceLoader::readImage(SDL2Image* image) const {
     for (const ImageCandidate& candidate : imageCandidates(image->getPath()))
-        if (SDL2Image::tryLoad(sdlImage, candidate.file, candidate.is2x)) return true;
+        if (SDL2Image::tryLoad(image, candidate.file, candidate.is2x)) return true;
+    return false;
+}
+
+void SDL2ResourceLoader::readAhead(const std::vector<Image*>& images) {
+    std::vector<SDL2Image*> pending;
+    for (Image* image : images) {
+        auto* sdlImage = static_cast<SDL2Image*>(image);
+        if (!image->isLoaded() && !readAheadFound.count(image) &&
+            std::find(pending.begin(), pending.end(), sdlImage) == pending.end())
+            pending.push_back(sdlImage);
+    }
+    if (pending.size() < 2) return;  // a single file is read as well at its load
+    enum Outcome : char { kNotRead, kFound, kMissing };
+    std::vector<Outcome> outcomes(pending.size(), kNotRead);
+    try {
+        ParallelJobs::run(pending.size(), [&](size_t i) { outcomes[i] = readImage(pending[i]) ? kFound : kMissing; });
+    } catch (const std::exception& error) {
+        // Reading ahead only saves time: what it could not read is read again
+        // at its own load, where a failure counts.
+        Environment::instance()->debugLog("reading images ahead failed (%s); they load one by one\n", error.what());
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (outcomes[i] == kNotRead)
+            pending[i]->destroy(true);
+        else
+            readAheadFound[pending[i]] = outcomes[i] == kFound;
+    }
+}
+
+void SDL2ResourceLoader::dropReadAhead() {
+    for (auto& [image, found] : readAheadFound) image->destroy(true);
+    readAheadFound.clear();
+}
+
+bool SDL2ResourceLoader::load(Image* image) {
+    bool found = false;
+    auto ahead = readAheadFound.find(image);
+    if (ahead != readAheadFound.end()) {
+        found = ahead->second;
+        readAheadFound.erase(ahead);
+    } else {
+        found = readImage(static_cast<SDL2Image*>(image));
+    }
+    if (found) return true;
     if (reportedImages.insert(image->getPath()).second)
         Environment::instance()->debugLog("could not load image \"%s\"\n", image->getPath().c_str());
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "engine/resources/ResourceLoader.h"
 
 namespace Dez {
+
+class SDL2Image;
 
 // Finds resource files on disk: language variants first, then the plain file;
 // for images the "@2x" variant of each before it when high-resolution assets
@@ -20,6 +23,10 @@ public:
     bool load(Sound* sound) override;
     Image* createImage(const std::string& path, int atlasId) override;
     Sound* createSound(const std::string& path) override;
+    // Decodes the images on several threads; only the calling thread keeps
+    // the books (load counts, missing-file reports).
+    void readAhead(const std::vector<Image*>& images) override;
+    void dropReadAhead() override;
 
     struct ImageCandidate {
         std::string file;
@@ -30,6 +37,12 @@ public:
     std::vector<std::string> soundCandidates(const std::string& path) const;
 
 private:
+    // Reads the first candidate file that opens into the image; false when
+    // none does. Touches nothing but the image, so images read in parallel.
+    bool readImage(SDL2Image* image) const;
+
+    // Images read ahead and not yet loaded, with whether a file was found.
+    std::map<Image*, bool> readAheadFound;
     std::set<std::string> reportedImages;
     std::set<std::string> reportedSounds;
     bool use2x;

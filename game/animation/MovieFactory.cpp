@@ -90,6 +90,18 @@ bool MovieFactory::loadResources(const std::string& name) {
     return resources->loadResourceGroup("movie_" + name);
 }
 
+void MovieFactory::readAhead(const std::vector<std::string>& names) {
+    Dez::Environment* env = Dez::Environment::instance();
+    Dez::ResourceManager* resources = env->getResourceManager();
+    std::vector<std::string> groups;
+    for (const std::string& name : names) {
+        if (!isSafeMovieName(name) || templates.count(name)) continue;
+        if (resources->parseResourceFile(folderOf(name) + ".resrc", env->getCryptoKey()))
+            groups.push_back("movie_" + name);
+    }
+    resources->readAheadGroups(groups);
+}
+
 Movie* MovieFactory::loadMovie(const std::string& name) {
     const std::string path = folderOf(name) + ".movie.binuni";
     Dez::Storage* storage = Dez::Environment::instance()->getStorage();

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/UString.h"
 
@@ -25,6 +26,10 @@ public:
     Movie* getMovie(const char* name, Params* params);
     // Loads "res/movie/<name>/<name>.resrc" as the group "movie_<name>".
     bool loadResources(const std::string& name);
+    // Reads the resource lists of movies about to be loaded and decodes the
+    // images of all their groups together, so that their loads one by one
+    // find them read.
+    void readAhead(const std::vector<std::string>& names);
     // A template read from "res/movie/<name>/<name>.movie.binuni", or null
     // when the file is missing or damaged (logged).
     Movie* loadMovie(const std::string& name);

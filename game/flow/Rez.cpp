@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Messenger.h"
@@ -218,6 +219,7 @@ void Rez::load() {
     model->setWorldLevelModel(LevelFactory::instance()->loadLevel("MapWorldView", true));
     env()->debugLog("loading level complete.\n");
     if (!startupLevel) {
+        MovieFactory::instance()->readAhead({std::begin(kPreloadedMovies), std::end(kPreloadedMovies)});
         for (const char* movie : kPreloadedMovies) {
             if (env()->isShuttingDown()) return;
             // The clone stays with the factory, which keeps the movie cached.

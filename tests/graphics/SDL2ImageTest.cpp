@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -47,6 +48,47 @@ TEST(SDL2ImageTest, PadsToPowerOfTwoSquareRepeatingTheLastColumnAndRow) {
     EXPECT_EQ(pixelAt(image, 10, 60), marker(10, 59));
     EXPECT_EQ(pixelAt(image, 10, 127), marker(10, 59));
     EXPECT_EQ(pixelAt(image, 127, 127), marker(99, 59));
+}
+
+// In a square too large to pad whole only the texels that linear filtering
+// reaches are padded: one column and one row beyond the image, or the whole
+// axis where the texture repeats (a sample at its near edge wraps round to the
+// far side). The rest of the square is never written.
+TEST(SDL2ImageTest, LargeSquarePadsOnlyWhatDrawingSamples) {
+    struct Case {
+        const char* settings;
+        int paddedRight;   // columns beyond the image that repeat its last one
+        int paddedBottom;  // rows below the image that repeat its last one
+    };
+    const Case cases[] = {
+        {"", 1, 1},
+        {"repeatedX=1\n", 56, 1},
+        {"repeatedY=1\n", 1, 156},
+        {"repeated=1\n", 56, 156},
+    };
+    TempFolder dir;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) pixels.push_back(marker(x, y));
+    std::string file = dir.file("large.png");
+    PngWriter::write(file, 200, 100, pixels);
+
+    for (const Case& c : cases) {
+        std::filesystem::remove(file + ".txt");
+        if (*c.settings) dir.write("large.png.txt", c.settings);
+        SDL2Image image(nullptr, dir.file("large"), -1);
+        ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
+        EXPECT_EQ(image.getPowSide(), 256);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const bool written = x < 200 + c.paddedRight && y < 100 + c.paddedBottom;
+                const uint32_t expected = written ? marker(std::min(x, 199), std::min(y, 99)) : 0u;
+                if (pixelAt(image, x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << c.settings << " pixel " << x << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0) << c.settings;
+    }
 }
 
 TEST(SDL2ImageTest, ConvertsEveryChannelLayoutToRgbaWords) {
@@ -285,6 +327,55 @@ TEST(SDL2ImageTest, TextureIsMadeOnceAtFirstRequestAndDeletedOnUnload) {
 
     EXPECT_EQ(gGLCalls, (std::vector<std::string>{"Gen", "Bind 42", "WrapS repeat", "WrapT clamp", "Upload 8x8 red",
                                                   "Delete 42"}));
+}
+
+// A large square is made empty and gets only its written part,
+// read in rows of the square's width, so that the driver never touches the
+// rest; the row length is put back afterwards.
+TEST(SDL2ImageTest, LargeSquareSendsOnlyItsWrittenPart) {
+    struct Case {
+        const char* settings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "sub 0,0 151x71 rows of 256 red"},
+        {"repeatedX=1\n", "sub 0,0 256x71 rows of 256 red"},
+        {"repeated=1\n", "sub 0,0 256x256 rows of 256 red"},
+    };
+    Dez::GLFunctions saved = Dez::GLFunctions::table();
+    Dez::GLFunctions& gl = Dez::GLFunctions::table();
+    static int rowLength;
+    gl.hasKHRDebug = false;
+    gl.GenTextures = [](GLsizei, GLuint* names) { *names = 7; };
+    gl.BindTexture = [](GLenum, GLuint) {};
+    gl.TexParameteri = [](GLenum, GLenum, GLint) {};
+    gl.DeleteTextures = [](GLsizei, const GLuint*) {};
+    gl.PixelStorei = [](GLenum name, GLint value) {
+        if (name == GL_UNPACK_ROW_LENGTH) rowLength = value;
+    };
+    gl.TexImage2D = [](GLenum, GLint, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum, const void* data) {
+        gGLCalls.push_back("make " + std::to_string(w) + "x" + std::to_string(h) + (data ? " with pixels" : " empty"));
+    };
+    gl.TexSubImage2D = [](GLenum, GLint, GLint x, GLint y, GLsizei w, GLsizei h, GLenum, GLenum, const void* data) {
+        gGLCalls.push_back("sub " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                           std::to_string(h) + " rows of " + std::to_string(rowLength) +
+                           (static_cast<const uint32_t*>(data)[0] == 0xFF0000FFu ? " red" : " ?"));
+    };
+
+    TempFolder dir;
+    std::string file = dir.file("t.png");
+    PngWriter::writeFilled(file, 150, 70, 0xFF0000FF);
+    for (const Case& c : cases) {
+        std::filesystem::remove(file + ".txt");
+        if (*c.settings) dir.write("t.png.txt", c.settings);
+        gGLCalls.clear();
+        SDL2Image image(nullptr, dir.file("t"), -1);
+        ASSERT_TRUE(SDL2Image::tryLoad(&image, file, false));
+        EXPECT_EQ(image.getTexture(), 7u);
+        EXPECT_EQ(gGLCalls, (std::vector<std::string>{"make 256x256 empty", c.expected})) << c.settings;
+        EXPECT_EQ(rowLength, 0) << c.settings;
+    }
+    Dez::GLFunctions::table() = saved;
 }
 
 }  // namespace

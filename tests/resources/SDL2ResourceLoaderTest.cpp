@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Sound.h"
+#include "engine/graphics/Font.h"
 #include "engine/graphics/SDL2Image.h"
+#include "engine/resources/ResourceManager.h"
+#include "support/DataFolderEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
@@ -98,6 +103,90 @@ TEST(SDL2ResourceLoaderTest, MissingFilesAreReportedOncePerPath) {
     sound->release();
     EXPECT_FALSE(sound->load());
     EXPECT_EQ(log.count("could not load sound \"" + dir.file("quiet") + "\""), 1);
+}
+
+// A group's images are decoded together ahead of the walk; each load then
+// takes what was read, and a path without a file is still reported once, at
+// its load.
+TEST(SDL2ResourceLoaderTest, GroupImagesReadAheadLoadAsTheyWouldOneByOne) {
+    DataFolderEnvironment env;
+    const std::string entries[] = {"a", "b", "c", "d", "e", "f"};
+    std::string list = "<l><resources id='g'>";
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        PngWriter::writeFilled(env.data().file(entries[i] + ".png"), int(i) + 1, 3, 0xFF000000u + unsigned(i));
+        list += "<image id='" + entries[i] + "' path='" + entries[i] + "'/>";
+    }
+    PngWriter::writeFilled(env.data().file("glyphs.png"), 40, 8, 0xFFFFFFFF);
+    std::filesystem::copy_file(KEZMIRE_TEST_DATA_DIR "/truncated.png", env.data().file("broken.png"));
+    list += "<image id='gone' path='gone'/><image id='broken' path='broken'/><font id='font' path='glyphs'/>"
+            "</resources></l>";
+    env.write("list.xml", list);
+
+    SDL2ResourceLoader loader("", "", false);
+    Dez::ResourceManager manager(&loader, nullptr, "", "");
+    ASSERT_TRUE(manager.parseResourceFile("list.xml", nullptr));
+    LogCapture log;
+    EXPECT_FALSE(manager.loadResourceGroup("g"));
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        auto* image = static_cast<SDL2Image*>(manager.getImage(entries[i]));
+        EXPECT_EQ(image->getLoadCount(), 1) << entries[i];
+        EXPECT_EQ(image->getWidth(), int(i) + 1) << entries[i];
+        ASSERT_NE(image->getPixels(), nullptr) << entries[i];
+        EXPECT_EQ(image->getPixels()[0], 0xFF000000u + unsigned(i)) << entries[i];
+    }
+    EXPECT_EQ(manager.getFont("font")->getImage()->getWidth(), 40);
+    EXPECT_EQ(manager.getImage("gone")->getLoadCount(), 1);
+    EXPECT_EQ(log.count("could not load image \"gone\""), 1);
+    EXPECT_EQ(log.count("could not decode image"), 1);
+    EXPECT_EQ(manager.getImage("broken")->getWidth(), 0);
+}
+
+// Groups loaded one after the other, each with a single new image, have their
+// images decoded together beforehand; each load then takes its own.
+TEST(SDL2ResourceLoaderTest, ImagesOfSeveralGroupsAreReadAheadTogether) {
+    DataFolderEnvironment env;
+    PngWriter::writeFilled(env.data().file("one.png"), 3, 3, 0xFF000001);
+    PngWriter::writeFilled(env.data().file("two.png"), 5, 5, 0xFF000002);
+    env.write("list.xml", "<l><resources id='g1'><image id='one' path='one'/></resources>"
+                          "<resources id='g2'><image id='two' path='two'/><image id='gone' path='gone'/></resources></l>");
+    SDL2ResourceLoader loader("", "", false);
+    Dez::ResourceManager manager(&loader, nullptr, "", "");
+    ASSERT_TRUE(manager.parseResourceFile("list.xml", nullptr));
+    LogCapture log;
+    manager.readAheadGroups({"g1", "unknown", "g2"});
+    auto* one = static_cast<SDL2Image*>(manager.getImage("one"));
+    auto* two = static_cast<SDL2Image*>(manager.getImage("two"));
+    EXPECT_FALSE(one->isLoaded());
+    EXPECT_NE(one->getPixels(), nullptr);
+    EXPECT_NE(two->getPixels(), nullptr);
+    EXPECT_FALSE(log.contains("could not load image"));
+
+    EXPECT_TRUE(manager.loadResourceGroup("g1"));
+    EXPECT_FALSE(manager.loadResourceGroup("g2"));
+    EXPECT_EQ(one->getLoadCount(), 1);
+    EXPECT_EQ(two->getLoadCount(), 1);
+    EXPECT_EQ(one->getPixels()[0], 0xFF000001u);
+    EXPECT_EQ(two->getWidth(), 5);
+    EXPECT_EQ(log.count("could not load image \"gone\""), 1);
+}
+
+// Images read ahead but never reached keep nothing once a shutdown stops the walk.
+TEST(SDL2ResourceLoaderTest, ShutdownDropsWhatWasReadAhead) {
+    DataFolderEnvironment env;
+    for (const char* name : {"a", "b", "c"}) PngWriter::writeFilled(env.data().file(std::string(name) + ".png"), 4, 4, 0xFFFFFFFF);
+    env.write("list.xml", "<l><resources id='g'><image id='a' path='a'/><image id='b' path='b'/>"
+                          "<image id='c' path='c'/></resources></l>");
+    SDL2ResourceLoader loader("", "", false);
+    Dez::ResourceManager manager(&loader, nullptr, "", "");
+    ASSERT_TRUE(manager.parseResourceFile("list.xml", nullptr));
+    env.requestShutdown();
+    EXPECT_FALSE(manager.loadResourceGroup("g"));
+    EXPECT_NE(static_cast<SDL2Image*>(manager.getImage("a"))->getPixels(), nullptr);
+    for (const char* name : {"b", "c"}) {
+        auto* image = static_cast<SDL2Image*>(manager.getImage(name));
+        EXPECT_FALSE(image->isLoaded()) << name;
+        EXPECT_EQ(image->getPixels(), nullptr) << name;
+    }
 }
 
 }  // namespace
