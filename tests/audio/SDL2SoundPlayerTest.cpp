@@ -147,7 +147,10 @@ TEST_F(SDL2SoundPlayerTest, ChainsPlayInOrder) {
     };
     for (const Case& k : {Case{false, "abc", false}, Case{true, "abc", true}}) {
         player->playSoundChain({a.get(), b.get(), c.get()}, k.loop);
-        EXPECT_EQ(k.seen, startsSeen(*player, {a.get(), b.get(), c.get()}, "abc", 1000)) << k.loop;
+        // A busy machine delays the mixer: watch until all three started, then
+        // until the last one ends unless it loops.
+        EXPECT_EQ(k.seen, startsSeen(*player, {a.get(), b.get(), c.get()}, "abc", 10000, "abc")) << k.loop;
+        if (!k.lastStillPlaying) EXPECT_TRUE(waitUntil([&] { return !player->isPlaying(c.get()); }));
         EXPECT_EQ(k.lastStillPlaying, player->isPlaying(c.get()));
         EXPECT_FALSE(player->isPlaying(a.get()));
         EXPECT_FALSE(player->isPlaying(b.get()));

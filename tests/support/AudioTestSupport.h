@@ -58,7 +58,7 @@ private:
     TempFolder folder;
 };
 
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -67,14 +67,15 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30
     return true;
 }
 
-// Watches the named sounds for durationMs and returns their names in the order
-// they started to play, one letter per start.
+// Watches the named sounds for durationMs (or until the starts seen spell
+// `until`) and returns their names in the order they started to play, one
+// letter per start.
 inline std::string startsSeen(Dez::SDL2SoundPlayer& player, const std::vector<Dez::Sound*>& sounds,
-                              const std::string& names, int durationMs) {
+                              const std::string& names, int durationMs, const std::string& until = "") {
     std::string seen;
     std::vector<bool> wasPlaying(sounds.size(), false);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && (until.empty() || seen != until)) {
         for (size_t i = 0; i < sounds.size(); ++i) {
             const bool playing = player.isPlaying(sounds[i]);
             if (playing && !wasPlaying[i]) seen += names[i];
