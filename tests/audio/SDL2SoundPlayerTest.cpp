@@ -150,7 +150,9 @@ TEST_F(SDL2SoundPlayerTest, ChainsPlayInOrder) {
         // A busy machine delays the mixer: watch until all three started, then
         // until the last one ends unless it loops.
         EXPECT_EQ(k.seen, startsSeen(*player, {a.get(), b.get(), c.get()}, "abc", 10000, "abc")) << k.loop;
-        if (!k.lastStillPlaying) EXPECT_TRUE(waitUntil([&] { return !player->isPlaying(c.get()); }));
+        if (!k.lastStillPlaying) {
+            EXPECT_TRUE(waitUntil([&] { return !player->isPlaying(c.get()); }));
+        }
         EXPECT_EQ(k.lastStillPlaying, player->isPlaying(c.get()));
         EXPECT_FALSE(player->isPlaying(a.get()));
         EXPECT_FALSE(player->isPlaying(b.get()));
