@@ -6,6 +6,7 @@
 
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderMath.h"
 #include "engine/graphics/SurfaceLayout.h"
 #include "engine/graphics/TransformStack.h"
 #include "engine/graphics/Vertex.h"
@@ -82,6 +83,10 @@ public:
     // The window in screen coordinates (mouse positions arrive in these).
     int getWindowWidth();
     int getWindowHeight();
+    // Where the drawing surface shows in the window, in window units from the
+    // window's top left: the letterboxed picture while the off-screen buffer
+    // is active, else the whole window.
+    RenderMath::Viewport getPictureInWindow();
     SDL_Window* getWindow() { return window; }
 
 private:
@@ -94,6 +99,8 @@ private:
     void createOrBindFramebuffer();
     void createProgram();
     void DoScreenModeToggle();
+    void enterFullScreen();
+    void leaveFullScreen();
     void applySwapInterval();
     void loadProjection(const glm::mat4& projection);
     void drawVertices(const Vertex* vertices, int count);
@@ -123,6 +130,9 @@ private:
     int allocatedWidth = -1;
     int allocatedHeight = -1;
     bool fullScreen = false;
+    // The window's size before it went full screen, restored when it leaves.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
     int displayIndex = 0;
     bool vsync = true;
     bool screenModeTogglePending = false;
