@@ -40,7 +40,9 @@ endforeach()
 
 # Art: each content/**/<name>.svg becomes <name>.png at its own size and, for
 # the images listed here as not needing one, no high-resolution variant;
-# every other image also gets <name>@2x.png at twice the size.
+# every other image also gets <name>@2x.png at twice the size. Each picture is
+# drawn into a scratch file and kept only when the game's loader would take
+# its size, so that art too large to load stops the build with a message.
 find_program(KEZMIRE_RSVG_CONVERT rsvg-convert REQUIRED)
 set(KEZMIRE_SVG_WITHOUT_2X
   mubicon.svg
@@ -53,15 +55,19 @@ foreach(rel ${KEZMIRE_CONTENT_SVGS})
   get_filename_component(out_dir ${out} DIRECTORY)
   add_custom_command(OUTPUT ${out}.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png -o ${out}.png ${KEZMIRE_CONTENT_DIR}/${rel}
-    DEPENDS ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png -o ${out}.new.png ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMAND kezmire_imagecheck ${out}.new.png
+    COMMAND ${CMAKE_COMMAND} -E rename ${out}.new.png ${out}.png
+    DEPENDS kezmire_imagecheck ${KEZMIRE_CONTENT_DIR}/${rel}
     COMMENT "game image: ${stem}.png" VERBATIM)
   list(APPEND KEZMIRE_GAME_FILES ${out}.png)
   if(NOT rel IN_LIST KEZMIRE_SVG_WITHOUT_2X)
     add_custom_command(OUTPUT ${out}@2x.png
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-      COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png --zoom=2 -o ${out}@2x.png ${KEZMIRE_CONTENT_DIR}/${rel}
-      DEPENDS ${KEZMIRE_CONTENT_DIR}/${rel}
+      COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png --zoom=2 -o ${out}@2x.new.png ${KEZMIRE_CONTENT_DIR}/${rel}
+      COMMAND kezmire_imagecheck ${out}@2x.new.png
+      COMMAND ${CMAKE_COMMAND} -E rename ${out}@2x.new.png ${out}@2x.png
+      DEPENDS kezmire_imagecheck ${KEZMIRE_CONTENT_DIR}/${rel}
       COMMENT "game image: ${stem}@2x.png" VERBATIM)
     list(APPEND KEZMIRE_GAME_FILES ${out}@2x.png)
   endif()
