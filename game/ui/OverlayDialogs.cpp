@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kBackdropImage = "IMAGE_GLOBAL_BLACK_SQUARE_10";
 // Text scale of the buttons drawn at about half their image size.
 constexpr float kHalfSizeButtonTextScale = 2.0f;
+// Text scale of the buttons that write in the console font.
+constexpr float kConsoleButtonTextScale = 1.5f;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -407,10 +409,14 @@ void Model::buildConfirmUndelete() {
     undeleteTitle->setPosition(float(W / 2 - 220), float(H / 2 - 120));
     undeleteOkButton = makeButton("", 11.0f, "IMAGE_GLOBAL_WIDEBUTTON_UP", "IMAGE_GLOBAL_WIDEBUTTON_OVER",
                                   "OK_BUTTON_TEXT", "FONT_CONSOLE", false);
+    // The console font is small: its words on the buttons at the size the
+    // pop-ups give them.
+    undeleteOkButton->setTextScale(kConsoleButtonTextScale);
     undeleteOkButton->setPosition(float(W / 2 - 40), float(H / 2 + 130));
     undeleteOkButton->fireMessage = "undeletenow";
     undeleteYesButton = makeButton("", 11.0f, "IMAGE_GLOBAL_WIDEBUTTON_UP", "IMAGE_GLOBAL_WIDEBUTTON_OVER",
                                    "YES_BUTTON_TEXT", "FONT_CONSOLE", false);
+    undeleteYesButton->setTextScale(kConsoleButtonTextScale);
     undeleteYesButton->setPosition(float(W / 2 + 140), float(H / 2 + 130));
     undeleteYesButton->fireMessage = "undeletenow";
 }

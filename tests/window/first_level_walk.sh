@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Island 1's first level played from its island map to its end in the real
-# program under Xvfb at 1280 x 720, full screen, with the mouse (xdotool):
+# program under Xvfb, full screen, with the mouse (xdotool), on a 1280 x 720
+# screen unless KEZMIRE_SCREEN names another size (points and pixels are
+# named in the coordinates of a 1280 x 720 picture wherever the game shows it):
 #   - "profile" (the default): a save file holds Ann's profile with island 1
 #     open and nothing complete; a click on island 1 opens its map;
 #   - "firstrun": no save file at all; after the start movies a click on
@@ -18,7 +20,7 @@ exe=$1
 build=$2
 mode=${3:-profile}
 if [ -z "${KEZMIRE_IN_XVFB:-}" ]; then
-  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+  KEZMIRE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${KEZMIRE_SCREEN:-1280x720}x24" bash "$0" "$@"
 fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/common.bash"
@@ -52,58 +54,24 @@ wait_for "loading game complete" 1 180 || die "the game never finished loading"
 # The start movies play over the world map first.
 until_shows world_map 180 || die "the world map never showed"
 
-# Island 1 lies at (-520, -220) on the world map: at the bottom left of this
-# screen, its bright grass (the shut islands are dull) at (60, 640). Clicks
-# during the end of the start movies may be lost, so it is clicked until the
-# next screen shows.
+# Island 1 lies at (-255, 180) on the world map: left of the building, its
+# bright grass (the shut islands are dull) at (290, 420). Clicks during the
+# end of the start movies may be lost, so it is clicked until the next screen
+# shows.
 island1() {
   local r g b
-  read -r r g b <<<"$(rgb 60 640)"
+  read -r r g b <<<"$(rgb 290 420)"
   ((g > 140 && g > r + 40 && g > b + 40))
 }
-until_shows island1 30 || die "no island 1 at (60, 640): $(rgb 60 640)"
+until_shows island1 30 || die "no island 1 at (290, 420): $(rgb 290 420)"
 cp "$shot" "$work/world.png"
 if [ "$mode" = firstrun ]; then
-  click_until 60 640 name_dialog 8 15 || die "no name dialog after clicks on island 1"
-  # Away from the screen's edges, the pointer does not pan the island map.
-  xdotool mousemove 640 450
-  xdotool type --delay 80 'Ann'
-  sleep 1
-  snap
-  cp "$shot" "$work/name.png"
-  # OK sits below the right of the name field, at (W / 2 + 200, H / 2 + 85) of
-  # the game's 1600 x 900 surface, which the full screen shows at 0.8: a green
-  # button at (800, 428).
-  read -r r g b <<<"$(rgb 800 428)"
-  ((g > r + 25 && g > b + 25)) || die "no green OK button at (800, 428): $r $g $b"
-  not_asked() { ! name_dialog; }
-  click_until 800 428 not_asked 4 10 || die "the name dialog stayed after clicks on OK"
+  name_first_player Ann || die "$reason"
 else
-  click_until 60 640 island_map 8 30 || die "island 1's map never showed"
+  click_until 290 420 island_map 8 30 || die "island 1's map never showed"
 fi
 until_shows island_map 180 || die "island 1's map never showed"
-
-# The first level's button: the only yellow face on the map.
-buttons=()
-for _ in $(seq 1 60); do
-  snap
-  mapfile -t buttons < <(level_buttons "$shot")
-  ((${#buttons[@]} == 1)) && break
-  sleep 1
-done
-cp "$shot" "$work/island_before.png"
-((${#buttons[@]} == 1)) || die "want one level button on the island map, found ${#buttons[@]}: ${buttons[*]}"
-read -r bx by <<<"${buttons[0]}"
-for _ in $(seq 1 6); do
-  xdotool mousemove "$bx" "$by"
-  sleep 1
-  xdotool click 1
-  wait_for "playing level 'Foothold'" 1 60 && break
-done
-wait_for "playing level 'Foothold'" 1 1 || die "no level played after clicks on its button at $bx $by"
-# The button lies in the panning margin: the pointer leaves it before the
-# opening flight ends, so the camera stays where the flight leaves it.
-xdotool mousemove 640 360
+play_first_level || die "$reason"
 
 wait_opening_over || die "the letterbox never lifted"
 reason=""
