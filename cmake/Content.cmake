@@ -41,10 +41,12 @@ endforeach()
 
 # Art: each content/**/<name>.svg becomes <name>.png at its own size and, for
 # the images listed here as not needing one, no high-resolution variant;
-# every other image also gets <name>@2x.png at twice the size. Every image,
-# the fonts' too, is written again with unfiltered rows (tools/pngpack): the
-# game decodes them all as it loads, and undoing an encoder's own choice of
-# filters doubles that work.
+# every other image also gets <name>@2x.png at twice the size. Each picture is
+# drawn into a scratch file and kept only when the game's loader would take
+# its size, so that art too large to load stops the build with a message.
+# Every image, the fonts' too, is written again with unfiltered rows
+# (tools/pngpack): the game decodes them all as it loads, and undoing an
+# encoder's own choice of filters doubles that work.
 find_program(KEZMIRE_RSVG_CONVERT rsvg-convert REQUIRED)
 set(KEZMIRE_SVG_WITHOUT_2X
   mubicon.svg
@@ -57,17 +59,21 @@ foreach(rel ${KEZMIRE_CONTENT_SVGS})
   get_filename_component(out_dir ${out} DIRECTORY)
   add_custom_command(OUTPUT ${out}.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png -o ${out}.png ${KEZMIRE_CONTENT_DIR}/${rel}
-    COMMAND kezmire_pngpack ${out}.png ${out}.png
-    DEPENDS kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png -o ${out}.new.png ${KEZMIRE_CONTENT_DIR}/${rel}
+    COMMAND kezmire_imagecheck ${out}.new.png
+    COMMAND kezmire_pngpack ${out}.new.png ${out}.png
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${out}.new.png
+    DEPENDS kezmire_imagecheck kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
     COMMENT "game image: ${stem}.png" VERBATIM)
   list(APPEND KEZMIRE_GAME_FILES ${out}.png)
   if(NOT rel IN_LIST KEZMIRE_SVG_WITHOUT_2X)
     add_custom_command(OUTPUT ${out}@2x.png
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-      COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png --zoom=2 -o ${out}@2x.png ${KEZMIRE_CONTENT_DIR}/${rel}
-      COMMAND kezmire_pngpack ${out}@2x.png ${out}@2x.png
-      DEPENDS kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
+      COMMAND ${KEZMIRE_RSVG_CONVERT} --format=png --zoom=2 -o ${out}@2x.new.png ${KEZMIRE_CONTENT_DIR}/${rel}
+      COMMAND kezmire_imagecheck ${out}@2x.new.png
+      COMMAND kezmire_pngpack ${out}@2x.new.png ${out}@2x.png
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${out}@2x.new.png
+      DEPENDS kezmire_imagecheck kezmire_pngpack ${KEZMIRE_CONTENT_DIR}/${rel}
       COMMENT "game image: ${stem}@2x.png" VERBATIM)
     list(APPEND KEZMIRE_GAME_FILES ${out}@2x.png)
   endif()

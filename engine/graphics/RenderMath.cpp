@@ -75,6 +75,18 @@ Viewport letterbox(int surfaceWidth, int surfaceHeight, int drawableWidth, int d
     return Viewport{x, y, width, height};
 }
 
+Viewport letterboxInWindow(int surfaceWidth, int surfaceHeight, int drawableWidth, int drawableHeight,
+                           int windowWidth, int windowHeight) {
+    if (drawableWidth <= 0 || drawableHeight <= 0) return Viewport{0, 0, windowWidth, windowHeight};
+    const Viewport view = letterbox(surfaceWidth, surfaceHeight, drawableWidth, drawableHeight);
+    // OpenGL counts viewport rows from the bottom.
+    const int top = drawableHeight - (view.y + view.height);
+    const float sx = static_cast<float>(windowWidth) / static_cast<float>(drawableWidth);
+    const float sy = static_cast<float>(windowHeight) / static_cast<float>(drawableHeight);
+    return Viewport{static_cast<int>(std::lround(view.x * sx)), static_cast<int>(std::lround(top * sy)),
+                    static_cast<int>(std::lround(view.width * sx)), static_cast<int>(std::lround(view.height * sy))};
+}
+
 void imageQuad(Vertex out[4], float x, float y, float width, float height, float powSize, Color color, float z) {
     float scale = powSize > 0.0f ? 1.0f / powSize : 0.0f;
     float left = x * scale;

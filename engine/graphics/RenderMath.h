@@ -43,6 +43,12 @@ glm::mat4 bufferProjection(int width, int height);
 // The largest viewport of the surface's aspect that fits the drawable, centred.
 Viewport letterbox(int surfaceWidth, int surfaceHeight, int drawableWidth, int drawableHeight);
 
+// The same picture as the window sees it: in window units (which differ from
+// drawable pixels on a high-density display), y measured down from the
+// window's top. Pointer positions map back to the surface through this.
+Viewport letterboxInWindow(int surfaceWidth, int surfaceHeight, int drawableWidth, int drawableHeight,
+                           int windowWidth, int windowHeight);
+
 // The source rectangle (x, y, width, height) of an image whose texture is a
 // square of powSize units, as a quad of that size centred on the origin.
 void imageQuad(Vertex out[4], float x, float y, float width, float height, float powSize, Color color, float z);

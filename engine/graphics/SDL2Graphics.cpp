@@ -139,7 +139,30 @@ void SDL2Graphics::createContext(int width, int height, bool windowed) {
         exit(1);
     }
     SDL_ShowWindow(window);
-    if (!windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!windowed) enterFullScreen();
+}
+
+// Full screen covers the display. Where no window manager enlarges the window
+// (a bare X server), the switch alone would leave it at its windowed size
+// while SDL reports the display's, and the picture and the pointer would not
+// meet; so the window is first given the display's bounds, and its windowed
+// size and place back when it leaves full screen.
+void SDL2Graphics::enterFullScreen() {
+    SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(displayIndex, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SDL2Graphics::leaveFullScreen() {
+    SDL_SetWindowFullscreen(window, 0);
+    if (windowedWidth <= 0 || windowedHeight <= 0) return;
+    const int position = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex);
+    SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    SDL_SetWindowPosition(window, position, position);
 }
 
 void SDL2Graphics::applySwapInterval() {
@@ -309,10 +332,10 @@ void SDL2Graphics::endScene() {
 
 void SDL2Graphics::DoScreenModeToggle() {
     if (fullScreen) {
-        SDL_SetWindowFullscreen(window, 0);
+        leaveFullScreen();
         persist("fullscreen", false);
     } else {
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        enterFullScreen();
         persist("fullscreen", true);
     }
     screenModeTogglePending = false;
@@ -447,5 +470,11 @@ void SDL2Graphics::ToggleVSync() {
 
 int SDL2Graphics::getWindowWidth() { return layout.windowWidth(); }
 int SDL2Graphics::getWindowHeight() { return layout.windowHeight(); }
+
+RenderMath::Viewport SDL2Graphics::getPictureInWindow() {
+    if (!layout.bufferActive()) return RenderMath::Viewport{0, 0, layout.windowWidth(), layout.windowHeight()};
+    return RenderMath::letterboxInWindow(getWidth(), getHeight(), drawableWidth, drawableHeight, layout.windowWidth(),
+                                         layout.windowHeight());
+}
 
 }  // namespace Dez

@@ -7,6 +7,7 @@
 #include "engine/graphics/DrawBatch.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderMath.h"
 #include "engine/graphics/SurfaceLayout.h"
 #include "engine/graphics/TransformStack.h"
 #include "engine/graphics/Vertex.h"
@@ -83,6 +84,10 @@ public:
     // The window in screen coordinates (mouse positions arrive in these).
     int getWindowWidth();
     int getWindowHeight();
+    // Where the drawing surface shows in the window, in window units from the
+    // window's top left: the letterboxed picture while the off-screen buffer
+    // is active, else the whole window.
+    RenderMath::Viewport getPictureInWindow();
     SDL_Window* getWindow() { return window; }
 
     // Sends the draws still waiting in the batch to OpenGL. The renderer does
@@ -100,6 +105,8 @@ private:
     void createOrBindFramebuffer();
     void createProgram();
     void DoScreenModeToggle();
+    void enterFullScreen();
+    void leaveFullScreen();
     void applySwapInterval();
     void loadProjection(const glm::mat4& projection);
     // Queues a strip under the current transform and state.
@@ -130,6 +137,9 @@ private:
     int allocatedWidth = -1;
     int allocatedHeight = -1;
     bool fullScreen = false;
+    // The window's size before it went full screen, restored when it leaves.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
     int displayIndex = 0;
     bool vsync = true;
     bool screenModeTogglePending = false;

@@ -14,6 +14,7 @@
 
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/PixelBuffer.h"
+#include "engine/graphics/ImageLimits.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceLoader.h"
 
@@ -21,9 +22,6 @@ namespace Dez {
 
 namespace {
 
-// Larger images are refused: the padded square of a 4096-pixel side already
-// takes 64 MB, and no texture of ours comes near it.
-constexpr png_uint_32 kMaxImageSide = 4096;
 // Anything bigger than a maximal image could ever compress to is not a PNG of ours.
 constexpr long kMaxFileBytes = 256L * 1024 * 1024;
 // Text, colour profiles and the like: our images carry little or none.

@@ -107,8 +107,9 @@ void SDL2Environment::handleMouseEvent(const SDL_Event& event) {
         SDL2Graphics* renderer = services->renderer.get();
         if (!renderer) return;
         if (!mouse->isInBounds()) mouse->fireEnterEvent();
-        const SDL2InputMap::Surface surface{renderer->getWidth(), renderer->getHeight(), renderer->getWindowWidth(),
-                                            renderer->getWindowHeight()};
+        const RenderMath::Viewport picture = renderer->getPictureInWindow();
+        const SDL2InputMap::Surface surface{renderer->getWidth(), renderer->getHeight(), picture.x, picture.y,
+                                            picture.width,        picture.height};
         const RozAva::Vector2 position =
             SDL_GetRelativeMouseMode()
                 ? SDL2InputMap::relativePointer(mouse->getPosition(), event.motion.xrel, event.motion.yrel, surface,

@@ -6,11 +6,11 @@ namespace Dez {
 
 namespace {
 
-// From window units to surface pixels; a window that reports no size leaves
-// the value unscaled rather than dividing by zero.
-float toSurface(int value, int drawSize, int windowSize) {
+// A length in window units to surface pixels; a picture of no size leaves the
+// value unscaled rather than dividing by zero.
+float toSurface(int value, int drawSize, int pictureSize) {
     const float scaled = static_cast<float>(value) * static_cast<float>(drawSize);
-    return windowSize > 0 ? scaled / static_cast<float>(windowSize) : static_cast<float>(value);
+    return pictureSize > 0 ? scaled / static_cast<float>(pictureSize) : static_cast<float>(value);
 }
 
 RozAva::Vector2 limitToSurface(float x, float y, const SDL2InputMap::Surface& surface) {
@@ -71,14 +71,14 @@ bool SDL2InputMap::isShortcutChord(Keyboard::Modifiers mods) {
 }
 
 RozAva::Vector2 SDL2InputMap::absolutePointer(int x, int y, const Surface& surface) {
-    return limitToSurface(toSurface(x, surface.drawWidth, surface.windowWidth),
-                          toSurface(y, surface.drawHeight, surface.windowHeight), surface);
+    return limitToSurface(toSurface(x - surface.pictureX, surface.drawWidth, surface.pictureWidth),
+                          toSurface(y - surface.pictureY, surface.drawHeight, surface.pictureHeight), surface);
 }
 
 RozAva::Vector2 SDL2InputMap::relativePointer(const RozAva::Vector2& current, int dx, int dy, const Surface& surface,
                                               float factor) {
-    return limitToSurface(current.x + toSurface(dx, surface.drawWidth, surface.windowWidth) * factor,
-                          current.y + toSurface(dy, surface.drawHeight, surface.windowHeight) * factor, surface);
+    return limitToSurface(current.x + toSurface(dx, surface.drawWidth, surface.pictureWidth) * factor,
+                          current.y + toSurface(dy, surface.drawHeight, surface.pictureHeight) * factor, surface);
 }
 
 }  // namespace Dez

@@ -12,13 +12,18 @@ namespace Dez {
 // engine's.
 class SDL2InputMap {
 public:
-    // The drawing surface and the window it is shown in; pointer coordinates
-    // arrive in window units and are wanted in surface pixels.
+    // The drawing surface and the part of the window that shows it (the
+    // picture, in window units from the window's top left: the whole window,
+    // or less where the picture is letterboxed). Pointer coordinates arrive in
+    // window units and are wanted in surface pixels, so that the point drawn
+    // under the pointer is the point the pointer reports.
     struct Surface {
         int drawWidth;
         int drawHeight;
-        int windowWidth;
-        int windowHeight;
+        int pictureX;
+        int pictureY;
+        int pictureWidth;
+        int pictureHeight;
     };
 
     static Keyboard::Key keyFor(SDL_Keycode key);

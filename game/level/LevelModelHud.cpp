@@ -39,8 +39,11 @@ namespace {
 constexpr float kLetterboxStep = 0.04f;
 // The share of the screen height the two bands cover together when fully on.
 constexpr float kLetterboxCover = 0.35f;
-constexpr uint32_t kFaintText = 0x40FFFFFFu;
+// The retry label before its hint lights it: dimmer than the lit white, yet
+// still readable against the button (a quarter-white label was not).
+constexpr uint32_t kFaintText = 0xB0FFFFFFu;
 constexpr uint32_t kWhiteText = 0xFFFFFFFFu;
+constexpr float kHudTextScale = 1.4f;
 constexpr float kWhistleSpeedFactor = 3.0f;
 constexpr int kWhistlePathDepth = 3;
 constexpr int kWhistleRestartChance = 50;
@@ -157,6 +160,9 @@ Dez::ButtonGizmo* makeHudButton(const char* id, float depth, const char* up, con
     button->overlay = true;
     button->setTransient(true);
     button->setScale(scale, scale);
+    // The buttons are drawn at half their image size; their words a little
+    // larger than that stay legible on a small window.
+    button->setTextScale(kHudTextScale);
     Dez::ResourceManager* resources = env() ? env()->getResourceManager() : nullptr;
     button->setFont(resources ? resources->getFont("FONT_OUTLINE_18") : nullptr);
     button->setText(localised(textKey));

@@ -23,6 +23,10 @@
 namespace {
 
 constexpr const char* kBackdropImage = "IMAGE_GLOBAL_BLACK_SQUARE_10";
+// Text scale of the buttons drawn at about half their image size.
+constexpr float kHalfSizeButtonTextScale = 2.0f;
+// Text scale of the buttons that write in the console font.
+constexpr float kConsoleButtonTextScale = 1.5f;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -139,11 +143,15 @@ void Model::buildPlayerNameDialog() {
     playerNameOkButton = makeButton("", depth, "IMAGE_GLOBAL_PLAYERNAMEOK_UP", "IMAGE_GLOBAL_PLAYERNAMEOK_OVER",
                                     "OK_BUTTON_TEXT", "FONT_OUTLINE_18", true);
     playerNameOkButton->setScale(0.5f, 0.5f);
+    // The buttons are drawn at half size; their words at twice that, as in the
+    // message dialog, are the size of the dialogs' other button texts.
+    playerNameOkButton->setTextScale(kHalfSizeButtonTextScale);
     playerNameOkButton->setPosition(float(W / 2 + 200), float(H / 2 + 85));
     playerNameOkButton->fireMessage = "newplayerprofile";
     playerNameCancelButton = makeButton("", depth, "IMAGE_GLOBAL_CANCEL_UP", "IMAGE_GLOBAL_CANCEL_OVER",
                                         "CANCEL_BUTTON_TEXT", "FONT_OUTLINE_18", true);
     playerNameCancelButton->setScale(0.5f, 0.5f);
+    playerNameCancelButton->setTextScale(kHalfSizeButtonTextScale);
     playerNameCancelButton->setPosition(float(W / 2 + 100), float(H / 2 + 85));
     playerNameCancelButton->fireMessage = "cancelplayerprofile";
 }
@@ -292,10 +300,10 @@ void Model::buildStatusMessage() {
     messageBody->setAlignment(Dez::LabelGizmo::ALIGN_CENTER, Dez::LabelGizmo::VALIGN_MIDDLE);
     messageOkButton = makeButton("", 11.0f, "IMAGE_GLOBAL_PLAYERNAMEOK_UP", "IMAGE_GLOBAL_PLAYERNAMEOK_OVER",
                                  "OK_BUTTON_TEXT", "FONT_OUTLINE_18", false);
-    messageOkButton->setTextScale(2.0f);
+    messageOkButton->setTextScale(kHalfSizeButtonTextScale);
     messageCancelButton = makeButton("", 11.0f, "IMAGE_GLOBAL_CANCEL_UP", "IMAGE_GLOBAL_CANCEL_OVER",
                                      "CANCEL_BUTTON_TEXT", "FONT_OUTLINE_18", false);
-    messageCancelButton->setTextScale(2.0f);
+    messageCancelButton->setTextScale(kHalfSizeButtonTextScale);
     messageSkipButton = makeButton("", 11.0f, "IMAGE_GLOBAL_SKIP_UP", "IMAGE_GLOBAL_SKIP_OVER",
                                    "SKIP_LEVEL_BUTTON_TEXT", "FONT_OUTLINE_18", false);
 }
@@ -401,10 +409,14 @@ void Model::buildConfirmUndelete() {
     undeleteTitle->setPosition(float(W / 2 - 220), float(H / 2 - 120));
     undeleteOkButton = makeButton("", 11.0f, "IMAGE_GLOBAL_WIDEBUTTON_UP", "IMAGE_GLOBAL_WIDEBUTTON_OVER",
                                   "OK_BUTTON_TEXT", "FONT_CONSOLE", false);
+    // The console font is small: its words on the buttons at the size the
+    // pop-ups give them.
+    undeleteOkButton->setTextScale(kConsoleButtonTextScale);
     undeleteOkButton->setPosition(float(W / 2 - 40), float(H / 2 + 130));
     undeleteOkButton->fireMessage = "undeletenow";
     undeleteYesButton = makeButton("", 11.0f, "IMAGE_GLOBAL_WIDEBUTTON_UP", "IMAGE_GLOBAL_WIDEBUTTON_OVER",
                                    "YES_BUTTON_TEXT", "FONT_CONSOLE", false);
+    undeleteYesButton->setTextScale(kConsoleButtonTextScale);
     undeleteYesButton->setPosition(float(W / 2 + 140), float(H / 2 + 130));
     undeleteYesButton->fireMessage = "undeletenow";
 }

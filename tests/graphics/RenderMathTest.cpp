@@ -33,6 +33,28 @@ TEST(RenderMathTest, LetterboxKeepsTheSurfaceAspectCentredInTheDrawable) {
     }
 }
 
+TEST(RenderMathTest, LetterboxInWindowCountsFromTheTopInWindowUnits) {
+    struct Case {
+        int surfaceW, surfaceH, drawableW, drawableH, windowW, windowH;
+        Viewport expected;
+    } cases[] = {
+        {1600, 900, 1024, 768, 1024, 768, {0, 96, 1024, 576}},
+        {1600, 900, 2048, 1536, 1024, 768, {0, 96, 1024, 576}},  // twice as many pixels as window units
+        {1280, 720, 1000, 1000, 1000, 1000, {0, 218, 1000, 563}},  // the odd spare row lies above
+        {1600, 900, 1600, 900, 1600, 900, {0, 0, 1600, 900}},
+        {1600, 900, 0, 0, 800, 600, {0, 0, 800, 600}},  // no drawable yet: the whole window
+    };
+    for (const Case& c : cases) {
+        Viewport v = letterboxInWindow(c.surfaceW, c.surfaceH, c.drawableW, c.drawableH, c.windowW, c.windowH);
+        SCOPED_TRACE(testing::Message() << c.surfaceW << "x" << c.surfaceH << " in " << c.drawableW << "x"
+                                        << c.drawableH << " shown as " << c.windowW << "x" << c.windowH);
+        EXPECT_EQ(v.x, c.expected.x);
+        EXPECT_EQ(v.y, c.expected.y);
+        EXPECT_EQ(v.width, c.expected.width);
+        EXPECT_EQ(v.height, c.expected.height);
+    }
+}
+
 TEST(RenderMathTest, WithAlphaReplacesOnlyTheAlphaByteAndClampsFirst) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {

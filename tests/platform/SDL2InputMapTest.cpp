@@ -67,17 +67,23 @@ TEST(SDL2InputMapTest, Buttons) {
 }
 
 TEST(SDL2InputMapTest, AbsolutePointerIsScaledToTheSurfaceAndLimitedToIt) {
-    const SDL2InputMap::Surface scaled{1600, 900, 1280, 720};
-    const SDL2InputMap::Surface same{1280, 720, 1280, 720};
-    const SDL2InputMap::Surface noWindow{1280, 720, 0, 0};
+    const SDL2InputMap::Surface scaled{1600, 900, 0, 0, 1280, 720};
+    const SDL2InputMap::Surface same{1280, 720, 0, 0, 1280, 720};
+    const SDL2InputMap::Surface noWindow{1280, 720, 0, 0, 0, 0};
+    // A 16:9 surface in a 4:3 window: bars of 96 above and below the picture.
+    const SDL2InputMap::Surface barsAbove{1600, 900, 0, 96, 1024, 576};
+    // ... and in a wide window: bars of 200 left and right.
+    const SDL2InputMap::Surface barsBeside{1600, 900, 200, 0, 1600, 900};
     const struct {
         SDL2InputMap::Surface surface;
         int x, y;
         float ex, ey;
     } cases[] = {
-        {scaled, 640, 360, 800, 450},  {scaled, 1300, 730, 1600, 900}, {scaled, -5, -1, 0, 0},
-        {scaled, 1280, 720, 1600, 900}, {scaled, 1, 1, 1.25f, 1.25f},   {same, 17, 23, 17, 23},
-        {noWindow, 17, 23, 17, 23},     {noWindow, 5000, 5000, 1280, 720},
+        {scaled, 640, 360, 800, 450},      {scaled, 1300, 730, 1600, 900},    {scaled, -5, -1, 0, 0},
+        {scaled, 1280, 720, 1600, 900},    {scaled, 1, 1, 1.25f, 1.25f},      {same, 17, 23, 17, 23},
+        {noWindow, 17, 23, 17, 23},        {noWindow, 5000, 5000, 1280, 720}, {barsAbove, 512, 384, 800, 450},
+        {barsAbove, 0, 96, 0, 0},          {barsAbove, 1024, 672, 1600, 900}, {barsAbove, 512, 20, 800, 0},
+        {barsAbove, 512, 760, 800, 900},   {barsBeside, 1000, 450, 800, 450}, {barsBeside, 100, 450, 0, 450},
     };
     for (const auto& c : cases) {
         RozAva::Vector2 p = SDL2InputMap::absolutePointer(c.x, c.y, c.surface);
@@ -87,7 +93,8 @@ TEST(SDL2InputMapTest, AbsolutePointerIsScaledToTheSurfaceAndLimitedToIt) {
 }
 
 TEST(SDL2InputMapTest, RelativePointerMovesFromTheCurrentPositionByTheFactor) {
-    const SDL2InputMap::Surface surface{1600, 900, 1280, 720};
+    // The picture, not the window, sets the scale: 1280 x 720 of a 4:3 window.
+    const SDL2InputMap::Surface surface{1600, 900, 0, 120, 1280, 720};
     const struct {
         RozAva::Vector2 current;
         int dx, dy;

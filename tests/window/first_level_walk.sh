@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Island 1's first level played from its island map to its end in the real
-# program under Xvfb at 1280 x 720, full screen, with the mouse (xdotool):
+# program under Xvfb, full screen, with the mouse (xdotool), on a 1280 x 720
+# screen unless KEZMIRE_SCREEN names another size (points and pixels are
+# named in the coordinates of a 1280 x 720 picture wherever the game shows it):
 #   - "profile" (the default): a save file holds Ann's profile with island 1
 #     open and nothing complete; a click on island 1 opens its map;
 #   - "firstrun": no save file at all; after the start movies a click on
@@ -19,7 +21,7 @@ build=$2
 mode=${3:-profile}
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/common.bash"
-own_display 1280x720 || exit 1
+own_display "${KEZMIRE_SCREEN:-1280x720}" || exit 1
 source "$here/lib/viewer.bash"
 source "$here/lib/screens.bash"
 source "$here/lib/play.bash"
@@ -50,76 +52,24 @@ wait_for "loading game complete" 1 600 || die "the game never finished loading"
 # The start movies play over the world map first.
 until_shows world_map 600 || die "the world map never showed"
 
-# Island 1 lies at (-520, -220) on the world map: at the bottom left of this
-# screen, its bright grass (the shut islands are dull) at (60, 640). Clicks
-# during the end of the start movies may be lost, so it is clicked until the
-# next screen shows.
+# Island 1 lies at (-255, 180) on the world map: left of the building, its
+# bright grass (the shut islands are dull) at (290, 420). Clicks during the
+# end of the start movies may be lost, so it is clicked until the next screen
+# shows.
 island1() {
   local r g b
-  read -r r g b <<<"$(rgb 60 640)"
+  read -r r g b <<<"$(rgb 290 420)"
   ((g > 140 && g > r + 40 && g > b + 40))
 }
-until_shows island1 30 || die "no island 1 at (60, 640): $(rgb 60 640)"
+until_shows island1 30 || die "no island 1 at (290, 420): $(rgb 290 420)"
 cp "$shot" "$work/world.png"
 if [ "$mode" = firstrun ]; then
-  click_until 60 640 name_dialog 8 30 || die "no name dialog after clicks on island 1"
-  # Away from the screen's edges, the pointer does not pan the island map.
-  xdotool mousemove 640 450
-  xdotool type --delay 80 'Ann'
-  # OK sits below the right of the name field, at (W / 2 + 200, H / 2 + 85) of
-  # the game's 1600 x 900 surface, which the full screen shows at 0.8: a green
-  # button at (800, 428).
-  ok_button() {
-    read -r r g b <<<"$(rgb 800 428)"
-    ((g > r + 25 && g > b + 25))
-  }
-  until_shows ok_button 30 || die "no green OK button at (800, 428): $r $g $b"
-  cp "$shot" "$work/name.png"
-  not_asked() { ! name_dialog; }
-  click_until 800 428 not_asked 4 10 || die "the name dialog stayed after clicks on OK"
+  name_first_player Ann || die "$reason"
 else
-  click_until 60 640 island_map 8 30 || die "island 1's map never showed"
+  click_until 290 420 island_map 8 30 || die "island 1's map never showed"
 fi
 until_shows island_map 600 || die "island 1's map never showed"
-# Away from the screen's edges, the pointer does not pan the island map.
-xdotool mousemove 640 450
-
-# The first level's button: the only yellow face on the map, once two shots
-# in a row find it in one place (the map may still be moving). The pointer
-# goes to it and clicks at once: resting on it, in the panning margin, would
-# move the map away under it.
-button_was=""
-one_button_still() {
-  local x0 y0 x1 y1
-  mapfile -t buttons < <(level_buttons "$shot")
-  ((${#buttons[@]} == 1)) || { button_was=""; return 1; }
-  if [ -n "$button_was" ]; then
-    read -r x0 y0 <<<"$button_was"
-    read -r x1 y1 <<<"${buttons[0]}"
-    ((x1 - x0 <= 2 && x0 - x1 <= 2 && y1 - y0 <= 2 && y0 - y1 <= 2)) && return 0
-  fi
-  button_was=${buttons[0]}
-  return 1
-}
-# The click is taken once the level's transition covers the map.
-left_map() { (($(count "playing level 'Foothold'") > 0)) || ! island_map; }
-taken=0
-for _ in $(seq 1 6); do
-  until_shows one_button_still 120 || {
-    cp "$shot" "$work/island_before.png"
-    die "want one level button standing still on the island map, found ${#buttons[@]}: ${buttons[*]}"
-  }
-  cp "$shot" "$work/island_before.png"
-  read -r bx by <<<"${buttons[0]}"
-  xdotool mousemove "$bx" "$by" click 1
-  until_shows left_map 60 && { taken=1; break; }
-  xdotool mousemove 640 450
-done
-((taken)) || die "the island map stayed after clicks on its level button at $bx $by"
-wait_for "playing level 'Foothold'" 1 600 || die "no level played after the click on its button at $bx $by"
-# The button lies in the panning margin: the pointer leaves it before the
-# opening flight ends, so the camera stays where the flight leaves it.
-xdotool mousemove 640 360
+play_first_level || die "$reason"
 
 wait_opening_over || die "the letterbox never lifted"
 reason=""

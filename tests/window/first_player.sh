@@ -29,14 +29,15 @@ above() { awk -v v="$1" -v lo="$2" 'BEGIN { exit !(v > lo) }'; }
 below() { awk -v v="$1" -v hi="$2" 'BEGIN { exit !(v < hi) }'; }
 
 # The player selection: slot 0 holds a short name ("Ann") beside its delete
-# button; slot 1 is empty and shows the new-player text across its button.
+# button; slot 1 is empty and shows the new-player text ("New") right of its
+# middle.
 selection_with_ann() {
   local r g b
   read -r r g b <<<"$(rgb 1030 246)"
   [ "$r" -gt 120 ] && [ "$g" -lt 90 ] || { reason="no delete button beside slot 0 ($r $g $b)"; return 1; }
   above "$(lit 780 195 70 30)" 0.03 || { reason="no name in slot 0"; return 1; }
   below "$(lit 880 195 110 30)" 0.005 || { reason="slot 0 does not hold a short name"; return 1; }
-  above "$(lit 880 350 110 30)" 0.03 || { reason="slot 1 shows no new-player text"; return 1; }
+  above "$(lit 830 350 50 30)" 0.03 || { reason="slot 1 shows no new-player text"; return 1; }
   read -r r g b <<<"$(rgb 1030 400)"
   [ "$r" -lt 120 ] || { reason="a delete button beside the empty slot 1 ($r $g $b)"; return 1; }
 }
@@ -47,10 +48,10 @@ AWAIT_TRIES=6000 await "$work/game.log" 'loading game complete'
 # The start movies play over the world map first.
 until_shows world_map 90 || die "the world map never showed"
 
-# Island 1 lies at (-520, -220) on the world map: at the bottom left, around
-# (16, 624) on this screen. Clicks during the end of the start movies may not
-# reach it, so it is clicked until the dialog shows.
-click_until 60 640 name_dialog 6 10 || die "no name dialog after clicks on island 1"
+# Island 1 lies at (-255, 180) on the world map: left of the building, its
+# grass at (290, 420) on this screen. Clicks during the end of the start
+# movies may not reach it, so it is clicked until the dialog shows.
+click_until 290 420 name_dialog 6 10 || die "no name dialog after clicks on island 1"
 cp "$shot" "$work/name_dialog.png"
 
 # Away from the screen's edges, the pointer does not pan the island map.
@@ -90,7 +91,8 @@ cp "$shot" "$work/popup.png"
 # The way back to the world map sits at the bottom left, in screen pixels.
 xdotool mousemove 72 648 click 1
 until_shows world_map 60 || die "the world map did not come back"
-xdotool mousemove 928 447 click 1
+# "Change player" stands at the bottom right, the first of the map's three.
+xdotool mousemove 1000 574 click 1
 reason="no screenshot"
 until_shows selection_with_ann 20 || die "$reason"
 

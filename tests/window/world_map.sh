@@ -65,9 +65,9 @@ near='function near(r, g, b, R, G, B, t) { return r - R < t && R - r < t && g - 
 # look is told by its sand and grass: full colour when open, the faded
 # colours when closed (the edges of the one look hold a few pixels of the
 # other's colours). The camera shows the map at 1.2 screen pixels to a world
-# unit around its middle; the boxes lie inside each island's art on screen
+# unit around (0, 200); the boxes lie inside each island's art on screen
 # and clear of the buttons and labels near it.
-island_box=([1]="0 570 120 130" [2]="370 650 180 70" [3]="1010 570 90 90" [4]="170 40 150 90" [5]="1070 10 150 80")
+island_box=([1]="250 400 160 50" [2]="545 600 60 40" [3]="860 420 170 40" [4]="260 150 150 40" [5]="860 190 170 25")
 # look ID OPEN CLOSED X Y W H: "open", "closed" or what was seen, OPEN and
 # CLOSED being awk conditions on a pixel's r g b.
 look() {
@@ -85,7 +85,7 @@ island_look() {
 }
 # The building's six lit windows, yellow when open and dimmed when closed.
 building_look() {
-  look building 'near($1, $2, $3, 255, 226, 138, 22)' 'near($1, $2, $3, 131, 131, 106, 18)' 680 265 65 155
+  look building 'near($1, $2, $3, 255, 226, 138, 22)' 'near($1, $2, $3, 131, 131, 106, 18)' 610 225 60 145
 }
 # The profile button shows the player's name in white: the number of white
 # pixels in the bottom left of the screen and their box on the screen, as
@@ -115,10 +115,10 @@ for ((i = 0; i < ${#glyphs}; i++)); do
   convert "$font.png" -crop "${w}x${h}+$x+$y" +repage -background black -alpha remove \
     -fx "r>0.7 && g>0.7 && b>0.7 ? 1 : 0" -trim +repage -resize '16x24!' "$work/glyph$i.png"
 done
-# The counter stands right of the building's top, at (772, 216) on the screen.
+# The counter stands right of the building's top, at (700, 168) on the screen.
 read_counter() {
   local mask=$work/counter.png text="" geometry best score i s
-  rgb_of 700 180 160 75 | awk 'BEGIN { print "P2 160 75 1" } { print ($1 > 191 && $2 > 166 && $3 < 179 && $1 - $3 > 64) }' |
+  rgb_of 650 130 160 75 | awk 'BEGIN { print "P2 160 75 1" } { print ($1 > 191 && $2 > 166 && $3 < 179 && $1 - $3 > 64) }' |
     convert pgm:- "$mask"
   while read -r geometry; do
     convert "$mask" -crop "$geometry" +repage -resize '16x24!' "$work/seen.png"
@@ -138,11 +138,12 @@ read_counter() {
 # until_shows CHECK SECONDS: screenshots until CHECK holds. The game puts the
 # pointer in the middle of the screen, on the building, when it opens its
 # window: before each shot it goes back to open sea, far enough from every
-# button that none grows toward it or shows its hover look.
+# button that none grows toward it or shows its hover look (the sea left of
+# island 1, which the 16:9 picture shows beside the map proper).
 until_shows() {
   local start=$SECONDS
   while [ $((SECONDS - start)) -lt "$2" ]; do
-    xdotool mousemove 330 400
+    xdotool mousemove 64 480
     sleep 0.5
     import -window root "$shot" && "$1" && return 0
   done

@@ -83,7 +83,7 @@ TEST_F(LevelHudTest, TheRetryAndMenuButtonsSitInTheBottomCornersOfTheSafeZone) {
     Dez::ButtonGroup* group = level->getUiButtonGroup();
     EXPECT_EQ(group->getId(), "restartlevelgroup");
     EXPECT_EQ(group->getButtons().size(), 2u);
-    EXPECT_EQ(level->retryButton->getTextColor(), 0x40FFFFFFu);
+    EXPECT_EQ(level->retryButton->getTextColor(), 0xB0FFFFFFu);
 
     level->toggleUI();
     EXPECT_FALSE(level->retryButton->isVisible());
@@ -95,13 +95,13 @@ TEST_F(LevelHudTest, TheRetryTextLightsOnlyAfterAPositiveDelay) {
         level->setRetryParams(delay);
         env.advanceTime(100.0f);
         updates(2);
-        EXPECT_EQ(level->retryButton->getTextColor(), 0x40FFFFFFu) << delay;
+        EXPECT_EQ(level->retryButton->getTextColor(), 0xB0FFFFFFu) << delay;
     }
     level->setStartTime();
     level->setRetryParams(5.0f);
     env.advanceTime(4.0f);
     updates(1);
-    EXPECT_EQ(level->retryButton->getTextColor(), 0x40FFFFFFu);
+    EXPECT_EQ(level->retryButton->getTextColor(), 0xB0FFFFFFu);
     env.advanceTime(2.0f);
     updates(1);
     EXPECT_EQ(level->retryButton->getTextColor(), 0xFFFFFFFFu);

@@ -38,7 +38,9 @@ wait_for_within() {
   done
   (($(count "$1") >= $2))
 }
-shot() { import -window root "$1"; }
+source "$(dirname "${BASH_SOURCE[0]}")/picture.bash"
+# shot PNG: the game's picture, in the coordinates of a 1280 x 720 one.
+shot() { picture_shot "$1"; }
 # brightness PNG X Y: red + green + blue of one pixel, 0-765.
 brightness() { convert "$1" -format "%[fx:int(255*(p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b)+0.5)]" info:; }
 
@@ -88,7 +90,7 @@ click_continue() {
     echo "continue button at $x $y"
     # The level looks for a ball to pick up where the pointer rests, so the
     # pointer rests on the button for some updates before the click.
-    xdotool mousemove "$x" "$y"
+    move_to "$x" "$y"
     wait_updates 5 || return 1
     xdotool click 1
     wait_for_within "---> continue button clicked" 1 50 && return 0
@@ -179,7 +181,7 @@ wait_opening_over() {
 # stays light beside them.
 check_cursor() {
   local png=$work/cursor.png centre beside deadline=$((SECONDS + 60))
-  xdotool mousemove 900 250
+  move_to 900 250
   while ((SECONDS < deadline)); do
     sleep 0.5
     shot "$png"
@@ -208,7 +210,7 @@ play_foothold() {
         ((${#spots[@]} > 0)) || { sleep 0.5; continue; }
         read -r bx by <<<"${spots[$(((try - 1) % ${#spots[@]}))]}"
         # Hovering makes the builder the candidate and stops it walking.
-        xdotool mousemove "$bx" "$by"
+        move_to "$bx" "$by"
         wait_updates 10 || { reason="move $move: the game stopped updating"; return 1; }
         xdotool mousedown 1
         if wait_for_within "++++++++ capturing undo point" "$made" 25; then
@@ -222,7 +224,7 @@ play_foothold() {
       # Carry it to the let-go point in small steps; the ball follows the
       # pointer and finds its strands over some updates.
       for step in $(seq 1 10); do
-        xdotool mousemove $((bx + (tx - bx) * step / 10)) $((by + (ty - by) * step / 10))
+        move_to $((bx + (tx - bx) * step / 10)) $((by + (ty - by) * step / 10))
         sleep 0.03
       done
       wait_updates 60 || { reason="move $move: the game stopped updating"; return 1; }
@@ -254,14 +256,15 @@ colour_count() {
 # play, so early clicks are lost.
 click_flush() {
   local deadline=$((SECONDS + $3)) n
-  xdotool mousemove 960 540
+  move_to 960 540
   while ((SECONDS < deadline)); do
     shot "$1"
     "$2" && return 0
     # Its lower part, beside the drop, below the statistics panel.
     n=$(($(colour_count "$1" "#3f6fa8" 340 60 790 560) + $(colour_count "$1" "#5b8fd0" 340 60 790 560)))
     if ((n > 3000)); then
-      xdotool mousemove 960 540 click 1
+      move_to 960 540
+      xdotool click 1
       echo "flush clicked at ${SECONDS} s"
     fi
     sleep 1
@@ -275,4 +278,74 @@ level_buttons() {
     -colorspace gray -threshold 10% -define connected-components:verbose=true -define connected-components:area-threshold=150 \
     -connected-components 8 null: 2>/dev/null |
     awk 'NR > 1 && $NF == "gray(255)" && $4 >= 300 && $4 <= 5000 { split($3, c, ","); print int(c[1]), int(c[2]) }'
+}
+
+# --- island 1 from a first run ------------------------------------------------
+
+# name_first_player NAME: on the world map of a first run, clicks island 1
+# (its grass at (290, 420)) until the name dialog asks, types NAME and clicks
+# OK until the dialog goes. OK sits below the right of the name field, at
+# (W / 2 + 200, H / 2 + 85) of the game's 1600 x 900 surface, which the
+# picture shows at 0.8: a green button at (800, 428). Fails with $reason.
+name_first_player() {
+  local r g b
+  click_until 290 420 name_dialog 8 30 || { reason="no name dialog after clicks on island 1"; return 1; }
+  # Away from the screen's edges, the pointer does not pan the island map.
+  move_to 640 450
+  xdotool type --delay 80 "$1"
+  # OK sits below the right of the name field, at (W / 2 + 200, H / 2 + 85) of
+  # the game's surface: a green button at (800, 428) of the picture.
+  ok_button() {
+    read -r r g b <<<"$(rgb 800 428)"
+    ((g > r + 25 && g > b + 25))
+  }
+  until_shows ok_button 30 || { reason="no green OK button at (800, 428): $r $g $b"; return 1; }
+  cp "$shot" "$work/name.png"
+  not_asked() { ! name_dialog; }
+  click_until 800 428 not_asked 4 10 || { reason="the name dialog stayed after clicks on OK"; return 1; }
+}
+
+# play_first_level: on island 1's map, waits for its one level button (the
+# only yellow face) and clicks it until "playing level 'Foothold'" is logged.
+# Fails with $reason.
+play_first_level() {
+  local bx by taken=0
+  # Away from the screen's edges, the pointer does not pan the island map.
+  move_to 640 450
+  # The button, once two shots in a row find it in one place (the map may
+  # still be moving). The pointer goes to it and clicks at once: resting on
+  # it, in the panning margin, would move the map away under it.
+  button_was=""
+  one_button_still() {
+    local x0 y0 x1 y1
+    mapfile -t buttons < <(level_buttons "$shot")
+    ((${#buttons[@]} == 1)) || { button_was=""; return 1; }
+    if [ -n "$button_was" ]; then
+      read -r x0 y0 <<<"$button_was"
+      read -r x1 y1 <<<"${buttons[0]}"
+      ((x1 - x0 <= 2 && x0 - x1 <= 2 && y1 - y0 <= 2 && y0 - y1 <= 2)) && return 0
+    fi
+    button_was=${buttons[0]}
+    return 1
+  }
+  # The click is taken once the level's transition covers the map.
+  left_map() { (($(count "playing level 'Foothold'") > 0)) || ! island_map; }
+  for _ in $(seq 1 6); do
+    until_shows one_button_still 120 || {
+      cp "$shot" "$work/island_before.png"
+      reason="want one level button standing still on the island map, found ${#buttons[@]}: ${buttons[*]}"
+      return 1
+    }
+    cp "$shot" "$work/island_before.png"
+    read -r bx by <<<"${buttons[0]}"
+    move_to "$bx" "$by"
+    xdotool click 1
+    until_shows left_map 60 && { taken=1; break; }
+    move_to 640 450
+  done
+  ((taken)) || { reason="the island map stayed after clicks on its level button at $bx $by"; return 1; }
+  wait_for "playing level 'Foothold'" 1 600 || { reason="no level played after the click on its button at $bx $by"; return 1; }
+  # The button lies in the panning margin: the pointer leaves it before the
+  # opening flight ends, so the camera stays where the flight leaves it.
+  move_to 640 360
 }

@@ -1,17 +1,18 @@
 # Sourced after viewer.bash by the window tests that walk the real game's
 # screens: each screen is told by a few pixels of the game's own art in the
-# last screenshot ($shot), at 1280 x 720.
+# last screenshot ($shot), in the coordinates of a 1280 x 720 picture.
+source "$(dirname "${BASH_SOURCE[0]}")/picture.bash"
 shot=$work/shot.png
-snap() { import -window root "$shot"; }
+snap() { picture_shot "$shot"; }
 # rgb X Y: the pixel of the last screenshot, as "r g b".
 rgb() { pixel "$shot" "$1" "$2"; }
 
 # The screens, each told by a few pixels of the game's own art.
-world_map() {  # the sea, and the green "Change player" button at the bottom right
+world_map() {  # the sea left of the building, and the green "Change player" button at the bottom right
   local r g b
-  read -r r g b <<<"$(rgb 400 300)"
+  read -r r g b <<<"$(rgb 520 288)"
   [ "$b" -gt 150 ] && [ "$r" -lt 90 ] || return 1
-  read -r r g b <<<"$(rgb 900 440)"
+  read -r r g b <<<"$(rgb 910 574)"
   [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] && [ "$r" -lt 110 ]
 }
 name_dialog() {  # the light name field in the middle of the darkened screen
@@ -41,7 +42,8 @@ until_shows() {
 click_until() {
   local x=$1 y=$2 check=$3
   for _ in $(seq 1 "$4"); do
-    xdotool mousemove "$x" "$y" click 1
+    move_to "$x" "$y"
+    xdotool click 1
     until_shows "$check" "$5" && return 0
   done
   return 1

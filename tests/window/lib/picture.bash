@@ -1,0 +1,50 @@
+# Sourced by the window tests that walk the real game's screens: the game's
+# picture on the screen, so that they name points and read pixels in the
+# coordinates of a 1280 x 720 picture whatever the screen's size and the
+# window's place. The game draws a 1600 x 900 surface (the first run's) and
+# shows it in its window letterboxed to that shape; at 1280 x 720, full
+# screen, the picture is the screen and nothing is converted.
+[ -n "${picture_lib:-}" ] && return 0
+picture_lib=1
+
+# picture_rect: "X Y W H" of the picture on the screen, from the game window's
+# place and size and the renderer's letterbox arithmetic; fails while the game
+# has no window.
+picture_rect() {
+  xwininfo -root -tree 2>/dev/null | awk '
+    /"Kezmire"/ && !done {
+      for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+$/) { geo = $i; break }
+      if (geo == "") next
+      split(geo, s, /[x+]/); ww = s[1]; wh = s[2]; wx = s[3]; wy = s[4]
+      a = 1600 / 900; vw = ww; vh = int(vw / a + 0.5)
+      if (vh > wh) { vh = wh; vw = int(vh * a + 0.5) }
+      x = int(ww * 0.5) - int(vw / 2); bottom = int(wh * 0.5) - int(vh / 2)
+      print wx + x, wy + wh - (bottom + vh), vw, vh
+      done = 1
+    }
+    END { exit !done }'
+}
+
+# to_screen X Y: the screen pixel that shows picture point (X, Y).
+to_screen() {
+  local r
+  r=$(picture_rect) || { echo "$1 $2"; return 1; }
+  awk -v x="$1" -v y="$2" -v r="$r" 'BEGIN { split(r, p, " "); printf "%d %d\n", p[1] + x * p[3] / 1280, p[2] + y * p[4] / 720 }'
+}
+
+# move_to X Y: the pointer to picture point (X, Y).
+move_to() {
+  local at
+  at=$(to_screen "$1" "$2")
+  xdotool mousemove $at
+}
+
+# picture_shot PNG: a screenshot of the picture alone, brought to 1280 x 720.
+picture_shot() {
+  local r x y w h
+  import -window root "$1" || return 1
+  r=$(picture_rect) || return 0
+  read -r x y w h <<<"$r"
+  [ "$r" = "0 0 1280 720" ] && return 0
+  mogrify -crop "${w}x${h}+${x}+${y}" +repage -resize '1280x720!' "$1"
+}

@@ -1,0 +1,185 @@
+# One window shape of the real game, from a first run with no profile: a
+# full screen of KEZMIRE_SCREEN (WxH), or with KEZMIRE_WINDOWED set a window
+# of 1600 x 900 on that screen. The game draws its 1600 x 900 surface into
+# the window, letterboxed to that shape. Run by the shapes_*.sh scripts:
+#   bash lib/shapes.bash <kezmire> <build folder>
+# Checked, each step waiting for what it expects on the screen or in the log:
+#   - the window covers the screen (full screen) or is 1600 x 900 (windowed);
+#   - at five points of the surface (near its four corners and its middle)
+#     the cursor is drawn within 3 pixels of the pointer;
+#   - the world map shows each of the five islands whole, found by its
+#     colours where the map puts it;
+#   - island 1 asks a name, "Ann" and OK open its map, its first level plays;
+#   - in the level the counter ends left of the Menu button;
+#   - a click on Menu opens the game menu and one on Resume closes it;
+#   - a click on Retry asks to retry, and OK there restarts the level.
+# SHOTS=<folder> keeps screenshots of the world map, the island map, the
+# level and its menu there.
+set -u
+exe=$1
+build=$2
+screen=${KEZMIRE_SCREEN:-1280x720}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/common.bash"
+own_display "$screen" || exit 1
+source "$here/viewer.bash"
+source "$here/screens.bash"
+source "$here/play.bash"
+[ -n "${TRACE:-}" ] && set -x
+shape="$screen${KEZMIRE_WINDOWED:+ windowed}"
+die() {
+  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
+  echo "--- last log lines"
+  grep -v 'fps=\|^DEBUG: [0-9]*/[0-9]*$' "$log" 2>/dev/null | tail -30
+  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$log" "$KEEP"/
+  fail "$shape: $*"
+}
+keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/${shape// /-}-$1.png"; return 0; }
+
+if [ -n "${KEZMIRE_WINDOWED:-}" ]; then
+  mkdir -p "$HOME/.Kezmire"
+  printf '10,fullscreen5,false,0.' >"$HOME/.Kezmire/pers3.dat"
+fi
+KEZMIRE_DEBUG_LOG=1 "$exe" >"$log" 2>&1 &
+game=$!
+wait_for "loading game complete" 1 180 || die "the game never finished loading"
+until_shows world_map 180 || die "the world map never showed"
+
+# The window: the whole screen, or the size asked for, centred.
+read -r sw sh <<<"${screen/x/ }"
+geometry=$(xwininfo -root -tree | grep -o '"Kezmire".*' | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -1)
+if [ -n "${KEZMIRE_WINDOWED:-}" ]; then
+  want="1600x900+$(((sw - 1600) / 2))+$(((sh - 900) / 2))"
+else
+  want="${sw}x${sh}+0+0"
+fi
+[ "$geometry" = "$want" ] || die "the game's window is $geometry, not $want"
+read -r px py pw ph <<<"$(picture_rect)"
+echo "window $geometry, picture ${pw}x$ph at ($px, $py)"
+
+# surface_pixel X Y: the screen pixel that shows point (X, Y) of the surface.
+surface_pixel() {
+  awk -v x="$1" -v y="$2" -v r="$px $py $pw $ph" \
+    'BEGIN { split(r, p, " "); printf "%d %d\n", p[1] + x * p[3] / 1600 + 0.5, p[2] + y * p[4] / 900 + 0.5 }'
+}
+# cursor_near X Y: the middle of the cursor's black core within 30 pixels of
+# screen pixel (X, Y) in a fresh screenshot, as "x y"; fails without one.
+cursor_near() {
+  local png=$work/cursor.png ox=$(($1 - 30)) oy=$(($2 - 30))
+  import -window root "$png"
+  convert "$png" -crop "61x61+$ox+$oy" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+    awk -v ox="$ox" -v oy="$oy" '$3 < 45 && $4 < 45 && $5 < 45 { n++; sx += $1; sy += $2 }
+      END { if (n < 12) exit 1; printf "%.1f %.1f\n", ox + sx / n, oy + sy / n }'
+}
+# The cursor's trail fades behind it: a point is read once two screenshots
+# in a row find the core in the same place.
+for point in "60 60" "1540 60" "60 840" "1540 840" "800 450"; do
+  read -r x y <<<"$(surface_pixel $point)"
+  xdotool mousemove "$x" "$y"
+  was="" seen=""
+  for _ in $(seq 1 30); do
+    sleep 0.3
+    now=$(cursor_near "$x" "$y") || { was=""; continue; }
+    if [ -n "$was" ] && awk -v a="$was" -v b="$now" \
+      'BEGIN { split(a, p, " "); split(b, q, " "); exit !((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 <= 1) }'; then
+      seen=$now
+      break
+    fi
+    was=$now
+  done
+  [ -n "$seen" ] || die "no cursor near ($x, $y), the pointer at surface point ($point)"
+  awk -v a="$seen" -v x="$x" -v y="$y" 'BEGIN { split(a, p, " "); exit !((p[1] - x) ^ 2 + (p[2] - y) ^ 2 <= 9) }' ||
+    die "the cursor is drawn at ($seen), the pointer is at ($x, $y) (surface point $point)"
+  echo "surface point ($point): pointer at ($x, $y), cursor drawn at ($seen)"
+done
+
+# Each island: the pieces of its sand and grass (open) or their faded
+# colours (shut) around the middle the map gives it, in the 1280 x 720
+# picture (the camera shows 1.2 pixels to a world unit around (0, 200)),
+# together at least 200 x 120 pixels and clear of the picture's edges.
+xdotool mousemove $(surface_pixel 60 840)
+snap
+cp "$shot" "$work/world.png"
+keep world
+pieces=$(convert "$shot" -fuzz 7% -fill "#ff00ff" -opaque "rgb(232,212,154)" -opaque "rgb(95,165,72)" \
+  -opaque "rgb(87,108,117)" -opaque "rgb(51,96,95)" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" \
+  -colorspace gray -define connected-components:verbose=true -define connected-components:area-threshold=1500 \
+  -connected-components 8 null: | awk 'NR > 1 && $NF == "gray(255)" { print $2, $3 }')
+for island in "1 334 384" "2 640 588" "3 946 384" "4 334 132" "5 946 132"; do
+  read -r n cx cy <<<"$island"
+  box=$(awk -v cx="$cx" -v cy="$cy" '{
+      split($2, c, ","); if ((c[1] - cx) ^ 2 + (c[2] - cy) ^ 2 > 90 ^ 2) next
+      split($1, g, /[x+]/); l = g[3]; t = g[4]; r = l + g[1] - 1; b = t + g[2] - 1
+      if (!n++ || l < L) L = l; if (n == 1 || t < T) T = t; if (n == 1 || r > R) R = r; if (n == 1 || b > B) B = b
+    } END { if (n) print L, T, R, B }' <<<"$pieces")
+  [ -n "$box" ] || die "island $n: none of its colours around ($cx, $cy)"
+  read -r l t r b <<<"$box"
+  ((r - l >= 200 && b - t >= 120)) || die "island $n: only ${box} of it shows"
+  ((l > 2 && t > 2 && r < 1277 && b < 717)) || die "island $n: it reaches the picture's edge (${box})"
+  echo "island $n: from ($l, $t) to ($r, $b)"
+done
+
+reason=""
+name_first_player Ann || die "$reason"
+until_shows island_map 180 || die "island 1's map never showed"
+keep island
+play_first_level || die "$reason"
+wait_opening_over || die "the letterbox never lifted"
+
+# The counter ("0 of 4 collected", light words) ends left of the Menu button
+# (its brown face) at the bottom right, with room between them; both lie
+# below the level's ground, which is brown higher up.
+snap
+cp "$shot" "$work/level.png"
+keep level
+read -r mw mh mx my <<<"$(convert "$shot" -crop 380x70+900+650 +repage -fuzz 6% -fill "#ff00ff" -opaque "rgb(90,61,30)" \
+  -fill black +opaque "#ff00ff" -trim -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
+[ -n "${mx:-}" ] && ((mw > 40 && mw < 200 && mh > 20 && mh < 70)) || die "no Menu button at the bottom right: ${mw:-}x${mh:-}"
+menu_left=$((900 + mx - 4))
+read -r n right <<<"$(convert "$shot" -crop 680x60+600+655 +repage -depth 8 txt:- |
+  sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+  awk -v left="$((menu_left - 600))" '$1 < left && $3 >= 225 && $4 >= 225 && $5 >= 225 { n++; if ($1 > r) r = $1 }
+    END { print n + 0, r + 600 }')"
+((n >= 150)) || die "no counter left of the Menu button ($n light pixels)"
+((right < menu_left - 3)) || die "the counter runs to x $right, the Menu button starts at x $menu_left"
+echo "counter ends at x $right, the Menu button starts at x $menu_left"
+
+# Menu: the bands close in and the menu's green column stands in the middle;
+# Resume takes it away again.
+menu_shows() {
+  local r g b
+  read -r r g b <<<"$(rgb 640 20)"
+  ((r + g + b < 30)) || return 1
+  read -r r g b <<<"$(rgb 550 245)"
+  ((g > r + 25 && g > b + 25))
+}
+menu_gone() { (($(brightness "$shot" 640 3) > 300)); }
+click_until 1217 688 menu_shows 5 10 || die "no game menu after clicks on Menu"
+keep menu
+click_until 640 245 menu_gone 5 15 || die "the game menu stayed after clicks on Resume"
+move_to 640 360
+
+# Retry asks first; OK on that question restarts the level.
+asked() {
+  local r g b
+  read -r r g b <<<"$(rgb 640 60)"
+  ((r + g + b < 40)) && find_colour "$shot" "#3f7f3a" >/dev/null
+}
+click_until 63 688 asked 5 10 || die "no question after clicks on Retry"
+keep retry
+read -r ox oy <<<"$(find_colour "$shot" "#3f7f3a")"
+for _ in 1 2 3; do
+  move_to "$ox" "$oy"
+  wait_updates 5 || die "the game stopped updating"
+  xdotool click 1
+  wait_for "restarting level 'Foothold'" 1 20 && break
+done
+wait_for "restarting level 'Foothold'" 1 1 || die "no restart after clicks on OK at ($ox, $oy)"
+
+kill -TERM "$game"
+wait "$game"
+rc=$?
+game=""
+((rc == 0)) || die "exit status $rc after SIGTERM"
+echo PASS
