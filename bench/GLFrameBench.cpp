@@ -24,6 +24,10 @@
 // rasterising threads included: on a busy machine the steadier measure of
 // what a frame costs), "GL calls" and "strips" (draw calls reaching OpenGL
 // per frame and the images, rectangles and tri-strips they carry).
+// "raster ms" and "copy ms" split the present on a few further frames: a
+// glFinish after the game's draw waits until the off-screen buffer holds the
+// picture (llvmpipe rasterises only when the buffer is let go), then the copy
+// into the window and the swap. Those frames are not in the timing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
@@ -171,6 +175,32 @@ void drawFrame(Dez::SDL2Graphics* g, double& drawMs, double& presentMs) {
     presentMs += std::chrono::duration<double, std::milli>(presented - drawn).count();
 }
 
+// Frames after the timed ones, with the wait for the rasterising of the
+// off-screen buffer made on its own.
+void splitPresent(benchmark::State& state, Dez::SDL2Graphics* g) {
+    using Clock = std::chrono::steady_clock;
+    using Finish = void (*)();
+    auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+    if (!finish) return;
+    const int frames = 5;
+    double rasterMs = 0.0;
+    double copyMs = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        g->beginScene();
+        Rez::instance()->draw(g);
+        g->flush();  // the batch still held belongs to the picture
+        const auto drawn = Clock::now();
+        finish();
+        const auto rasterised = Clock::now();
+        g->endScene();
+        const auto presented = Clock::now();
+        rasterMs += std::chrono::duration<double, std::milli>(rasterised - drawn).count();
+        copyMs += std::chrono::duration<double, std::milli>(presented - rasterised).count();
+    }
+    state.counters["raster ms"] = rasterMs / frames;
+    state.counters["copy ms"] = copyMs / frames;
+}
+
 // The frame once more, photographed before the swap.
 void writeShot(Dez::SDL2Graphics* g, const std::string& name) {
     g->beginScene();
@@ -216,6 +246,7 @@ void runFrames(benchmark::State& state, const std::string& name, const LevelSand
     state.counters["GL calls"] = double(gCount.calls) / frames;
     state.counters["strips"] = double(gCount.strips) / frames;
     if (LevelModel* level = gStage->sandbox->getLevel()) state.counters["balls"] = level->getMubBallCount();
+    splitPresent(state, g);
     Rez::instance()->setLevelRenderingEnabled(true);
 }
 
