@@ -10,11 +10,10 @@ namespace Dez {
 // renamed, so an end at any moment leaves it whole.
 class QuitSignals {
 public:
-    // Milliseconds from the signal to the watchdog's end of the process. The
-    // end must come within a second, and on a busy machine the kernel needs
-    // several hundred milliseconds more to take the process down (its memory,
-    // the graphics driver's threads).
-    static const int kGraceMs = 250;
+    // Milliseconds from the signal to the watchdog's end of the process: the
+    // end comes within a second, and until then a busy machine still gets to
+    // write the final save, which a shorter grace would often cut off.
+    static const int kGraceMs = 750;
     // The exit status of an end by the watchdog: 128 plus the signal, as the
     // signal itself would have ended the process.
     static const int kSignalStatusBase = 128;

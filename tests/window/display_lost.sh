@@ -24,8 +24,8 @@ KEZMIRE_DEBUG_LOG=1 "$exe" >"$work/log" 2>&1 &
 game=$!
 wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
 
-# The X server of this display, from its lock file.
-xserver=$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")
+# The X server of this test's own display.
+xserver=$(cat "$kezmire_display_dir/pid")
 [ -n "$xserver" ] && kill -0 "$xserver" || fail "no X server for $DISPLAY"
 killed=$(now_ms)
 kill -KILL "$xserver"

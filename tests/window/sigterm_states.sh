@@ -7,7 +7,7 @@
 # the time runs from the moment the signal is sent to the moment the process
 # is gone. The game sees the signal at once and saves within a step or a frame
 # (tens of milliseconds, a few hundred on a busy machine); if it is still busy
-# when its grace time (0.25 s) runs out, its watchdog ends it anyway. Either
+# when its grace time (0.75 s) runs out, its watchdog ends it anyway. Either
 # way the kernel then takes a few hundred milliseconds to reclaim the
 # process: the game is gone within a second on a machine with cores to spare,
 # and each time is printed. A machine loaded far past its cores can take
@@ -84,7 +84,7 @@ saved=$(cat "$HOME/.Kezmire/pers3.dat")
 start_game
 wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
 until_shows world_map 90 || fail "the world map never showed"
-click_until 60 640 name_dialog 6 10 || fail "no name dialog after clicks on island 1"
+click_until 290 420 name_dialog 6 10 || fail "no name dialog after clicks on island 1"
 terminate dialog
 [ "$(cat "$HOME/.Kezmire/pers3.dat")" = "$saved" ] || fail "dialog: the save file changed"
 
