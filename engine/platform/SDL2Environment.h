@@ -166,7 +166,7 @@ protected:
     void connectMouse(int index);
     void createKeyboard();
     // Creates the services in start-up order, each one that is not there yet,
-    // reading the configuration once the storage exists and choosing the
+    // reading the configuration after the storage is made and choosing the
     // display before the resource loader, the resource manager and the
     // renderer, which depend on that choice.
     void createServices();
