@@ -14,6 +14,7 @@
 
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/PixelBuffer.h"
+#include "engine/graphics/PngRgba.h"
 #include "engine/graphics/ImageLimits.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceLoader.h"
@@ -119,12 +120,7 @@ bool decode(png_structp png, png_infop info, PngReadState* state, const RowTarge
 #endif
     png_set_read_fn(png, state, readFromMemory);
     png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_packing(png);
-    png_set_expand(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    requestRgba8(png);
     png_read_update_info(png, info);
 
     *width = png_get_image_width(png, info);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/PngRgba.h"
+
 namespace {
 
 struct Rgba {
@@ -39,12 +41,7 @@ bool decode(png_structp png, png_infop info, FILE* in, Rgba& image) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, in);
     png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_packing(png);
-    png_set_expand(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    Dez::requestRgba8(png);
     png_read_update_info(png, info);
     image.width = png_get_image_width(png, info);
     image.height = png_get_image_height(png, info);
