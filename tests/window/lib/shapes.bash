@@ -42,8 +42,8 @@ if [ -n "${KEZMIRE_WINDOWED:-}" ]; then
 fi
 KEZMIRE_DEBUG_LOG=1 "$exe" >"$log" 2>&1 &
 game=$!
-wait_for "loading game complete" 1 180 || die "the game never finished loading"
-until_shows world_map 180 || die "the world map never showed"
+wait_for "loading game complete" 1 600 || die "the game never finished loading"
+until_shows world_map 600 || die "the world map never showed"
 
 # The window: the whole screen, or the size asked for, centred.
 read -r sw sh <<<"${screen/x/ }"
@@ -72,19 +72,24 @@ cursor_near() {
     awk -v ox="$ox" -v oy="$oy" '$3 < 45 && $4 < 45 && $5 < 45 { n++; sx += $1; sy += $2 }
       END { if (n < 12) exit 1; printf "%.1f %.1f\n", ox + sx / n, oy + sy / n }'
 }
-# The cursor's trail fades behind it: a point is read once two screenshots
-# in a row find the core in the same place.
+# The cursor's trail fades behind it: a point is read once three screenshots
+# in a row, each some game updates after the last (a busy machine draws
+# seldom), find the core in the same place.
+same_place() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " "); exit !((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 <= 1) }'
+}
 for point in "60 60" "1540 60" "60 840" "1540 840" "800 450"; do
   read -r x y <<<"$(surface_pixel $point)"
   xdotool mousemove "$x" "$y"
-  was="" seen=""
+  was="" steady=0 seen=""
   for _ in $(seq 1 30); do
-    sleep 0.3
-    now=$(cursor_near "$x" "$y") || { was=""; continue; }
-    if [ -n "$was" ] && awk -v a="$was" -v b="$now" \
-      'BEGIN { split(a, p, " "); split(b, q, " "); exit !((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 <= 1) }'; then
-      seen=$now
-      break
+    wait_updates 10 || die "the game stopped updating"
+    now=$(cursor_near "$x" "$y") || { was="" steady=0; continue; }
+    if [ -n "$was" ] && same_place "$was" "$now"; then
+      steady=$((steady + 1))
+      ((steady >= 2)) && { seen=$now; break; }
+    else
+      steady=0
     fi
     was=$now
   done
