@@ -172,7 +172,9 @@ TEST_F(GameStartTest, WithoutALevelTheLogoShowsOverTheWorldMap) {
     for (int n = 0; n < 400 && model->getMoviePlayerCount() > 0; ++n) {
         update();
         wipe |= playing(model, "mubTransition_out");
-        if (playing(model, "mubTransition_out")) EXPECT_FALSE(env.mouse(0).isVisible());
+        if (playing(model, "mubTransition_out")) {
+            EXPECT_FALSE(env.mouse(0).isVisible());
+        }
     }
     EXPECT_TRUE(wipe);
     EXPECT_EQ(model->getMoviePlayerCount(), 0);
