@@ -29,9 +29,9 @@ class DrawBatch {
 public:
     // The shader's attribute locations; the matrix fills four, one a column.
     enum Attribute : unsigned int { ATTRIB_TEX = 0, ATTRIB_COLOR = 1, ATTRIB_POSITION = 2, ATTRIB_MODELVIEW = 3 };
-    static const int kModelviewColumns = 4;
+    static constexpr int kModelviewColumns = 4;
     // A flush before the vertices of one batch outgrow this many.
-    static const int kMaxVertices = 16384;
+    static constexpr int kMaxVertices = 16384;
 
     // Turns on every attribute array the batch feeds (once, with the program).
     static void enableAttributes();

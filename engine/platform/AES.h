@@ -31,7 +31,7 @@ public:
     int rounds() const { return Nr; }
 
 private:
-    static const int kMaxRoundKeyWords = 120;
+    static constexpr int kMaxRoundKeyWords = 120;
 
     void expandKey(const unsigned char* key);
     void shiftOffsets(int offsets[4]) const;

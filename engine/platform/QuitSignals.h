@@ -13,10 +13,10 @@ public:
     // Milliseconds from the signal to the watchdog's end of the process: the
     // end comes within a second, and until then a busy machine still gets to
     // write the final save, which a shorter grace would often cut off.
-    static const int kGraceMs = 750;
+    static constexpr int kGraceMs = 750;
     // The exit status of an end by the watchdog: 128 plus the signal, as the
     // signal itself would have ended the process.
-    static const int kSignalStatusBase = 128;
+    static constexpr int kSignalStatusBase = 128;
 
     // Installs the handlers and starts the watchdog; before SDL starts, so
     // that SDL keeps its own handlers out. Once per process.
