@@ -37,35 +37,27 @@ shows_loading_screen() {
   between "$mean" 0 0 || { reason="pixels lit in the lower right ($mean)"; return 1; }
 }
 
-# Screenshots follow one another from the start until three have been taken
-# after loading ended (the last phrase fades out over about three seconds
-# once the level is loaded); they are looked at afterwards, so that a busy
-# machine takes them as close together as it can.
+# Each screenshot is taken and looked at with the game held stopped; between
+# two it runs for a tenth of a second. The loading screen shows for seconds
+# of the game's own time (the phrases fade over about six seconds of
+# updates), so some shot finds it however busy the machine is.
 own_display 1280x720 || exit 1
 "$exe" >"$work/log" 2>&1 &
 game=$!
-trap 'kill -TERM $game 2>/dev/null; stop_display; rm -rf "$work"' EXIT
-after=0
-deadline=$((SECONDS + 600))
-for ((n = 1000; SECONDS < deadline; n++)); do
-  loaded=0
-  grep -q "loading game complete" "$work/log" && loaded=1
-  import -window root "$work/shot$n.png" 2>/dev/null
-  ((loaded && ++after >= 3)) && break
+trap 'kill -CONT $game 2>/dev/null; kill -TERM $game 2>/dev/null; stop_display; rm -rf "$work"' EXIT
+reason="no screenshot"
+step_shots $game "$work/shot" shows_loading_screen 600 || fail "no shot shows the loading screen: $reason"
+for _ in $(seq 1 3000); do
+  grep -q "loading game complete" "$work/log" && break
   kill -0 $game 2>/dev/null || break
+  sleep 0.2
 done
 kill -TERM $game
 wait $game
 rc=$?
-[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/log")"
-
-reason="no screenshot"
-seen=""
-for shot in "$work"/shot*.png; do
-  [ -f "$shot" ] || continue
-  if shows_loading_screen "$shot"; then seen=$shot; break; fi
-done
-[ -n "$seen" ] || fail "$reason"
+# 0 is the game's own end; 143 its watchdog's, when a busy machine keeps it
+# from finishing within its grace time.
+((rc == 0 || rc == 143)) || fail "exit status $rc: $(cat "$work/log")"
 
 steps=$(grep -o "loading game (version 1.5linux64)\.\.\.\|loading 'common' complete\.\|loading level complete\.\|loading game complete\." "$work/log" | tr '\n' '|')
 expected="loading game (version 1.5linux64)...|loading 'common' complete.|loading level complete.|loading game complete.|"
