@@ -50,7 +50,7 @@ shot_until() {
 
 mkdir -p "$HOME/.Kezmire"
 cp "$fixture" "$HOME/.Kezmire/pers3.dat"
-"$exe" kezc >"$work/game.log" 2>&1 &
+nohup "$exe" kezc >"$work/game.log" 2>&1 &
 game=$!
 for _ in $(seq 1 6000); do grep -q "playing level 'kezc'" "$work/game.log" && break; sleep 0.1; done
 grep -q "playing level 'kezc'" "$work/game.log" || die "the level was never played"

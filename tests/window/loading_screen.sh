@@ -42,7 +42,7 @@ shows_loading_screen() {
 # of the game's own time (the phrases fade over about six seconds of
 # updates), so some shot finds it however busy the machine is.
 own_display 1280x720 || exit 1
-"$exe" >"$work/log" 2>&1 &
+nohup "$exe" >"$work/log" 2>&1 &
 game=$!
 trap 'kill -CONT $game 2>/dev/null; kill -TERM $game 2>/dev/null; stop_display; rm -rf "$work"' EXIT
 reason="no screenshot"

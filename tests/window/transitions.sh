@@ -50,7 +50,7 @@ await_log() {
 # Three seconds on the game's clock later, the card has lifted; then shots
 # follow until the camera's opening tour has come to rest.
 level_run() {
-  "$exe" Foothold >"$work/level.log" 2>&1 &
+  nohup "$exe" Foothold >"$work/level.log" 2>&1 &
   local game=$! after=
   await_log "$work/level.log" "loading game complete"
   # Until the shot after the one that followed the level state's start.
@@ -127,7 +127,7 @@ world_shown() {
   [ $((r + g + b)) -gt 30 ]
 }
 world_run() {
-  "$exe" >"$work/world.log" 2>&1 &
+  nohup "$exe" >"$work/world.log" 2>&1 &
   local game=$! deadline
   await_log "$work/world.log" "loading game complete"
   step_shots $game "$work/logo" world_shown 600

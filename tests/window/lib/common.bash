@@ -44,6 +44,9 @@ await_updates() {
 # of a second, and after a stop its loop catches up with at most 15 updates
 # before it draws a frame. Ends once UNTIL holds for the last shot (true),
 # after SECONDS (60 unless given) or when the program has ended (false).
+# Start the program under nohup: a process group that holds a stopped
+# process gets SIGHUP from the kernel when it is left without a parent
+# outside it, as the test runner's can be.
 step_shots() {
   local pid=$1 prefix=$2 until=$3 deadline=$((SECONDS + ${4:-60})) n held
   for ((n = 1000; SECONDS < deadline; n++)); do
