@@ -19,14 +19,40 @@ unset KEZMIRE_DEBUG_LOG
 [ "$(cat "$work/err")" = "Kezmire: cannot create the home folder $work/nowhere/deeper/.Kezmire/: No such file or directory" ] ||
   fail "home folder line: $(cat "$work/err")"
 
-# A save that cannot be written: the game's last save, at its end, finds a
-# folder where its temporary file goes.
+# game_shows CHECK SECONDS: until_shows while the game runs.
+game_shows() {
+  local start=$SECONDS
+  while ((SECONDS - start < $2)); do
+    kill -0 "$game" 2>/dev/null || return 1
+    snap && "$1" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+# quit_with_button X Y: clicks the button at picture point (X, Y) until the
+# game ends (a click can come while the map still fades in).
+quit_with_button() {
+  for _ in 1 2 3; do
+    move_to "$1" "$2"
+    xdotool click 1
+    for _ in $(seq 1 200); do
+      kill -0 "$game" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
+# A save that cannot be written: the game's last save, at the end the player
+# asks for with the map's Quit button, finds a folder where its temporary
+# file goes. (Not a signal: a machine busy enough can run out the signal's
+# grace time before that save.)
 write_save_with_profile
 mkdir "$HOME/.Kezmire/pers3.dat.tmp"
 "$exe" >"$work/log" 2>&1 &
 game=$!
-until_shows world_map 300 || fail "the world map never showed: $(cat "$work/log")"
-kill -TERM "$game"
+game_shows world_map 300 || fail "the world map never showed: $(cat "$work/log")"
+quit_with_button 1000 685 || fail "the Quit button did not end the game: $(cat "$work/log")"
 ended_after "$(now_ms)"
 grep -qxF "Kezmire: the game could not be saved to $HOME/.Kezmire/pers3.dat: Is a directory" "$work/log" ||
   fail "no line for the lost save: $(cat "$work/log")"
