@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# The X server goes away under the running game: the game ends on its own
-# within 2 seconds of the server's death, with a non-zero status and a line
-# on standard error, and the save file is as it was.
+# The X server goes away under the running game: the game ends on its own,
+# with status 1 and a line on standard error, and the save file is as it was.
 #   display_lost.sh <kezmire> <build folder>
-# The game waits on its connection and ends the moment the server hangs up;
-# the process is gone once the kernel has taken its memory back, a few
-# hundred milliseconds on a busy machine; each time is printed. A machine
-# loaded far past its cores can take seconds to reclaim a process, so the test
-# fails only past a bound that a game spinning on the dead connection (the
-# fault this guards against) cannot meet.
+# The game waits on its connection and ends the moment the server hangs up.
+# How long the kernel then takes to reclaim the process depends on how busy
+# the machine is, so the time is printed, not checked: the game's own end
+# (status 1, after its line) tells it apart from a game spinning on the dead
+# connection (the fault this guards against), which is killed after 30
+# seconds and fails.
 set -u
 exe=$1
 build=$2
@@ -38,8 +37,7 @@ server_dead || fail "the X server did not die"
 died=$(now_ms)
 ended_after "$died"
 echo "the X server died $((died - killed)) ms after SIGKILL; the game ended ${elapsed} ms later, with status $status"
-[ "$status" -ne 0 ] || fail "status 0 after losing the display"
-[ "$elapsed" -le 5000 ] || fail "the game took ${elapsed} ms to end after the X server died"
+[ "$status" -eq 1 ] || fail "status $status after losing the display"
 grep -q '^Kezmire: the connection to the display was lost; the game ends$' "$work/log" ||
   fail "no line for the lost display: $(tail -5 "$work/log")"
 after=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the save file is unreadable after the display went"

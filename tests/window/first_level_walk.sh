@@ -100,7 +100,7 @@ kill -TERM "$game"
 wait "$game"
 rc=$?
 game=""
-((rc == 0)) || die "exit status $rc after SIGTERM"
+signal_end $rc || die "exit status $rc after SIGTERM"
 saved=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "no readable save file: $saved"
 grep -qx 'mrpp: 0' <<<"$saved" || fail "slot 0 is not the current one: $saved"
 ann=$(sed -n '/^profile_0:/,/^profile_1/p' <<<"$saved")

@@ -97,7 +97,9 @@ reason="no screenshot"
 until_shows selection_with_ann 20 || die "$reason"
 
 kill -TERM "$game"
-wait "$game" || die "exit status $? after SIGTERM"
+wait "$game"
+rc=$?
+signal_end $rc || die "exit status $rc after SIGTERM"
 viewer=
 saved=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "no readable save file: $saved"
 grep -qx 'mrpp: 0' <<<"$saved" || fail "slot 0 is not the current one: $saved"

@@ -52,14 +52,13 @@ await() {
   seen "$1" "$2" || fail "no line matching '$2' in $1"
 }
 
-# stop PID: SIGTERM ends the program, by itself (0) or, on a machine too busy
-# for it to finish within its grace time, by its watchdog (143).
+# stop PID: SIGTERM ends the program.
 stop() {
   local rc
   kill -TERM "$1"
   wait "$1"
   rc=$?
-  ((rc == 0 || rc == 143)) || return $rc
+  signal_end $rc || return $rc
 }
 
 # --- the program itself: first run, windowed, on a 1700x950 display ----------

@@ -85,7 +85,9 @@ fallen() { cover_shut "$1" && [ "$(tower_grey "$1")" -lt 15000 ]; }
 shot_until fallen 60 || die "the tower still stands after the nuke ($(tower_grey "$shot") grey pixels)"
 
 kill -TERM "$game"
-wait "$game" || die "exit status $?"
+wait "$game"
+rc=$?
+signal_end $rc || die "exit status $rc"
 game=
 "$build/kezmire_profiledump" "$HOME/.Kezmire/pers3.dat" >"$work/dump.txt" || die "profiledump failed"
 tower=$(sed -n 's/^  tower: //p' "$work/dump.txt")

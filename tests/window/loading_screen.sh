@@ -45,8 +45,14 @@ own_display 1280x720 || exit 1
 nohup "$exe" >"$work/log" 2>&1 &
 game=$!
 trap 'kill -CONT $game 2>/dev/null; kill -TERM $game 2>/dev/null; stop_display; rm -rf "$work"' EXIT
-reason="no screenshot"
-step_shots $game "$work/shot" shows_loading_screen 600 || fail "no shot shows the loading screen: $reason"
+# Each shot's reason goes to a list, which a failure prints.
+judged() {
+  shows_loading_screen "$1" && return 0
+  echo "$reason" >>"$work/reasons"
+  return 1
+}
+step_shots $game "$work/shot" judged 600 ||
+  fail "no shot shows the loading screen; the shots' reasons, in order: $(uniq -c "$work/reasons" 2>/dev/null)"
 for _ in $(seq 1 3000); do
   grep -q "loading game complete" "$work/log" && break
   kill -0 $game 2>/dev/null || break
@@ -55,9 +61,7 @@ done
 kill -TERM $game
 wait $game
 rc=$?
-# 0 is the game's own end; 143 its watchdog's, when a busy machine keeps it
-# from finishing within its grace time.
-((rc == 0 || rc == 143)) || fail "exit status $rc: $(cat "$work/log")"
+signal_end $rc || fail "exit status $rc: $(cat "$work/log")"
 
 steps=$(grep -o "loading game (version 1.5linux64)\.\.\.\|loading 'common' complete\.\|loading level complete\.\|loading game complete\." "$work/log" | tr '\n' '|')
 expected="loading game (version 1.5linux64)...|loading 'common' complete.|loading level complete.|loading game complete.|"

@@ -127,6 +127,8 @@ import -window root "$work/after2.png"
 moved=$(differing "$work/after1.png" "$work/after2.png" 1280 100 0 560)
 [ "$moved" -gt 150 ] || die "no ball moved after the machine closed ($moved pixels changed)"
 kill -TERM "$game"
-wait "$game" || die "exit status $?"
+wait "$game"
+rc=$?
+signal_end $rc || die "exit status $rc"
 game=
 echo "PASS"

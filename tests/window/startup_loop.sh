@@ -46,9 +46,7 @@ await_log "$work/alpha.log" "loading game complete" ||
   { kill -TERM $alpha; fail "a valid level name must start the game: $(cat "$work/alpha.log")"; }
 kill -TERM $alpha
 wait $alpha; rc=$?
-# 0 is the game's own end; 143 its watchdog's, when a busy machine keeps it
-# from finishing within its grace time.
-((rc == 0 || rc == 143)) || fail "exit status $rc after SIGTERM with a valid level name: $(cat "$work/alpha.log")"
+signal_end $rc || fail "exit status $rc after SIGTERM with a valid level name: $(cat "$work/alpha.log")"
 
 mkdir "$work/empty"
 cp "$exe" "$work/empty/"

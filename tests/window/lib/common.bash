@@ -6,6 +6,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 work=$(mktemp -d)
 trap 'stop_display; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# signal_end STATUS: whether STATUS is an end the game may take after SIGTERM:
+# 0 is its own, after its final save; 143 (128 + SIGTERM) its watchdog's,
+# when a machine busy enough keeps it from finishing within its grace time.
+signal_end() { (($1 == 0 || $1 == 143)); }
 export HOME=$work SDL_AUDIODRIVER=dummy
 
 # rate_lines LOG: how many once-a-second rate lines ("fps= ... ups= ...") the
