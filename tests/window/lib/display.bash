@@ -17,12 +17,16 @@ start_display() {
   # under; the clients look theirs up by the number, known only once it runs.
   xauth -q -f "$dir/auth" add :0 . "$cookie" || return 1
   mkfifo "$dir/display" || return 1
+  # The server must not reset when its last client leaves (-noreset): a
+  # screenshot taken before the game has connected would be that client, and
+  # a game connecting during the reset loses its connection and comes up on
+  # SDL's off-screen driver, out of sight.
   # The server runs under a watcher that ends it once this shell is gone,
   # even when a trap of the test replaced ours. Neither is a child of this
   # shell (a plain `wait` does not wait for them), and neither holds this
   # shell's output, which a test runner reads to its end.
   ( (
-    Xvfb -displayfd 3 -nolisten tcp -auth "$dir/auth" "$@" 3>"$dir/display" 2>"$dir/server.log" &
+    Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$dir/auth" "$@" 3>"$dir/display" 2>"$dir/server.log" &
     server=$!
     echo "$server" >"$dir/pid"
     tail --pid="$owner" -s 0.2 -f /dev/null &
