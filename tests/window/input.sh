@@ -9,8 +9,8 @@ exe=$1
 build=$2
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-# The keymap set below outlives its client only on a server that never resets.
-own_display 1700x950 -noreset || exit 1
+# The keymap set below outlives its client because the server never resets.
+own_display 1700x950 || exit 1
 
 probe=$build/kezmire_inputprobe
 pids=()
