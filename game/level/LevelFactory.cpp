@@ -241,6 +241,11 @@ void LevelFactory::loadStrand(LevelFile& file, TiXmlElement* element) {
         attributes.log("a strand names a ball no earlier BallInstance made; it is skipped");
         return;
     }
+    // A ball would hold such a strand twice and let it go twice when freed.
+    if (ball1 == ball2) {
+        attributes.log("a strand joins a ball to itself; it is skipped");
+        return;
+    }
     BallTemplate* type = nullptr;
     if (!ball2->getTemplate()->strandImage.empty()) {
         type = ball2->getTemplate();

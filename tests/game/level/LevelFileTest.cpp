@@ -149,6 +149,7 @@ TEST_F(LevelFileTest, DamagedElementsAreSkippedWithALogLine) {
         {"<BallInstance type='../Walker' id='x'/>", "no ball of type \"../Walker\""},
         {"<Strand gb1='w'/>", "has no \"gb2\""},
         {"<Strand gb1='w' gb2='later'/>", "names a ball no earlier BallInstance made"},
+        {"<Strand gb1='w' gb2='w'/>", "joins a ball to itself"},
         {"<Strand gb1='s' gb2='s2'/>", "neither ball type of the strand has a strand image"},
         {"<levelexit radius='5'/>", "has no \"pos\""},
         {"<levelexit pos='12'/>", "\"pos\" needs two integers"},
