@@ -191,10 +191,13 @@ void PlayerProfile::save() {
 }
 
 void PlayerProfile::setName(const char* utf8) {
+    // An invisible byte-order mark at the front of a name would be taken for
+    // the record's own mark and dropped when the save is read back.
+    const wchar_t kByteOrderMark = 0xFEFF;
     Dez::UString given(utf8);
     std::wstring kept;
     for (int i = 0; i < given.length(); ++i) {
-        if (given[i] != L',' && !isControlCharacter(given[i])) kept += given[i];
+        if (given[i] != L',' && given[i] != kByteOrderMark && !isControlCharacter(given[i])) kept += given[i];
     }
     name = Dez::UString(kept.c_str());
 }

@@ -35,6 +35,7 @@ TEST_F(PlayerProfileRecordTest, RecordsReadAndWriteBackByteForByte) {
         {",,Player,,10,,3725,0,,0,_,_,0,,", true, "Player,10,3725,0,0,_,_,0"},
         {"Player,10,3725,0,0,_,_,0,later,pieces", true, "Player,10,3725,0,0,_,_,0"},
         {"Player,10,3725.9,-3,0,_,_,0", true, "Player,10,3725,0,0,_,_,0"},
+        {"\xef\xbb\xbf\xef\xbb\xbf" "Ann,10,3725,0,0,_,_,0", true, "Ann,10,3725,0,0,_,_,0"},
         {"Zo\xc3\xab,19,125,2,L1,12,7,40,L2,0,9999,9999,1,L3,_b:Drained:-50:700:0:0,_abc123,2", true,
          "Zo\xc3\xab,19,125,2,L1,12,7,40,L2,0,9999,9999,1,L3,_b:Drained:-50:700:0:0,_abc123,2"},
         {"", false, ""},
