@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "engine/core/Random.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/ImageDrawable.h"
@@ -36,7 +36,6 @@ constexpr unsigned long kGeomMask = 0x19E0;
 constexpr unsigned long kStrandMask = 0x200;
 constexpr unsigned long kBallBitsOnGeom = 0x1F;
 
-
 // Explosions and sweep bodies are the level's own: a body of another kind
 // that happens to carry their bit (as one with every bit set does) is none.
 bool isExplosion(Body* b) {
@@ -53,11 +52,6 @@ bool isStrand(Body* b) {
 }
 bool isSweep(Body* b) {
     return (b->getCategoryBits() & SweepGeom::CATEGORY) != 0 && dynamic_cast<SweepGeom*>(b);
-}
-
-// A uniform draw in [0, 1).
-float draw01() {
-    return float(std::rand()) / 2147483648.0f;
 }
 
 float impactVolume(float speed) {
@@ -297,8 +291,8 @@ void LevelModel::processBallBallCollision(const CollisionEvent& event, float tim
     if (first->isWalking() && second->isWalking()) {
         for (MubBall* ball : {first, second}) {
             const BallTemplate* t = ball->getTemplate();
-            const float strength = (t->jumpMin + (t->jumpMax - t->jumpMin) * draw01()) * ball->getMass();
-            const float angle = draw01() * 1.0471976f - 0.5235988f;
+            const float strength = (t->jumpMin + (t->jumpMax - t->jumpMin) * RozAva::randomUnit()) * ball->getMass();
+            const float angle = RozAva::randomUnit() * 1.0471976f - 0.5235988f;
             ball->addForce(Vector2(-strength * std::sin(angle), strength * std::cos(angle)));
         }
         if (time - std::max(first->lastBallContactTime, second->lastBallContactTime) > 1.0f) {

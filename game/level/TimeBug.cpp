@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Circle.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
@@ -37,10 +38,6 @@ Model* model() {
     return rez ? rez->model : nullptr;
 }
 
-float random01() {
-    return float(std::rand()) / 2147483648.0f;
-}
-
 // Left, top, right, bottom.
 struct Band {
     float left, top, right, bottom;
@@ -56,8 +53,8 @@ bool overlap(const Band& a, const Band& b, Band& out) {
 }
 
 RozAva::Vector2 pointIn(const Band& b) {
-    const float r1 = random01();
-    const float r2 = random01();
+    const float r1 = RozAva::randomUnit();
+    const float r2 = RozAva::randomUnit();
     return RozAva::Vector2(b.left + r1 * (b.right - b.left), b.top + r2 * (b.bottom - b.top));
 }
 
@@ -128,7 +125,7 @@ bool TimeBug::tick() {
     Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
     if (active && !hovered && camera) {
         if (!camera->canSee(target, depth, 0.0f) || (target.x == 0.0f && target.y == 0.0f) ||
-            random01() < kNewTargetChance)
+            RozAva::randomUnit() < kNewTargetChance)
             chooseNewTarget();
     }
     if (std::hypot(velocity.x, velocity.y) > 0.3f) velocity = RozAva::Vector2(velocity.x * kDrag, velocity.y * kDrag);
