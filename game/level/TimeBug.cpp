@@ -97,15 +97,7 @@ void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     delete fizz;
     fizz = nullptr;
-    EffectsFactory* effects = EffectsFactory::instance();
-    Effect* made = effects ? effects->create("", "timebugFizz", 1.0f) : nullptr;
-    fizz = dynamic_cast<SimpleParticleEffect*>(made);
-    if (!fizz) {
-        delete made;
-        return;
-    }
-    fizz->setTransient(true);
-    fizz->setAnchor(this, true);
+    if (EffectsFactory* effects = EffectsFactory::instance()) fizz = effects->createAttached("timebugFizz", 1.0f, this);
 }
 
 void TimeBug::handleRemove(Dez::Scene* removed) {
