@@ -104,14 +104,7 @@ LevelModel::~LevelModel() {
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
-    for (auto it = strands.rbegin(); it != strands.rend(); ++it) {
-        MubStrand* strand = *it;
-        if (world && strand->isInWorld(world)) world->remove(strand);
-        strand->detach();
-        delete strand->innerBall;
-        delete strand;
-    }
-    strands.clear();
+    deleteStrands(world);
     ZezuZod::World* tankWorld = worldOf(tankScene);
     for (auto* list : {&balls, &tankBalls, &deadBalls}) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
