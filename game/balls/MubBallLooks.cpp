@@ -137,7 +137,7 @@ RozAva::Vector2 MubBall::leanVector() const {
     if (speed == 0.0f || reference == 0.0f) return RozAva::Vector2();
     const float d = std::max(reference, speed);
     RozAva::Vector2 n(v.x / d, v.y / d);
-    if (state == dragging || state == attached) n = RozAva::Vector2(-n.x, -n.y);
+    if (state == dragging || state == attached) n = -n;
     return n;
 }
 
@@ -148,9 +148,7 @@ void MubBall::updateParts(float t) {
     RozAva::Vector2 pointer;
     for (auto& part : parts) {
         BallPart& p = *part;
-        p.currentOffset = p.hasRange ? RozAva::Vector2(p.currentOffset.x + (p.targetOffset.x - p.currentOffset.x) * 0.2f,
-                                                       p.currentOffset.y + (p.targetOffset.y - p.currentOffset.y) * 0.2f)
-                                     : p.baseOffset;
+        p.currentOffset = p.hasRange ? p.currentOffset + (p.targetOffset - p.currentOffset) * 0.2f : p.baseOffset;
         if (!p.partTemplate->isEye) {
             p.setNormalizedTargetPosition(n);
             continue;
@@ -178,14 +176,14 @@ void MubBall::updateParts(float t) {
                         p.setPupilDirection(RozAva::Vector2());
                         p.setNormalizedTargetPosition(RozAva::Vector2());
                     } else {
-                        p.setPupilDirection(RozAva::Vector2(d.x / distance, d.y / distance));
+                        p.setPupilDirection(d / distance);
                     }
                     break;
                 }
                 case PUPIL_LOOK_AT: {
                     const RozAva::Vector2 d(lookTarget.x - position.x, lookTarget.y - position.y);
                     const float distance = lengthOf(d);
-                    p.setPupilDirection(distance == 0.0f ? d : RozAva::Vector2(d.x / distance, d.y / distance));
+                    p.setPupilDirection(distance == 0.0f ? d : d / distance);
                     break;
                 }
                 default:

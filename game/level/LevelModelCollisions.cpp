@@ -239,7 +239,7 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
     if (ball->getState() == MubBall::dragging_attached) endPullOnContact(ball);
     const Vector2 vb = ball->getVelocity();
     const Vector2 vg = geometry->getVelocity();
-    const float relative = length(Vector2(vb.x - vg.x, vb.y - vg.y));
+    const float relative = length(vb - vg);
     if (relative > 0.5f) ball->playSound(MubBall::SOUND_COLLIDEGEOM, impactVolume(relative), true);
 
     auto held = [this](Body* body) { return std::find(dragBall, dragBall + kPointerCount, body) != dragBall + kPointerCount; };
@@ -313,7 +313,7 @@ void LevelModel::processBallBallCollision(const CollisionEvent& event, float tim
     }
     const Vector2 va = pointVelocity(first, event.getPoint());
     const Vector2 vb = pointVelocity(second, event.getPoint());
-    const float relative = length(Vector2(va.x - vb.x, va.y - vb.y));
+    const float relative = length(va - vb);
     if (relative <= 0.5f) return;
     const float volume = impactVolume(relative);
     if (sameType) {
@@ -331,10 +331,10 @@ void LevelModel::handleExplosion(ZezuZod::World*, Body* a, Body* b, const Vector
     Body* other = explosion == a ? b : a;
     if (!explosion || !(explosion->getRadius() > 0.0f)) return;
     const float n = length(normal);
-    Vector2 u = n > 0.0f ? Vector2(normal.x / n, normal.y / n) : normal;
+    Vector2 u = n > 0.0f ? normal / n : normal;
     // The contact normal points into the first body: the push goes away from
     // the explosion whichever side the other body is on.
-    if (other == b) u = Vector2(-u.x, -u.y);
+    if (other == b) u = -u;
     const float k = explosion->getForce() * depth / explosion->getRadius();
     const Vector2 push(u.x * k, u.y * k);
     other->addForce(push);

@@ -120,9 +120,9 @@ bool TimeBug::tick() {
             RozAva::randomUnit() < kNewTargetChance)
             chooseNewTarget();
     }
-    if (std::hypot(velocity.x, velocity.y) > 0.3f) velocity = RozAva::Vector2(velocity.x * kDrag, velocity.y * kDrag);
+    if (std::hypot(velocity.x, velocity.y) > 0.3f) velocity *= kDrag;
     const RozAva::Vector2 p = getPosition();
-    velocity = RozAva::Vector2(velocity.x + (target.x - p.x) * kPull, velocity.y + (target.y - p.y) * kPull);
+    velocity += (target - p) * kPull;
     setPosition(p.x + velocity.x, p.y + velocity.y);
     if (active || !camera) return false;
     return !camera->canSee(getPosition(), depth, kFinishMargin);
@@ -161,7 +161,7 @@ void TimeBug::setActive(bool value) {
     const float length = std::hypot(p.x - c.x, p.y - c.y);
     if (length <= 0.0f) return;
     const float w = float(Dez::Environment::screenWidth());
-    target = RozAva::Vector2(target.x + (p.x - c.x) / length * w, target.y + (p.y - c.y) / length * w);
+    target += (p - c) / length * w;
 }
 
 void TimeBug::draw(Dez::Graphics* g, Dez::Camera* camera) {
