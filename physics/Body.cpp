@@ -63,7 +63,7 @@ bool Body::tick() {
     if (dragCoefficient > 0) {
         RozAva::Vector2 v = getVelocity();
         float s = length(v);
-        addForce(RozAva::Vector2(-dragCoefficient * v.x * s, -dragCoefficient * v.y * s));
+        addForce(-dragCoefficient * v * s);
     }
     if (host) pinToHost();
     return killed;

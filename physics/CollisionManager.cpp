@@ -108,7 +108,7 @@ void CollisionManager::handleStickyCollision(World* world, Body* a, Body* b, dCo
     const float strength = std::max(a->getStickiness(), b->getStickiness());
     RozAva::Vector2 n(float(contact.normal[0]), float(contact.normal[1]));
     const float len = std::sqrt(n.x * n.x + n.y * n.y);
-    if (len > 0) n = RozAva::Vector2(n.x / len, n.y / len);
+    if (len > 0) n = n / len;
     const float depth = float(contact.depth);
     const RozAva::Vector2& p = sticker->getPosition();
     const RozAva::Vector2 point(p.x + n.x * depth, p.y + n.y * depth);
@@ -180,7 +180,7 @@ void CollisionManager::handleNonStickyCollision(World* world, Body* a, Body* b, 
     const RozAva::Vector2 pos(float(contactGeom.pos[0]), float(contactGeom.pos[1]));
     const RozAva::Vector2 normal(float(contactGeom.normal[0]), float(contactGeom.normal[1]));
     a->handleNonStickyCollision(b, pos, normal);
-    b->handleNonStickyCollision(a, pos, RozAva::Vector2(-normal.x, -normal.y));
+    b->handleNonStickyCollision(a, pos, -normal);
 }
 
 bool CollisionManager::listenersAccept(World* world, Body* a, Body* b, const dContactGeom& contact) {

@@ -16,7 +16,7 @@ void ForceField::handleBodyExit(Body* body) {
 void ForceField::applyDamping(Body* body, float linearDamping, float rotationalDamping) {
     if (linearDamping != 0) {
         const RozAva::Vector2 v = body->getVelocity();
-        body->addForce(RozAva::Vector2(-linearDamping * v.x, -linearDamping * v.y));
+        body->addForce(-linearDamping * v);
     }
     if (rotationalDamping != 0) body->setRotationSpeed(body->getRotationSpeed() * (1 - rotationalDamping));
 }

@@ -45,7 +45,7 @@ void LinearForceField::applyForce(Body* body) {
     if (!enabled || (geomOnly && !body->isGeom())) return;
     float s = type == FIELD_GRAVITY ? body->getMass() / kGravityReferenceMass : 1.0f;
     if (reversesFor(body)) s *= -body->antiGravFactor;
-    body->addForce(RozAva::Vector2(force.x * s, force.y * s));
+    body->addForce(force * s);
     applyDamping(body, linearDamping, rotationalDamping);
 }
 

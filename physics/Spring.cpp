@@ -48,7 +48,7 @@ float Spring::getLength() {
     if (!bodyA || !bodyB) return 0;
     const RozAva::Vector2& a = bodyA->getPosition();
     const RozAva::Vector2& b = bodyB->getPosition();
-    return length(RozAva::Vector2(a.x - b.x, a.y - b.y));
+    return length(a - b);
 }
 
 float Spring::applyForces() {
@@ -60,7 +60,7 @@ float Spring::applyForces() {
     const float x = len - naturalLength;
     float f = x > 0 ? x * extensionConstant : x * compressionConstant;
     f = std::max(-maxForce, std::min(maxForce, f));
-    const RozAva::Vector2 n = len > 0 ? RozAva::Vector2(d.x / len, d.y / len) : d;
+    const RozAva::Vector2 n = len > 0 ? d / len : d;
     const RozAva::Vector2 push(f * n.x, f * n.y);
     const RozAva::Vector2 D = dampingForce(n, f);
     // Each end gets the spring and the damping force together: one call
@@ -79,7 +79,7 @@ RozAva::Vector2 Spring::dampingForce(const RozAva::Vector2& n, float f) {
     const float along = std::fabs(n.x * r.x + n.y * r.y);
     const RozAva::Vector2 D(damping * along * r.x, damping * along * r.y);
     const float cap = kDampingCap * std::fabs(f);
-    if (length(D) > cap) return RozAva::Vector2(cap * r.x / rLen, cap * r.y / rLen);
+    if (length(D) > cap) return cap * r / rLen;
     return D;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/graphics/PngRgba.h"
 #include "engine/graphics/ImageLimits.h"
 #include "engine/platform/Environment.h"
+#include "engine/platform/Storage.h"
 #include "engine/resources/ResourceLoader.h"
 
 namespace Dez {
@@ -183,20 +184,22 @@ uint32_t* allocateSquare(void* context, png_uint_32 width, png_uint_32 height, s
     return square->buffer.data();
 }
 
+// False only when the file does not open; one of an unusable size, or one
+// that cannot be read, leaves no bytes, which then fail to decode.
 bool readWholeFile(const std::string& file, std::vector<unsigned char>& bytes) {
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::rewind(f);
-    if (size < 0 || size > kMaxFileBytes) {
-        Environment::instance()->debugLog("image file \"%s\" has an unusable size\n", file.c_str());
-        size = 0;
+    bytes.clear();
+    bool usableSize = false;
+    const Storage::ReadResult result = Storage::current().readWholeFile(file, [&](size_t size) -> void* {
+        usableSize = size <= size_t(kMaxFileBytes);
+        if (!usableSize) return nullptr;
+        bytes.resize(size);
+        return bytes.data();
+    });
+    if (result == Storage::ReadResult::missing) return false;
+    if (result == Storage::ReadResult::unreadable) {
+        if (!usableSize) Environment::instance()->debugLog("image file \"%s\" has an unusable size\n", file.c_str());
+        bytes.clear();
     }
-    bytes.resize(size_t(size));
-    size_t got = size > 0 ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
-    bytes.resize(got);
-    std::fclose(f);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace Dez {
@@ -14,6 +17,10 @@ public:
     static const int FILE_MODE_UPDATE = 0x12;
     static const int FILE_MODE_CREATE = 0x22;
 
+    // The environment's storage, or plain files where the environment has
+    // none yet (tools, tests, reads before start-up).
+    static Storage& current();
+
     virtual ~Storage() = default;
     virtual int FileOpen(const char* path, int mode, int* handle) = 0;
     virtual int FileRead(int handle, void* buffer, int length) = 0;
@@ -27,6 +34,13 @@ public:
     // Reads the whole file into bytes: missing when it does not open,
     // unreadable when it opens but cannot be measured or read.
     ReadResult readWholeFile(const std::string& path, std::string& bytes);
+    // The same into the caller's memory: allocate(size) returns room for the
+    // file's size in bytes, or nullptr to refuse a size above zero (the file
+    // is unreadable then).
+    ReadResult readWholeFile(const std::string& path, const std::function<void*(std::size_t)>& allocate);
+    // The same into a new buffer of size bytes and one zero byte past them,
+    // so that even an empty file's buffer is never a zero-length array.
+    ReadResult readWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& bytes, std::size_t& size);
 };
 
 }  // namespace Dez

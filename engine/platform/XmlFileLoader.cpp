@@ -5,20 +5,11 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Environment.h"
-#include "engine/platform/SDL2Storage.h"
+#include "engine/platform/Storage.h"
 
 namespace Dez {
 
 namespace {
-
-Storage& currentStorage() {
-    Environment* environment = Environment::instance();
-    Storage* storage = environment ? environment->getStorage() : nullptr;
-    if (storage) return *storage;
-    static SDL2Storage fallback;
-    return fallback;
-}
 
 // CR LF and lone CR both become LF.
 std::string normaliseLineEnds(const char* text, int length) {
@@ -74,7 +65,7 @@ size_t firstMalformedUtf8(const std::string& text) {
 }  // namespace
 
 bool XmlFileLoader::load(TiXmlDocument& document, const std::string& path) {
-    Storage& storage = currentStorage();
+    Storage& storage = Storage::current();
     document.Clear();
     document.ClearError();
     document.SetValue(path);

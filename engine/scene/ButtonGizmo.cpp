@@ -118,7 +118,7 @@ void ButtonGizmo::setScale(float sx, float sy) {
 }
 
 void ButtonGizmo::multiplyScale(float factor) {
-    scale = RozAva::Vector2(scale.x * factor, scale.y * factor);
+    scale *= factor;
     if (label) label->setScale(scale.x);
     updateBoundary();
 }

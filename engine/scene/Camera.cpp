@@ -54,7 +54,7 @@ Camera* Camera::clone(CopyMap* map) {
 
 const RozAva::Vector2& Camera::getPosition() {
     const RozAva::Vector2& p = SceneObject::getPosition();
-    shakenPosition = RozAva::Vector2(p.x + offset.x, p.y + offset.y);
+    shakenPosition = p + offset;
     return shakenPosition;
 }
 
@@ -156,7 +156,7 @@ void Camera::tick(float dt) {
         if (stepLength > len) {
             vel = targetVel;
         } else {
-            if (len != 0.0f) delta = RozAva::Vector2(delta.x / len, delta.y / len);
+            if (len != 0.0f) delta = delta / len;
             vel.x += delta.x * stepLength;
             vel.y += delta.y * stepLength;
         }

@@ -45,20 +45,16 @@ bool AnimationFactory::loadAnim(const std::string& name, const char* dir, bool t
 
 AnimationFactory::ReadResult AnimationFactory::read(const std::string& name, const std::string& path) {
     Dez::Storage* storage = Dez::Environment::instance()->getStorage();
-    int handle = 0;
-    if (!storage || storage->FileOpen(path.c_str(), Dez::Storage::FILE_MODE_READ, &handle) != 0)
-        return ReadResult::missing;
-    const int size = storage->FileGetSize(handle);
+    if (!storage) return ReadResult::missing;
     std::unique_ptr<unsigned char[]> buffer;
+    size_t size = 0;
     std::string problem;
-    if (size < 0) {
-        problem = "it cannot be measured";
-    } else {
-        buffer.reset(new unsigned char[size_t(size) + 1]);  // never a zero-length array
-        if (size > 0 && storage->FileRead(handle, buffer.get(), size) != 0) problem = "it cannot be read";
+    switch (storage->readWholeFile(path, buffer, size)) {
+        case Dez::Storage::ReadResult::missing: return ReadResult::missing;
+        case Dez::Storage::ReadResult::unreadable: problem = "it cannot be read"; break;
+        case Dez::Storage::ReadResult::read: break;
     }
-    storage->FileClose(handle);
-    if (problem.empty()) BinImageAnimation::check(buffer.get(), size_t(size), problem);
+    if (problem.empty()) BinImageAnimation::check(buffer.get(), size, problem);
     if (!problem.empty()) {
         RozAva::debugLog("animation %s refused: %s\n", path.c_str(), problem.c_str());
         return ReadResult::refused;

@@ -105,19 +105,16 @@ void MovieFactory::readAhead(const std::vector<std::string>& names) {
 Movie* MovieFactory::loadMovie(const std::string& name) {
     const std::string path = folderOf(name) + ".movie.binuni";
     Dez::Storage* storage = Dez::Environment::instance()->getStorage();
-    int handle = 0;
-    if (!storage || storage->FileOpen(path.c_str(), Dez::Storage::FILE_MODE_READ, &handle) != 0) return nullptr;
-    const int size = storage->FileGetSize(handle);
+    if (!storage) return nullptr;
     std::unique_ptr<unsigned char[]> buffer;
+    size_t size = 0;
     std::string problem;
-    if (size < 0) {
-        problem = "it cannot be measured";
-    } else {
-        buffer.reset(new unsigned char[size_t(size) + 1]());  // never a zero-length array
-        if (size > 0 && storage->FileRead(handle, buffer.get(), size) != 0) problem = "it cannot be read";
+    switch (storage->readWholeFile(path, buffer, size)) {
+        case Dez::Storage::ReadResult::missing: return nullptr;
+        case Dez::Storage::ReadResult::unreadable: problem = "it cannot be read"; break;
+        case Dez::Storage::ReadResult::read: break;
     }
-    storage->FileClose(handle);
-    if (problem.empty()) BinMovie::check(buffer.get(), size_t(size), problem);
+    if (problem.empty()) BinMovie::check(buffer.get(), size, problem);
     if (!problem.empty()) {
         RozAva::debugLog("movie %s refused: %s\n", path.c_str(), problem.c_str());
         return nullptr;

@@ -1,12 +1,12 @@
 #include "game/animation/SinVarianceTemplate.h"
 
-#include <cstdlib>
+#include "engine/core/Random.h"
 
 namespace {
 
-// rand() / 2^31 scaled to [-max, max).
+// A draw scaled to [-max, max).
 float spread(float max) {
-    return float(std::rand()) * (1.0f / 2147483648.0f) * (2.0f * max) - max;
+    return RozAva::randomUnit() * (2.0f * max) - max;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/audio/Sound.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Camera.h"
@@ -48,11 +49,6 @@ Dez::Environment* env() {
 
 float appTime() {
     return env() ? env()->getTime() : 0.0f;
-}
-
-// Uniform in [0, 1), as the game's chances are drawn.
-float random01() {
-    return float(double(std::rand()) / 2147483648.0);
 }
 
 template <typename T>
@@ -108,7 +104,8 @@ MubBall::MubBall(const std::string& id, BallTemplate* t)
       markerRotSpeed(t->markerRotSpeed) {
     if (tpl->decay > 0.0f) deathTime = now() + tpl->decay;
     makeContents();
-    if (tpl->sizeVariation > 0.0f) sizeFactor = 1.0f - tpl->sizeVariation + 2.0f * tpl->sizeVariation * random01();
+    if (tpl->sizeVariation > 0.0f)
+        sizeFactor = 1.0f - tpl->sizeVariation + 2.0f * tpl->sizeVariation * RozAva::randomUnit();
     addShapeGeom();
     setRenderer(RendererFactory::gInstance.getMubBallRenderer());
     softCFM = tpl->stacking ? 0.001f : 0.0f;
@@ -118,8 +115,8 @@ MubBall::MubBall(const std::string& id, BallTemplate* t)
     if (!tpl->isStatic) motor = new ZezuZod::Motor(this);
     setState(falling);
     fillSoundTable();
-    walkSpeed = tpl->walkspeed * (1.0f - tpl->speedvariance + 2.0f * tpl->speedvariance * random01());
-    climbSpeed = tpl->climbspeed * (1.0f - tpl->speedvariance + 2.0f * tpl->speedvariance * random01());
+    walkSpeed = tpl->walkspeed * (1.0f - tpl->speedvariance + 2.0f * tpl->speedvariance * RozAva::randomUnit());
+    climbSpeed = tpl->climbspeed * (1.0f - tpl->speedvariance + 2.0f * tpl->speedvariance * RozAva::randomUnit());
     lookUpImages();
     addTag(TAG_UNWALKABLE);
     antiGravFactor = tpl->antigrav;
@@ -678,7 +675,7 @@ void MubBall::setStrandsOnFire() {
 bool MubBall::pop(bool killContents) {
     if (!killContents && tpl->name == "Beauty") switchToAlternateMusic();
     if (contents.empty() || popped) return false;
-    popTime = now() + tpl->popdelayMin + random01() * (tpl->popdelayMax - tpl->popdelayMin);
+    popTime = now() + tpl->popdelayMin + RozAva::randomUnit() * (tpl->popdelayMax - tpl->popdelayMin);
     if (state != tank) (killContents ? popDeathSoundPending : popSoundPending) = true;
     popped = true;
     if (SimpleParticleEffect* burst = createSimpleEffect(tpl->popparticles, 0.0f)) {
@@ -693,7 +690,7 @@ bool MubBall::pop(bool killContents) {
         }
     }
     if (killContents) {
-        for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + random01() * 0.5f;
+        for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + RozAva::randomUnit() * 0.5f;
     }
     if (tpl->name == "UndeletePill") askToUndelete();
     return true;
@@ -746,7 +743,7 @@ void MubBall::giveBirth() {
     contents.erase(contents.begin());
     const int reach = int(float(std::max(tpl->sizeX, tpl->sizeY)) * 0.5f);
     const float d = float(std::rand() % (2 * reach + 1) - reach);
-    const float angle = random01() * 2.0f * float(M_PI);
+    const float angle = RozAva::randomUnit() * 2.0f * float(M_PI);
     const RozAva::Vector2 p = getPosition();
     child->setPosition(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
     child->setState(falling);

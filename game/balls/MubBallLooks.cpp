@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/Function.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/Camera.h"
@@ -20,10 +21,6 @@
 #include "physics/World.h"
 
 namespace {
-
-float random01() {
-    return float(double(std::rand()) / 2147483648.0);
-}
 
 float lengthOf(const RozAva::Vector2& v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -44,8 +41,8 @@ void MubBall::setPupilState(PupilState s) {
     }
     pupilState = s;
     if (s != PUPIL_RANDOM) return;
-    const float x = 1.8f * random01() - 0.9f;
-    const float y = 1.8f * random01() - 0.9f;
+    const float x = 1.8f * RozAva::randomUnit() - 0.9f;
+    const float y = 1.8f * RozAva::randomUnit() - 0.9f;
     for (auto& part : parts) {
         if (part->partTemplate->isEye) part->setPupilDirection(RozAva::Vector2(x, y));
     }
@@ -55,7 +52,7 @@ void MubBall::lookAt(const RozAva::Vector2& point) {
     pupilState = tpl->alwayslookatmouse ? PUPIL_POINTER : PUPIL_LOOK_AT;
     lookTarget = point;
     // A shy ball opens its eyes for a while to look.
-    eyeOpenness = 5.0f + 5.0f * random01();
+    eyeOpenness = 5.0f + 5.0f * RozAva::randomUnit();
 }
 
 void MubBall::setScaleFunction(RozAva::Function* f) {
@@ -116,7 +113,7 @@ void MubBall::updateEyeOpenness() {
         eyeOpenness = 1.0f;
         return;
     }
-    if (random01() < 0.001f) eyeOpenness = 5.0f + 5.0f * random01();
+    if (RozAva::randomUnit() < 0.001f) eyeOpenness = 5.0f + 5.0f * RozAva::randomUnit();
     eyeOpenness = eyeOpenness >= 1.0f ? eyeOpenness - 0.05f : std::pow(eyeOpenness, 1.2f);
 }
 
@@ -140,7 +137,7 @@ RozAva::Vector2 MubBall::leanVector() const {
     if (speed == 0.0f || reference == 0.0f) return RozAva::Vector2();
     const float d = std::max(reference, speed);
     RozAva::Vector2 n(v.x / d, v.y / d);
-    if (state == dragging || state == attached) n = RozAva::Vector2(-n.x, -n.y);
+    if (state == dragging || state == attached) n = -n;
     return n;
 }
 
@@ -151,9 +148,7 @@ void MubBall::updateParts(float t) {
     RozAva::Vector2 pointer;
     for (auto& part : parts) {
         BallPart& p = *part;
-        p.currentOffset = p.hasRange ? RozAva::Vector2(p.currentOffset.x + (p.targetOffset.x - p.currentOffset.x) * 0.2f,
-                                                       p.currentOffset.y + (p.targetOffset.y - p.currentOffset.y) * 0.2f)
-                                     : p.baseOffset;
+        p.currentOffset = p.hasRange ? p.currentOffset + (p.targetOffset - p.currentOffset) * 0.2f : p.baseOffset;
         if (!p.partTemplate->isEye) {
             p.setNormalizedTargetPosition(n);
             continue;
@@ -181,14 +176,14 @@ void MubBall::updateParts(float t) {
                         p.setPupilDirection(RozAva::Vector2());
                         p.setNormalizedTargetPosition(RozAva::Vector2());
                     } else {
-                        p.setPupilDirection(RozAva::Vector2(d.x / distance, d.y / distance));
+                        p.setPupilDirection(d / distance);
                     }
                     break;
                 }
                 case PUPIL_LOOK_AT: {
                     const RozAva::Vector2 d(lookTarget.x - position.x, lookTarget.y - position.y);
                     const float distance = lengthOf(d);
-                    p.setPupilDirection(distance == 0.0f ? d : RozAva::Vector2(d.x / distance, d.y / distance));
+                    p.setPupilDirection(distance == 0.0f ? d : d / distance);
                     break;
                 }
                 default:
@@ -196,9 +191,10 @@ void MubBall::updateParts(float t) {
             }
         }
         const bool glancing = state == walking || state == climbing || state == attached;
-        if (glancing && (pupilState == PUPIL_MOTION || pupilState == PUPIL_CENTERED) && random01() > kGlanceChance) {
+        if (glancing && (pupilState == PUPIL_MOTION || pupilState == PUPIL_CENTERED) &&
+            RozAva::randomUnit() > kGlanceChance) {
             savedPupilState = pupilState;
-            pupilChangeTime = t + 0.2f + 0.3f * random01();
+            pupilChangeTime = t + 0.2f + 0.3f * RozAva::randomUnit();
             setPupilState(PUPIL_RANDOM);
         }
     }
@@ -207,8 +203,8 @@ void MubBall::updateParts(float t) {
 void MubBall::updateBlinks(float t) {
     if (tpl->blinkcolor == 0 || std::rand() % 200 != 0) return;
     for (int slot = 0; slot < kBlinkSlots; ++slot) {
-        blinkStart[slot] = t + 0.15f * random01();
-        blinkEnd[slot] = blinkStart[slot] + 0.05f + 0.1f * random01();
+        blinkStart[slot] = t + 0.15f * RozAva::randomUnit();
+        blinkEnd[slot] = blinkStart[slot] + 0.05f + 0.1f * RozAva::randomUnit();
     }
 }
 

@@ -20,7 +20,7 @@ constexpr float kPipeSpeed = 12.0f;
 constexpr float kNoClimbAfterFall = 0.5f;
 
 RozAva::Vector2 minus(const RozAva::Vector2& a, const RozAva::Vector2& b) {
-    return RozAva::Vector2(a.x - b.x, a.y - b.y);
+    return a - b;
 }
 
 float speedFactorOf(LevelModel* level) {

@@ -37,6 +37,7 @@
 #include "physics/Motor.h"
 #include "physics/RadialForceField.h"
 #include "physics/Slider.h"
+#include "physics/StoppedJoint.h"
 #include "physics/World.h"
 
 SceneFactory* SceneFactory::gInstance = nullptr;
@@ -540,6 +541,15 @@ void addField(ZezuZod::World* world, ZezuZod::ForceField* field, const SceneAttr
     if (!world->add(field, attributes.has("id") ? id.c_str() : nullptr)) delete field;
 }
 
+// The stops of a hinge or slider: none unless given, and how hard they hold.
+void readStops(ZezuZod::StoppedJoint* joint, const SceneAttributes& attributes) {
+    joint->setLoStop(attributes.number("lostop", -INFINITY));
+    joint->setHiStop(attributes.number("histop", INFINITY));
+    joint->setBounce(attributes.number("bounce", 0.5f));
+    joint->setStopERP(attributes.number("stoperp", 0.2f));
+    joint->setStopCFM(attributes.number("stopcfm", 0.000001f));
+}
+
 }  // namespace
 
 void SceneFactory::parseTags(ZezuZod::Body* body, const char* text) {
@@ -765,11 +775,7 @@ void SceneFactory::loadHinge(TiXmlElement* element, SceneFile& file) {
     // An absent or unknown id, or one of a later element, holds to the world.
     auto* hinge = new ZezuZod::Hinge(attributes.vector("anchor", RozAva::Vector2()),
                                      bodyNamed(file, attributes.text("body1")), bodyNamed(file, attributes.text("body2")));
-    hinge->setLoStop(attributes.number("lostop", -INFINITY));
-    hinge->setHiStop(attributes.number("histop", INFINITY));
-    hinge->setBounce(attributes.number("bounce", 0.5f));
-    hinge->setStopERP(attributes.number("stoperp", 0.2f));
-    hinge->setStopCFM(attributes.number("stopcfm", 0.000001f));
+    readStops(hinge, attributes);
     addJoint(hinge, attributes, file);
 }
 
@@ -786,11 +792,7 @@ void SceneFactory::loadSlider(TiXmlElement* element, SceneFile& file) {
     }
     ZezuZod::Body* second = secondId.empty() ? nullptr : bodyNamed(file, secondId);
     auto* slider = new ZezuZod::Slider(attributes.vector("axis", RozAva::Vector2()), first, second);
-    slider->setLoStop(attributes.number("lostop", -INFINITY));
-    slider->setHiStop(attributes.number("histop", INFINITY));
-    slider->setBounce(attributes.number("bounce", 0.5f));
-    slider->setStopERP(attributes.number("stoperp", 0.2f));
-    slider->setStopCFM(attributes.number("stopcfm", 0.000001f));
+    readStops(slider, attributes);
     addJoint(slider, attributes, file);
 }
 

@@ -9,10 +9,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/XmlFileLoader.h"
+#include "engine/scene/SceneObject.h"
 #include "game/content/AttributeParsers.h"
 #include "game/effects/AmbientParticleEffectTemplate.h"
 #include "game/effects/Effect.h"
 #include "game/effects/ParticleTemplate.h"
+#include "game/effects/SimpleParticleEffect.h"
 #include "game/effects/SimpleParticleEffectTemplate.h"
 
 EffectsFactory* EffectsFactory::gInstance = nullptr;
@@ -197,6 +199,17 @@ Effect* EffectsFactory::create(const std::string& instanceName, const std::strin
         return nullptr;
     }
     return found->second->createInstance(instanceName, depth);
+}
+
+SimpleParticleEffect* EffectsFactory::createAttached(const std::string& templateName, float depth,
+                                                     Dez::SceneObject* anchor) {
+    std::unique_ptr<Effect> made(create("", templateName, depth));
+    auto* effect = dynamic_cast<SimpleParticleEffect*>(made.get());
+    if (!effect) return nullptr;
+    made.release();
+    effect->setTransient(true);
+    effect->setAnchor(anchor, true);
+    return effect;
 }
 
 int EffectsFactory::reportMissing(std::initializer_list<const char*> names) const {

@@ -9,7 +9,12 @@ class AbstractParticleEffectTemplate;
 class Effect;
 class EffectTemplate;
 class ParticleTemplate;
+class SimpleParticleEffect;
 class TiXmlElement;
+
+namespace Dez {
+class SceneObject;
+}
 
 // The particle-effect templates of the effects file by name; effects are
 // made from them by name.
@@ -25,6 +30,10 @@ public:
     // given scene-object id and depth; null, with a log line, when no
     // template bears that name.
     Effect* create(const std::string& instanceName, const std::string& templateName, float depth);
+    // A new simple particle effect (owned by the caller) from the named
+    // template that follows anchor as a transient part of it; null when the
+    // template is missing (logged) or makes another kind of effect.
+    SimpleParticleEffect* createAttached(const std::string& templateName, float depth, Dez::SceneObject* anchor);
     bool hasTemplate(const std::string& name) const { return templates.count(name) != 0; }
     // Logs each of the names that no template bears; returns how many.
     int reportMissing(std::initializer_list<const char*> names) const;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdlib>
+#include "engine/core/Random.h"
 
 // The random draws of particles and effects, all from the C library's rand().
 namespace ParticleRandom {
 
 // A draw in [0, 1).
 inline float unit() {
-    return float(std::rand()) * (1.0f / 2147483648.0f);
+    return RozAva::randomUnit();
 }
 
 // A draw in [a, b].

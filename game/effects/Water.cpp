@@ -1,10 +1,10 @@
 #include "game/effects/Water.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/HeightBoundary.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TriStrip.h"
 #include "engine/platform/Environment.h"
@@ -109,7 +109,7 @@ Water::~Water() {
 // Spread evenly over [-2, 2].
 void Water::drawRandomVelocities() {
     velocities.resize(size_t(surface->getPointCount()));
-    for (float& v : velocities) v = float(std::rand()) * (1.0f / 2147483648.0f) * 4.0f - 2.0f;
+    for (float& v : velocities) v = RozAva::randomUnit() * 4.0f - 2.0f;
 }
 
 Water* Water::clone(CopyMap* map) {

@@ -50,24 +50,32 @@ void countConversions(const char* format, int* integers, int* others) {
     }
 }
 
-}  // namespace
-
-Dez::UString formatOneInteger(const Dez::UString& format, int value) {
+// The format filled in when it asks for exactly count integers and nothing
+// else; otherwise the numbers stand alone, with a log line. Both numbers go to
+// every format: one that asks for one leaves the second unread.
+Dez::UString formatIntegers(const Dez::UString& format, int count, int first, int second) {
     int integers = 0;
     int others = 0;
     countConversions(format.toUtf8(), &integers, &others);
     char out[512];
-    if (integers == 1 && others == 0) {
+    if (integers == count && others == 0) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        std::snprintf(out, sizeof out, format.toUtf8(), value);
+        std::snprintf(out, sizeof out, format.toUtf8(), first, second);
 #pragma GCC diagnostic pop
         return Dez::UString(out);
     }
-    RozAva::debugLog("the text '%s' is not a format for one number: the number stands alone\n", format.toUtf8());
-    std::snprintf(out, sizeof out, "%d", value);
+    if (count == 1) {
+        RozAva::debugLog("the text '%s' is not a format for one number: the number stands alone\n", format.toUtf8());
+        std::snprintf(out, sizeof out, "%d", first);
+    } else {
+        RozAva::debugLog("the text '%s' is not a format for two numbers: the numbers stand alone\n", format.toUtf8());
+        std::snprintf(out, sizeof out, "%d %d", first, second);
+    }
     return Dez::UString(out);
 }
+
+}  // namespace
 
 void askRestartLevel() {
     Model* m = model();
@@ -107,19 +115,10 @@ void hideOcdCriteria() {
     resumeGame();
 }
 
+Dez::UString formatOneInteger(const Dez::UString& format, int value) {
+    return formatIntegers(format, 1, value, 0);
+}
+
 Dez::UString formatTwoIntegers(const Dez::UString& format, int first, int second) {
-    int integers = 0;
-    int others = 0;
-    countConversions(format.toUtf8(), &integers, &others);
-    char out[512];
-    if (integers == 2 && others == 0) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        std::snprintf(out, sizeof out, format.toUtf8(), first, second);
-#pragma GCC diagnostic pop
-        return Dez::UString(out);
-    }
-    RozAva::debugLog("the text '%s' is not a format for two numbers: the numbers stand alone\n", format.toUtf8());
-    std::snprintf(out, sizeof out, "%d %d", first, second);
-    return Dez::UString(out);
+    return formatIntegers(format, 2, first, second);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/ButtonGizmo.h"
@@ -397,7 +398,7 @@ void Model::keepUndoPoint(int mouse, MubBall* ball) {
     if (int(undoStack.size()) >= kMaxUndoPoints) undoStack.pop_front();
     LevelModel* level = currentLevelModel;
     if (ball && ball->timeBugSpawns > 0 && level && level->canAddTimeBug()) {
-        const double r = double(std::rand()) / 2147483648.0;
+        const float r = RozAva::randomUnit();
         if (level->getTimeBugProbability() > r) {
             level->addTimeBug(ball->getPosition());
             const bool even = (std::rand() & 1) == 0;

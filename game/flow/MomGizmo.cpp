@@ -1,8 +1,7 @@
 #include "game/flow/MomGizmo.h"
 
-#include <cstdlib>
-
 #include "engine/core/Messenger.h"
+#include "engine/core/Random.h"
 #include "engine/core/Rect.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/graphics/Graphics.h"
@@ -40,11 +39,6 @@ float now() {
 
 Model* model() {
     return Rez::instance()->model;
-}
-
-// A random fraction in [0, 1).
-float randomFraction() {
-    return float(std::rand()) / 2147483648.0f;
 }
 
 Dez::Font* font(const char* id) {
@@ -195,7 +189,7 @@ bool MomGizmo::tick() {
 void MomGizmo::updateBlink() {
     const float t = now();
     if (blinkStart < 0.0f) {
-        blinkStart = t + 5.0f + 10.0f * randomFraction();
+        blinkStart = t + 5.0f + 10.0f * RozAva::randomUnit();
         blinkEnd = blinkStart + 0.1f;
     } else if (t > blinkEnd) {
         blinkStart = -1.0f;
@@ -330,7 +324,7 @@ void MomGizmo::handleMessage(const std::string& name, RozAva::MessageSource*, st
 void MomGizmo::ask() {
     if (!questionList->getSelectedItem()) return;
     momState = STATE_THINKING;
-    answerTime = now() + 0.1f + 0.4f * randomFraction();
+    answerTime = now() + 0.1f + 0.4f * RozAva::randomUnit();
     updateVisibility();
 }
 

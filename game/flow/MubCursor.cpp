@@ -97,7 +97,7 @@ void MubCursor::drawNormal(Dez::Graphics* g) {
         const float gap = length(d);
         if (gap > 5.0f * base) {
             const float k = 3.5f * base / gap;
-            trail[i] = RozAva::Vector2(trail[i - 1].x + d.x * k, trail[i - 1].y + d.y * k);
+            trail[i] = trail[i - 1] + d * k;
         }
     }
     const float pulse = 1.0f + 0.05f * std::sin(2.0f * kPi * 0.45f * t);
@@ -121,10 +121,10 @@ void MubCursor::drawHingeDrag(Dez::Graphics* g, Dez::Camera* camera, MubBall* ba
     const RozAva::Vector2 pointer = mousePosition(player);
     RozAva::Vector2 v(pointer.x - s.x, pointer.y - s.y);
     const float reach = length(v);
-    if (reach > kHingeReach) v = RozAva::Vector2(v.x * kHingeReach / reach, v.y * kHingeReach / reach);
+    if (reach > kHingeReach) v = v * kHingeReach / reach;
     for (int i = 0; i < kTrailLength; ++i) {
         const float k = float(i) / float(kTrailLength);
-        trail[i] = RozAva::Vector2(s.x + v.x * k, s.y + v.y * k);
+        trail[i] = s + v * k;
     }
     auto sizeAt = [](int i) { return 0.7f * std::pow(kShrink, float(kTrailLength - i)); };
     for (int i = 0; i < kTrailLength; ++i) drawCircle(g, trail[i], sizeAt(i));

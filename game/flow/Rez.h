@@ -123,6 +123,12 @@ public:
     // ball counts one for each), the highest attached ball and the widest
     // span between two attached balls.
     void getStructureStats(int& balls, int& attached, float& height, float& width);
+    // The same as the tower's clouds and labels show them: the height in
+    // metres with one decimal, the ball count and the attached count.
+    struct StructureStatTexts {
+        std::string height, balls, attached;
+    };
+    StructureStatTexts getStructureStatTexts();
     // Refreshes the corporation level's labels, button and own cloud.
     void updateRezCorp();
     void nukeKezcTower();

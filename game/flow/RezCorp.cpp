@@ -126,6 +126,15 @@ void Rez::getStructureStats(int& balls, int& attached, float& height, float& wid
     width = std::sqrt(widest);
 }
 
+Rez::StructureStatTexts Rez::getStructureStatTexts() {
+    int balls = 0, attached = 0;
+    float height = 0.0f, width = 0.0f;
+    getStructureStats(balls, attached, height, width);
+    char heightText[16];
+    std::snprintf(heightText, sizeof heightText, "%0.1f", height / 100.0f);
+    return {heightText, std::to_string(balls), std::to_string(attached)};
+}
+
 void Rez::updateRezCorp() {
     if (!inRezCorp()) return;
     Dez::Scene* scene = flowLevel()->getScene();
@@ -135,24 +144,17 @@ void Rez::updateRezCorp() {
     if (auto* zoomout = required<Dez::ButtonGizmo>(scene, "zoomout")) layOutZoomout(zoomout);
     for (const char* id : kOptionalLineTexts) hideObject(scene->getObjectById(id));
 
-    int balls = 0, attached = 0;
-    float height = 0.0f, width = 0.0f;
-    getStructureStats(balls, attached, height, width);
-    char heightText[16], ballsText[16], attachedText[16];
-    std::snprintf(heightText, sizeof heightText, "%0.1f", height / 100.0f);
-    std::snprintf(ballsText, sizeof ballsText, "%d", balls);
-    std::snprintf(attachedText, sizeof attachedText, "%d", attached);
-
+    const StructureStatTexts stats = getStructureStatTexts();
     PlayerProfile* profile = getCurrentProfile();
     setParam(required<Dez::LabelGizmo>(scene, "name"), 0, profile ? profile->getName() : Dez::UString());
     if (auto* rank = required<Dez::LabelGizmo>(scene, "rank")) rank->setVisible(rank->getParam(0).length() > 0);
-    setParam(required<Dez::LabelGizmo>(scene, "height"), 0, heightText);
+    setParam(required<Dez::LabelGizmo>(scene, "height"), 0, stats.height.c_str());
     if (auto* used = required<Dez::LabelGizmo>(scene, "ballsused")) {
-        used->setParam(0, attachedText);
-        used->setParam(1, ballsText);
+        used->setParam(0, stats.attached.c_str());
+        used->setParam(1, stats.balls.c_str());
     }
     if (auto* own = dynamic_cast<CloudGizmo*>(scene->getObjectById("local_player_cloud")))
-        own->updateStats(heightText, ballsText, attachedText, "");
+        own->updateStats(stats.height.c_str(), stats.balls.c_str(), stats.attached.c_str(), "");
 }
 
 void Rez::updateRezCorpTimers() {

@@ -331,16 +331,11 @@ void Rez::handleGetStats(TiXmlElement* root) {
         }
     }
     if (!scene->getObjectById(kLocalCloudId)) {
-        int balls = 0, attached = 0;
-        float height = 0.0f, width = 0.0f;
-        getStructureStats(balls, attached, height, width);
-        char heightText[15], ballsText[15], attachedText[15];
-        std::snprintf(heightText, sizeof heightText, "%0.1f", height / 100.0f);
-        std::snprintf(ballsText, sizeof ballsText, "%d", balls);
-        std::snprintf(attachedText, sizeof attachedText, "%d", attached);
+        const StructureStatTexts stats = getStructureStatTexts();
         PlayerProfile* profile = getCurrentProfile();
-        scene->addObject(new CloudGizmo(kLocalCloudId, "0", profile ? profile->getName() : Dez::UString(), heightText,
-                                        "", ballsText, attachedText, "", getCountryCode()));
+        scene->addObject(new CloudGizmo(kLocalCloudId, "0", profile ? profile->getName() : Dez::UString(),
+                                        stats.height.c_str(), "", stats.balls.c_str(), stats.attached.c_str(), "",
+                                        getCountryCode()));
     }
     pruneClouds();
 }

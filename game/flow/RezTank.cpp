@@ -2,10 +2,10 @@
 // level's tank scene, and the big tank is laid out for the window.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/HeightBoundary.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
@@ -63,7 +63,7 @@ void hangChain(ZezuZod::World* world, const RozAva::Vector2& p) {
         // The links stand a little apart, on alternating sides, so the chain
         // falls into a natural hang rather than a straight line.
         const float side = (j % 2 == 1) ? 1.0f : -1.0f;
-        const float r = float(double(std::rand()) / 2147483648.0);
+        const float r = RozAva::randomUnit();
         replaceWithHinge(world, joint, numbered("hinge%d", j), RozAva::Vector2(p.x + side * (15.0f + r), p.y));
     }
     if (j == 0) env()->debugLog("the end-of-level chain has no links\n");

@@ -1,9 +1,9 @@
 #include "game/level/EolTankFiller.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
@@ -106,6 +106,6 @@ void EolTankFiller::showNextBall(float t) {
     const float x = g ? float(g->getWidth()) * 0.5f : 0.0f;
     const float y = Rez::instance()->model->getBaseZoom() * 110.0f;
     ball->setPosition(level->tankScene->getCamera()->screenToWorld(RozAva::Vector2(x, y), 0.0f));
-    const float r = float(std::rand()) / 2147483648.0f;
+    const float r = RozAva::randomUnit();
     ball->setVelocity(r * 2.0f - 1.0f, -4.0f);
 }

@@ -104,14 +104,7 @@ LevelModel::~LevelModel() {
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
-    for (auto it = strands.rbegin(); it != strands.rend(); ++it) {
-        MubStrand* strand = *it;
-        if (world && strand->isInWorld(world)) world->remove(strand);
-        strand->detach();
-        delete strand->innerBall;
-        delete strand;
-    }
-    strands.clear();
+    deleteStrands(world);
     ZezuZod::World* tankWorld = worldOf(tankScene);
     for (auto* list : {&balls, &tankBalls, &deadBalls}) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
@@ -415,8 +408,7 @@ void LevelModel::removeBrokenStrands() {
         if (a && b) {
             const RozAva::Vector2 pa = a->getPosition(), pb = b->getPosition();
             const RozAva::Vector2 va = a->getVelocity(), vb = b->getVelocity();
-            squirt(strand->getTemplate(), RozAva::Vector2((pa.x + pb.x) * 0.5f, (pa.y + pb.y) * 0.5f),
-                   RozAva::Vector2((va.x + vb.x) * 0.5f, (va.y + vb.y) * 0.5f), 6);
+            squirt(strand->getTemplate(), (pa + pb) * 0.5f, (va + vb) * 0.5f, 6);
         }
         Dez::Environment::playSound("SOUND_GLOBAL_STRAND_BREAK", false, 1.0f);
         removeStrand(strand, false, true);
@@ -483,10 +475,10 @@ void LevelModel::putOnStrand(MubBall* ball, float grab, float leap, bool forced,
     const float mass = ball->getMass();
     RozAva::Vector2 force(d.x * mass / 50.0f, d.y * mass / 50.0f);
     const float len = std::hypot(d.x, d.y);
-    const RozAva::Vector2 unit = len > 0.0f ? RozAva::Vector2(d.x / len, d.y / len) : d;
+    const RozAva::Vector2 unit = len > 0.0f ? d / len : d;
     const float cap = 5.0f * mass;
-    if (std::hypot(force.x, force.y) > cap) force = RozAva::Vector2(unit.x * cap, unit.y * cap);
-    if (state == MubBall::falling) force = RozAva::Vector2(force.x * fallBoost, force.y * fallBoost);
+    if (std::hypot(force.x, force.y) > cap) force = unit * cap;
+    if (state == MubBall::falling) force *= fallBoost;
     ball->addForce(force);
 }
 

@@ -446,6 +446,8 @@ private:
     void letFiresLight(MubBall* ball);
     void retargetTimeBugsNear(MubBall* ball);
     void removeStructure();
+    // Takes every strand out of world (if there) and deletes it with its inner ball.
+    void deleteStrands(ZezuZod::World* world);
 
     // Dragging
     RozAva::Vector2 pointerWorldPosition(int j) const;

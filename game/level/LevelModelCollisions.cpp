@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "engine/core/Random.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/ImageDrawable.h"
@@ -36,7 +36,6 @@ constexpr unsigned long kGeomMask = 0x19E0;
 constexpr unsigned long kStrandMask = 0x200;
 constexpr unsigned long kBallBitsOnGeom = 0x1F;
 
-
 // Explosions and sweep bodies are the level's own: a body of another kind
 // that happens to carry their bit (as one with every bit set does) is none.
 bool isExplosion(Body* b) {
@@ -53,11 +52,6 @@ bool isStrand(Body* b) {
 }
 bool isSweep(Body* b) {
     return (b->getCategoryBits() & SweepGeom::CATEGORY) != 0 && dynamic_cast<SweepGeom*>(b);
-}
-
-// A uniform draw in [0, 1).
-float draw01() {
-    return float(std::rand()) / 2147483648.0f;
 }
 
 float impactVolume(float speed) {
@@ -245,7 +239,7 @@ void LevelModel::handleBallCollision(MubBall* ball, Body* geometry, const Vector
     if (ball->getState() == MubBall::dragging_attached) endPullOnContact(ball);
     const Vector2 vb = ball->getVelocity();
     const Vector2 vg = geometry->getVelocity();
-    const float relative = length(Vector2(vb.x - vg.x, vb.y - vg.y));
+    const float relative = length(vb - vg);
     if (relative > 0.5f) ball->playSound(MubBall::SOUND_COLLIDEGEOM, impactVolume(relative), true);
 
     auto held = [this](Body* body) { return std::find(dragBall, dragBall + kPointerCount, body) != dragBall + kPointerCount; };
@@ -297,8 +291,8 @@ void LevelModel::processBallBallCollision(const CollisionEvent& event, float tim
     if (first->isWalking() && second->isWalking()) {
         for (MubBall* ball : {first, second}) {
             const BallTemplate* t = ball->getTemplate();
-            const float strength = (t->jumpMin + (t->jumpMax - t->jumpMin) * draw01()) * ball->getMass();
-            const float angle = draw01() * 1.0471976f - 0.5235988f;
+            const float strength = (t->jumpMin + (t->jumpMax - t->jumpMin) * RozAva::randomUnit()) * ball->getMass();
+            const float angle = RozAva::randomUnit() * 1.0471976f - 0.5235988f;
             ball->addForce(Vector2(-strength * std::sin(angle), strength * std::cos(angle)));
         }
         if (time - std::max(first->lastBallContactTime, second->lastBallContactTime) > 1.0f) {
@@ -319,7 +313,7 @@ void LevelModel::processBallBallCollision(const CollisionEvent& event, float tim
     }
     const Vector2 va = pointVelocity(first, event.getPoint());
     const Vector2 vb = pointVelocity(second, event.getPoint());
-    const float relative = length(Vector2(va.x - vb.x, va.y - vb.y));
+    const float relative = length(va - vb);
     if (relative <= 0.5f) return;
     const float volume = impactVolume(relative);
     if (sameType) {
@@ -337,10 +331,10 @@ void LevelModel::handleExplosion(ZezuZod::World*, Body* a, Body* b, const Vector
     Body* other = explosion == a ? b : a;
     if (!explosion || !(explosion->getRadius() > 0.0f)) return;
     const float n = length(normal);
-    Vector2 u = n > 0.0f ? Vector2(normal.x / n, normal.y / n) : normal;
+    Vector2 u = n > 0.0f ? normal / n : normal;
     // The contact normal points into the first body: the push goes away from
     // the explosion whichever side the other body is on.
-    if (other == b) u = Vector2(-u.x, -u.y);
+    if (other == b) u = -u;
     const float k = explosion->getForce() * depth / explosion->getRadius();
     const Vector2 push(u.x * k, u.y * k);
     other->addForce(push);

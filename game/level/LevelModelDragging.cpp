@@ -317,7 +317,7 @@ void LevelModel::updateAttachedDragBall(int j, const Vector2& target) {
     strand->setEndPoint(target, 0.0f);
     const BallTemplate* t = ball->getTemplate();
     const Vector2 c = ball->getPosition();
-    if (t->thrust != 0.0f) ball->setThrustDirection(Vector2(target.x - c.x, target.y - c.y));
+    if (t->thrust != 0.0f) ball->setThrustDirection(target - c);
     if (!strand->isLongEnoughForDetachment()) return;
     ++model()->moveCount;
     detachBall(ball, true);
@@ -351,7 +351,7 @@ void LevelModel::updateFlingingDragBall(int j, const Vector2& target) {
         flingZoomFactor = 1.0f - 0.3f * d / maxLength;
     } else {
         const float k = d > 0.0f ? maxLength / d : 0.0f;
-        strand->setEndPoint(Vector2(c.x + (target.x - c.x) * k, c.y + (target.y - c.y) * k), maxLength);
+        strand->setEndPoint(c + (target - c) * k, maxLength);
         flingZoomFactor = 0.7f;
     }
 }
@@ -433,7 +433,7 @@ void LevelModel::applyDragForce(MubBall* ball, const Vector2& target) {
         const float len = length(f);
         // A zero force has no direction to scale; it stays zero.
         const float s = len > 0.0f ? std::min(1.0f, t->maxdragforce / len) : 1.0f;
-        f = Vector2(f.x * s, f.y * s);
+        f *= s;
         ball->addForceAtRelPos(f.x, f.y, dp.x, dp.y);
         ball->addForce(v.x * m * -kHingeDamping * s, v.y * m * -kHingeDamping * s);
         ball->addForceAtRelPos(0.0f, kHingeLift, dp.x, dp.y);
@@ -441,7 +441,7 @@ void LevelModel::applyDragForce(MubBall* ball, const Vector2& target) {
     }
     Vector2 f((target.x - c.x) * m * kDragStiffness, (target.y - c.y) * m * kDragStiffness);
     const float len = length(f);
-    if (len > t->maxdragforce && len > 0.0f) f = Vector2(f.x / len * t->maxdragforce, f.y / len * t->maxdragforce);
+    if (len > t->maxdragforce && len > 0.0f) f = f / len * t->maxdragforce;
     ball->addForce(f);
     ball->addForce(v.x * m * -t->dragdampeningfactor, v.y * m * -t->dragdampeningfactor);
 }
@@ -485,7 +485,7 @@ void LevelModel::releaseFlingBall(int j) {
         const Vector2 c = ball->getPosition();
         const Vector2& end = strand->getEndPoint();
         const float k = ball->getTemplate()->getFlingForceFactor();
-        force = Vector2((c.x - end.x) * k, (c.y - end.y) * k);
+        force = (c - end) * k;
     }
     ball->setFlingForce(force);
     ball->setState(MubBall::falling);
@@ -536,7 +536,7 @@ void LevelModel::releaseUnattachedBall(int j, const Vector2& position, bool atta
         for (int i = 0; i < 2; ++i) {
             const Vector2 far = dragStrands[j][i]->getOtherEnd(ball)->getPosition();
             const float d = distance(c, far);
-            if (d > 0.0f) sum = Vector2(sum.x + (far.x - c.x) / d, sum.y + (far.y - c.y) / d);
+            if (d > 0.0f) sum += (far - c) / d;
         }
         ball->setThrustDirection(sum);
     }

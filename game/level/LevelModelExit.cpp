@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
@@ -42,10 +43,6 @@ namespace {
 
 const float kPi = 3.1415927f;
 
-
-float random01() {
-    return float(std::rand()) / 2147483648.0f;
-}
 
 bool isDragged(const MubBall* ball) {
     return ball->getState() == MubBall::dragging || ball->getState() == MubBall::dragging_attached;
@@ -318,9 +315,9 @@ void LevelModel::addToTank(MubBall* ball) {
     tankWorld->add(ball);
     ball->setPosition(0.0f, 71.0f - ball->getRadius() - 2.0f);
     if (dBodyID body = ball->getOdeBody()) dBodySetForce(body, 0, 0, 0);
-    const float r = random01();
+    const float r = RozAva::randomUnit();
     ball->setVelocity(r * 4.0f - 2.0f, -10.0f);
-    ball->setRotationSpeed(random01() * 10.0f - 5.0f);
+    ball->setRotationSpeed(RozAva::randomUnit() * 10.0f - 5.0f);
     updateBallSizes(false);
 }
 

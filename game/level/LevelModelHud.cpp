@@ -300,7 +300,7 @@ void LevelModel::panView(float dt) {
         if (focus.y < margin) target.y = (margin - focus.y) / margin * top;
         else if (focus.y > h - margin) target.y = -(margin - (h - focus.y)) / margin * top;
         const float length = std::hypot(target.x, target.y);
-        if (length > top) target = RozAva::Vector2(target.x / length * top, target.y / length * top);
+        if (length > top) target = target / length * top;
     }
     if (mouse->isInBounds()) camera->setTargetVel(target);
     camera->tick(dt);

@@ -271,7 +271,7 @@ void LevelModel::snapDragBall(int j, const Vector2& position) {
 Vector2 LevelModel::snapToCircle(const Vector2& centre, float radius, const Vector2& toward) {
     const float d = distance(centre, toward);
     if (!(d > 0.0f)) return centre;
-    return Vector2(centre.x + (toward.x - centre.x) / d * radius, centre.y + (toward.y - centre.y) / d * radius);
+    return centre + (toward - centre) / d * radius;
 }
 
 bool LevelModel::getSnapPosition(int j, const Vector2& wanted, MubStrand** strands, int n, Vector2& out) {

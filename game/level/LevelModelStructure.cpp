@@ -112,14 +112,7 @@ std::string LevelModel::deconstitute() {
 
 void LevelModel::removeStructure() {
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
-    for (auto it = strands.rbegin(); it != strands.rend(); ++it) {
-        MubStrand* strand = *it;
-        if (world && strand->isInWorld(world)) world->remove(strand);
-        strand->detach();
-        delete strand->innerBall;
-        delete strand;
-    }
-    strands.clear();
+    deleteStrands(world);
     for (auto it = balls.rbegin(); it != balls.rend(); ++it) {
         MubBall* ball = *it;
         if (world && ball->isInWorld(world)) world->remove(ball);
@@ -130,6 +123,17 @@ void LevelModel::removeStructure() {
         delete ball;
     }
     balls.clear();
+}
+
+void LevelModel::deleteStrands(ZezuZod::World* world) {
+    for (auto it = strands.rbegin(); it != strands.rend(); ++it) {
+        MubStrand* strand = *it;
+        if (world && strand->isInWorld(world)) world->remove(strand);
+        strand->detach();
+        delete strand->innerBall;
+        delete strand;
+    }
+    strands.clear();
 }
 
 void LevelModel::reconstitute(const std::string& structure, const std::string& typeOverride) {

@@ -95,7 +95,7 @@ void Pipe::addCap() {
 void Pipe::addStraight(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     auto piece = std::make_unique<PipeSegment>();
     piece->image = image("IMAGE_GLOBAL_PIPE_");
-    piece->position = RozAva::Vector2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    piece->position = (a + b) * 0.5f;
     const bool vertical = isVertical(a, b);
     piece->rotation = vertical ? kHalfPi : 0.0f;
     const float length = vertical ? std::fabs(a.y - b.y) : std::fabs(a.x - b.x);

@@ -84,14 +84,7 @@ void SignPost::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     EffectsFactory* effects = EffectsFactory::instance();
     if (particlesName.empty() || !effects || alertEffect) return;
-    Effect* made = effects->create("", particlesName, depth);
-    alertEffect = dynamic_cast<SimpleParticleEffect*>(made);
-    if (!alertEffect) {
-        delete made;
-        return;
-    }
-    alertEffect->setTransient(true);
-    alertEffect->setAnchor(this, true);
+    alertEffect = effects->createAttached(particlesName, depth, this);
 }
 
 void SignPost::handleRemove(Dez::Scene* removed) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Circle.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
@@ -37,10 +38,6 @@ Model* model() {
     return rez ? rez->model : nullptr;
 }
 
-float random01() {
-    return float(std::rand()) / 2147483648.0f;
-}
-
 // Left, top, right, bottom.
 struct Band {
     float left, top, right, bottom;
@@ -56,8 +53,8 @@ bool overlap(const Band& a, const Band& b, Band& out) {
 }
 
 RozAva::Vector2 pointIn(const Band& b) {
-    const float r1 = random01();
-    const float r2 = random01();
+    const float r1 = RozAva::randomUnit();
+    const float r2 = RozAva::randomUnit();
     return RozAva::Vector2(b.left + r1 * (b.right - b.left), b.top + r2 * (b.bottom - b.top));
 }
 
@@ -100,15 +97,7 @@ void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     delete fizz;
     fizz = nullptr;
-    EffectsFactory* effects = EffectsFactory::instance();
-    Effect* made = effects ? effects->create("", "timebugFizz", 1.0f) : nullptr;
-    fizz = dynamic_cast<SimpleParticleEffect*>(made);
-    if (!fizz) {
-        delete made;
-        return;
-    }
-    fizz->setTransient(true);
-    fizz->setAnchor(this, true);
+    if (EffectsFactory* effects = EffectsFactory::instance()) fizz = effects->createAttached("timebugFizz", 1.0f, this);
 }
 
 void TimeBug::handleRemove(Dez::Scene* removed) {
@@ -128,12 +117,12 @@ bool TimeBug::tick() {
     Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
     if (active && !hovered && camera) {
         if (!camera->canSee(target, depth, 0.0f) || (target.x == 0.0f && target.y == 0.0f) ||
-            random01() < kNewTargetChance)
+            RozAva::randomUnit() < kNewTargetChance)
             chooseNewTarget();
     }
-    if (std::hypot(velocity.x, velocity.y) > 0.3f) velocity = RozAva::Vector2(velocity.x * kDrag, velocity.y * kDrag);
+    if (std::hypot(velocity.x, velocity.y) > 0.3f) velocity *= kDrag;
     const RozAva::Vector2 p = getPosition();
-    velocity = RozAva::Vector2(velocity.x + (target.x - p.x) * kPull, velocity.y + (target.y - p.y) * kPull);
+    velocity += (target - p) * kPull;
     setPosition(p.x + velocity.x, p.y + velocity.y);
     if (active || !camera) return false;
     return !camera->canSee(getPosition(), depth, kFinishMargin);
@@ -172,7 +161,7 @@ void TimeBug::setActive(bool value) {
     const float length = std::hypot(p.x - c.x, p.y - c.y);
     if (length <= 0.0f) return;
     const float w = float(Dez::Environment::screenWidth());
-    target = RozAva::Vector2(target.x + (p.x - c.x) / length * w, target.y + (p.y - c.y) / length * w);
+    target += (p - c) / length * w;
 }
 
 void TimeBug::draw(Dez::Graphics* g, Dez::Camera* camera) {

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "engine/core/Random.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/platform/XmlFileLoader.h"
@@ -379,8 +379,8 @@ void PlayerProfile::appendBall(const char* type, int x, int y, int vx, int vy) {
 void PlayerProfile::addBallToRezCorp(const char* type) {
     // Both numbers are drawn even when the tower is full, so the generator's
     // sequence does not depend on the tower.
-    const float r1 = float(std::rand()) * (1.0f / 2147483648.0f);
-    const float r2 = float(std::rand()) * (1.0f / 2147483648.0f);
+    const float r1 = RozAva::randomUnit();
+    const float r2 = RozAva::randomUnit();
     if (towerBallCount >= MAX_TOWER_BALLS) return;
     appendBall(type, int(r2 * 200.0f - 100.0f), int(r1 * 300.0f + 600.0f), 0, 0);
     ++towerBallCount;

@@ -70,7 +70,7 @@ void BallPart::setNormalizedTargetPosition(const RozAva::Vector2& n) {
 }
 
 void BallPart::setPupilDirection(const RozAva::Vector2& direction) {
-    pupilOffset = RozAva::Vector2(direction.x * pupilRange, direction.y * pupilRange);
+    pupilOffset = direction * pupilRange;
 }
 
 float BallPart::getStretchMaxSpeed() const {

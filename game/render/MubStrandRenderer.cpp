@@ -103,10 +103,10 @@ void MubStrandRenderer::render(Dez::Graphics* g, Dez::Camera* camera, ZezuZod::B
         if (strand->burnsBackwards()) {
             top = int(float(image->getHeight()) * (1.0f - p));
             height = image->getHeight() - top;
-            at = RozAva::Vector2(c.x - d.x * (1.0f - p) * 0.5f, c.y - d.y * (1.0f - p) * 0.5f);
+            at = c - d * (1.0f - p) * 0.5f;
         } else {
             height = int(float(image->getHeight()) * (1.0f - p));
-            at = RozAva::Vector2(c.x + d.x * p * 0.5f, c.y + d.y * p * 0.5f);
+            at = c + d * p * 0.5f;
         }
     }
 

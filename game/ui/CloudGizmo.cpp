@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Random.h"
 #include "engine/core/Rect.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
@@ -29,10 +30,6 @@ constexpr float kFadeOut = 0.06f;
 constexpr float kFleeSpeed = 0.2f;
 constexpr float kSpring = 0.02f;
 constexpr float kSpringDamping = 0.9f;
-
-float uniform01() {
-    return float(double(std::rand()) / (double(RAND_MAX) + 1.0));
-}
 
 Dez::ResourceManager* resources() {
     Dez::Environment* env = Dez::Environment::instance();
@@ -85,8 +82,8 @@ CloudGizmo::CloudGizmo(const std::string& sceneId, const std::string& player, co
       heightLabel(makeLabel(Dez::LabelGizmo::ALIGN_LEFT)),
       ballsLabel(makeLabel(Dez::LabelGizmo::ALIGN_LEFT)) {
     autoDelete = true;
-    damping = uniform01() * 0.095f + 0.005f;
-    drift = uniform01() * 0.1f + 0.1f;
+    damping = RozAva::randomUnit() * 0.095f + 0.005f;
+    drift = RozAva::randomUnit() * 0.1f + 0.1f;
     setBoundary(new RozAva::Rect(0.0f, 0.0f, kBoundaryWidth, kBoundaryHeight, true));
     updateText();
 }

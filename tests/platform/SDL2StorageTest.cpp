@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -148,6 +150,38 @@ TEST(StorageWholeFileTest, ReadsWholeFilesAndTellsMissingFromUnreadable) {
 
     EXPECT_EQ(Storage::ReadResult::missing, storage.readWholeFile(folder.file("absent"), bytes));
     EXPECT_EQ(Storage::ReadResult::missing, storage.readWholeFile(folder.path().string(), bytes));  // a folder
+}
+
+// The animation and movie readers hand their buffer on whole; the image
+// reader refuses sizes above its cap through its allocator.
+TEST(StorageWholeFileTest, BuffersEndInASpareZeroAndARefusedSizeIsUnreadable) {
+    TempFolder folder;
+    SDL2Storage storage;
+    folder.write("data.bin", "abc");
+    folder.write("empty.txt", "");
+
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t size = 99;
+    ASSERT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("data.bin"), buffer, size));
+    EXPECT_EQ(3u, size);
+    EXPECT_EQ(std::string("abc"), std::string(reinterpret_cast<const char*>(buffer.get()), 3));
+    EXPECT_EQ(0, buffer[3]);
+    ASSERT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("empty.txt"), buffer, size));
+    EXPECT_EQ(0u, size);
+    ASSERT_NE(nullptr, buffer.get());
+    EXPECT_EQ(0, buffer[0]);
+    EXPECT_EQ(Storage::ReadResult::missing, storage.readWholeFile(folder.file("absent"), buffer, size));
+    EXPECT_EQ(nullptr, buffer.get());
+
+    size_t offered = 0;
+    auto refuse = [&offered](size_t n) -> void* {
+        offered = n;
+        return nullptr;
+    };
+    EXPECT_EQ(Storage::ReadResult::unreadable, storage.readWholeFile(folder.file("data.bin"), refuse));
+    EXPECT_EQ(3u, offered);
+    // An empty file needs no room, so it cannot be refused.
+    EXPECT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("empty.txt"), refuse));
 }
 
 }  // namespace

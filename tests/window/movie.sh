@@ -4,13 +4,8 @@
 # level card, and the card shows the name it was given: a long name makes a
 # wide line of text, a short one a narrow line.
 set -u
-exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1024x768 || exit 1
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_sceneview
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
 # The width of the bright (text) pixels in a box, 0 when there are none.
 bright_width() {
@@ -22,15 +17,6 @@ bright_width() {
   esac
 }
 
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
 cd "$work" || fail "no scratch folder"
 
 # Plays the movie with the given name; the screenshot goes to $work/<shot>.png.

@@ -4,35 +4,11 @@
 # stand where the file puts them, and the file's buttons send the file's
 # messages.
 set -u
-exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1024x768 || exit 1
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_sceneview
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
-expect() {
-  local got
-  got=$(pixel "$1" "$2" "$3")
-  [ "$got" = "$4" ] || die "$5 at ($2, $3): got $got, want $4"
-}
-# The brightest red value (0 to 255) in a box.
-brightest() {
-  convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima.r+0.5)]" info:
-}
-
-# An 800x600 window drawn directly: one world unit is one pixel at depth 0,
+# The 800x600 window: one world unit is one pixel at depth 0,
 # with the world's origin at (400, 300) and y upwards.
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
 
 cd "$work" || fail "no scratch folder"
 KEZMIRE_DEBUG_LOG=1 "$tool" --scene welcome --png "$work/scene.png" >"$work/view.out" 2>"$work/view.err" &

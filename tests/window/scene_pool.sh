@@ -4,14 +4,9 @@
 # across the pool, the plank hangs on its hinge at its stop and the motor has
 # turned the wheel.
 set -u
-exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1024x768 || exit 1
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_sceneview
 AWAIT_TRIES=3000  # the pool runs 200 updates before its picture
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
 # Each channel within 6 of the wanted colour.
 expect_near() {
@@ -35,17 +30,8 @@ expect_water() {
 figure() { awk -v id="$1" -v f="$2" '$1 == "body" && $2 == id { print $f }' "$work/view.out"; }
 within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
-# An 800x600 window drawn directly: one world unit is one pixel at depth 0,
+# The 800x600 window: one world unit is one pixel at depth 0,
 # with the world's origin at (400, 300) and y upwards.
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
 
 cd "$work" || fail "no scratch folder"
 KEZMIRE_DEBUG_LOG=1 "$tool" --scene pool --frames 200 --png "$work/pool.png" >"$work/view.out" 2>"$work/view.err" &

@@ -4,35 +4,8 @@
 # and a button group whose button swells and glows under the pointer and sends
 # its message when clicked.
 set -u
-exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1024x768 || exit 1
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_sceneview
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
-
-# "r g b" of one pixel.
-expect() {
-  local got
-  got=$(pixel "$1" "$2" "$3")
-  [ "$got" = "$4" ] || die "$5 at ($2, $3): got $got, want $4"
-}
-# The brightest red value (0 to 255) in a box: text is white, the backdrop dark.
-brightest() {
-  convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima.r+0.5)]" info:
-}
-
-# An 800x600 window drawn directly, windowed.
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
 convert -size 200x200 xc:'#FF0000' "$work/red.png" &&
   convert -size 200x200 xc:'#00FF00' "$work/green.png" &&

@@ -3,21 +3,12 @@
 # a few updates after its burst, its particles are spread all around the
 # emitter and none are left at the far corners of the view.
 set -u
-exe=$1
 build=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 [ -n "${TRACE:-}" ] && set -x
 tool=$(cd "$build" && pwd)/kezmire_sceneview
 
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
+viewer_window_config
 
 # The emitter at the world origin, the centre of the 800 x 600 surface.
 cat >"$work/scene.txt" <<'SCENE'

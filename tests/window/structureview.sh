@@ -4,30 +4,13 @@
 # strand shows its image between its balls, the hilited one brighter and the
 # inactive one only a faint glow over the backdrop.
 set -u
-exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1024x768 || exit 1
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_structureview
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
-
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_structureview
 
 # Red, green and blue of one pixel added up (0 to 765).
 brightness() {
   convert "$1" -format "%[fx:int(255*(p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b)+0.5)]" info:
 }
-
-# An 800x600 window drawn directly, windowed.
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
 
 # A bridge: two anchors, three Builders on the deck and two above it; strand 1
 # is hilited and the top one (8) inactive, so it carries nothing.

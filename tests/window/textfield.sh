@@ -2,28 +2,13 @@
 # A text field in a real window under Xvfb: after a click into it, typed keys
 # show up as text in the field, and a disallowed character does not.
 set -u
-exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1024x768 || exit 1
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_sceneview
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
 # The darkest red value (0 to 255) in a box: the text is dark on a light field.
 darkest() {
   convert "$1" -crop "$2" +repage -format "%[fx:int(255*minima.r+0.5)]" info:
 }
-
-mkdir -p "$work/.Kezmire"
-printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
-cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
-<config>
-  <setting name="screen_width" value="800"/>
-  <setting name="screen_height" value="600"/>
-  <setting name="use_fbo" value="0"/>
-</config>
-CONFIG
 
 # A 600-pixel field centred at (400, 300) whose text starts 30 pixels inside
 # its left edge, at x = 130; it refuses ",".

@@ -201,7 +201,7 @@ void LevelScript::advanceGlides() {
         Glide& g = it->second;
         ++g.done;
         const float t = float(g.done) / float(g.steps);
-        pointers->move(it->first, RozAva::Vector2(g.from.x + (g.to.x - g.from.x) * t, g.from.y + (g.to.y - g.from.y) * t));
+        pointers->move(it->first, g.from + (g.to - g.from) * t);
         it = g.done >= g.steps ? glides.erase(it) : std::next(it);
     }
 }

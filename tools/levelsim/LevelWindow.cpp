@@ -202,7 +202,7 @@ private:
             MubStrand* strand = level->getMubStrand(i);
             if (!strand->getBall0() || !strand->getBall1()) continue;
             const RozAva::Vector2 a = strand->getBall0()->getPosition(), b = strand->getBall1()->getPosition();
-            const RozAva::Vector2 m = camera->worldToScreen(RozAva::Vector2((a.x + b.x) / 2, (a.y + b.y) / 2), 0.0f);
+            const RozAva::Vector2 m = camera->worldToScreen((a + b) / 2, 0.0f);
             std::printf("  strand %d %.0f %.0f %s\n", i, m.x, m.y, strand->isActive() ? "active" : "preview");
         }
         for (Dez::ButtonGizmo* button : {level->retryButton, level->menuButton}) {

@@ -141,7 +141,7 @@ public:
             MubStrand* s = strands[i];
             const Vector2 a = s->getBall0()->getPosition();
             const Vector2 b = s->getBall1()->getPosition();
-            const Vector2 p = camera.worldToScreen(Vector2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), 0.0f);
+            const Vector2 p = camera.worldToScreen((a + b) * 0.5f, 0.0f);
             const char* look = !s->isActive() ? "inactive" : s->hilited ? "hilited" : "plain";
             say("strand %zu %.0f %.0f %s", i, p.x, p.y, look);
         }

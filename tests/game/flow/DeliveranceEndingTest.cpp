@@ -19,12 +19,11 @@
 #include "levelsim/ScriptPointers.h"
 #include "physics/ForceField.h"
 #include "physics/World.h"
-#include "support/LogCapture.h"
-#include "support/BuiltGameEnvironment.h"
+#include "support/BuiltGameTest.h"
 
 namespace {
 
-class DeliveranceEndingTest : public testing::Test {
+class DeliveranceEndingTest : public BuiltGameTest {
 protected:
     DeliveranceEndingTest() {
         // Island 4 open, the level before Deliverance done, the terms accepted.
@@ -32,40 +31,8 @@ protected:
             {"profile_0", "Ann," + std::to_string(PlayerProfile::FLAG_TERMS) +
                               ",0,2,Lighthouse,5,5,5,BulletinBoardSystem,5,5,5,0,_,_,0"},
             {"mrpp", "0"}};
-        rez->preInitLoad();
-        rez->init();
-        rez->load();
-        rez->loadComplete();
-        rez->handleMouseAdded(0);
-        model = rez->model;
+        start();
     }
-    ~DeliveranceEndingTest() override { Rez::destroy(); }
-
-    void step() {
-        env.advanceTime(0.01f);
-        rez->update();
-        // Nothing here reads the drawing calls: only the last frame's are kept.
-        env.recording().clear();
-        rez->draw(&env.recording());
-    }
-    bool stepUntil(const std::function<bool()>& done, int n) {
-        for (int i = 0; i < n && !done(); ++i) step();
-        return done();
-    }
-    bool stepUntilState(Model::State state, int n = 3000) {
-        return stepUntil([&] { return model->getState() == state && model->getMoviePlayerCount() == 0; }, n);
-    }
-    void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
-    PlayerProfile* player() { return rez->getCurrentProfile(); }
-    std::string currentLevelId() {
-        LevelModel* level = model->getLevelModel();
-        return level ? LevelFactory::instance()->getId(level) : "";
-    }
-
-    BuiltGameEnvironment env;
-    Rez* rez = Rez::instance();
-    Model* model = nullptr;
-    LogCapture log;
 };
 
 TEST_F(DeliveranceEndingTest, TheSolutionEndsTheLevelRecordsItAndLeavesTheTowerInRuins) {

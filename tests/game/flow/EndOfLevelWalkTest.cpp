@@ -23,32 +23,19 @@
 #include "game/render/RezRenderer.h"
 #include "levelsim/LevelScript.h"
 #include "levelsim/ScriptPointers.h"
-#include "support/LogCapture.h"
-#include "support/BuiltGameEnvironment.h"
+#include "support/BuiltGameTest.h"
 
 namespace {
 
-class EndOfLevelWalkTest : public testing::Test {
+class EndOfLevelWalkTest : public BuiltGameTest {
 protected:
     EndOfLevelWalkTest() {
         // A player with island 1 open and nothing complete.
         env.store().values() = {{"profile_0", "Walker,0,0,0,0,_,_,0"}, {"mrpp", "0"}};
-        rez->preInitLoad();
-        rez->init();
-        rez->load();
-        rez->loadComplete();
-        rez->handleMouseAdded(0);
-        model = rez->model;
+        start();
     }
-    ~EndOfLevelWalkTest() override { Rez::destroy(); }
 
-    // One update at 100 updates a second, with a frame: movies end as they are drawn.
-    void step() {
-        env.advanceTime(0.01f);
-        rez->update();
-        // Nothing here reads the drawing calls: only the last frame's are kept.
-        env.recording().clear();
-        rez->draw(&env.recording());
+    void afterStep() override {
         // A player that ends may leave its address to the next one, so a
         // player is told by its address and name together.
         std::vector<std::pair<MoviePlayer*, std::string>> now;
@@ -58,13 +45,6 @@ protected:
             if (std::find(showing.begin(), showing.end(), now.back()) == showing.end()) movies.push_back(player->getName());
         }
         showing = now;
-    }
-    bool stepUntil(const std::function<bool()>& done, int n) {
-        for (int i = 0; i < n && !done(); ++i) step();
-        return done();
-    }
-    bool stepUntilState(Model::State state, int n = 3000) {
-        return stepUntil([&] { return model->getState() == state && model->getMoviePlayerCount() == 0; }, n);
     }
     bool playing(const std::string& name) const {
         for (int i = 0; i < model->getMoviePlayerCount(); ++i) {
@@ -76,8 +56,6 @@ protected:
         return std::any_of(env.sounds().calls.begin(), env.sounds().calls.end(),
                            [](const std::string& call) { return call.find("/mub_geyser ") != std::string::npos; });
     }
-    void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
-    PlayerProfile* player() { return rez->getCurrentProfile(); }
     Dez::ButtonGizmo* tankButton(LevelModel* level, const char* id) {
         return dynamic_cast<Dez::ButtonGizmo*>(level->tankScene->getObjectById(id));
     }
@@ -104,10 +82,6 @@ protected:
         return level->exitGoalReached ? level : nullptr;
     }
 
-    BuiltGameEnvironment env;
-    Rez* rez = Rez::instance();
-    Model* model = nullptr;
-    LogCapture log;
     std::vector<std::pair<MoviePlayer*, std::string>> showing;
     std::vector<std::string> movies;
 };

@@ -87,3 +87,17 @@ screenshot_when_ready() {
     kill -TERM $probe 2>/dev/null
     wait $probe' probe "$out" "$shot" "$@"
 }
+
+# viewer_window_config: the scratch HOME's settings for the viewer tools: an
+# 800x600 window drawn directly (no frame buffer objects).
+viewer_window_config() {
+  mkdir -p "$work/.Kezmire"
+  printf '10,fullscreen5,false,0.' >"$work/.Kezmire/pers3.dat"
+  cat >"$work/.Kezmire/config.user.txt" <<'CONFIG'
+<config>
+  <setting name="screen_width" value="800"/>
+  <setting name="screen_height" value="600"/>
+  <setting name="use_fbo" value="0"/>
+</config>
+CONFIG
+}
