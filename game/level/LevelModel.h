@@ -294,6 +294,8 @@ public:
     float getSelectionMarkerScale(int j) const { return gMarkerScales[markerScaleIndex[j]]; }
     int getSelectionMarkerIndex(int j) const { return markerScaleIndex[j]; }
     void advanceSelectionMarkerScale(int j);
+    // One update's step of pointer j's marker (run by the tick).
+    void updateSelectionMarkerScale(int j);
     // False when mouse j is disabled or disconnected; the position is copied anyway.
     bool getMouseWorldPosForSceneCam(int j, RozAva::Vector2& out) const;
     bool getMouseWorldPosForTankCam(int j, RozAva::Vector2& out) const;

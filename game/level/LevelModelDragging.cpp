@@ -72,6 +72,14 @@ void LevelModel::advanceSelectionMarkerScale(int j) {
     }
 }
 
+// The marker pops at the update rate, however often it is drawn. A ball
+// that flings but cannot be flung now shows no marker, and its marker waits.
+void LevelModel::updateSelectionMarkerScale(int j) {
+    MubBall* candidate = selectionCandidate[j];
+    if (candidate && candidate->getTemplate()->canFling() && !candidate->canFling()) return;
+    advanceSelectionMarkerScale(j);
+}
+
 bool LevelModel::getMouseWorldPosForSceneCam(int j, Vector2& out) const {
     out = sceneMouseWorldPos[j];
     return mouseIsLive(mouseOrNull(j));
