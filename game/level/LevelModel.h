@@ -283,7 +283,13 @@ public:
     static const float gMarkerScales[13];
     static constexpr int kMaxDragStrands = 4;
 
-    // True when no drag started, so the press is left to other handling.
+    // A press of pointer j picks up its selection candidate. True when no
+    // drag started, so the press is left to other handling. The object under
+    // the press is the flow's hit test at the press's position (null for
+    // none), made once by the caller.
+    bool tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUnderPress);
+    // The same at pointer j's current position, for presses made by scripts
+    // rather than input events.
     bool tryDraggingSelectionCandidate(int j);
     void SetDragBall(int j, MubBall* ball, bool afterDetach);
     // Refreshes the candidate of pointer j; a ball given forces it.
