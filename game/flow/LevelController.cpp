@@ -87,12 +87,14 @@ bool LevelController::PlayerCursorDown(Dez::Mouse* mouse, const RozAva::Vector2&
     if (button != Dez::Mouse::BUTTON_LEFT) return false;
     const int m = pointerOf(mouse);
     if (!isPointer(m)) return true;
+    // The press is handled where it happened, which the pointer may have
+    // left by the time the queued event is replayed.
     const RozAva::Vector2 w = toLevelWorld(level, position);
+    Dez::SceneObject* objectUnderPress = flowModel()->getSceneObjectAt(position);
     const bool burningBall = level->getMubBallAt(w.x, w.y, true, true, true, true, false) != nullptr;
-    const bool objectUnderMouse = flowModel()->getSceneObjectAt(mouse->getPosition()) != nullptr;
     const bool movableBall = level->getMubBallAt(w.x, w.y, true, true, false, false, false) != nullptr;
-    if (!burningBall && !objectUnderMouse && !movableBall && !level->continueButtonClicked) level->startWhistle(m);
-    return level->tryDraggingSelectionCandidate(m);
+    if (!burningBall && !objectUnderPress && !movableBall && !level->continueButtonClicked) level->startWhistle(m);
+    return level->tryDraggingSelectionCandidate(m, objectUnderPress);
 }
 
 bool LevelController::PlayerCursorUp(Dez::Mouse* mouse, const RozAva::Vector2& position, Dez::Mouse::Button button,

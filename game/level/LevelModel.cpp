@@ -204,6 +204,7 @@ bool LevelModel::tick() {
     tickWhistles();
     easeZoom();
     tickTickables();
+    for (int j = 0; j < kPointerCount; ++j) updateSelectionMarkerScale(j);
     return false;
 }
 

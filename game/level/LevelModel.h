@@ -12,6 +12,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/SceneListener.h"
 #include "game/level/CollisionEvent.h"
+#include "game/level/LevelModelValues.h"
 #include "physics/CollisionListener.h"
 
 class BallTemplate;
@@ -58,10 +59,16 @@ class RadialForceField;
 // and ticks them in a fixed order: walkers onto strands, discovery, the
 // walking map, the earthquake and broken strands; after every physics step
 // its collision rules act on the contacts the step recorded.
-class LevelModel : public ZezuZod::CollisionListener, public Dez::SceneListener, public RozAva::Cloneable {
+//
+// The values an undo point takes over as they are live in the base
+// LevelModelValues, which the copy assigns whole.
+class LevelModel : public ZezuZod::CollisionListener,
+                   public Dez::SceneListener,
+                   public RozAva::Cloneable,
+                   protected LevelModelValues {
 public:
     static constexpr int kMaxTimeBugs = 5;
-    static constexpr int kPointerCount = 4;
+    static constexpr int kPointerCount = LevelModelValues::kPointerCount;
     static Rez* spRezInstance;
     static void init();
 
@@ -276,7 +283,13 @@ public:
     static const float gMarkerScales[13];
     static constexpr int kMaxDragStrands = 4;
 
-    // True when no drag started, so the press is left to other handling.
+    // A press of pointer j picks up its selection candidate. True when no
+    // drag started, so the press is left to other handling. The object under
+    // the press is the flow's hit test at the press's position (null for
+    // none), made once by the caller.
+    bool tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUnderPress);
+    // The same at pointer j's current position, for presses made by scripts
+    // rather than input events.
     bool tryDraggingSelectionCandidate(int j);
     void SetDragBall(int j, MubBall* ball, bool afterDetach);
     // Refreshes the candidate of pointer j; a ball given forces it.
@@ -294,6 +307,8 @@ public:
     float getSelectionMarkerScale(int j) const { return gMarkerScales[markerScaleIndex[j]]; }
     int getSelectionMarkerIndex(int j) const { return markerScaleIndex[j]; }
     void advanceSelectionMarkerScale(int j);
+    // One update's step of pointer j's marker (run by the tick).
+    void updateSelectionMarkerScale(int j);
     // False when mouse j is disabled or disconnected; the position is copied anyway.
     bool getMouseWorldPosForSceneCam(int j, RozAva::Vector2& out) const;
     bool getMouseWorldPosForTankCam(int j, RozAva::Vector2& out) const;
@@ -373,27 +388,29 @@ public:
     TextEffect* createTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x,
                                  float y, bool looping, float scale, uint32_t color, float maxWidth, float rotation);
 
+    // Values other parts of the game read and set directly.
+    using LevelModelValues::allowSkip;
+    using LevelModelValues::ballsCollected;
+    using LevelModelValues::ballsRequired;
+    using LevelModelValues::continueButtonClicked;
+    using LevelModelValues::exitGoalReached;
+    using LevelModelValues::exitReachable;
+    using LevelModelValues::halted;
+    using LevelModelValues::snapDistance;
+    using LevelModelValues::strandGeom;
+    using LevelModelValues::textColor;
+    using LevelModelValues::textEffectsEnabled;
+    using LevelModelValues::zoomEnabled;
+
     Dez::Sound* loopSound = nullptr;
-    bool zoomEnabled = false;
     bool whistling[kPointerCount] = {};
     // Per pointer: the ball it holds.
     MubBall* dragBall[kPointerCount] = {};
-    bool exitReachable = false;
     // Preview strands are being tested against the geometry: contacts only
     // mark the strands they touch.
     bool checkingStrandGeom = false;
-    bool halted = false;
-    bool allowSkip = true;
-    bool exitGoalReached = false;
-    bool continueButtonClicked = false;
     // The scene of the end-of-level tank; none until the level has one.
     Dez::Scene* tankScene = nullptr;
-    int ballsRequired = 1;
-    int ballsCollected = 0;
-    bool strandGeom = false;
-    bool textEffectsEnabled = true;
-    float snapDistance = 0.0f;
-    uint32_t textColor = 0xFFFFFFFF;
     Dez::ButtonGizmo* retryButton = nullptr;
     Dez::ButtonGizmo* menuButton = nullptr;
 
@@ -479,12 +496,9 @@ private:
     std::vector<MubStrand*> strands;
     std::vector<RozAva::Tickable*> tickables;
     std::vector<CollisionEvent> collisionEvents;
-    float startTime = -1.0f;
     RozAva::Function* quakeCurve = nullptr;
     float quakeStartTime = -1.0f;
-    float energy[3] = {0.0f, 0.0f, 0.0f};
     int discoveryIndex = 0;
-    float exitDistance = 0.0f;
     float towerTop = -3.4028235e38f;
     LevelExit* exit = nullptr;
     Pipe* pipe = nullptr;
@@ -494,47 +508,24 @@ private:
     int dragStrandCount[kPointerCount] = {};
     DetachmentStrand* detachmentStrand[kPointerCount] = {};  // owned, in the world
     bool dragAfterDetach[kPointerCount] = {};
-    unsigned int cursorColor[kPointerCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     RozAva::Vector2 sceneMouseWorldPos[kPointerCount];
     RozAva::Vector2 tankMouseWorldPos[kPointerCount];
-    float flingZoomFactor = 1.0f;
     float ballSpeedFactorTarget = 1.0f;
     float ballSpeedFactor = 1.0f;
     Dez::Scene* scene = nullptr;
     RozAva::Tickable* cameraAnim = nullptr;
-    RozAva::Vector2 initialCameraPosition;
-    float initialCameraZoom = 1.0f;
-    float levelZoom = 1.0f;
-    std::string musicId;
-    float timeBugProbability = 0.3f;
     std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
     ExitPointer* exitPointer = nullptr;
-    bool panningEnabled = true;
-    bool ballSelectionEnabled = true;
-    bool letterboxed = false;
 
     std::vector<Fire*> fires;
     std::vector<std::unique_ptr<EndCriteria>> endCriteria;
     SuckEffect* suckEffect = nullptr;
     ZezuZod::RadialForceField* exitForceField = nullptr;
-    bool exitLatched = false;
-    int pipeHitCount = 0;
     TankGizmo* tankGizmo = nullptr;
     CollectedGizmo* collectedGizmo = nullptr;
-    bool alwaysLetterboxed = false;
-    float retryDelay = -1.0f;
     std::unique_ptr<RozAva::Vector2> endView;
-    float endViewZoom = 1.0f;
 
-    RozAva::Rect clipRect{0.0f, 0.0f, 0.0f, 0.0f, false};
-    bool clipRectKnown = false;
-    float letterboxAmount = 0.0f;
     Dez::ButtonGroup* uiButtonGroup = nullptr;  // in the scene
-    struct WhistleSound {
-        std::string id;
-        bool playing = false;
-    };
-    WhistleSound whistleSound[kPointerCount];
     bool whistleEffectMissingLogged = false;
     bool whistleSoundMissingLogged = false;
 };

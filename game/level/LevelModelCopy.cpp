@@ -2,8 +2,6 @@
 // brought to rest, so that nothing in it is held by a pointer. The copy's
 // references into its scene are found through the map from every copied
 // object of the source level to its copy.
-#include <algorithm>
-#include <iterator>
 
 #include "engine/core/SmoothTransitionFunction.h"
 #include "engine/scene/ButtonGizmo.h"
@@ -58,7 +56,8 @@ MubBall* cloneBall(MubBall* ball, CopyMap& map) {
 }  // namespace
 
 LevelModel::LevelModel(LevelModel* source) {
-    // 1. Values; the fresh fields keep their defaults.
+    // 1. Values; the fresh fields keep their defaults and the whistle sounds
+    // come with the values.
     copyValues(source);
     // 2. The source level stands for its copy wherever an object points at it.
     CopyMap copies;
@@ -93,44 +92,10 @@ LevelModel::LevelModel(LevelModel* source) {
     if (!balls.empty()) updateWalkingMap();
     // 16.
     for (const auto& goal : source->endCriteria) endCriteria.emplace_back(goal->clone());
-    // 17.
-    std::copy(std::begin(source->whistleSound), std::end(source->whistleSound), std::begin(whistleSound));
 }
 
 void LevelModel::copyValues(LevelModel* source) {
-    clipRect = source->clipRect;
-    clipRectKnown = source->clipRectKnown;
-    letterboxAmount = source->letterboxAmount;
-    letterboxed = source->letterboxed;
-    alwaysLetterboxed = source->alwaysLetterboxed;
-    textEffectsEnabled = source->textEffectsEnabled;
-    exitDistance = source->exitDistance;
-    exitReachable = source->exitReachable;
-    exitLatched = source->exitLatched;
-    pipeHitCount = source->pipeHitCount;
-    ballsRequired = source->ballsRequired;
-    ballsCollected = source->ballsCollected;
-    startTime = source->startTime;
-    retryDelay = source->retryDelay;
-    musicId = source->musicId;
-    ballSelectionEnabled = source->ballSelectionEnabled;
-    panningEnabled = source->panningEnabled;
-    std::copy(std::begin(source->cursorColor), std::end(source->cursorColor), std::begin(cursorColor));
-    initialCameraPosition = source->initialCameraPosition;
-    initialCameraZoom = source->initialCameraZoom;
-    levelZoom = source->levelZoom;
-    endViewZoom = source->endViewZoom;
-    flingZoomFactor = source->flingZoomFactor;
-    zoomEnabled = source->zoomEnabled;
-    std::copy(std::begin(source->energy), std::end(source->energy), std::begin(energy));
-    textColor = source->textColor;
-    timeBugProbability = source->timeBugProbability;
-    snapDistance = source->snapDistance;
-    halted = source->halted;
-    allowSkip = source->allowSkip;
-    exitGoalReached = source->exitGoalReached;
-    continueButtonClicked = source->continueButtonClicked;
-    strandGeom = source->strandGeom;
+    static_cast<LevelModelValues&>(*this) = *source;
     loopSound = source->loopSound;  // shared
     if (source->endView) endView = std::make_unique<RozAva::Vector2>(*source->endView);
 }
@@ -159,7 +124,6 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
         dragBall[j] = copyIn(source->dragBall[j], copies);
         selectionCandidate[j] = copyIn(source->selectionCandidate[j], copies);
         detachmentStrand[j] = copyIn(source->detachmentStrand[j], copies);
-        dragAfterDetach[j] = source->dragAfterDetach[j];
     }
 }
 

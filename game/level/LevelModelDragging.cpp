@@ -72,6 +72,14 @@ void LevelModel::advanceSelectionMarkerScale(int j) {
     }
 }
 
+// The marker pops at the update rate, however often it is drawn. A ball
+// that flings but cannot be flung now shows no marker, and its marker waits.
+void LevelModel::updateSelectionMarkerScale(int j) {
+    MubBall* candidate = selectionCandidate[j];
+    if (candidate && candidate->getTemplate()->canFling() && !candidate->canFling()) return;
+    advanceSelectionMarkerScale(j);
+}
+
 bool LevelModel::getMouseWorldPosForSceneCam(int j, Vector2& out) const {
     out = sceneMouseWorldPos[j];
     return mouseIsLive(mouseOrNull(j));
@@ -214,16 +222,19 @@ void LevelModel::takeCandidate(int j, MubBall* ball, bool hadOld) {
 // --- picking up ----------------------------------------------------------------------
 
 bool LevelModel::tryDraggingSelectionCandidate(int j) {
+    Dez::Mouse* mouse = mouseOrNull(j);
+    return tryDraggingSelectionCandidate(j, mouse ? model()->getSceneObjectAt(mouse->getPosition()) : nullptr);
+}
+
+bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUnderPress) {
     Rez* rez = Rez::instance();
     const bool corporation = rez->inRezCorp();
     if (corporation && !strands.empty()) {
         if (RozAva::Messenger* messenger = RozAva::Messenger::instance())
             messenger->sendMessage("close_nuke_cover", nullptr, nullptr);
     }
-    if (Dez::Mouse* mouse = mouseOrNull(j)) {
-        Dez::SceneObject* under = model()->getSceneObjectAt(mouse->getPosition());
-        if (under && (under->overlay || under->getDepth() > 0.0f)) return true;
-    }
+    // A button or overlay over the press takes it.
+    if (objectUnderPress && (objectUnderPress->overlay || objectUnderPress->getDepth() > 0.0f)) return true;
     MubBall* candidate = selectionCandidate[j];
     if (!candidate || rez->isControllerPaused()) return true;
 

@@ -146,18 +146,12 @@ void RezRenderer::drawBalls(Dez::Graphics* g, Dez::Camera* camera, LevelModel* l
 
 void RezRenderer::drawMarker(Dez::Graphics* g, Dez::Camera* camera, LevelModel* level, int k) {
     MubBall* ball = level->getSelectionCandidate(k);
-    if (!ball) {
-        level->advanceSelectionMarkerScale(k);
-        return;
-    }
+    if (!ball) return;
     BallTemplate* type = ball->getTemplate();
     if (type->canFling() && !ball->canFling()) return;
     ball->draw(g, camera, 0.0f, 0.0f);
     Dez::Image* marker = ball->isAttachedActively() ? ball->getMarkerDetachImage() : ball->getMarkerDragImage();
-    if (!marker || inputPaused()) {
-        level->advanceSelectionMarkerScale(k);
-        return;
-    }
+    if (!marker || inputPaused()) return;
     Dez::Environment* env = Dez::Environment::instance();
     g->setColorizationEnabled(true);
     g->setColor(Rez::instance()->getCursorColor(k));
@@ -176,7 +170,6 @@ void RezRenderer::drawMarker(Dez::Graphics* g, Dez::Camera* camera, LevelModel* 
         }
     }
     g->setColorizationEnabled(false);
-    level->advanceSelectionMarkerScale(k);
 }
 
 RozAva::Vector2 RezRenderer::getMarkerPos(MubBall* ball, int k) {

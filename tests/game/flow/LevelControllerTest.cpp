@@ -64,6 +64,34 @@ TEST_F(LevelControllerTest, ALeftPressOnAFreeBallPicksItUpAndNoSceneObjectSeesIt
     EXPECT_EQ(level->getDragBall(0), nullptr);
 }
 
+// A press is replayed on the next update, by when the pointer may be
+// elsewhere: the press is handled where it happened.
+TEST_F(LevelControllerTest, APressIsHandledWhereItHappenedNotWhereThePointerIsNow) {
+    MubBall* ball = pointAtFreeBall();
+    ASSERT_NE(ball, nullptr);
+    const RozAva::Vector2 onBall = onScreen(ball->getPosition());
+    // A button high above the structure, away from every ball.
+    auto* button = new PointerRecorder("button", 620, 0, 40, 20);
+    button->overlay = true;
+    level->getScene()->addObject(button);
+    const RozAva::Vector2 onButton(640, 10);
+    Mouse& mouse = env.mouse(0);
+
+    mouse.setPosition(onButton);
+    mouse.fireDownEvent(Mouse::BUTTON_LEFT, 1);
+    mouse.setPosition(onBall);
+    updates(1);
+    EXPECT_EQ(level->getDragBall(0), nullptr) << "the button under the press takes it";
+    mouse.fireUpEvent(Mouse::BUTTON_LEFT);
+    updates(1);
+
+    ASSERT_EQ(level->getSelectionCandidate(0), ball);
+    mouse.fireDownEvent(Mouse::BUTTON_LEFT, 1);
+    mouse.setPosition(onButton);
+    updates(1);
+    EXPECT_EQ(level->getDragBall(0), ball) << "the ball under the press is picked up";
+}
+
 TEST_F(LevelControllerTest, ARightPressReachesNeitherTheLevelNorTheSceneObjects) {
     MubBall* ball = pointAtFreeBall();
     ASSERT_NE(ball, nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/balls/DetachmentStrand.h"
+#include "game/content/SceneFactory.h"
 #include "game/flow/Controller.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/EndCriteriaCollision.h"
@@ -190,6 +191,111 @@ TEST_F(UndoPointTest, AnUndoInALetterboxedLevelKeepsTheBarsInAndThePointersWhist
     restored->updateClipRect(false);
     EXPECT_FLOAT_EQ(restored->getClipRect().top, top);
     EXPECT_EQ(restored->getWhistleSound(2, false), whistle);
+}
+
+// Opens a level's plain values to the test.
+class ValuesProbe : public LevelModel {
+public:
+    using LevelModel::LevelModel;
+    LevelModelValues& values() { return *this; }
+};
+
+// Every value of the source, each set unlike its default, arrives in the copy
+// unchanged by the copy's later steps.
+TEST_F(UndoPointTest, AnUndoPointTakesOverEveryValueOfTheLevel) {
+    ValuesProbe source(true);
+    RozAva::Cloneable::CopyMap sceneCopies;
+    source.setScene(SceneFactory::instance()->cloneScene(level->getScene(), sceneCopies), false, false);
+    LevelModelValues& v = source.values();
+    v.clipRect.set(1, 2, 3, 4, false);
+    v.clipRectKnown = true;
+    v.letterboxAmount = 0.5f;
+    v.letterboxed = true;
+    v.alwaysLetterboxed = true;
+    v.textEffectsEnabled = false;
+    v.exitDistance = 123.0f;
+    v.exitReachable = true;
+    v.exitLatched = true;
+    v.pipeHitCount = 7;
+    v.ballsRequired = 9;
+    v.ballsCollected = 4;
+    v.startTime = 12.5f;
+    v.retryDelay = 30.0f;
+    v.musicId = "MUSIC_VALUES";
+    v.ballSelectionEnabled = false;
+    v.panningEnabled = false;
+    for (int j = 0; j < LevelModelValues::kPointerCount; ++j) v.cursorColor[j] = 0xFF102030u + unsigned(j);
+    v.initialCameraPosition = Vector2(11, 22);
+    v.initialCameraZoom = 0.7f;
+    v.levelZoom = 1.3f;
+    v.endViewZoom = 0.6f;
+    v.flingZoomFactor = 0.9f;
+    v.zoomEnabled = true;
+    for (int i = 0; i < 3; ++i) v.energy[i] = 100.0f + float(i);
+    v.textColor = 0xFF00FF00u;
+    v.timeBugProbability = 0.75f;
+    v.snapDistance = 75.0f;
+    v.halted = true;
+    v.allowSkip = false;
+    for (int j = 0; j < LevelModelValues::kPointerCount; ++j) {
+        v.whistleSound[j].id = "SOUND_WHISTLE" + std::to_string(j);
+        v.whistleSound[j].playing = j % 2 == 0;
+    }
+    v.exitGoalReached = true;
+    v.continueButtonClicked = true;
+    v.strandGeom = true;
+
+    ValuesProbe copy(&source);
+    const LevelModelValues& c = copy.values();
+    const LevelModelValues fresh;
+#define EXPECT_COPIED(field)                                 \
+    do {                                                     \
+        EXPECT_EQ(c.field, v.field) << #field;               \
+        EXPECT_NE(v.field, fresh.field) << #field " unset";  \
+    } while (0)
+    EXPECT_COPIED(clipRect.left);
+    EXPECT_COPIED(clipRect.top);
+    EXPECT_COPIED(clipRect.right);
+    EXPECT_COPIED(clipRect.bottom);
+    EXPECT_COPIED(clipRectKnown);
+    EXPECT_COPIED(letterboxAmount);
+    EXPECT_COPIED(letterboxed);
+    EXPECT_COPIED(alwaysLetterboxed);
+    EXPECT_COPIED(textEffectsEnabled);
+    EXPECT_COPIED(exitDistance);
+    EXPECT_COPIED(exitReachable);
+    EXPECT_COPIED(exitLatched);
+    EXPECT_COPIED(pipeHitCount);
+    EXPECT_COPIED(ballsRequired);
+    EXPECT_COPIED(ballsCollected);
+    EXPECT_COPIED(startTime);
+    EXPECT_COPIED(retryDelay);
+    EXPECT_COPIED(musicId);
+    EXPECT_COPIED(ballSelectionEnabled);
+    EXPECT_COPIED(panningEnabled);
+    for (int j = 0; j < LevelModelValues::kPointerCount; ++j) {
+        EXPECT_COPIED(cursorColor[j]);
+        EXPECT_COPIED(whistleSound[j].id);
+    }
+    EXPECT_EQ(c.whistleSound[0].playing, true);
+    EXPECT_EQ(c.whistleSound[1].playing, false);
+    EXPECT_COPIED(initialCameraPosition.x);
+    EXPECT_COPIED(initialCameraPosition.y);
+    EXPECT_COPIED(initialCameraZoom);
+    EXPECT_COPIED(levelZoom);
+    EXPECT_COPIED(endViewZoom);
+    EXPECT_COPIED(flingZoomFactor);
+    EXPECT_COPIED(zoomEnabled);
+    for (int i = 0; i < 3; ++i) EXPECT_COPIED(energy[i]);
+    EXPECT_COPIED(textColor);
+    EXPECT_COPIED(timeBugProbability);
+    EXPECT_COPIED(snapDistance);
+    EXPECT_COPIED(halted);
+    EXPECT_COPIED(allowSkip);
+    EXPECT_COPIED(exitGoalReached);
+    EXPECT_COPIED(continueButtonClicked);
+    EXPECT_COPIED(strandGeom);
+#undef EXPECT_COPIED
 }
 
 // Time bugs of the level being played.

@@ -185,33 +185,45 @@ TEST_F(LevelRenderTest, BehindBallsThenStrandsThenAttachedBallsThenFreeOnesAndTh
     EXPECT_EQ(order, (std::vector<std::string>{"behind", "strand", "50", "100", "-100", "-100"}));
 }
 
-TEST_F(LevelRenderTest, TheMarkerStepGrowsWithACandidateShrinksWithoutAndHoldsForABallThatCannotBeFlungNow) {
+// The marker pops once an update: drawing it reads the step and never moves
+// it, so its speed does not follow the frame rate.
+TEST_F(LevelRenderTest, TheMarkerStepMovesOncePerUpdateHoweverOftenItIsDrawn) {
     MubBall* ball = ballAt(0, 0);
-    level->setSelectionCandidate(0, ball);
-    for (int i = 0; i < 4; ++i) {
-        render();
-        EXPECT_EQ(drawnXs("markdrag").size(), 1u);
+    level->setBallSelectionEnabled(false);  // the candidate is set here, not by the hover
+    std::vector<std::vector<int>> runs;
+    for (int draws : {0, 1, 3}) {
+        std::vector<int> steps;
+        auto update = [&](size_t markersDrawn) {
+            level->tick();
+            for (int i = 0; i < draws; ++i) {
+                render();
+                EXPECT_EQ(drawnXs("markdrag").size(), markersDrawn);
+            }
+            steps.push_back(level->getSelectionMarkerIndex(0));
+        };
+        level->setSelectionCandidate(0, nullptr);
+        for (int i = 0; i < 7; ++i) level->tick();  // back to nothing from any step
+        ASSERT_EQ(level->getSelectionMarkerIndex(0), 0);
+        level->setSelectionCandidate(0, ball);
+        for (int i = 0; i < 4; ++i) update(1);
+        type->flingForceFactor = 1.0f;  // a fling type; a falling ball touching nothing cannot be flung
+        update(0);
+        type->flingForceFactor = 0.0f;
+        level->setSelectionCandidate(0, nullptr);
+        for (int i = 0; i < 3; ++i) update(0);
+        runs.push_back(steps);
     }
-    EXPECT_EQ(level->getSelectionMarkerIndex(0), 4);
-
-    type->flingForceFactor = 1.0f;  // a fling type; a falling ball touching nothing cannot be flung
-    render();
-    EXPECT_EQ(level->getSelectionMarkerIndex(0), 4);
-    EXPECT_TRUE(drawnXs("markdrag").empty());
-    type->flingForceFactor = 0.0f;
-
-    level->setSelectionCandidate(0, nullptr);
-    render();
-    EXPECT_EQ(level->getSelectionMarkerIndex(0), 2);
-    render();
-    render();
-    EXPECT_EQ(level->getSelectionMarkerIndex(0), 0);
+    // Grows by one with a candidate, holds while it cannot be flung, shrinks by two without.
+    EXPECT_EQ(runs[0], (std::vector<int>{1, 2, 3, 4, 4, 2, 0, 0}));
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[2], runs[0]);
 }
 
 TEST_F(LevelRenderTest, TheMarkerTurnsWithTheClockInTheCursorColour) {
     MubBall* ball = ballAt(0, 0);
+    level->setBallSelectionEnabled(false);
     level->setSelectionCandidate(0, ball);
-    for (int i = 0; i < 5; ++i) render();  // the marker grows from nothing
+    for (int i = 0; i < 5; ++i) level->tick();  // the marker grows from nothing
     env.setTime(2.0f);
     render();
     const auto found = std::find_if(g.calls.begin(), g.calls.end(), [](const RecordingGraphics::Call& c) {
