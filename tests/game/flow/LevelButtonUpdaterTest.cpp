@@ -24,7 +24,7 @@ using Ids = std::set<std::string>;
 
 // "A" is open from the start, "B" needs "A", "C" needs "B". "A" has a ball
 // goal of 5, "B" a time goal of 60 s, "C" none.
-const char* const kIsland = R"(<island map="MapTest">
+const char* const kButtonIsland = R"(<island map="MapTest">
   <level id="A" name="N" text="T" ocd="balls,5"/>
   <level id="B" name="N" text="T" depends="A" ocd="time,60"/>
   <level id="C" name="N" text="T" depends="B"/>
@@ -50,7 +50,7 @@ const char* const kMapScene = R"(<scene>
 class LevelButtonUpdaterTest : public GameFlowFixture {
 protected:
     void SetUp() override {
-        env.write("res/islands/island1.xml", kIsland);
+        env.write("res/islands/island1.xml", kButtonIsland);
         IslandFactory::init();
         env.write("res/levels/MapTest/MapTest.scene", kMapScene);
         map = loadLevel("MapTest");

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kDialogue = R"(<strings>
+const char* const kMomGizmoDialogue = R"(<strings>
   <string id="LOADING_TEXT" text="Loading"/>
   <string id="MOM_WHOAREYOU_0" text="Who are you?"/>
   <string id="MOM_WHOAREYOU_0T" text="MOM_WHOAREYOU_1"/>
@@ -55,7 +55,7 @@ const char* const kMachineResources = R"(<list><resources id="mom">
 class MomGizmoTest : public GameFlowFixture {
 protected:
     MomGizmoTest() {
-        env.write("properties/text.xml", kDialogue);
+        env.write("properties/text.xml", kMomGizmoDialogue);
         // The first manager stays alive: the game may hold what it handed out.
         previousResources = std::move(resources);
         resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");

@@ -18,13 +18,13 @@
 namespace {
 
 // Marks where it is drawn with a debug group of its own.
-class MarkDrawable : public Dez::Drawable {
+class RezMarkDrawable : public Dez::Drawable {
 public:
     void draw(Dez::Graphics* g, Dez::Camera*, Dez::SceneObject*, bool) override {
         g->pushDebug("overlay mark");
         g->popDebug();
     }
-    Dez::Drawable* clone() override { return new MarkDrawable(); }
+    Dez::Drawable* clone() override { return new RezMarkDrawable(); }
 };
 
 bool has(const std::vector<std::string>& groups, const std::string& name) {
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(RezRendererTest, TheLoadingScreenShowsOnlyAtStartupAndTheOverlaySceneAlways) {
     auto* mark = new Dez::SceneObject("mark", 0.0f);
-    mark->setDrawable(new MarkDrawable(), true);
+    mark->setDrawable(new RezMarkDrawable(), true);
     model->getOverlayScene()->addObject(mark);
     const auto startup = groups();
     EXPECT_EQ(startup.front(), "RezRenderer");
