@@ -1,6 +1,9 @@
 #include "engine/graphics/PixelBuffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <utility>
@@ -51,6 +54,34 @@ bool PixelBuffer::allocate(size_t pixelCount) {
     }
     count = pixelCount;
     return true;
+}
+
+void PixelBuffer::prefaultRows(size_t stride, size_t rows, size_t rowPixels) {
+#ifdef MADV_POPULATE_WRITE
+    if (!mapped || stride == 0 || rows == 0 || rowPixels == 0) return;
+    rows = std::min(rows, count / stride);
+    rowPixels = std::min(rowPixels, stride);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0 || rows == 0) return;
+    const size_t page = size_t(pageSize);
+    const size_t rowBytes = stride * sizeof(uint32_t);
+    const size_t usedBytes = rowPixels * sizeof(uint32_t);
+    char* base = reinterpret_cast<char*>(pixels);
+    // A kernel without the advice (or short of memory now) leaves the pages to
+    // fault in one by one as they are written: nothing is lost.
+    const bool everyPageOfARowUsed = rowBytes <= page || (usedBytes + page - 1) / page * page >= rowBytes;
+    if (everyPageOfARowUsed) {
+        madvise(base, rows * rowBytes, MADV_POPULATE_WRITE);
+        return;
+    }
+    // Rows longer than a page start on a page boundary, as the buffer does.
+    if (rowBytes % page != 0) return;
+    for (size_t row = 0; row < rows; ++row) madvise(base + row * rowBytes, usedBytes, MADV_POPULATE_WRITE);
+#else
+    (void)stride;
+    (void)rows;
+    (void)rowPixels;
+#endif
 }
 
 void PixelBuffer::release() {

@@ -22,6 +22,11 @@ public:
     // system has no memory for them.
     bool allocate(size_t count);
     void release();
+    // Makes present at once the pages that `rows` rows of `rowPixels` pixels,
+    // `stride` pixels apart from the start, are about to be written into.
+    // Taking a page fault on each page costs several times as much; pages
+    // outside those rows stay untouched.
+    void prefaultRows(size_t stride, size_t rows, size_t rowPixels);
 
     uint32_t* data() { return pixels; }
     const uint32_t* data() const { return pixels; }

@@ -181,6 +181,9 @@ uint32_t* allocateSquare(void* context, png_uint_32 width, png_uint_32 height, s
     square->side = powerOfTwoSide(width, height);
     *stride = size_t(square->side);
     square->outOfMemory = !square->buffer.allocate(size_t(square->side) * size_t(square->side));
+    // The image and the row and column of padding beside it (what an edge
+    // that does not repeat writes) are written next.
+    square->buffer.prefaultRows(size_t(square->side), size_t(height) + 1, size_t(width) + 1);
     return square->buffer.data();
 }
 
