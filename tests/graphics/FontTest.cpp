@@ -226,7 +226,7 @@ TEST_F(FontTest, MissingImageOrDescriptionLeavesNoGlyphs) {
     EXPECT_TRUE(log.contains("could not read font description \"nodescription.txt\""));
 }
 
-std::vector<std::string> describe(const RecordingGraphics& g) {
+std::vector<std::string> fontDescribe(const RecordingGraphics& g) {
     std::vector<std::string> out;
     for (const RecordingGraphics::Call& call : g.calls) {
         std::string line = call.name;
@@ -245,7 +245,7 @@ TEST_F(FontTest, DrawsGlyphsCentredOnTheirPenPositions) {
     Font& f = font(kAV);
     RecordingGraphics g;
     EXPECT_FLOAT_EQ(f.drawString(&g, UString(L"AV"), 1.0f), 22.0f);
-    EXPECT_EQ(describe(g), (std::vector<std::string>{
+    EXPECT_EQ(fontDescribe(g), (std::vector<std::string>{
                                "pushDebug Font", "pushTransform",
                                "preTranslate 5 0", "pushTransform", "preScale 1 1", "drawImage 0 0 10 20", "popTransform",
                                "preTranslate 10 0",  // kern -2, half of V 6, carry of A 5 + 1
@@ -286,7 +286,7 @@ TEST_F(FontTest, EmptyTextDrawsNothingButStaysBalanced) {
     Font& f = font(kAV);
     RecordingGraphics g;
     EXPECT_EQ(f.drawString(&g, UString(""), 1.0f), 0.0f);
-    EXPECT_EQ(describe(g), (std::vector<std::string>{"pushDebug Font", "pushTransform", "popTransform", "popDebug"}));
+    EXPECT_EQ(fontDescribe(g), (std::vector<std::string>{"pushDebug Font", "pushTransform", "popTransform", "popDebug"}));
 }
 
 }  // namespace

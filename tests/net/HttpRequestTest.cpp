@@ -7,10 +7,10 @@
 
 namespace {
 
-using Params = std::map<std::string, std::string>;
+using HttpRequestParams = std::map<std::string, std::string>;
 
-Params paramsOf(Dez::HttpRequest& request, const Params& names) {
-    Params found;
+HttpRequestParams paramsOf(Dez::HttpRequest& request, const HttpRequestParams& names) {
+    HttpRequestParams found;
     for (const auto& entry : names) found[entry.first] = request.getParam(entry.first);
     return found;
 }
@@ -41,7 +41,7 @@ TEST(HttpRequestTest, JoinsSchemeHostAndPath) {
 
 TEST(HttpRequestTest, ParamStringIsSortedAndEscaped) {
     struct Case {
-        Params params;
+        HttpRequestParams params;
         const char* text;
     };
     const Case cases[] = {
@@ -66,7 +66,7 @@ TEST(HttpRequestTest, PathQueryBecomesParameters) {
     struct Case {
         const char* given;
         const char* path;
-        Params params;
+        HttpRequestParams params;
         const char* paramString;
     };
     const Case cases[] = {

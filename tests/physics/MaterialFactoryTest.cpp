@@ -13,7 +13,7 @@ namespace {
 
 using ZezuZod::Material;
 
-std::string fixture(const char* name) {
+std::string materialFactoryFixture(const char* name) {
     return std::string(KEZMIRE_TEST_DATA_DIR) + "/physics/" + name;
 }
 
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(MaterialFactoryTest, ReadsEveryElementWithAnIdAndLaterEntriesReplaceEarlierOnes) {
     LogCapture log;
-    MaterialFactory::init(fixture("materials.xml").c_str());
+    MaterialFactory::init(materialFactoryFixture("materials.xml").c_str());
     MaterialFactory* factory = MaterialFactory::instance();
     ASSERT_NE(factory, nullptr);
 
@@ -54,7 +54,7 @@ TEST_F(MaterialFactoryTest, ReadsEveryElementWithAnIdAndLaterEntriesReplaceEarli
 }
 
 TEST_F(MaterialFactoryTest, AnUnknownIdStaysUnknown) {
-    MaterialFactory::init(fixture("materials.xml").c_str());
+    MaterialFactory::init(materialFactoryFixture("materials.xml").c_str());
     EXPECT_EQ(MaterialFactory::instance()->get("lava"), nullptr);
     EXPECT_EQ(MaterialFactory::instance()->get("lava"), nullptr);
     EXPECT_NE(MaterialFactory::instance()->get("rock"), nullptr);

@@ -16,8 +16,8 @@ using ZezuZod::Spring;
 using ZezuZod::World;
 
 // A body outside any world that adds up the forces it is given.
-struct ForceProbe : Body {
-    ForceProbe(float x, float y, float vx = 0, float vy = 0) : Body("probe", 1) {
+struct SpringForceProbe : Body {
+    SpringForceProbe(float x, float y, float vx = 0, float vy = 0) : Body("probe", 1) {
         setPosition(x, y);
         setVelocity(vx, vy);
     }
@@ -37,7 +37,7 @@ TEST(SpringTest, TheSpringForceIsClampedAndPullsOrPushesTheEnds) {
     } cases[] = {{20, 5}, {12, 4}, {6, -5}, {9, -3}, {10, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        ForceProbe a(c.length, 0), b(0, 0);
+        SpringForceProbe a(c.length, 0), b(0, 0);
         Spring spring("s", &a, &b, 100, 10, 2, 3, 5);
         EXPECT_FLOAT_EQ(spring.getLength(), c.length);
         EXPECT_FLOAT_EQ(spring.applyForces(), c.force);
@@ -60,7 +60,7 @@ TEST(SpringTest, DampingFollowsTheRelativeVelocityAndIsCappedByTheSpringForce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectedDamping);
-        ForceProbe a(c.length, 0, c.va, 0), b(0, 0, c.vb, 0);
+        SpringForceProbe a(c.length, 0, c.va, 0), b(0, 0, c.vb, 0);
         Spring spring("s", &a, &b, c.damping, 10, 2, 2, 5);
         const float f = spring.applyForces();
         EXPECT_NEAR(b.total.x - f, c.expectedDamping, 1e-6);
@@ -69,19 +69,19 @@ TEST(SpringTest, DampingFollowsTheRelativeVelocityAndIsCappedByTheSpringForce) {
 }
 
 TEST(SpringTest, DampingActsAlongTheWholeRelativeVelocity) {
-    ForceProbe a(20, 0, 0, 1), b(0, 0);  // a moves across the spring
+    SpringForceProbe a(20, 0, 0, 1), b(0, 0);  // a moves across the spring
     Spring spring("s", &a, &b, 100, 10, 2, 2, 5);
     spring.applyForces();
     EXPECT_EQ(a.total.y, 0);  // |n . r| is 0 across the spring
 
-    ForceProbe c(20, 0, 1, 1), d(0, 0);
+    SpringForceProbe c(20, 0, 1, 1), d(0, 0);
     Spring diagonal("d", &c, &d, 100, 10, 2, 2, 5);
     diagonal.applyForces();
     EXPECT_NEAR(c.total.y, -0.75f / std::sqrt(2.0f), 1e-6);
 }
 
 TEST(SpringTest, AnInactiveSpringOrOneWithAMissingEndDoesNothing) {
-    ForceProbe a(20, 0), b(0, 0);
+    SpringForceProbe a(20, 0), b(0, 0);
     Spring spring("s", &a, &b, 1, 10, 2, 2, 5);
     spring.setIsActive(false);
     EXPECT_EQ(spring.applyForces(), 0);
@@ -146,7 +146,7 @@ TEST(SpringTest, AnEndLeavingTheWorldLeavesTheSpringInactiveWithoutThatEnd) {
 }
 
 TEST(SpringTest, ACopyFollowsTheCopiedEndsAndDropsTheOthers) {
-    ForceProbe a(20, 0), b(0, 0);
+    SpringForceProbe a(20, 0), b(0, 0);
     Spring spring("s", &a, &b, 0.5f, 10, 2, 3, 5);
     spring.setIsActive(false);
     Body::CopyMap map;

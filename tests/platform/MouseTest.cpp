@@ -50,7 +50,7 @@ struct MouseCountingGame : Dez::Game {
     std::vector<std::string> log;
 };
 
-class GameEnvironment : public HeadlessEnvironment {
+class MouseGameEnvironment : public HeadlessEnvironment {
 public:
     using HeadlessEnvironment::HeadlessEnvironment;
     void attach(Dez::Game* attached) { game = attached; }
@@ -63,7 +63,7 @@ struct MouseTest : ::testing::Test {
         mouse.addLowLevelListener(&low);
     }
 
-    GameEnvironment environment{1280, 720};
+    MouseGameEnvironment environment{1280, 720};
     Mouse mouse{2};
     std::vector<std::string> log;
     RecordingMouseListener a{"a", &log};

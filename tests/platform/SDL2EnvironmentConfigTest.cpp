@@ -15,7 +15,7 @@
 
 namespace {
 
-using Settings = std::map<std::string, std::string>;
+using SDL2EnvironmentConfigSettings = std::map<std::string, std::string>;
 
 // A headless environment with a real storage, a home folder of the test's
 // choosing and its configuration steps within reach.
@@ -53,14 +53,14 @@ private:
     std::filesystem::path previous;
 };
 
-std::string readFile(const std::string& path) {
+std::string configFileContents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-const Settings kBufferDefaults{{"use_fbo", "1"}, {"fbo_width", "1600"}, {"fbo_height", "900"}};
+const SDL2EnvironmentConfigSettings kBufferDefaults{{"use_fbo", "1"}, {"fbo_width", "1600"}, {"fbo_height", "900"}};
 
 struct SDL2EnvironmentConfigTest : ::testing::Test {
     TempFolder home;
@@ -76,7 +76,7 @@ TEST_F(SDL2EnvironmentConfigTest, FirstRunCopiesTheTemplateAndKeepsTheDefaultsTh
     {
         ConfigEnvironment first(homePath);
         first.readAll();
-        EXPECT_EQ(readFile(userConfig), templateText);
+        EXPECT_EQ(configFileContents(userConfig), templateText);
         EXPECT_EQ(first.getConfig(), kBufferDefaults);
         EXPECT_EQ(first.getSafeZoneInset(), 10);
     }
@@ -102,7 +102,7 @@ TEST_F(SDL2EnvironmentConfigTest, DamagedUserFileIsLoggedKeptAndNeverReplacedByT
         LogCapture log;
         ConfigEnvironment environment(homePath);
         environment.readAll();
-        EXPECT_EQ(readFile(userConfig), damaged);
+        EXPECT_EQ(configFileContents(userConfig), damaged);
         EXPECT_EQ(environment.getConfig(), kBufferDefaults) << damaged;
         EXPECT_EQ(environment.getSafeZoneInset(), 10) << damaged;
         EXPECT_FALSE(log.lines().empty()) << damaged;
@@ -137,7 +137,7 @@ TEST_F(SDL2EnvironmentConfigTest, UserSettingsReachTheirFields) {
 }
 
 TEST_F(SDL2EnvironmentConfigTest, ShippedTemplateMirrorsTheBuiltInDefaults) {
-    const std::string shipped = readFile(std::string(KEZMIRE_GAME_DIR) + "/properties/config.template.txt");
+    const std::string shipped = configFileContents(std::string(KEZMIRE_GAME_DIR) + "/properties/config.template.txt");
     ASSERT_FALSE(shipped.empty());
     home.write("config.user.txt", shipped);
     ConfigEnvironment fromTemplate(homePath);
@@ -156,7 +156,7 @@ TEST_F(SDL2EnvironmentConfigTest, ShippedTemplateMirrorsTheBuiltInDefaults) {
     EXPECT_EQ(fromTemplate.getPanningMaxSpeed(), builtIn.getPanningMaxSpeed());
     EXPECT_EQ(fromTemplate.getPanningMargin(), builtIn.getPanningMargin());
     EXPECT_EQ(fromTemplate.uses2xAssets(), builtIn.uses2xAssets());
-    // Settings whose absence means something (display-sized window, locale
+    // SDL2EnvironmentConfigSettings whose absence means something (display-sized window, locale
     // language, automatic scale) must stay out of the template.
     for (const char* name : {"screen_width", "screen_height", "language", "ui_scale"}) {
         EXPECT_EQ(fromTemplate.getConfig().count(name), 0u) << name;

@@ -46,7 +46,7 @@ protected:
 // The input controller's calls, always with a null mouse as game code sends them.
 enum Step { ENTER, LEAVE, PRESS, RELEASE, PRESS_RIGHT, RELEASE_RIGHT };
 
-void run(ButtonGizmo& b, const std::vector<Step>& steps) {
+void buttonGizmoRun(ButtonGizmo& b, const std::vector<Step>& steps) {
     const Vector2 p(0, 0);
     for (Step s : steps) {
         switch (s) {
@@ -101,7 +101,7 @@ TEST_F(ButtonGizmoTest, InputSendsExactlyItsMessages) {
         c.setUp(*b);
         log.messages.clear();
         log.sources.clear();
-        run(*b, c.steps);
+        buttonGizmoRun(*b, c.steps);
         EXPECT_EQ(log.messages, c.messages) << c.what;
         EXPECT_EQ(b->isDown(), c.latched) << c.what;
         for (auto* source : log.sources) EXPECT_EQ(source, b.get()) << c.what;
@@ -113,7 +113,7 @@ TEST_F(ButtonGizmoTest, OnlyTheFireMessageCarriesTheParameters) {
     std::map<std::string, std::string> given{{"level", "one"}, {"n", "2"}};
     b->setParams(&given);
     given.clear();  // the button keeps its own copy
-    run(*b, {ENTER, PRESS, RELEASE});
+    buttonGizmoRun(*b, {ENTER, PRESS, RELEASE});
     EXPECT_EQ(log.messages, (Lines{"in", "click level=one n=2"}));
     b->setParams(nullptr);
     b->fire();
@@ -144,7 +144,7 @@ TEST_F(ButtonGizmoTest, AListenerMayDeleteTheButtonItHearsFrom) {
     deleter.button->toggleable = true;
     RozAva::Messenger::instance()->addListener(&deleter);
     ButtonGizmo* b = deleter.button.get();
-    run(*b, {PRESS, RELEASE});
+    buttonGizmoRun(*b, {PRESS, RELEASE});
     EXPECT_EQ(deleter.button, nullptr);
     EXPECT_EQ(log.messages, Lines{"click k=v"});
     RozAva::Messenger::instance()->removeListener(&deleter);
@@ -226,7 +226,7 @@ TEST_F(ButtonGizmoTest, LeavingTheSceneUnlatches) {
     auto* b = fullButton().release();
     scene.addObject(b);
     b->toggleable = true;
-    run(*b, {ENTER, PRESS, RELEASE, PRESS});
+    buttonGizmoRun(*b, {ENTER, PRESS, RELEASE, PRESS});
     ASSERT_TRUE(b->isDown() && b->isPressed() && b->isMouseOver());
     scene.removeObject(b);
     EXPECT_FALSE(b->isDown() || b->isPressed() || b->isMouseOver());
@@ -257,7 +257,7 @@ TEST_F(ButtonGizmoTest, TextSitsOnTheButtonInItsStateColour) {
                           {{}, true, 5},  {{ENTER}, true, 6},  {{ENTER, PRESS}, true, 7}};
     for (const Case& c : cases) {
         b->mouseLeave(nullptr);
-        run(*b, c.steps);
+        buttonGizmoRun(*b, c.steps);
         b->setIsDown(c.latched);
         env.recording().clear();
         b->draw(&env.recording(), nullptr);

@@ -48,14 +48,14 @@ std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::st
     return names;
 }
 
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> lists) {
+std::vector<std::string> contentNamesJoined(std::initializer_list<std::vector<std::string>> lists) {
     std::vector<std::string> all;
     for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
     return all;
 }
 
 const std::vector<std::string>& fixedImages() {
-    static const std::vector<std::string> images = joined(
+    static const std::vector<std::string> images = contentNamesJoined(
         {prefixed("IMAGE_GLOBAL_",
                   {"BLACK_SQUARE_10", "POPUP_GIZMO", "TEXT_FIELD_BG1", "CURSOR1", "CURSOR_CIRCLE", "PLAYERNAMEOK_UP",
                    "PLAYERNAMEOK_OVER", "CANCEL_UP", "CANCEL_OVER", "SKIP_UP", "SKIP_OVER", "UNDELETE_DIALOG",
@@ -76,7 +76,7 @@ const std::vector<std::string>& fixedImages() {
 
 const std::vector<std::string>& fixedSounds() {
     static const std::vector<std::string> sounds = prefixed(
-        "SOUND_GLOBAL_", joined({{"SUCK_BEGIN", "SUCK_LOOP", "SUCK_END", "PIPE_ACTIVATED", "SHATTER", "STRAND_BREAK",
+        "SOUND_GLOBAL_", contentNamesJoined({{"SUCK_BEGIN", "SUCK_LOOP", "SUCK_END", "PIPE_ACTIVATED", "SHATTER", "STRAND_BREAK",
                                   "EARTHQUAKE", "OCD_ACHEIVED", "OCD_FLAG", "UNDO", "TIMEBUG_SPAWN1", "TIMEBUG_SPAWN2",
                                   "DIALOG", "MUB_TRAIL", "MUB_GEYSER", "MUB_GEYSER2", "CHEER", "NUKE", "NUKE_LOOP",
                                   "NUKE_COVER_OPEN", "NUKE_COVER_CLOSE"},
@@ -92,7 +92,7 @@ const std::vector<std::string>& fixedFonts() {
 }
 
 const std::vector<std::string>& fixedStrings() {
-    static const std::vector<std::string> strings = joined(
+    static const std::vector<std::string> strings = contentNamesJoined(
         {{"LOADING_TEXT", "LABEL_LABEL", "LABEL_OF", "LABEL_COLLECTED", "OK_BUTTON_TEXT", "CANCEL_BUTTON_TEXT",
           "YES_BUTTON_TEXT", "RETRY_BUTTON_TEXT", "MENU_BUTTON_TEXT", "SKIP_LEVEL_BUTTON_TEXT", "MADE_IT",
           "X_METERS_TO_GO", "X_METERS", "OCD_TEXT_EFFECT", "EOL_TIME_FORMAT", "EOL_MOVES_FORMAT",
@@ -160,7 +160,7 @@ const std::vector<SceneNames>& fixedScenes() {
         {"GameMenu", "res/scenes", {"skip", "resumegame", "backtoisland", "restartlevel", "quit"}},
         {"IslandUi", "res/levels/IslandUi", {"zoomout", "gotoKezmireCorp", "newballs", "newmail"}},
         {"MapWorldView", "res/levels/MapWorldView",
-         joined({numbered("island", 1, 6),
+         contentNamesJoined({numbered("island", 1, 6),
                  {"kezcorp_intact", "kezcorp_3d", "kezcorp_destroyed", "quit", "credits", "changename",
                   "mainbuttongroup", "boringmenugroup", "newballs", "newmail"}})},
         {"kezc", "res/levels/kezc",
@@ -177,7 +177,7 @@ const std::vector<SceneNames>& fixedScenes() {
 // Resource ids that live in a scene's own list rather than the global one.
 const std::map<std::string, std::vector<std::string>>& sceneResources() {
     static const std::map<std::string, std::vector<std::string>> resources = {
-        {"MOM", joined({prefixed("IMAGE_SCENE_MOM_", {"WINDOW", "SPLASH", "EYELID", "BRAND", "LOADING",
+        {"MOM", contentNamesJoined({prefixed("IMAGE_SCENE_MOM_", {"WINDOW", "SPLASH", "EYELID", "BRAND", "LOADING",
                                                      "X_BUTTON_UP", "X_BUTTON_OVER", "ASK_BUTTON", "DROPLIST_NORMAL",
                                                      "DROPLIST_OVER", "DROPLIST_CARET"}),
                         {"SOUND_SCENE_MOM_MOMSTARTUP", "SOUND_SCENE_MOM_MOMMUSIC", "SOUND_LEVEL_MOM_REVEILLEDNT"}})},

@@ -15,7 +15,7 @@
 namespace {
 
 using effecttest::definition;
-const float kPi = 3.1415927f;
+const float kParticlePi = 3.1415927f;
 
 class ParticleTest : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ TEST_F(ParticleTest, ValuesAreDrawnFromTheDefinitionsRanges) {
 TEST_F(ParticleTest, TheAngleTurnsVelocityAndAcceleration) {
     std::unique_ptr<ParticleTemplate> tpl = definition(0, 3);
     tpl->acceleration = RozAva::Vector2(1, 0);
-    Particle turned(tpl.get(), kPi / 2);
+    Particle turned(tpl.get(), kParticlePi / 2);
     EXPECT_NEAR(turned.getVelocity().x, 0, 1e-5);
     EXPECT_NEAR(turned.getVelocity().y, 3, 1e-5);
     EXPECT_NEAR(turned.getAcceleration().x, 0, 1e-5);
@@ -111,7 +111,7 @@ TEST_F(ParticleTest, SineOffsetsRunOnTheGameClockAlongTheirAxis) {
     env.update(10);
     p.tick();
     float t = Particle::sfTickGameTime;
-    EXPECT_NEAR(p.getPosition().x, 100 + 3 * std::sin((t + 0.25f * 2 * kPi) * 1), 1e-4);
+    EXPECT_NEAR(p.getPosition().x, 100 + 3 * std::sin((t + 0.25f * 2 * kParticlePi) * 1), 1e-4);
     EXPECT_NEAR(p.getPosition().y, 100 + 4 * std::sin(t * 2), 1e-4);
 
     std::unique_ptr<Particle> copy(p.clone());
@@ -179,8 +179,8 @@ TEST_F(ParticleTest, TheAngleFacesTheVelocityOrSpinsOnlyWithASpeed) {
         float vy;
         float angle;
     };
-    for (Case c : {Case{0, 1, kPi / 2}, Case{0, -1, kPi / 2}, Case{1, 1, kPi / 4 - kPi / 2},
-                   Case{-1, 1, -kPi / 4 + kPi / 2}, Case{1, 0, -kPi / 2}}) {
+    for (Case c : {Case{0, 1, kParticlePi / 2}, Case{0, -1, kParticlePi / 2}, Case{1, 1, kParticlePi / 4 - kParticlePi / 2},
+                   Case{-1, 1, -kParticlePi / 4 + kParticlePi / 2}, Case{1, 0, -kParticlePi / 2}}) {
         std::unique_ptr<ParticleTemplate> directed = definition();
         directed->directed = true;
         directed->acceleration = RozAva::Vector2(c.vx, c.vy);

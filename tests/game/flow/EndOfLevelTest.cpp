@@ -28,7 +28,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::string gameFile(const std::string& path) {
+std::string endOfLevelGameFile(const std::string& path) {
     std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -60,11 +60,11 @@ protected:
     EndOfLevelTest() {
         for (const std::string name : kEolMovies) {
             const std::string folder = "res/movie/" + name + "/" + name;
-            env.write(folder + ".movie.binuni", gameFile(folder + ".movie.binuni"));
-            env.write(folder + ".resrc", gameFile(folder + ".resrc"));
+            env.write(folder + ".movie.binuni", endOfLevelGameFile(folder + ".movie.binuni"));
+            env.write(folder + ".resrc", endOfLevelGameFile(folder + ".resrc"));
         }
-        env.write("res/scenes/EOL.scene", gameFile("res/scenes/EOL.scene"));
-        env.write("res/scenes/EOL.resrc", gameFile("res/scenes/EOL.resrc"));
+        env.write("res/scenes/EOL.scene", endOfLevelGameFile("res/scenes/EOL.scene"));
+        env.write("res/scenes/EOL.resrc", endOfLevelGameFile("res/scenes/EOL.resrc"));
         env.write("cheer.xml",
                   "<list><resources id='cheer'><sound id='SOUND_GLOBAL_CHEER' path='sounds/cheer'/></resources></list>");
         resources->parseResourceFile("cheer.xml", nullptr);
@@ -301,7 +301,7 @@ protected:
     // A movie of a second on the application clock.
     void stillMovie(const std::string& name) {
         const std::string dir = "res/movie/" + name + "/";
-        env.write(dir + name + ".movie.binuni", gameFile("res/movie/levelFadeOut/levelFadeOut.movie.binuni"));
+        env.write(dir + name + ".movie.binuni", endOfLevelGameFile("res/movie/levelFadeOut/levelFadeOut.movie.binuni"));
         env.write(dir + name + ".resrc", "<list><resources id='movie_" + name +
                                              "'><image id='IMAGE_GLOBAL_BLACK_SQUARE_10' path='black'/></resources></list>");
     }

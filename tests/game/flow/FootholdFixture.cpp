@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string gameFile(const std::string& path) {
+std::string footholdFixtureGameFile(const std::string& path) {
     std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -62,7 +62,7 @@ FootholdFixture::FootholdFixture() {
                                    "res/balls/Builder/resources.xml", "res/balls/Anchor/balls.xml",
                                    "res/balls/Anchor/resources.xml", "res/levels/Foothold/Foothold.scene",
                                    "res/levels/Foothold/Foothold.resrc"}) {
-        env.write(path, gameFile(path));
+        env.write(path, footholdFixtureGameFile(path));
     }
     MaterialFactory::init("properties/materials.xml");
     EffectsFactory::init("properties/fx.xml");
@@ -71,7 +71,7 @@ FootholdFixture::FootholdFixture() {
     controller = rez->getController();
     for (int i = 0; i < 4; ++i) env.mouse(i).addListener(controller);
     env.keys().addListener(controller);
-    level = playLevel("Foothold", gameFile("res/levels/Foothold/Foothold.level"));
+    level = playLevel("Foothold", footholdFixtureGameFile("res/levels/Foothold/Foothold.level"));
 }
 
 FootholdFixture::~FootholdFixture() {

@@ -20,7 +20,7 @@
 
 namespace {
 
-using Ids = std::set<std::string>;
+using IdSet = std::set<std::string>;
 
 // "A" is open from the start, "B" needs "A", "C" needs "B". "A" has a ball
 // goal of 5, "B" a time goal of 60 s, "C" none.
@@ -69,10 +69,10 @@ protected:
         model->queueTickable(new LevelButtonUpdater(buttons, pipes, flags, newOcd));
         updates(1);
     }
-    Ids visibleObjects() {
-        Ids shown;
+    IdSet visibleObjects() {
+        IdSet shown;
         // The level's retry and menu buttons are not the map's.
-        const Ids hud = {"retryButton", "menuButton", "restartlevelgroup"};
+        const IdSet hud = {"retryButton", "menuButton", "restartlevelgroup"};
         for (Dez::SceneObject* object : map->getScene()->getObjects()) {
             // The map's exit pointer keeps its scene visibility and draws by its own flag.
             if (dynamic_cast<ExitPointer*>(object)) continue;
@@ -91,10 +91,10 @@ protected:
 };
 
 TEST_F(LevelButtonUpdaterTest, ButtonsPipesAndFlagsFollowTheCurrentProfile) {
-    const Ids untouched = {"sea", "lbX"};
+    const IdSet untouched = {"sea", "lbX"};
     struct Case {
         const char* record;  // null: no current profile
-        Ids shown;
+        IdSet shown;
     } cases[] = {
         {"Ann", {"lb_A"}},
         // "A" done with its ball goal met; "B" opens.
@@ -116,7 +116,7 @@ TEST_F(LevelButtonUpdaterTest, ButtonsPipesAndFlagsFollowTheCurrentProfile) {
         }
         hideAll();
         refresh(true, true, true);
-        Ids expected = c.shown;
+        IdSet expected = c.shown;
         EXPECT_EQ(visibleObjects(), expected);
         // Shown the other way round first: the refresh hides as well as shows.
         for (Dez::SceneObject* object : map->getScene()->getObjects()) object->setVisible(true);
@@ -130,7 +130,7 @@ TEST_F(LevelButtonUpdaterTest, EachSwitchRefreshesOnlyItsOwnKindOfObject) {
     useProfile("Ann,0,0,1,A,6,20,100,0,_,_,0");
     struct Case {
         bool buttons, pipes, flags;
-        Ids shown;
+        IdSet shown;
     } cases[] = {
         {false, false, false, {}},
         {true, false, false, {"lb_A", "lb_B"}},
@@ -150,7 +150,7 @@ TEST_F(LevelButtonUpdaterTest, ANewFlagStartsTinyAndPopsInAfterTwoSeconds) {
     hideAll();
     env.sounds().calls.clear();
     refresh(false, false, true, "B");
-    EXPECT_EQ(visibleObjects(), (Ids{"ocd_A", "ocd_B"}));
+    EXPECT_EQ(visibleObjects(), (IdSet{"ocd_A", "ocd_B"}));
     EXPECT_FLOAT_EQ(flag("ocd_A")->getScaleX(), 0.5f);  // an old flag keeps the map's scale
     EXPECT_FLOAT_EQ(flag("ocd_B")->getScaleX(), 0.001f);
     EXPECT_FLOAT_EQ(flag("ocd_B")->getScaleY(), 0.001f);
@@ -170,7 +170,7 @@ TEST_F(LevelButtonUpdaterTest, ANewFlagStartsTinyAndPopsInAfterTwoSeconds) {
     hideAll();
     model->queueTickable(new LevelButtonUpdater(false, false, true, "B"));
     model->clearQueue();
-    EXPECT_EQ(visibleObjects(), (Ids{"ocd_A", "ocd_B"}));
+    EXPECT_EQ(visibleObjects(), (IdSet{"ocd_A", "ocd_B"}));
     EXPECT_FLOAT_EQ(flag("ocd_B")->getScaleX(), 1.0f);
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string gameFile(const std::string& path) {
+std::string tankSceneGameFile(const std::string& path) {
     std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -50,10 +50,10 @@ class TankSceneTest : public GameFlowFixture {
 protected:
     // A level being played on a surface of the given size, with the game's
     // own end-of-level scene unless another is given.
-    void play(int width, int height, const std::string& eolScene = gameFile("res/scenes/EOL.scene")) {
+    void play(int width, int height, const std::string& eolScene = tankSceneGameFile("res/scenes/EOL.scene")) {
         env.recording().setSize(width, height);
         env.write("res/scenes/EOL.scene", eolScene);
-        env.write("res/scenes/EOL.resrc", gameFile("res/scenes/EOL.resrc"));
+        env.write("res/scenes/EOL.resrc", tankSceneGameFile("res/scenes/EOL.resrc"));
         env.write("cheer.xml",
                   "<list><resources id='cheer'><sound id='SOUND_GLOBAL_CHEER' path='sounds/cheer'/></resources></list>");
         resources->parseResourceFile("cheer.xml", nullptr);

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string gameFile(const std::string& path) {
+std::string levelContentGameFile(const std::string& path) {
     std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -30,12 +30,12 @@ protected:
                                        "res/balls/Builder/resources.xml", "res/balls/Anchor/balls.xml",
                                        "res/balls/Anchor/resources.xml", "res/balls/UndeletePill/balls.xml",
                                        "res/balls/UndeletePill/resources.xml"}) {
-            env.write(path, gameFile(path));
+            env.write(path, levelContentGameFile(path));
         }
         const std::string id = GetParam();
         for (const char* ending : {".scene", ".resrc"}) {
             const std::string path = "res/levels/" + id + "/" + id + ending;
-            env.write(path, gameFile(path));
+            env.write(path, levelContentGameFile(path));
         }
         MaterialFactory::init("properties/materials.xml");
         EffectsFactory::init("properties/fx.xml");
@@ -52,7 +52,7 @@ protected:
 
 TEST_P(LevelContentTest, LoadsQuietlyAndRunsAMinuteInBounds) {
     const std::string id = GetParam();
-    const std::string file = gameFile("res/levels/" + id + "/" + id + ".level");
+    const std::string file = levelContentGameFile("res/levels/" + id + "/" + id + ".level");
     ASSERT_FALSE(file.empty());
     LogCapture log;
     LevelModel* level = playLevel(id, file);

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string gameFile(const std::string& path) {
+std::string workyardGameFile(const std::string& path) {
     std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -29,13 +29,13 @@ protected:
              {"properties/materials.xml", "properties/fx.xml", "res/balls/Builder/balls.xml",
               "res/balls/Builder/resources.xml", "res/levels/Workyard/Workyard.scene",
               "res/levels/Workyard/Workyard.resrc"}) {
-            env.write(path, gameFile(path));
+            env.write(path, workyardGameFile(path));
         }
         MaterialFactory::init("properties/materials.xml");
         EffectsFactory::init("properties/fx.xml");
         BallFactory::init();
         MubBall::init();
-        level = playLevel("Workyard", gameFile("res/levels/Workyard/Workyard.level"));
+        level = playLevel("Workyard", workyardGameFile("res/levels/Workyard/Workyard.level"));
         ASSERT_NE(level, nullptr);
     }
     void TearDown() override {

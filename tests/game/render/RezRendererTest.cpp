@@ -27,7 +27,7 @@ public:
     Dez::Drawable* clone() override { return new RezMarkDrawable(); }
 };
 
-bool has(const std::vector<std::string>& groups, const std::string& name) {
+bool rezRendererHas(const std::vector<std::string>& groups, const std::string& name) {
     return std::find(groups.begin(), groups.end(), name) != groups.end();
 }
 
@@ -53,20 +53,20 @@ TEST_F(RezRendererTest, TheLoadingScreenShowsOnlyAtStartupAndTheOverlaySceneAlwa
     model->getOverlayScene()->addObject(mark);
     const auto startup = groups();
     EXPECT_EQ(startup.front(), "RezRenderer");
-    EXPECT_TRUE(has(startup, "LoadingScreenRenderer"));
-    EXPECT_TRUE(has(startup, "overlay mark"));
+    EXPECT_TRUE(rezRendererHas(startup, "LoadingScreenRenderer"));
+    EXPECT_TRUE(rezRendererHas(startup, "overlay mark"));
 
     renderer.setLevelRenderingEnabled(false);
     auto hidden = groups();
-    EXPECT_FALSE(has(hidden, "LoadingScreenRenderer"));
-    EXPECT_TRUE(has(hidden, "overlay mark"));
+    EXPECT_FALSE(rezRendererHas(hidden, "LoadingScreenRenderer"));
+    EXPECT_TRUE(rezRendererHas(hidden, "overlay mark"));
     renderer.setLevelRenderingEnabled(true);
 
     model->queueState(Model::STATE_TRANSITION);
     updates(1);
     auto transition = groups();
-    EXPECT_FALSE(has(transition, "LoadingScreenRenderer"));
-    EXPECT_TRUE(has(transition, "overlay mark"));
+    EXPECT_FALSE(rezRendererHas(transition, "LoadingScreenRenderer"));
+    EXPECT_TRUE(rezRendererHas(transition, "overlay mark"));
 }
 
 TEST_F(RezRendererTest, TheGameTakesTwoLoadingStepsPerUpdateWhileStartingUp) {
