@@ -4,7 +4,7 @@
 #include "game/balls/MubStrand.h"
 #include "game/level/SweepGeom.h"
 
-void CollisionEvent::Set(CollisionType t, ZezuZod::World* w, ZezuZod::Body* a, ZezuZod::Body* b,
+void CollisionEvent::set(CollisionType t, ZezuZod::World* w, ZezuZod::Body* a, ZezuZod::Body* b,
                          const RozAva::Vector2& n, const RozAva::Vector2& p, float d) {
     type = t;
     world = w;

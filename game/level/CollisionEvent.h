@@ -29,7 +29,7 @@ public:
     CollisionEvent(const CollisionEvent&) = default;
     CollisionEvent& operator=(const CollisionEvent&) = default;
 
-    void Set(CollisionType type, ZezuZod::World* world, ZezuZod::Body* first, ZezuZod::Body* second,
+    void set(CollisionType type, ZezuZod::World* world, ZezuZod::Body* first, ZezuZod::Body* second,
              const RozAva::Vector2& normal, const RozAva::Vector2& point, float depth);
 
     CollisionType getType() const { return type; }

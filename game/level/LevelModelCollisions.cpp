@@ -106,7 +106,7 @@ bool LevelModel::handleCollision(ZezuZod::World* world, Body* a, Body* b, const 
         }
         if (isStrand(b)) {
             collisionEvents.emplace_back();
-            collisionEvents.back().Set(CollisionEvent::GEOM_STRAND, world, a, b, normal, point, depth);
+            collisionEvents.back().set(CollisionEvent::GEOM_STRAND, world, a, b, normal, point, depth);
             return false;
         }
         if (isSweep(b) && a->isContactEnabled()) {
@@ -118,7 +118,7 @@ bool LevelModel::handleCollision(ZezuZod::World* world, Body* a, Body* b, const 
     if (isStrand(a)) {
         if (!isGeom(b)) return true;
         collisionEvents.emplace_back();
-        collisionEvents.back().Set(CollisionEvent::GEOM_STRAND, world, b, a, normal, point, depth);
+        collisionEvents.back().set(CollisionEvent::GEOM_STRAND, world, b, a, normal, point, depth);
         return false;
     }
     if (isSweep(a) && isGeom(b) && b->isContactEnabled()) {
@@ -132,7 +132,7 @@ void LevelModel::recordEvent(CollisionEvent::CollisionType type, ZezuZod::World*
                              const Vector2& point, const Vector2& normal, float depth) {
     if (checkingStrandGeom) return;
     collisionEvents.emplace_back();
-    collisionEvents.back().Set(type, world, first, second, normal, point, depth);
+    collisionEvents.back().set(type, world, first, second, normal, point, depth);
 }
 
 bool LevelModel::filterBallBall(ZezuZod::World* world, MubBall* a, MubBall* b, const Vector2& point,
