@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameClock.h"
 #include "engine/net/HttpResponseHandler.h"
 #include "engine/platform/Game.h"
 
@@ -28,7 +29,7 @@ class RezRenderer;
 // game on the loading thread behind the loading screen, and keeps the two
 // clocks of the game: game time (counted in updates and scaled by the time
 // factor, with a stack of saved bases for undo) and application time.
-class Rez : public Dez::Game, public Dez::HttpResponseHandler {
+class Rez : public Dez::Game, public Dez::HttpResponseHandler, public RozAva::GameClock {
 public:
     static Rez* instance();
     static void destroy();
@@ -63,13 +64,13 @@ public:
     void focusLost() override;
     void focusGained() override;
 
-    float getGameTime() const;
-    float getAppTime() const;
+    float getGameTime() const override;
+    float getAppTime() const override;
     void updateGameTime();
     // Moves the game clock on by one update (the first thing update() does).
     void countUpdate();
     void setTimeFactor(float factor);
-    float getTimeFactor() const { return timeFactor; }
+    float getTimeFactor() const override { return timeFactor; }
     void pushGameTime();
     void popGameTime();
     void discardGameTime();
@@ -162,7 +163,7 @@ public:
     void setStartupMovie(const char* name) { startupMovie = name ? name : ""; }
     const std::string& getStartupMovie() const { return startupMovie; }
     const std::string& getVersion() const { return version; }
-    int getUpdateCount() const { return updateCount; }
+    int getUpdateCount() const override { return updateCount; }
     void toggleMute();
 
     void getMovieTransform(float* scale, float* offsetX, float* offsetY) const;
