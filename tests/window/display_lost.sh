@@ -11,8 +11,7 @@
 set -u
 exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
 dump=$build/kezmire_profiledump
 

@@ -20,20 +20,14 @@ exe=$1
 build=$2
 mode=${3:-profile}
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/lib/common.bash"
-own_display "${KEZMIRE_SCREEN:-1280x720}" || exit 1
-source "$here/lib/viewer.bash"
+source "$here/lib/game.bash" "${KEZMIRE_SCREEN:-1280x720}"
 source "$here/lib/screens.bash"
 source "$here/lib/play.bash"
-[ -n "${TRACE:-}" ] && set -x
 dump=$build/kezmire_profiledump
 [ -x "$dump" ] || fail "no profile dump tool at $dump"
 die() {
   [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
-  echo "--- last log lines"
-  grep -v 'fps=' "$log" 2>/dev/null | tail -40
-  # KEEP=<folder> keeps the screenshots and the log of a failed run.
-  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$work"/*.log "$KEEP"/
+  show_logs
   fail "$mode: $*"
 }
 

@@ -9,19 +9,10 @@
 set -u
 exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
-[ -n "${TRACE:-}" ] && set -x
 dump=$build/kezmire_profiledump
 [ -x "$dump" ] || fail "no profile dump tool at $dump"
-export KEZMIRE_DEBUG_LOG=1
-show_logs() {
-  echo "--- game log"
-  grep -v 'fps=\|^DEBUG: [0-9]*/[0-9]*$' "$work/game.log" | tail -40
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
-}
 
 # lit X Y W H: the share of the box's pixels (last screenshot) that are nearly white.
 lit() { convert "$shot" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold 85% -format "%[fx:mean]" info:; }
@@ -41,10 +32,10 @@ selection_with_ann() {
   read -r r g b <<<"$(rgb 1030 400)"
   [ "$r" -lt 120 ] || { reason="a delete button beside the empty slot 1 ($r $g $b)"; return 1; }
 }
-"$exe" >"$work/game.log" 2>&1 &
+"$exe" >"$log" 2>&1 &
 game=$!
 viewer=$game
-AWAIT_TRIES=6000 await "$work/game.log" 'loading game complete'
+AWAIT_TRIES=6000 await "$log" 'loading game complete'
 # The start movies play over the world map first.
 until_shows world_map 90 || die "the world map never showed"
 
@@ -96,10 +87,7 @@ xdotool mousemove 1000 574 click 1
 reason="no screenshot"
 until_shows selection_with_ann 20 || die "$reason"
 
-kill -TERM "$game"
-wait "$game"
-rc=$?
-signal_end $rc || die "exit status $rc after SIGTERM"
+end_game
 viewer=
 saved=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "no readable save file: $saved"
 grep -qx 'mrpp: 0' <<<"$saved" || fail "slot 0 is not the current one: $saved"

@@ -15,18 +15,8 @@ set -u
 exe=$1
 build=$2
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/lib/common.bash"
-own_display 1280x720 || exit 1
+source "$here/lib/game.bash" 1280x720
 source "$here/lib/play.bash"
-[ -n "${TRACE:-}" ] && set -x
-die() {
-  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
-  echo "--- last log lines"
-  grep -v 'fps=' "$log" 2>/dev/null | tail -40
-  # KEEP=<folder> keeps the screenshots and the log of a failed run.
-  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$work"/*.log "$KEEP"/
-  fail "$*"
-}
 
 foothold_targets "$build/kezmire_levelsim" "$(cd "$here/../solutions" && pwd)/Foothold.txt"
 

@@ -5,18 +5,10 @@
 # press, a press on the nuke flashes the screen and leaves the three-ball seed;
 # at SIGTERM the game stores that tower, 40 balls and three strands.
 set -u
-[ -n "${TRACE:-}" ] && set -x
 exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
-export KEZMIRE_DEBUG_LOG=1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 fixture=$(dirname "${BASH_SOURCE[0]}")/../data/kezc/pers3.dat
-
-game=
-trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; rm -rf "$work"' EXIT
-die() { echo "--- game log"; grep -v "fps=\|^DEBUG: [0-9]*/[0-9]*$" "$work/game.log"; fail "$@"; }
 
 # count PNG W H X Y EXPRESSION: pixels of the crop for which the -fx expression holds.
 count() {
@@ -36,24 +28,9 @@ labels_shown() {
 }
 tower_shown() { cover_shut "$1" && labels_shown "$1" && [ "$(tower_grey "$1")" -gt 20000 ]; }
 
-# shot_until CHECK [TRIES]: screenshots into $shot, a third of a second
-# apart, until CHECK holds for one (true) or the tries run out (false).
-shot=$work/shot.png
-shot_until() {
-  for _ in $(seq 1 "${2:-150}"); do
-    import -window root "$shot"
-    "$1" "$shot" && return 0
-    sleep 0.3
-  done
-  return 1
-}
-
 mkdir -p "$HOME/.Kezmire"
 cp "$fixture" "$HOME/.Kezmire/pers3.dat"
-nohup "$exe" kezc >"$work/game.log" 2>&1 &
-game=$!
-for _ in $(seq 1 6000); do grep -q "playing level 'kezc'" "$work/game.log" && break; sleep 0.1; done
-grep -q "playing level 'kezc'" "$work/game.log" || die "the level was never played"
+start_level kezc
 shot_until tower_shown || die "no tower of grey balls ($(tower_grey "$shot") grey pixels), labels and shut cover"
 
 # The cover flips open and the red nuke button shows; the pointer stays
@@ -64,7 +41,7 @@ shot_until tower_shown || die "no tower of grey balls ($(tower_grey "$shot") gre
 # again: a seed of three balls can be nuked as well, and the tower keeps its
 # 40 balls.
 flash=
-effect_over() { [ "$(grep -c "mUndoEffectCounter = 0" "$work/game.log")" -ge "$round" ]; }
+effect_over() { [ "$(grep -c "mUndoEffectCounter = 0" "$log")" -ge "$round" ]; }
 for round in 1 2 3 4; do
   xdotool mousemove 701 549 click 1
   shot_until nuke_shown 60 || die "the cover never opened on the nuke button"
@@ -84,11 +61,7 @@ echo "flash seen in round $round"
 fallen() { cover_shut "$1" && [ "$(tower_grey "$1")" -lt 15000 ]; }
 shot_until fallen 60 || die "the tower still stands after the nuke ($(tower_grey "$shot") grey pixels)"
 
-kill -TERM "$game"
-wait "$game"
-rc=$?
-signal_end $rc || die "exit status $rc"
-game=
+end_game
 "$build/kezmire_profiledump" "$HOME/.Kezmire/pers3.dat" >"$work/dump.txt" || die "profiledump failed"
 tower=$(sed -n 's/^  tower: //p' "$work/dump.txt")
 balls=$(tr ':' '\n' <<<"$tower" | grep -cx b)

@@ -6,9 +6,7 @@
 #   lost_data_messages.sh <kezmire> <build folder>
 set -u
 exe=$1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
 unset KEZMIRE_DEBUG_LOG

@@ -5,16 +5,8 @@
 # read piece by piece, one click each, until the list is back; the X closes
 # the machine and the level moves again.
 set -u
-[ -n "${TRACE:-}" ] && set -x
 exe=$1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
-export KEZMIRE_DEBUG_LOG=1
-
-game=
-trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; rm -rf "$work"' EXIT
-die() { echo "--- game log"; grep -v "fps=\|^DEBUG: [0-9]*/[0-9]*$" "$work/game.log"; fail "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 
 # near R G B X Y PNG: whether the pixel at (X, Y) is within about 16 of the colour.
 near() {
@@ -41,18 +33,6 @@ list_extended() { machine_choosing "$1" && near 244 247 255 880 428 "$1"; }
 bubble_shown() { near 251 251 247 400 600 "$1"; }
 machine_gone() { ! near 29 38 56 260 120 "$1" && ! bubble_shown "$1"; }
 
-# shot_until CHECK [TRIES]: screenshots into $shot, a third of a second
-# apart, until CHECK holds for one (true) or the tries run out (false).
-shot=$work/shot.png
-shot_until() {
-  for _ in $(seq 1 "${2:-150}"); do
-    import -window root "$shot"
-    "$1" "$shot" && return 0
-    sleep 0.3
-  done
-  return 1
-}
-
 # No edge panning: the terminal and the machine's X lie in the panning
 # margins, where a resting pointer would move the view.
 mkdir -p "$HOME/.Kezmire"
@@ -61,15 +41,12 @@ cat >"$HOME/.Kezmire/config.user.txt" <<'CONFIG'
   <setting name="panning_margin" value="0"/>
 </config>
 CONFIG
-"$exe" MOM >"$work/game.log" 2>&1 &
-game=$!
-for _ in $(seq 1 6000); do grep -q "playing level 'MOM'" "$work/game.log" && break; sleep 0.1; done
-grep -q "playing level 'MOM'" "$work/game.log" || die "the level was never played"
+start_level MOM
 shot_until terminal_shown || die "the terminal never showed where the camera leaves it"
 
 # The splash lasts 2.8 s of the game's clock, then the window offers the list.
 xdotool mousemove 303 597 click 1
-await_updates "$work/game.log" "$game" 140 || die "the game stopped updating"
+await_updates "$log" "$game" 140 || die "the game stopped updating"
 shot_until machine_choosing || die "no machine window with its question list after the press on the terminal"
 cp "$shot" "$work/window.png"
 
@@ -79,7 +56,7 @@ picked=
 for _ in 1 2 3 4 5; do
   xdotool mousemove 640 372 click 1
   shot_until list_extended 30 || continue
-  await_updates "$work/game.log" "$game" 30 || die "the game stopped updating"
+  await_updates "$log" "$game" 30 || die "the game stopped updating"
   xdotool mousemove 640 388 click 1
   shot_until bubble_shown 30 && { picked=1; break; }
 done
@@ -90,7 +67,7 @@ text_in_bubble() {
   bubble_shown "$1" && [ "$(count "$1" 500 30 390 530 "r<0.3 && g<0.3 && b<0.35 ? 1 : 0")" -gt 300 ]
 }
 shot_until text_in_bubble 30 || die "no text in the answer's bubble"
-await_updates "$work/game.log" "$game" 50 || die "the game stopped updating"
+await_updates "$log" "$game" 50 || die "the game stopped updating"
 import -window root "$work/piece1.png"
 text_in_bubble "$work/piece1.png" || die "the answer's first piece did not stay"
 
@@ -120,15 +97,11 @@ echo "answer read in $clicks clicks"
 xdotool mousemove 1033 72 click 1
 shot_until machine_gone 60 || die "the machine did not close on its X"
 xdotool mousemove 640 300
-await_updates "$work/game.log" "$game" 50 || die "the game stopped updating"
+await_updates "$log" "$game" 50 || die "the game stopped updating"
 import -window root "$work/after1.png"
-await_updates "$work/game.log" "$game" 100 || die "the game stopped updating"
+await_updates "$log" "$game" 100 || die "the game stopped updating"
 import -window root "$work/after2.png"
 moved=$(differing "$work/after1.png" "$work/after2.png" 1280 100 0 560)
 [ "$moved" -gt 150 ] || die "no ball moved after the machine closed ($moved pixels changed)"
-kill -TERM "$game"
-wait "$game"
-rc=$?
-signal_end $rc || die "exit status $rc"
-game=
+end_game
 echo "PASS"

@@ -13,14 +13,11 @@
 set -u
 exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
 dump=$build/kezmire_profiledump
 [ -x "$dump" ] || fail "no profile dump tool at $dump"
-export KEZMIRE_DEBUG_LOG=1
 
 
 # terminate STATE: sends SIGTERM and checks the status.

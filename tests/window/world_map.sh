@@ -11,26 +11,12 @@
 set -u
 exe=$1
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-own_display 1280x720 || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/viewer.bash"
-[ -n "${TRACE:-}" ] && set -x
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 dump=$build/kezmire_profiledump
 font=$build/game/res/fonts/outline_26
 [ -x "$dump" ] || fail "no profile dump tool at $dump"
 [ -f "$font.png" ] && [ -f "$font.txt" ] || fail "no baked font at $font"
-export KEZMIRE_DEBUG_LOG=1 LC_ALL=C.UTF-8
-
-game=
-log=
-stop_game() { [ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; game=; }
-trap 'stop_game; rm -rf "$work"' EXIT
-die() {
-  echo "--- game log"
-  [ -n "$log" ] && grep -v 'fps=\|^DEBUG: [0-9]*/[0-9]*$' "$log" | tail -40
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
-  fail "$@"
-}
+export LC_ALL=C.UTF-8
 
 # The save file: length-prefixed keys and values. Tess has played island 1's
 # three levels (the two with a ball goal gave 1 and 2 balls over it, which

@@ -1,8 +1,9 @@
-# Sourced after common.bash by the window tests that end the real game from
+# Sourced after game.bash by the window tests that end the real game from
 # outside (a signal, the X server's death) and time how long it takes: the
-# game runs as $game with its standard output and error in $work/log.
+# game runs as $game with its standard output and error in $work/log ($log).
 
 game=""
+log=$work/log
 trap '[ -n "$game" ] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
 
 # A save file holding one player, "Player", as the current one.
@@ -18,7 +19,7 @@ write_save_with_profile() {
 wait_for_line() {
   local deadline=$((SECONDS + $2))
   while ((SECONDS < deadline)); do
-    grep -qF -- "$1" "$work/log" 2>/dev/null && return 0
+    grep -qF -- "$1" "$log" 2>/dev/null && return 0
     kill -0 "$game" 2>/dev/null || return 1
     sleep 0.05
   done

@@ -1,12 +1,8 @@
-# Sourced after common.bash by the window tests that play a level with the
+# Sourced after game.bash by the window tests that play a level with the
 # real mouse (xdotool) in the game running as $game with its log in $log: log
 # waits, screenshot pixels, the continue button found by its colour and
 # "Foothold" played by its scripted solution. A busy machine gives few frames
 # a second, so every wait is on a log line or on pixels, with generous limits.
-
-game=""
-log=$work/game.log
-trap '[ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; stop_display; rm -rf "$work"' EXIT
 
 # count TEXT: how many log lines hold TEXT.
 count() {

@@ -20,18 +20,13 @@ exe=$1
 build=$2
 screen=${KEZMIRE_SCREEN:-1280x720}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/common.bash"
-own_display "$screen" || exit 1
-source "$here/viewer.bash"
+source "$here/game.bash" "$screen"
 source "$here/screens.bash"
 source "$here/play.bash"
-[ -n "${TRACE:-}" ] && set -x
 shape="$screen${KEZMIRE_WINDOWED:+ windowed}"
 die() {
   [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
-  echo "--- last log lines"
-  grep -v 'fps=\|^DEBUG: [0-9]*/[0-9]*$' "$log" 2>/dev/null | tail -30
-  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$log" "$KEEP"/
+  show_logs
   fail "$shape: $*"
 }
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/${shape// /-}-$1.png"; return 0; }
