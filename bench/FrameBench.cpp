@@ -18,6 +18,7 @@
 #include "game/render/RezRenderer.h"
 #include "levelsim/LevelSandbox.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ private:
 };
 
 void BM_LevelFrame(benchmark::State& state) {
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     Dez::SDL2SoundPlayer mixer{16, 1024};
     env.resources().parseResourceFile("properties/resources.xml", nullptr);
     for (const char* group : {"bootstrap", "init", "common"}) env.resources().loadResourceGroup(group);

@@ -50,6 +50,7 @@
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 #if __has_include("engine/graphics/DrawBatch.h")
 #define KEZMIRE_GL_BATCHES 1
@@ -67,7 +68,7 @@ const int kBufferHeight = 900;
 // The test environment on the game data, drawing through a real renderer.
 class WindowEnvironment : public ResourceFolderEnvironment {
 public:
-    WindowEnvironment() : ResourceFolderEnvironment(KEZMIRE_GAME_DIR) {}
+    WindowEnvironment() : ResourceFolderEnvironment(BuildPaths::gameDir()) {}
     Dez::Graphics* getGraphics() override {
         return renderer ? static_cast<Dez::Graphics*>(renderer.get()) : ResourceFolderEnvironment::getGraphics();
     }

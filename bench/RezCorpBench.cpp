@@ -19,6 +19,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ public:
         return model->getLevelModel() == loaded;
     }
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     Dez::SDL2SoundPlayer mixer{16, 1024};
     Rez* rez = nullptr;
 };

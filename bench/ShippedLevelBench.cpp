@@ -26,6 +26,7 @@
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ std::vector<std::string> solvedLevels() {
     std::vector<std::string> ids;
     for (int i = 1; i <= 5; ++i) {
         TiXmlDocument document;
-        const std::string file = std::string(KEZMIRE_GAME_DIR) + "/res/islands/island" + std::to_string(i) + ".xml";
+        const std::string file = std::string(BuildPaths::gameDir()) + "/res/islands/island" + std::to_string(i) + ".xml";
         if (!document.LoadFile(file)) continue;
         for (const TiXmlElement* entry = document.RootElement()->FirstChildElement(); entry;
              entry = entry->NextSiblingElement()) {
             const char* id = entry->Attribute("id");
-            if (id && std::ifstream(std::string(KEZMIRE_SOLUTIONS_DIR) + "/" + id + ".txt").good()) ids.push_back(id);
+            if (id && std::ifstream(std::string(BuildPaths::solutionsDir()) + "/" + id + ".txt").good()) ids.push_back(id);
         }
     }
     return ids;
@@ -79,7 +80,7 @@ struct Timing {
 // Plays the solution to the goal, then times kTimedUpdates level updates.
 Timing solveAndTime(const std::string& id) {
     Timing timing;
-    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    ResourceFolderEnvironment env(BuildPaths::gameDir());
     Dez::SDL2SoundPlayer mixer(16, 1024);
     env.resources().parseResourceFile("properties/resources.xml", nullptr);
     for (const char* group : {"bootstrap", "init", "common"}) env.resources().loadResourceGroup(group);
@@ -88,7 +89,7 @@ Timing solveAndTime(const std::string& id) {
     {
         LevelSandbox::Options options;
         options.level = id;
-        options.scriptFile = std::string(KEZMIRE_SOLUTIONS_DIR) + "/" + id + ".txt";
+        options.scriptFile = std::string(BuildPaths::solutionsDir()) + "/" + id + ".txt";
         options.untilGoal = kGoalLimit;
         options.seed = 1;
         auto sandbox = std::make_unique<LevelSandbox>(options);

@@ -17,7 +17,7 @@ namespace {
 // sees a zero or negative mass.
 constexpr dReal kFallbackMass = 1;
 
-bool isPlane(dGeomID g) {
+bool isPlaneGeom(dGeomID g) {
     return dGeomGetClass(g) == dPlaneClass;
 }
 
@@ -25,7 +25,7 @@ bool isTransform(dGeomID g) {
     return dGeomGetClass(g) == dGeomTransformClass;
 }
 
-void rotationAboutZ(dMatrix3 R, float angle) {
+void geomRotationAboutZ(dMatrix3 R, float angle) {
     dRFromAxisAndAngle(R, 0, 0, 1, angle);
 }
 
@@ -102,14 +102,14 @@ void BodyGeometry::add(dGeomID geom, const dMass& geomMass, float x, float y, fl
     dGeomID stored = geom;
     const bool moved = x != 0 || y != 0;
     const bool turned = angle != 0;
-    if ((moved || turned) && !isPlane(geom)) {
+    if ((moved || turned) && !isPlaneGeom(geom)) {
         stored = wrap(geom, x, y, angle);
         // Turn the mass about its own centre first, then move it to where the
         // geom sits: the other order would swing the centre around the origin.
         // ODE complains of moving a mass of 0 (a copy's rebuilt geoms carry none).
         if (turned && m.mass > 0) {
             dMatrix3 R;
-            rotationAboutZ(R, angle);
+            geomRotationAboutZ(R, angle);
             dMassRotate(&m, R);
         }
         if (moved && m.mass > 0) dMassTranslate(&m, x, y, 0);
@@ -120,7 +120,7 @@ void BodyGeometry::add(dGeomID geom, const dMass& geomMass, float x, float y, fl
 }
 
 dGeomID BodyGeometry::wrap(dGeomID geom, float x, float y, float angle) {
-    if (isPlane(geom)) return nullptr;
+    if (isPlaneGeom(geom)) return nullptr;
     dGeomID xform = dCreateGeomTransform(nullptr);
     dBodyID b = dGeomGetBody(geom);
     if (b) dGeomSetBody(geom, nullptr);
@@ -130,7 +130,7 @@ dGeomID BodyGeometry::wrap(dGeomID geom, float x, float y, float angle) {
     dGeomTransformSetCleanup(xform, 1);
     if (angle != 0) {
         dMatrix3 R;
-        rotationAboutZ(R, angle);
+        geomRotationAboutZ(R, angle);
         dGeomSetRotation(geom, R);
     }
     if (x != 0 || y != 0) dGeomSetPosition(geom, x, y, 0);
@@ -146,7 +146,7 @@ void BodyGeometry::remove(int i) {
 
 void BodyGeometry::translate(int i, float dx, float dy) {
     dGeomID g = get(i);
-    if (!g || isPlane(g)) return;
+    if (!g || isPlaneGeom(g)) return;
     if (isTransform(g)) {
         dGeomID inner = dGeomTransformGetGeom(g);
         const dReal* p = dGeomGetPosition(inner);
@@ -171,7 +171,7 @@ bool BodyGeometry::ensureUsableMass() {
     bool any = false;
     dReal box[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < count; ++i) {
-        if (isPlane(geoms[size_t(i)])) continue;
+        if (isPlaneGeom(geoms[size_t(i)])) continue;
         dReal aabb[6];
         dGeomGetAABB(geoms[size_t(i)], aabb);
         if (!any) {
@@ -205,7 +205,7 @@ RozAva::Vector2 BodyGeometry::centreOnMass() {
 void BodyGeometry::attachTo(dBodyID body, void* data) {
     for (int i = 0; i < count; ++i) {
         dGeomID g = geoms[size_t(i)];
-        if (!isPlane(g)) dGeomSetBody(g, body);
+        if (!isPlaneGeom(g)) dGeomSetBody(g, body);
         dGeomSetData(g, data);
     }
 }
@@ -213,7 +213,7 @@ void BodyGeometry::attachTo(dBodyID body, void* data) {
 void BodyGeometry::detachFromBody() {
     for (int i = 0; i < count; ++i) {
         dGeomID g = geoms[size_t(i)];
-        if (!isPlane(g)) dGeomSetBody(g, nullptr);
+        if (!isPlaneGeom(g)) dGeomSetBody(g, nullptr);
     }
 }
 
@@ -221,10 +221,10 @@ void BodyGeometry::placeStatic(const RozAva::Vector2& p, float rotation, void* d
     for (int i = 0; i < count; ++i) {
         dGeomID g = geoms[size_t(i)];
         // A plane is placed by its own equation and cannot be moved.
-        if (!isPlane(g)) {
+        if (!isPlaneGeom(g)) {
             if (rotation != 0) {
                 dMatrix3 R;
-                rotationAboutZ(R, rotation);
+                geomRotationAboutZ(R, rotation);
                 dGeomSetRotation(g, R);
             }
             if (p.x != 0 || p.y != 0) dGeomSetPosition(g, p.x, p.y, 0);

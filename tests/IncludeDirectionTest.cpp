@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -171,12 +172,12 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(IncludeDirectionTest, TheSourceTreeIncludesOnlyDownwardOrAlongNamedCrossings) {
-    const LayerTable table = parseTables(readFile(fs::path(KEZMIRE_SOURCE_DIR) / "README.md"));
+    const LayerTable table = parseTables(readFile(fs::path(BuildPaths::sourceDir()) / "README.md"));
     ASSERT_EQ(table.layerOfFolder.count("engine/core/"), 1u) << "no layer table in README.md";
     EXPECT_EQ(table.layerOfFolder.at("engine/core/"), 0);
     EXPECT_GT(table.layerOfFolder.at("app/"), table.layerOfFolder.at("game/flow/"));
     EXPECT_FALSE(table.crossings.empty());
-    const std::vector<std::string> problems = check(KEZMIRE_SOURCE_DIR, table);
+    const std::vector<std::string> problems = check(BuildPaths::sourceDir(), table);
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 

@@ -6,6 +6,7 @@
 #include "game/flow/Rez.h"
 #include "levelsim/LevelSandbox.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 // The game object with the work yard entered and a settled lattice of the
 // given number of balls in it, with a few walkers beside it.
@@ -17,7 +18,7 @@ public:
     // the tick caches.
     void beginUpdate();
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     Dez::SDL2SoundPlayer mixer{16, 1024};
     Rez* rez = nullptr;
     std::unique_ptr<LevelSandbox> sandbox;

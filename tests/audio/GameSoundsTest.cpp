@@ -10,6 +10,7 @@
 #include "support/AudioTestSupport.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 class SoundingEnvironment : public DataFolderEnvironment {
 public:
     SoundingEnvironment(Dez::ResourceManager* manager, Dez::SoundPlayer* player)
-        : DataFolderEnvironment(KEZMIRE_GAME_DIR), manager(manager), player(player) {}
+        : DataFolderEnvironment(BuildPaths::gameDir()), manager(manager), player(player) {}
     Dez::ResourceManager* getResourceManager() override { return manager; }
     Dez::SoundPlayer* getSoundPlayer() override { return player; }
 

@@ -13,12 +13,13 @@
 
 #include "fuzz/FuzzTargets.h"
 #include "fuzz/FuzzWorld.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRegressions = KEZMIRE_FUZZ_REGRESSIONS_DIR;
+const fs::path kRegressions = BuildPaths::fuzzRegressionsDir();
 
 std::vector<fs::path> inputsOf(const std::string& reader) {
     std::vector<fs::path> inputs;
@@ -40,7 +41,7 @@ class FuzzRegressionTest : public testing::TestWithParam<std::string> {};
 TEST_P(FuzzRegressionTest, InputsThatOnceBrokeTheReaderAreReadWithoutHarm) {
     const fuzzing::Target* target = fuzzing::targetNamed(GetParam());
     ASSERT_NE(target, nullptr);
-    FuzzWorld world(KEZMIRE_GAME_DIR);
+    FuzzWorld world(BuildPaths::gameDir());
     for (const fs::path& input : inputsOf(GetParam())) {
         SCOPED_TRACE(input.filename().string());
         const std::string bytes = bytesOf(input);

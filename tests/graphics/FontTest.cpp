@@ -13,6 +13,7 @@
 #include "support/FakeResourceLoader.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGraphics.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(FontTest, DamagedDescriptionsStopAtTheEndOfTheText) {
 
 TEST_F(FontTest, DamagedDescriptionFileKeepsItsCompleteGlyphs) {
     LogCapture log;
-    Font f(&loader, KEZMIRE_TEST_DATA_DIR "/damaged_font");
+    Font f(&loader, std::string(BuildPaths::testDataDir()) + "/damaged_font");
     EXPECT_TRUE(f.load());
     for (wchar_t c : {L' ', L'A', L'B', L'C'}) EXPECT_TRUE(f.hasChar(c)) << char(c);
     EXPECT_FALSE(f.hasChar(L'D'));  // no width for it
@@ -171,7 +172,7 @@ TEST_F(FontTest, DamagedDescriptionFileKeepsItsCompleteGlyphs) {
 TEST_F(FontTest, DescriptionsWithMetricsOutOfRangeAreRefused) {
     for (const char* name : {"huge_cell", "huge_advance", "huge_spacing", "huge_scale", "huge_kerning"}) {
         LogCapture log;
-        Font f(&loader, std::string(KEZMIRE_TEST_DATA_DIR "/fonts/") + name);
+        Font f(&loader, std::string(BuildPaths::testDataDir()) + "/fonts/" + name);
         EXPECT_TRUE(f.load()) << name;
         EXPECT_FALSE(f.hasChar(L'A')) << name;
         EXPECT_EQ(f.getStringWidth(UString(L"AAA")), 0) << name;

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST(SDL2ImageTest, DamagedFilesLoadAsEmptyImagesAndAreLogged) {
     for (const auto& [name, bytes] : cases) {
         std::string file = std::string(name).find("-fixture") == std::string::npos
                                ? dir.write(std::string(name) + ".png", bytes)
-                               : std::string(KEZMIRE_TEST_DATA_DIR "/") +
+                               : std::string(BuildPaths::testDataDir()) + "/" +
                                      (std::string(name) == "truncated-fixture" ? "truncated.png"
                                                                                 : "text_chunk_claims_2gb.png");
         LogCapture log;
@@ -223,12 +224,12 @@ TEST(SDL2ImageTest, DamagedFilesLoadAsEmptyImagesAndAreLogged) {
 TEST(SDL2ImageTest, ChunksThatClaimTooMuchAreRefusedBeforeDecoding) {
     LogCapture log;
     SDL2Image::ImageData data;
-    ASSERT_TRUE(SDL2Image::loadPNGData(KEZMIRE_TEST_DATA_DIR "/text_chunk_claims_2gb.png", data));
+    ASSERT_TRUE(SDL2Image::loadPNGData(std::string(BuildPaths::testDataDir()) + "/text_chunk_claims_2gb.png", data));
     EXPECT_EQ(data.pixels, nullptr);
     EXPECT_TRUE(log.contains("PNG chunk tEXt claims 2147483632 bytes where 38 remain"));
 
     log.clear();
-    ASSERT_TRUE(SDL2Image::loadPNGData(KEZMIRE_TEST_DATA_DIR "/truncated.png", data));
+    ASSERT_TRUE(SDL2Image::loadPNGData(std::string(BuildPaths::testDataDir()) + "/truncated.png", data));
     EXPECT_TRUE(log.contains("PNG chunk IDAT claims 121 bytes where"));
 
     const std::string full = PngWriter::encode(4, 4, std::vector<uint32_t>(16, 0xFF00FF00));

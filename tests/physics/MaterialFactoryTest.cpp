@@ -8,13 +8,14 @@
 #include "physics/Material.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 using ZezuZod::Material;
 
 std::string materialFactoryFixture(const char* name) {
-    return std::string(KEZMIRE_TEST_DATA_DIR) + "/physics/" + name;
+    return std::string(BuildPaths::testDataDir()) + "/physics/" + name;
 }
 
 class MaterialFactoryTest : public ::testing::Test {
@@ -78,7 +79,7 @@ TEST_F(MaterialFactoryTest, AMissingOrBrokenFileLeavesTheFactoryEmpty) {
 }
 
 TEST_F(MaterialFactoryTest, TheGamesOwnMaterialsHaveRockAndStrand) {
-    MaterialFactory::init((std::string(KEZMIRE_GAME_DIR) + "/properties/materials.xml").c_str());
+    MaterialFactory::init((std::string(BuildPaths::gameDir()) + "/properties/materials.xml").c_str());
     for (const char* id : {"rock", "strand"}) {
         Material* m = MaterialFactory::instance()->get(id);
         ASSERT_NE(m, nullptr) << id;

@@ -7,10 +7,11 @@
 
 #include "game/flow/Rez.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
-const std::string kFixture = std::string(KEZMIRE_TEST_DATA_DIR) + "/pers2.dat";
+const std::string kFixture = std::string(BuildPaths::testDataDir()) + "/pers2.dat";
 // What the fixture holds: two save records, encrypted by a stock command-line
 // tool under the built-in key with a zero IV (and that tool's own padding).
 const std::string kFixturePlain = "4,mrpp1,29,profile_09,Zo\xc3\xab,12,0,0.";

@@ -12,6 +12,7 @@
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(SDL2EnvironmentConfigTest, UserSettingsReachTheirFields) {
 }
 
 TEST_F(SDL2EnvironmentConfigTest, ShippedTemplateMirrorsTheBuiltInDefaults) {
-    const std::string shipped = configFileContents(std::string(KEZMIRE_GAME_DIR) + "/properties/config.template.txt");
+    const std::string shipped = configFileContents(std::string(BuildPaths::gameDir()) + "/properties/config.template.txt");
     ASSERT_FALSE(shipped.empty());
     home.write("config.user.txt", shipped);
     ConfigEnvironment fromTemplate(homePath);

@@ -11,6 +11,7 @@
 #include "game/flow/Rez.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 using Dez::SDL2PersistenceLayer;
 using Dez::UString;
@@ -36,7 +37,7 @@ protected:
     }
 
     void installOldSave() {
-        std::filesystem::copy_file(std::string(KEZMIRE_TEST_DATA_DIR) + "/pers2.dat", folder.file("pers2.dat"));
+        std::filesystem::copy_file(std::string(BuildPaths::testDataDir()) + "/pers2.dat", folder.file("pers2.dat"));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 using Dez::XmlFileLoader;
 
@@ -88,7 +89,7 @@ TEST(XmlFileLoaderTest, MalformedUtf8IsRefusedWithALogLine) {
     }
     LogCapture log;
     TiXmlDocument document;
-    EXPECT_FALSE(XmlFileLoader::load(document, KEZMIRE_TEST_DATA_DIR "/xml/ends_in_sequence.xml"));
+    EXPECT_FALSE(XmlFileLoader::load(document, std::string(BuildPaths::testDataDir()) + "/xml/ends_in_sequence.xml"));
     EXPECT_TRUE(log.contains("malformed UTF-8 at byte 75;"));
 }
 

@@ -19,6 +19,7 @@
 #include "engine/resources/SDL2ResourceLoader.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using Dez::UString;
 
 class GameContentTest : public testing::Test {
 protected:
-    DataFolderEnvironment env{KEZMIRE_GAME_DIR};
+    DataFolderEnvironment env{BuildPaths::gameDir()};
     // Sounds decode only once the mixer is open, as it is at start-up.
     Dez::SDL2SoundPlayer player{16, 1024};
     Dez::SDL2ResourceLoader loader{"en", "", true};
@@ -116,7 +117,7 @@ TEST_F(GameContentTest, EveryImageLoadsAtBothScales) {
 }
 
 TEST_F(GameContentTest, TheLoaderTakesImagesUpToItsLimitAndNoLarger) {
-    const std::string folder = KEZMIRE_TEST_DATA_DIR "/images/";
+    const std::string folder = std::string(BuildPaths::testDataDir()) + "/images/";
     ASSERT_EQ(Dez::kMaxImageSide, 4096);
     LogCapture log;
     std::unique_ptr<Dez::Image> atLimit(loader.createImage(folder + "as_wide_as_the_loader_takes", -1));

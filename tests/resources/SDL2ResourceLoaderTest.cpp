@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(SDL2ResourceLoaderTest, GroupImagesReadAheadLoadAsTheyWouldOneByOne) {
         list += "<image id='" + entries[i] + "' path='" + entries[i] + "'/>";
     }
     PngWriter::writeFilled(env.data().file("glyphs.png"), 40, 8, 0xFFFFFFFF);
-    std::filesystem::copy_file(KEZMIRE_TEST_DATA_DIR "/truncated.png", env.data().file("broken.png"));
+    std::filesystem::copy_file(std::string(BuildPaths::testDataDir()) + "/truncated.png", env.data().file("broken.png"));
     list += "<image id='gone' path='gone'/><image id='broken' path='broken'/><font id='font' path='glyphs'/>"
             "</resources></l>";
     env.write("list.xml", list);

@@ -8,13 +8,14 @@
 #include "engine/graphics/SDL2Image.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 using Dez::SDL2Image;
 
 int runPngPack(const std::string& in, const std::string& out) {
-    const std::string command = std::string(KEZMIRE_PNGPACK) + " '" + in + "' '" + out + "' 2>/dev/null";
+    const std::string command = std::string(BuildPaths::pngPack()) + " '" + in + "' '" + out + "' 2>/dev/null";
     return std::system(command.c_str());
 }
 
@@ -58,7 +59,7 @@ TEST(PngPackTest, UnreadableImageLeavesTheTargetAsItWas) {
     const std::string target = dir.file("target.png");
     PngWriter::write(target, 4, 4, gradient(4, 4));
     const std::string before = dir.read("target.png");
-    for (const std::string& in : {std::string(KEZMIRE_TEST_DATA_DIR "/truncated.png"), dir.file("missing.png")}) {
+    for (const std::string& in : {std::string(BuildPaths::testDataDir()) + "/truncated.png", dir.file("missing.png")}) {
         EXPECT_NE(runPngPack(in, target), 0) << in;
         EXPECT_EQ(dir.read("target.png"), before) << in;
     }

@@ -18,6 +18,7 @@
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
-    ResourceFolderEnvironment env(argc > 2 ? argv[2] : KEZMIRE_GAME_DIR);
+    ResourceFolderEnvironment env(argc > 2 ? argv[2] : BuildPaths::gameDir());
     // Sounds decode only once the mixer is open.
     Dez::SDL2SoundPlayer mixer(16, 1024);
 

@@ -77,13 +77,14 @@
 #include "levelsim/LevelWindow.h"
 #include "levelsim/SandboxEnvironment.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 struct Settings {
     LevelSandbox::Options sandbox;
     std::string png;
-    std::string data = KEZMIRE_GAME_DIR;
+    std::string data = BuildPaths::gameDir();
     // A window reads the folder "game" beside the program unless told.
     bool dataGiven = false;
     bool cameraGiven = false;

@@ -13,6 +13,7 @@
 #include "game/animation/ImageAnimation.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(AnimationFactoryTest, DamagedFilesAreRefusedWithALogLine) {
 }
 
 TEST_F(AnimationFactoryTest, TheGamesOwnAnimationsLoadAndPlay) {
-    DataFolderEnvironment game(KEZMIRE_GAME_DIR);
+    DataFolderEnvironment game(BuildPaths::gameDir());
     for (const char* name : {"level_name_popup", "closer", "ball_counter", "ball_counter_ocd", "discovery",
                              "island_name_in", "island_name_loop", "island_name_out"}) {
         ASSERT_TRUE(factory().loadAnim(name, nullptr, true)) << name;

@@ -5,10 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "support/BuildPaths.h"
 
 // The animation fixtures the build writes from tests/data/anim, as bytes.
 inline std::string animationFixture(const std::string& name) {
-    std::ifstream in(std::string(KEZMIRE_TEST_ANIM_DIR) + "/" + name + ".anim.binuni", std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::testAnimDir()) + "/" + name + ".anim.binuni", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -16,6 +16,7 @@
 #include "game/animation/MovieFactory.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const char* const kPreloaded[] = {
     "viredozeLogo", "MomTextSwap_displayloop", "MomTextSwap_swap"};
 
 TEST(GameMoviesTest, EveryPreloadedMovieFindsItsArtFontsAndTexts) {
-    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    ResourceFolderEnvironment env(BuildPaths::gameDir());
     ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
     ASSERT_TRUE(env.resources().loadResourceGroup("init"));
     env.resources().loadResourceGroup("common");  // its sounds need an audio device; the fonts load

@@ -8,12 +8,13 @@
 #include "engine/resources/ResourceManager.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/FakeResourceLoader.h"
+#include "support/BuildPaths.h"
 
 namespace movietest {
 
 // The movie fixtures the build writes from tests/data/movie, as bytes.
 inline std::string movieFixture(const std::string& name) {
-    std::ifstream in(std::string(KEZMIRE_TEST_MOVIE_DIR) + "/" + name + ".movie.binuni", std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::testMovieDir()) + "/" + name + ".movie.binuni", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

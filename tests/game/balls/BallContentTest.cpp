@@ -13,6 +13,7 @@
 #include "game/balls/BallTemplate.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ protected:
     std::unique_ptr<ResourceFolderEnvironment> freshData() {
         BallFactory::destroy();
         BallFactory::init();
-        return std::make_unique<ResourceFolderEnvironment>(KEZMIRE_GAME_DIR);
+        return std::make_unique<ResourceFolderEnvironment>(BuildPaths::gameDir());
     }
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     // Sounds decode only once the mixer is open, as it is in the game.
     Dez::SDL2SoundPlayer player{16, 1024};
 };

@@ -10,6 +10,7 @@
 #include "game/balls/BallTemplate.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
     }
     bool scaled(const BallTemplate& t, int state, float factor) { return t.stateScales[size_t(state)] == factor; }
 
-    ResourceFolderEnvironment env{KEZMIRE_TEST_DATA_DIR "/balls"};
+    ResourceFolderEnvironment env{std::string(BuildPaths::testDataDir()) + "/balls"};
 };
 
 TEST_F(BallFactoryTest, ATypeWithOnlyItsRequiredValuesTakesEveryDefault) {

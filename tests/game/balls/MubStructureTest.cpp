@@ -17,6 +17,7 @@
 #include "support/BallTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
         return true;
     }
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     ZezuZod::World world;
     std::vector<MubStrand*> strands;
     MubBall* top = nullptr;

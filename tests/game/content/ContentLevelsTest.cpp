@@ -22,10 +22,11 @@
 #include "game/profile/PlayerProfileFactory.h"
 #include "physics/World.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
-const std::string kSource = KEZMIRE_SOURCE_DIR;
+const std::string kSource = BuildPaths::sourceDir();
 
 // The level ids the five island files list, in file order.
 std::vector<std::string> islandLevels() {

@@ -9,6 +9,7 @@
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 // The built game folder with the start-up resource groups loaded and the game
 // object's factories up, as the game stands once loading is done; core log
@@ -29,7 +30,7 @@ protected:
         RozAva::setLogSink(nullptr);
     }
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     // Sounds decode only once the mixer is open, as at start-up.
     Dez::SDL2SoundPlayer player{16, 1024};
 };

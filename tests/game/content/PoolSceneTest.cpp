@@ -19,11 +19,12 @@
 #include "physics/MaterialFactory.h"
 #include "physics/World.h"
 #include "support/GameFlowFixture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 std::string gameFile(const std::string& path) {
-    std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -20,11 +20,12 @@
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
-    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    ResourceFolderEnvironment env(BuildPaths::gameDir());
     scenetest::logThroughEnvironment();
     ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
     // The sounds of the group need an audio device; its fonts and images load.
@@ -64,7 +65,7 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
 }
 
 TEST(SceneContentTest, ThePoolSceneLoadsWholeWithItsMaterialsAndImagesAndNoLogLine) {
-    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    ResourceFolderEnvironment env(BuildPaths::gameDir());
     const RozAva::LogSink previousSink = RozAva::setLogSink(nullptr);
     scenetest::logThroughEnvironment();
     ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));

@@ -33,6 +33,7 @@
 #include "support/PngWriter.h"
 #include "support/ResourceFolderEnvironment.h"
 #include "support/TempFolder.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::pair<float, float> xy(float x, float y) {
 }
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(KEZMIRE_TEST_DATA_DIR) + "/scenes/" + name, std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::testDataDir()) + "/scenes/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -14,6 +14,7 @@
 #include "game/effects/EffectTestSupport.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(EffectsFactoryTest, AnUnknownNameGivesNullAndAMissingFileNoEffects) {
 }
 
 TEST_F(EffectsFactoryTest, TheGamesEffectsFileDefinesEveryFixedNameWithLoadableImages) {
-    DataFolderEnvironment game(KEZMIRE_GAME_DIR);
+    DataFolderEnvironment game(BuildPaths::gameDir());
     FakeResourceLoader loader;
     Dez::ResourceManager resources(&loader, nullptr, "", "");
     ASSERT_TRUE(resources.parseResourceFile("properties/resources.xml", nullptr));

@@ -20,6 +20,7 @@
 #include "physics/ForceField.h"
 #include "physics/World.h"
 #include "support/BuiltGameTest.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(DeliveranceEndingTest, TheSolutionEndsTheLevelRecordsItAndLeavesTheTowerI
     std::srand(1);
     LevelScriptPointers pointers(level);
     LevelScript script(level, &pointers, [] {});
-    ASSERT_TRUE(script.load(std::string(KEZMIRE_SOURCE_DIR) + "/tests/solutions/Deliverance.txt"));
+    ASSERT_TRUE(script.load(std::string(BuildPaths::sourceDir()) + "/tests/solutions/Deliverance.txt"));
     bool askedToUndelete = false;
     bool fieldOn = false;
     for (int u = 0; u < 4000 && model->getState() == Model::STATE_LEVEL; ++u) {

@@ -23,13 +23,14 @@
 #include "game/profile/PlayerProfileFactory.h"
 #include "physics/World.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
 std::string endOfLevelGameFile(const std::string& path) {
-    std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -24,6 +24,7 @@
 #include "levelsim/LevelScript.h"
 #include "levelsim/ScriptPointers.h"
 #include "support/BuiltGameTest.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ protected:
         std::srand(1);
         LevelScriptPointers pointers(level);
         LevelScript script(level, &pointers, [] {});
-        if (!script.load(std::string(KEZMIRE_SOURCE_DIR) + "/tests/solutions/Foothold.txt")) return nullptr;
+        if (!script.load(std::string(BuildPaths::sourceDir()) + "/tests/solutions/Foothold.txt")) return nullptr;
         for (int u = 0; u < 4000 && !level->exitGoalReached; ++u) {
             script.beforeUpdate(u);
             step();

@@ -11,11 +11,12 @@
 #include "game/flow/Controller.h"
 #include "game/level/LevelModel.h"
 #include "physics/MaterialFactory.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 std::string footholdFixtureGameFile(const std::string& path) {
-    std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

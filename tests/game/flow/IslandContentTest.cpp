@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
 #include "support/StringTableEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override { IslandFactory::destroy(); }
 
-    StringTableEnvironment env{KEZMIRE_GAME_DIR};
+    StringTableEnvironment env{BuildPaths::gameDir()};
     IslandFactory* factory = nullptr;
 };
 
@@ -141,7 +142,7 @@ TEST_F(IslandContentTest, GoalsCutscenesAndMessagesAreWellFormed) {
 // The movies of every cutscene are in the built game data, with their art,
 // fonts and texts.
 TEST(IslandCutsceneMoviesTest, EveryMovieACutsceneNamesLoadsWithItsArtAndTexts) {
-    ResourceFolderEnvironment env(KEZMIRE_GAME_DIR);
+    ResourceFolderEnvironment env(BuildPaths::gameDir());
     ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
     ASSERT_TRUE(env.resources().loadResourceGroup("init"));
     env.resources().loadResourceGroup("common");  // its sounds need an audio device; the fonts load

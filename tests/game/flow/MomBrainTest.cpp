@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/StringTableEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ namespace {
 // topic's table and has a text and an answer, and the questions levels react
 // to are among them.
 TEST(MomBrainContentTest, EveryFollowUpIsAQuestionWithTextAndAnswer) {
-    StringTableEnvironment env{KEZMIRE_GAME_DIR};
+    StringTableEnvironment env{BuildPaths::gameDir()};
     Dez::ResourceManager& strings = env.strings();
     MomBrain brain;
     ASSERT_EQ(3, brain.getQuestionCount());

@@ -11,12 +11,13 @@
 #include "game/profile/PlayerProfileFactory.h"
 #include "game/ui/NukeGizmo.h"
 #include "support/MapFixture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 class MoonLevelTest : public MapFixture {
 protected:
-    MoonLevelTest() : MapFixture(KEZMIRE_GAME_DIR) {
+    MoonLevelTest() : MapFixture(BuildPaths::gameDir()) {
         for (const std::string id : {"cotm", "cotmd"}) {
             env.write("res/levels/" + id + "/" + id + ".resrc",
                       "<list><resources id='scene_" + id + "'><image id='IMAGE_LEAVE' path='leave'/></resources></list>");

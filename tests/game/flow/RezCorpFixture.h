@@ -11,6 +11,7 @@
 #include "support/GameFlowFixture.h"
 #include "support/LevelTestSupport.h"
 #include "support/RecordingNetworkInterface.h"
+#include "support/BuildPaths.h"
 
 // The game object playing a corporation level: its scene holds the labels,
 // the zoom-out button and the objects the level's refresh touches, and the
@@ -82,5 +83,5 @@ protected:
                                           : nullptr;
     }
 
-    static std::string data(const std::string& file) { return std::string(KEZMIRE_TEST_DATA_DIR) + "/stats/" + file; }
+    static std::string data(const std::string& file) { return std::string(BuildPaths::testDataDir()) + "/stats/" + file; }
 };

@@ -27,6 +27,7 @@
 #include "support/GameFlowFixture.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST(RezFactoriesTest, InitCreatesTheFactoriesAndDestructionRemovesThem) {
 // The built game data; sleeping only adds up.
 class GameDataEnvironment : public DataFolderEnvironment {
 public:
-    GameDataEnvironment() : DataFolderEnvironment(KEZMIRE_GAME_DIR) {}
+    GameDataEnvironment() : DataFolderEnvironment(BuildPaths::gameDir()) {}
     void sleep(int ms) override { slept += ms; }
     int slept = 0;
 };

@@ -27,11 +27,12 @@
 #include "physics/World.h"
 #include "support/GameFlowFixture.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 std::string tankSceneGameFile(const std::string& path) {
-    std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -24,11 +24,12 @@
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
 #include "support/BuiltGameEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 std::string readGameFile(const std::string& path) {
-    std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -186,7 +187,7 @@ TEST_F(GameStartTest, WithoutALevelTheLogoShowsOverTheWorldMap) {
 // The flow on fixture data: string table, islands and profiles.
 class TransitionTest : public MapFixture {
 protected:
-    TransitionTest() : MapFixture(KEZMIRE_GAME_DIR) {}
+    TransitionTest() : MapFixture(BuildPaths::gameDir()) {}
     // A movie that covers the screen for a second: long enough to stop it
     // by hand on the game clock, and endless on the stopped application clock.
     void stillMovie(const std::string& name) {

@@ -18,6 +18,7 @@
 #include "physics/World.h"
 #include "support/GameFlowFixture.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 // A level being played with the drag test ball types of tests/data/drag, its
 // camera at the origin and mouse 0 inside the window; pointers are placed in
@@ -53,7 +54,7 @@ protected:
 
     void copyTestData() {
         namespace fs = std::filesystem;
-        const fs::path root = KEZMIRE_TEST_DATA_DIR "/drag";
+        const fs::path root = std::string(BuildPaths::testDataDir()) + "/drag";
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file()) continue;
             std::ifstream in(entry.path());

@@ -25,6 +25,7 @@
 #include "support/GameFlowFixture.h"
 #include "support/LevelTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(EolTankStepsTest, WithoutTheEndSceneTheStepsLogWhatIsMissingAndStillFinis
 class EolTankFlushTest : public GameFlowFixture {
 protected:
     static std::string gameFile(const std::string& path) {
-        std::ifstream in(std::string(KEZMIRE_GAME_DIR) + "/" + path, std::ios::binary);
+        std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void SetUp() override {

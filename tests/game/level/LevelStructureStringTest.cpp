@@ -20,6 +20,7 @@
 #include "support/BallTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ protected:
     }
     int bodies(LevelModel& l) { return l.getScene()->getSimulation()->getBodyCount(); }
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     std::unique_ptr<LevelModel> level;
     std::unique_ptr<LevelModel> other;
 };

@@ -13,6 +13,7 @@
 #include "game/profile/PlayerProfileFactory.h"
 #include "support/LogCapture.h"
 #include "support/StringTableEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST_F(PlayerProfileTest, PerfectTowerKeepsEveryBallUpToTheCap) {
 
 class PlayerProfileRecountTest : public PlayerProfileTest {
 protected:
-    StringTableEnvironment levels{std::string(KEZMIRE_TEST_DATA_DIR) + "/recount"};
+    StringTableEnvironment levels{std::string(BuildPaths::testDataDir()) + "/recount"};
 };
 
 TEST_F(PlayerProfileRecountTest, RecountOwesOnlyBallsBeyondEachRequirement) {

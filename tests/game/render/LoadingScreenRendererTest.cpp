@@ -14,6 +14,7 @@
 #include "game/animation/LabelGizmo.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/FakeResourceLoader.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     std::unique_ptr<LoadingScreenRenderer> screen(const std::string& phrases) {
         env.write("properties/text.xml", "<strings><string id='LABEL_LABEL' text='Title'/><string id='LOADING_TEXT' text='" +
                                              phrases + "'/></strings>");
-        env.write("res/fonts/loading.txt", loadingScreenRendererReadFile(std::string(KEZMIRE_GAME_DIR) + "/res/fonts/loading.txt"));
+        env.write("res/fonts/loading.txt", loadingScreenRendererReadFile(std::string(BuildPaths::gameDir()) + "/res/fonts/loading.txt"));
         env.write("resources.xml",
                   "<l><resources id='init'><SetDefaults path='res/fonts/' idprefix='FONT_'/><font id='LOADING' "
                   "path='loading'/><SetDefaults path='res/images/' idprefix='IMAGE_GLOBAL_'/><image "

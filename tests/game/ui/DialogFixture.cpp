@@ -3,6 +3,7 @@
 #include "engine/core/Messenger.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/scene/InputFieldGizmo.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const char* const kSignFont =
 
 }  // namespace
 
-DialogFixture::DialogFixture() : MapFixture(KEZMIRE_GAME_DIR) {
+DialogFixture::DialogFixture() : MapFixture(BuildPaths::gameDir()) {
     env.write("fonts/sign.txt", kSignFont);
     env.write("dialogfonts.xml", kFonts);
     resources->parseResourceFile("dialogfonts.xml", nullptr);

@@ -22,6 +22,7 @@
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
         return drawable && drawable->getImage() && drawable->getImage()->getWidth() > 0;
     }
 
-    ResourceFolderEnvironment env{KEZMIRE_GAME_DIR};
+    ResourceFolderEnvironment env{BuildPaths::gameDir()};
     std::vector<Dez::Scene*> scenes;
 };
 

@@ -26,6 +26,7 @@
 #include "game/ui/ProfileGizmo.h"
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const std::vector<std::string> kChain = {
 
 class WorldMapTest : public MapFixture {
 protected:
-    WorldMapTest() : MapFixture(KEZMIRE_GAME_DIR) {}
+    WorldMapTest() : MapFixture(BuildPaths::gameDir()) {}
     Dez::ButtonGizmo* button(const char* id) {
         auto* found = dynamic_cast<Dez::ButtonGizmo*>(world->getObjectById(id));
         EXPECT_NE(found, nullptr) << id;
@@ -240,7 +241,7 @@ const char* const kFuseMap = R"(<scene minx="-2000" maxx="2000" miny="-2000" max
 
 class IslandMapTest : public MapFixture {
 protected:
-    IslandMapTest() : MapFixture(KEZMIRE_GAME_DIR) {}
+    IslandMapTest() : MapFixture(BuildPaths::gameDir()) {}
     Dez::Scene* showIsland(const std::string& record) {
         islands({kFuseIsland});
         profiles({record}, 0);

@@ -20,6 +20,7 @@
 #include "scene/SceneTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using scenetest::SizedImage;
 
 class MenuGizmosTest : public MapFixture {
 protected:
-    MenuGizmosTest() : MapFixture(KEZMIRE_GAME_DIR) {}
+    MenuGizmosTest() : MapFixture(BuildPaths::gameDir()) {}
     SizedImage wide{"wide", 120, 40};
     SizedImage narrow{"narrow", 60, 40};
     Dez::Scene scene{"menu", false};
