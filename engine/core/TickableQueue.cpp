@@ -1,41 +1,43 @@
 #include "engine/core/TickableQueue.h"
 
-#include <vector>
+#include <utility>
 
 namespace RozAva {
 
 TickableQueue::TickableQueue(bool autoDelete) : Tickable(autoDelete) {}
 
 TickableQueue::~TickableQueue() {
-    for (Tickable* item : items) {
-        if (item->autoDelete) delete item;
-    }
+    while (!items.empty()) items.pop_front();
 }
 
 bool TickableQueue::tick() {
     while (!items.empty()) {
-        Tickable* current = items.front();
-        if (!current->tick()) return false;
+        if (!items.front()->tick()) return false;
+        // Out of the queue before it is deleted, so its destructor sees a
+        // queue without it.
+        HeldTickable finished = std::move(items.front());
         items.pop_front();
-        if (current->autoDelete) delete current;
     }
     return true;
 }
 
 void TickableQueue::cancel() {
     // Every pending step gets its cancel before any of them is deleted.
-    std::vector<Tickable*> toDelete;
+    std::deque<HeldTickable> cancelled;
     while (!items.empty()) {
-        Tickable* item = items.front();
+        cancelled.push_back(std::move(items.front()));
         items.pop_front();
-        item->cancel();
-        if (item->autoDelete) toDelete.push_back(item);
+        cancelled.back()->cancel();
     }
-    for (Tickable* item : toDelete) delete item;
+    while (!cancelled.empty()) cancelled.pop_front();
 }
 
-void TickableQueue::add(Tickable* item) {
-    items.push_back(item);
+void TickableQueue::add(std::unique_ptr<Tickable> item) {
+    items.emplace_back(std::move(item));
+}
+
+void TickableQueue::addUnowned(Tickable& item) {
+    items.emplace_back(item);
 }
 
 }  // namespace RozAva

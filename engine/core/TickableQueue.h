@@ -1,7 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 
+#include "engine/core/HeldTickable.h"
 #include "engine/core/Tickable.h"
 
 namespace RozAva {
@@ -18,11 +20,16 @@ public:
     bool tick() override;
     void cancel() override;
 
-    void add(Tickable* item);
+    // The queue deletes the item once it has finished or been cancelled.
+    void add(std::unique_ptr<Tickable> item);
+    // Takes ownership of a newly made item, as the call above does.
+    void add(Tickable* item) { add(std::unique_ptr<Tickable>(item)); }
+    // The caller keeps the item and must keep it alive while it is queued.
+    void addUnowned(Tickable& item);
     bool isEmpty() const { return items.empty(); }
 
 private:
-    std::deque<Tickable*> items;
+    std::deque<HeldTickable> items;
 };
 
 }  // namespace RozAva

@@ -1,13 +1,13 @@
 #include "engine/core/TickableSet.h"
 
+#include <utility>
+
 namespace RozAva {
 
 TickableSet::TickableSet() : Tickable(true) {}
 
 TickableSet::~TickableSet() {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if ((*it)->autoDelete) delete *it;
-    }
+    while (!items.empty()) items.pop_back();
 }
 
 bool TickableSet::tick() {
@@ -15,26 +15,27 @@ bool TickableSet::tick() {
     // current one leaves the rest in place and items added now wait a tick.
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int>(items.size())) continue;
-        Tickable* item = items[i];
-        if (item->tick()) {
-            items.erase(items.begin() + i);
-            if (item->autoDelete) delete item;
-        }
+        if (!items[i]->tick()) continue;
+        HeldTickable finished = std::move(items[i]);
+        items.erase(items.begin() + i);
     }
     return items.empty();
 }
 
 void TickableSet::cancel() {
     for (std::size_t i = 0; i < items.size(); ++i) items[i]->cancel();
-    std::vector<Tickable*> cancelled;
+    std::vector<HeldTickable> cancelled;
     cancelled.swap(items);
-    for (Tickable* item : cancelled) {
-        if (item->autoDelete) delete item;
-    }
+    // Deleted first to last, each after every item has had its cancel.
+    for (HeldTickable& item : cancelled) HeldTickable done = std::move(item);
 }
 
-void TickableSet::add(Tickable* item) {
-    items.push_back(item);
+void TickableSet::add(std::unique_ptr<Tickable> item) {
+    items.emplace_back(std::move(item));
+}
+
+void TickableSet::addUnowned(Tickable& item) {
+    items.emplace_back(item);
 }
 
 }  // namespace RozAva

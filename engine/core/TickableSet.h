@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "engine/core/HeldTickable.h"
 #include "engine/core/Tickable.h"
 
 namespace RozAva {
@@ -18,10 +20,15 @@ public:
     bool tick() override;
     void cancel() override;
 
-    void add(Tickable* item);
+    // The set deletes the item once it has finished or been cancelled.
+    void add(std::unique_ptr<Tickable> item);
+    // Takes ownership of a newly made item, as the call above does.
+    void add(Tickable* item) { add(std::unique_ptr<Tickable>(item)); }
+    // The caller keeps the item and must keep it alive while it is in the set.
+    void addUnowned(Tickable& item);
 
 private:
-    std::vector<Tickable*> items;
+    std::vector<HeldTickable> items;
 };
 
 }  // namespace RozAva

@@ -2,14 +2,10 @@
 
 #include "game/animation/MoviePlayer.h"
 
-LoopingMovieStep::LoopingMovieStep(MoviePlayer* player, RozAva::Tickable* step)
-    : RozAva::Tickable(true), player(player), step(step) {
-    this->player->autoDelete = false;
-}
+LoopingMovieStep::LoopingMovieStep(std::unique_ptr<MoviePlayer> player, std::unique_ptr<RozAva::Tickable> step)
+    : RozAva::Tickable(true), player(std::move(player)), step(std::move(step)) {}
 
-LoopingMovieStep::~LoopingMovieStep() {
-    if (step && step->autoDelete) delete step;
-}
+LoopingMovieStep::~LoopingMovieStep() = default;
 
 bool LoopingMovieStep::tick() {
     if (finished) return true;

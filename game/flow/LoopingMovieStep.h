@@ -11,9 +11,7 @@ class MoviePlayer;
 // finished and been deleted (a movie that failed to load ends at once).
 class LoopingMovieStep : public RozAva::Tickable {
 public:
-    // Takes the player; takes the step too when the step is marked for
-    // deletion.
-    LoopingMovieStep(MoviePlayer* player, RozAva::Tickable* step);
+    LoopingMovieStep(std::unique_ptr<MoviePlayer> player, std::unique_ptr<RozAva::Tickable> step);
     ~LoopingMovieStep() override;
     LoopingMovieStep(const LoopingMovieStep&) = delete;
     LoopingMovieStep& operator=(const LoopingMovieStep&) = delete;
@@ -23,7 +21,7 @@ public:
 
 private:
     std::unique_ptr<MoviePlayer> player;
-    RozAva::Tickable* step;
+    std::unique_ptr<RozAva::Tickable> step;
     bool playerFinished = false;
     bool finished = false;
 };

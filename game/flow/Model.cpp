@@ -206,8 +206,7 @@ void Model::enterLevel() {
     placeCameraAtStart(level);
     if (RozAva::Tickable* cameraScript = level->getCameraAnim()) {
         // The queue owns the script from here on and deletes it once it has run.
-        cameraScript->autoDelete = true;
-        queue.add(cameraScript);
+        queue.add(std::unique_ptr<RozAva::Tickable>(cameraScript));
         level->setCameraAnim(nullptr);
     }
     queue.add(new MessageSender("setlevelstarttime"));
@@ -349,7 +348,8 @@ void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop,
     player->setIsLooping(loop);
     if (loop) {
         // The looping movie plays until t has finished.
-        queue.add(new LoopingMovieStep(player, t));
+        queue.add(std::make_unique<LoopingMovieStep>(std::unique_ptr<MoviePlayer>(player),
+                                                     std::unique_ptr<RozAva::Tickable>(t)));
         return;
     }
     auto* both = new RozAva::TickableSet();

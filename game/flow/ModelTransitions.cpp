@@ -186,7 +186,7 @@ void Model::showCredits() {
     queueMovie("mubTransition_in", nullptr);
     // Kept by the model, not the queue: the canceller may still reach it.
     creditsPlayer = new MoviePlayer("credits", nullptr, false, false, false, true);
-    queue.add(creditsPlayer);
+    queue.addUnowned(*creditsPlayer);
     queueMovie("mubTransition_out", nullptr);
     queue.add(new MessageSender("enablemouse"));
     queue.add(new MessageSender("creditsover"));

@@ -75,9 +75,7 @@ TankGizmo::TankGizmo(const TankGizmo& other)
       foregroundImage(other.foregroundImage),
       mubImage(other.mubImage),
       mubTopImage(other.mubTopImage),
-      tankBody(other.tankBody),
-      gravityField(other.gravityField),
-      liquidField(other.liquidField) {}
+      original{other.tankBody, other.gravityField, other.liquidField} {}
 
 TankGizmo::~TankGizmo() {
     delete slide;
@@ -94,9 +92,10 @@ TankGizmo* TankGizmo::clone(CopyMap* map) {
 
 void TankGizmo::remap(CopyMap& map) {
     SceneObject::remap(map);
-    tankBody = copyOf(tankBody, map);
-    gravityField = copyOf(gravityField, map);
-    liquidField = copyOf(liquidField, map);
+    tankBody = copyOf(original.tankBody, map);
+    gravityField = copyOf(original.gravityField, map);
+    liquidField = copyOf(original.liquidField, map);
+    original = OriginalParts();
 }
 
 void TankGizmo::handleAdd(Dez::Scene* added) {

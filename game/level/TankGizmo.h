@@ -35,6 +35,8 @@ public:
     ~TankGizmo() override;
     TankGizmo& operator=(const TankGizmo&) = delete;
 
+    // The copy owns no tank parts of its own until remap() finds the copies
+    // of the original's parts (made with the copy of the tank's world).
     TankGizmo* clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     bool tick() override { return false; }
@@ -62,15 +64,25 @@ public:
     Dez::Image* foregroundImage;
     Dez::Image* mubImage;
     Dez::Image* mubTopImage;
+    // Owned: deleted with the gauge.
     ZezuZod::Body* tankBody = nullptr;
     ZezuZod::LinearForceField* gravityField = nullptr;
     ZezuZod::LinearForceField* liquidField = nullptr;
 
 private:
+    // The original's parts, which a copy looks up in remap(); never deleted
+    // through these.
+    struct OriginalParts {
+        ZezuZod::Body* tankBody = nullptr;
+        ZezuZod::LinearForceField* gravityField = nullptr;
+        ZezuZod::LinearForceField* liquidField = nullptr;
+    };
+
     TankGizmo(const TankGizmo& other);
     void buildTank();
     void startSlide(float from, float to);
     void drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at);
 
     RozAva::Function* slide = nullptr;  // owned
+    OriginalParts original;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/ScriptedTickable.h"
 
 using RozAva::TickableQueue;
@@ -21,7 +23,7 @@ TEST(TickableQueueTest, StepsFinishingTogetherRunInOneTick) {
     ScriptedTickable kept(journal, "B", 1, false);
     TickableQueue queue(false);
     queue.add(new ScriptedTickable(journal, "A", 1, true));
-    queue.add(&kept);
+    queue.addUnowned(kept);
     queue.add(new ScriptedTickable(journal, "C", 1, true));
 
     EXPECT_TRUE(queue.tick());
@@ -48,7 +50,7 @@ TEST(TickableQueueTest, CancelCancelsEveryStepBeforeDeletingAny) {
     ScriptedTickable kept(journal, "B", 5, false);
     TickableQueue queue(false);
     queue.add(new ScriptedTickable(journal, "A", 5, true));
-    queue.add(&kept);
+    queue.addUnowned(kept);
     queue.add(new ScriptedTickable(journal, "C", 5, true));
     queue.tick();
     journal.clear();
@@ -59,13 +61,14 @@ TEST(TickableQueueTest, CancelCancelsEveryStepBeforeDeletingAny) {
     EXPECT_TRUE(queue.tick());
 }
 
-TEST(TickableQueueTest, DestroyingDeletesOnlyAutoDeleteSteps) {
+TEST(TickableQueueTest, DestroyingDeletesOnlyOwnedSteps) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 1, false);
     {
         TickableQueue queue(false);
-        queue.add(new ScriptedTickable(journal, "A", 1, true));
-        queue.add(&kept);
+        // Ownership follows the call, whatever the item's own flag says.
+        queue.add(std::make_unique<ScriptedTickable>(journal, "A", 1, false));
+        queue.addUnowned(kept);
     }
     EXPECT_EQ(journal, (Journal{"delete A"}));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/ScriptedTickable.h"
 
 using RozAva::TickableSet;
@@ -19,7 +21,7 @@ TEST(TickableSetTest, TicksAllItemsLastToFirstAndDropsFinishedOnes) {
     ScriptedTickable kept(journal, "B", 1, false);
     TickableSet set;
     set.add(new ScriptedTickable(journal, "A", 2, true));
-    set.add(&kept);
+    set.addUnowned(kept);
     set.add(new ScriptedTickable(journal, "C", 1, true));
 
     EXPECT_FALSE(set.tick());
@@ -41,12 +43,12 @@ TEST(TickableSetTest, ItemsAddedDuringAPassWaitForTheNext) {
     EXPECT_TRUE(set.tick());
 }
 
-TEST(TickableSetTest, CancelCancelsAllThenDeletesAutoDeleteItems) {
+TEST(TickableSetTest, CancelCancelsAllThenDeletesOwnedItems) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 5, false);
     TickableSet set;
     set.add(new ScriptedTickable(journal, "A", 5, true));
-    set.add(&kept);
+    set.addUnowned(kept);
     set.add(new ScriptedTickable(journal, "C", 5, true));
 
     set.cancel();
@@ -54,14 +56,14 @@ TEST(TickableSetTest, CancelCancelsAllThenDeletesAutoDeleteItems) {
     EXPECT_TRUE(set.tick());
 }
 
-TEST(TickableSetTest, DestroyingDeletesAutoDeleteItemsLastToFirst) {
+TEST(TickableSetTest, DestroyingDeletesOwnedItemsLastToFirst) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 1, false);
     {
         TickableSet set;
         set.add(new ScriptedTickable(journal, "A", 1, true));
-        set.add(&kept);
-        set.add(new ScriptedTickable(journal, "C", 1, true));
+        set.addUnowned(kept);
+        set.add(std::make_unique<ScriptedTickable>(journal, "C", 1, false));
     }
     EXPECT_EQ(journal, (Journal{"delete C", "delete A"}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/scene/Scene.h"
 #include "game/balls/BallFactory.h"
@@ -48,6 +49,22 @@ TEST_F(LevelTankTest, TheFirstTickMakesOneTankWithItsGauge) {
     EXPECT_EQ(tank->getSimulation()->getForceFieldCount(), 2);
     updates(3);
     EXPECT_EQ(level->tankScene, tank);
+}
+
+// A copy made without its scene's world has no tank parts of its own, so its
+// end leaves the original's tank whole.
+TEST_F(LevelTankTest, ALoneCopyOfTheGaugeSharesNoTankParts) {
+    level = playLevel("Tank");
+    TankGizmo* gauge = level->getTankGizmo();
+    ASSERT_NE(gauge, nullptr);
+    std::unique_ptr<TankGizmo> copy(gauge->clone(nullptr));
+    EXPECT_EQ(copy->tankBody, nullptr);
+    EXPECT_EQ(copy->gravityField, nullptr);
+    EXPECT_EQ(copy->liquidField, nullptr);
+    copy.reset();
+    ASSERT_NE(gauge->tankBody, nullptr);
+    EXPECT_TRUE(gauge->tankBody->isStatic());
+    updates(3);
 }
 
 TEST_F(LevelTankTest, TenBallsShrinkToShareTheTankAndFiveKeepTheirTankSize) {
