@@ -135,7 +135,7 @@ public:
     static void showMouse(bool show);
 
     // Map presentation: the world map, island maps and menus brought in line
-    // with the player's progress (game/ui/MapPresentation.cpp).
+    // with the player's progress (ModelMapPresentation.cpp).
     // Returns the index of the last island whose first level is playable.
     int updateIslandLockState(bool updateButtons);
     void setButtonGroupsEnabled(bool enabled);
@@ -173,7 +173,7 @@ public:
     void setLastLevelId(const std::string& id) { lastLevelId = id; }
 
     // Overlay dialogs, built in code on first use and kept until the model
-    // goes (game/ui/OverlayDialogs.cpp). A dialog shows while its first
+    // goes (ModelOverlayDialogs.cpp). A dialog shows while its first
     // object is in a scene.
     void askPlayerName(int slot);
     void hideAskPlayerName();
