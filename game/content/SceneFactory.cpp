@@ -100,9 +100,10 @@ ImageAnimation* findAnimation(const std::string& name, const std::string& dir, b
 
 }  // namespace
 
-void SceneFactory::init() {
+void SceneFactory::init(EffectHost* host) {
     // A second call keeps the factory and its templates.
     if (!gInstance) gInstance = new SceneFactory();
+    if (host) gInstance->effectHost = host;
 }
 
 void SceneFactory::destroy() {
@@ -757,7 +758,7 @@ void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
                             attributes.number("dampeningfactor", 0.0f),
                             attributes.number("rotationaldampeningfactor", 0.0f), &surface,
                             attributes.argb("color", 0), attributes.flag("antigrav", true),
-                            attributes.number("depth", 0.0001f));
+                            attributes.number("depth", 0.0001f), effectHost);
     water->setEnabled(attributes.flag("enabled", true));
     file.scene->addObject(water);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Cloneable.h"
 
+class EffectHost;
 class ImageDrawable;
 class SceneAttributes;
 class TiXmlElement;
@@ -39,7 +40,9 @@ class SceneFactory {
 public:
     static SceneFactory* gInstance;
     static SceneFactory* instance() { return gInstance; }
-    static void init();
+    // Water in the scenes made from now on throws its drops through the
+    // host, when one is given; the host outlives the factory.
+    static void init(EffectHost* host = nullptr);
     static void destroy();
 
     // A new clone of the named scene, loading its resource list
@@ -88,6 +91,7 @@ private:
     using ElementLoader = void (SceneFactory::*)(TiXmlElement* element, SceneFile& file);
 
     SceneFactory() = default;
+    EffectHost* effectHost = nullptr;
     SceneFactory(const SceneFactory&) = delete;
     SceneFactory& operator=(const SceneFactory&) = delete;
 
