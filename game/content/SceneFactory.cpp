@@ -100,9 +100,10 @@ ImageAnimation* findAnimation(const std::string& name, const std::string& dir, b
 
 }  // namespace
 
-void SceneFactory::init(EffectHost* host) {
+void SceneFactory::init(const RozAva::GameClock* clock, EffectHost* host) {
     // A second call keeps the factory and its templates.
     if (!gInstance) gInstance = new SceneFactory();
+    if (clock) gInstance->clock = clock;
     if (host) gInstance->effectHost = host;
 }
 
@@ -289,11 +290,14 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     } else if (isSafeName(id)) {
         animation = findAnimation(id, file.dir, false);
     }
-    if (animation) {
+    if (animation && !clock) {
+        RozAva::debugLog("scene layer '%s' stays still: no clock to animate it on\n", id.c_str());
+        delete animation;
+    } else if (animation) {
         animation->setIsLooping(attributes.flag("animloop", true));
         animation->setSpeed(attributes.number("animspeed", 1.0f));
         animation->setDelay(attributes.number("animdelay", 0.0f));
-        drawable->setAnimation(animation);
+        drawable->setAnimation(animation, *clock);
     }
 
     object->setPosition(x, y);

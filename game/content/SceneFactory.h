@@ -11,6 +11,10 @@ class ImageDrawable;
 class SceneAttributes;
 class TiXmlElement;
 
+namespace RozAva {
+class GameClock;
+}
+
 namespace Dez {
 class ButtonGroup;
 class Scene;
@@ -40,9 +44,10 @@ class SceneFactory {
 public:
     static SceneFactory* gInstance;
     static SceneFactory* instance() { return gInstance; }
-    // Water in the scenes made from now on throws its drops through the
-    // host, when one is given; the host outlives the factory.
-    static void init(EffectHost* host = nullptr);
+    // The scenes made from now on run their layers' animations on the clock
+    // and let their water throw drops through the host, each when given; both
+    // outlive the factory. Layers loaded without a clock stay still.
+    static void init(const RozAva::GameClock* clock = nullptr, EffectHost* host = nullptr);
     static void destroy();
 
     // A new clone of the named scene, loading its resource list
@@ -91,6 +96,7 @@ private:
     using ElementLoader = void (SceneFactory::*)(TiXmlElement* element, SceneFile& file);
 
     SceneFactory() = default;
+    const RozAva::GameClock* clock = nullptr;
     EffectHost* effectHost = nullptr;
     SceneFactory(const SceneFactory&) = delete;
     SceneFactory& operator=(const SceneFactory&) = delete;

@@ -426,7 +426,7 @@ public:
         EffectsFactory::init("properties/fx.xml");
         Particle::init();
         AnimationFactory::init();
-        SceneFactory::init();
+        SceneFactory::init(Rez::instance());
     }
     void load() override {
         env()->getResourceManager()->loadResourceGroup("common");
