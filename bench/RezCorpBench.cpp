@@ -52,7 +52,7 @@ public:
 
     // The level, with the profile's tower, as a transition loads it.
     LevelModel* load() {
-        LevelLoader loader("kezc", rez->model->getPendingLevelSlot(), nullptr, nullptr, true);
+        LevelLoader loader(*rez->model, "kezc", rez->model->getPendingLevelSlot(), nullptr, nullptr, true);
         loader.tick();
         return *rez->model->getPendingLevelSlot();
     }

@@ -17,6 +17,7 @@
 #include "game/animation/Movie.h"
 #include "game/animation/MovieFactory.h"
 #include "game/animation/MoviePlayer.h"
+#include "game/animation/MovieStage.h"
 #include "game/content/SceneFactory.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsFactory.h"
@@ -121,13 +122,23 @@ void readAnimation(const uint8_t* data, size_t size) {
     animations->unloadAnim("FuzzAnim");
 }
 
+// The player is only drawn, never ticked, so it never reaches its stage.
+class UnusedStage : public MovieStage {
+public:
+    void addMoviePlayer(MoviePlayer*) override {}
+    void removeMoviePlayer(MoviePlayer*) override {}
+    int getPrimaryMouseId() const override { return -1; }
+    void setLevelRenderingEnabled(bool) override {}
+};
+
 void readMovie(const uint8_t* data, size_t size) {
     FuzzWorld::current().write("res/movie/FuzzMovie/FuzzMovie.movie.binuni", data, size);
     MovieFactory::Params params = {{"LEVEL_NAME", Dez::UString("Fuzz")}, {"ISLAND_ICON", Dez::UString("IMAGE_X")}};
     Movie* movie = MovieFactory::instance()->getMovie("FuzzMovie", &params);
     if (!movie) return;
     // The player owns the clone; deleting it unloads the movie.
-    MoviePlayer player("FuzzMovie", movie, true, false, false, false);
+    UnusedStage stage;
+    MoviePlayer player(stage, "FuzzMovie", movie, true, false, false, false);
     for (float t : kPlayTimes) player.draw(&graphics(), t, 1.0f, 640.0f, 360.0f);
     graphics().clear();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "game/animation/ImageAnimation.h"
-#include "game/flow/Rez.h"
 
 namespace {
 
@@ -48,10 +48,6 @@ int truncateCount(float n) {
     return int(n);
 }
 
-float gameTime() {
-    return Rez::instance()->getGameTime();
-}
-
 }  // namespace
 
 ImageDrawable::ImageDrawable(Dez::Image* image, float rotation, float scaleX, float scaleY, uint8_t alpha,
@@ -74,6 +70,7 @@ ImageDrawable::ImageDrawable(const ImageDrawable& other)
       tileY(other.tileY),
       tileCountX(other.tileCountX),
       tileCountY(other.tileCountY),
+      clock(other.clock),
       animationStart(other.animationStart),
       lastDrawTime(other.lastDrawTime) {
     autoDelete = true;
@@ -100,8 +97,9 @@ void ImageDrawable::setTileCountY(float n) {
     tileY = n > 1.0f;
 }
 
-void ImageDrawable::setAnimation(ImageAnimation* value) {
+void ImageDrawable::setAnimation(ImageAnimation* value, const RozAva::GameClock& animationClock) {
     animation.reset(value);
+    clock = &animationClock;
 }
 
 uint32_t ImageDrawable::getColorization() const {
@@ -126,7 +124,7 @@ void ImageDrawable::multiplyScale(float factor) {
 // --- drawing -------------------------------------------------------------------
 
 void ImageDrawable::draw(Dez::Graphics* g, Dez::Camera* camera, Dez::SceneObject* owner, bool screenSpace) {
-    const float now = gameTime();
+    const float now = clock ? clock->getGameTime() : 0.0f;
     if (animation && animationStart < 0.0f) animationStart = now;
     if (lastDrawTime < 0.0f) lastDrawTime = now;
     if (!image) {
@@ -197,7 +195,7 @@ bool ImageDrawable::isOnScreen(const Frame& frame, const RozAva::Vector2& positi
 
 void ImageDrawable::animate(Dez::Graphics* g) {
     if (!animation) return;
-    animation->applyTransform(gameTime(), animationStart, g);
+    animation->applyTransform(clock->getGameTime(), animationStart, g);
     if (scaleX == scaleY) return;
     RozAva::debugLog("WARNING: non-uniform scaling for animated scene layer (x=%f y=%f)\n", double(scaleX),
                      double(scaleY));

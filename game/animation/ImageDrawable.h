@@ -11,6 +11,10 @@ class Image;
 }
 class ImageAnimation;
 
+namespace RozAva {
+class GameClock;
+}
+
 // The drawable of a scene layer: one image with its own scale, rotation and
 // tint, optionally repeated across the screen in x, y or both, and optionally
 // moved by a keyframe animation on the game clock whose sounds it plays. The
@@ -33,8 +37,9 @@ public:
     // n > 1. A count of 0 or less repeats the image across the whole screen.
     void setTileCountX(float n);
     void setTileCountY(float n);
-    // Takes ownership; the previous animation is deleted.
-    void setAnimation(ImageAnimation* value);
+    // Takes ownership; the previous animation is deleted. The animation runs
+    // on the clock's game time; the clock outlives the drawable.
+    void setAnimation(ImageAnimation* value, const RozAva::GameClock& clock);
     ImageAnimation* getAnimation() const { return animation.get(); }
     // Alpha in the top byte, the colour below.
     uint32_t getColorization() const;
@@ -89,6 +94,8 @@ private:
     bool tileY = false;
     int tileCountX = -1;
     int tileCountY = -1;
+    // Set with the animation: a layer without one reads no time.
+    const RozAva::GameClock* clock = nullptr;
     float animationStart = -1.0f;
     float lastDrawTime = -1.0f;
 };

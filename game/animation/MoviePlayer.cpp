@@ -10,8 +10,7 @@
 #include "game/animation/ImageAnimation.h"
 #include "game/animation/Movie.h"
 #include "game/animation/MovieFactory.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/animation/MovieStage.h"
 
 namespace {
 
@@ -27,9 +26,10 @@ Dez::Mouse* environmentMouseOrNull(int index) {
 
 }  // namespace
 
-MoviePlayer::MoviePlayer(const std::string& name, Movie* movie, bool realTime, bool autoDelete, bool skippable,
-                         bool hideLevel)
+MoviePlayer::MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool autoDelete,
+                         bool skippable, bool hideLevel)
     : RozAva::Tickable(autoDelete),
+      stage(&stage),
       movie(movie),
       name(name),
       realTime(realTime),
@@ -48,7 +48,7 @@ bool MoviePlayer::tick() {
         if (name.empty()) return true;
         if (firstTick) loadMovie();
     }
-    if (firstTick) registerWithModel();
+    if (firstTick) registerWithStage();
     if (stopped || over) {
         cancel();
         return true;
@@ -68,33 +68,32 @@ void MoviePlayer::loadMovie() {
     if (!movie) stopped = true;
 }
 
-void MoviePlayer::registerWithModel() {
+void MoviePlayer::registerWithStage() {
     RozAva::debugLog("movie '%s' plays\n", name.c_str());
-    Rez* rez = Rez::instance();
-    rez->model->addMoviePlayer(this);
+    stage->addMoviePlayer(this);
     if (skippable) {
         // A low-level listener hears presses even while the mouse's buttons
         // are switched off for everything else.
-        mouse = environmentMouseOrNull(rez->model->getPrimaryMouseId());
+        mouse = environmentMouseOrNull(stage->getPrimaryMouseId());
         if (mouse) mouse->addLowLevelListener(this);
     }
-    if (hideLevel) rez->setLevelRenderingEnabled(false);
+    if (hideLevel) stage->setLevelRenderingEnabled(false);
     firstTick = false;
 }
 
 void MoviePlayer::cancel() {
     if (cancelled) return;
     cancelled = true;
-    if (!firstTick) Rez::instance()->model->removeMoviePlayer(this);
+    if (!firstTick) stage->removeMoviePlayer(this);
     if (mouse) {
         mouse->removeLowLevelListener(this);
         mouse = nullptr;
     }
-    if (hideLevel && !firstTick) Rez::instance()->setLevelRenderingEnabled(true);
+    if (hideLevel && !firstTick) stage->setLevelRenderingEnabled(true);
 }
 
 void MoviePlayer::mouseButtonDown(Dez::Mouse* pressed, Dez::Mouse::Button, int) {
-    if (skippable && pressed && pressed->getId() == Rez::instance()->model->getPrimaryMouseId()) cancel();
+    if (skippable && pressed && pressed->getId() == stage->getPrimaryMouseId()) cancel();
 }
 
 float MoviePlayer::getRelTime(float clockTime) const {

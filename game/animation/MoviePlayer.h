@@ -11,18 +11,20 @@ class Graphics;
 }
 
 class Movie;
+class MovieStage;
 
 // Plays one movie clone. At its first tick it loads the movie by name when it
-// was given none, and registers with the flow model so that the renderer
+// was given none, and registers with its stage so that the renderer
 // draws it every frame; a skippable player is cancelled by any press of the
 // primary mouse. The movie's time counts from the first draw; the player
 // finishes at the tick after a draw found the end, or once stopped or
 // cancelled.
 class MoviePlayer : public RozAva::Tickable, public Dez::MouseListener {
 public:
-    // The player owns the movie, which may be null until the first tick.
-    MoviePlayer(const std::string& name, Movie* movie, bool realTime, bool autoDelete, bool skippable,
-                bool hideLevel);
+    // The player owns the movie, which may be null until the first tick; the
+    // stage outlives the player.
+    MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool autoDelete,
+                bool skippable, bool hideLevel);
     ~MoviePlayer() override;
 
     bool tick() override;
@@ -53,13 +55,14 @@ public:
     const std::string& getName() const { return name; }
     Movie* getMovie() const { return movie.get(); }
 
-    // True until the player has registered itself with the flow model.
+    // True until the player has registered itself with its stage.
     bool firstTick = true;
 
 private:
     void loadMovie();
-    void registerWithModel();
+    void registerWithStage();
 
+    MovieStage* stage;
     std::unique_ptr<Movie> movie;
     std::string name;
     float startTime = -1.0f;

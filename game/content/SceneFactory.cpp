@@ -100,9 +100,11 @@ ImageAnimation* findAnimation(const std::string& name, const std::string& dir, b
 
 }  // namespace
 
-void SceneFactory::init() {
+void SceneFactory::init(const RozAva::GameClock* clock, EffectHost* host) {
     // A second call keeps the factory and its templates.
     if (!gInstance) gInstance = new SceneFactory();
+    if (clock) gInstance->clock = clock;
+    if (host) gInstance->effectHost = host;
 }
 
 void SceneFactory::destroy() {
@@ -288,11 +290,14 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     } else if (isSafeName(id)) {
         animation = findAnimation(id, file.dir, false);
     }
-    if (animation) {
+    if (animation && !clock) {
+        RozAva::debugLog("scene layer '%s' stays still: no clock to animate it on\n", id.c_str());
+        delete animation;
+    } else if (animation) {
         animation->setIsLooping(attributes.flag("animloop", true));
         animation->setSpeed(attributes.number("animspeed", 1.0f));
         animation->setDelay(attributes.number("animdelay", 0.0f));
-        drawable->setAnimation(animation);
+        drawable->setAnimation(animation, *clock);
     }
 
     object->setPosition(x, y);
@@ -757,7 +762,7 @@ void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
                             attributes.number("dampeningfactor", 0.0f),
                             attributes.number("rotationaldampeningfactor", 0.0f), &surface,
                             attributes.argb("color", 0), attributes.flag("antigrav", true),
-                            attributes.number("depth", 0.0001f));
+                            attributes.number("depth", 0.0001f), effectHost);
     water->setEnabled(attributes.flag("enabled", true));
     file.scene->addObject(water);
 }

@@ -6,9 +6,14 @@
 
 #include "engine/core/Cloneable.h"
 
+class EffectHost;
 class ImageDrawable;
 class SceneAttributes;
 class TiXmlElement;
+
+namespace RozAva {
+class GameClock;
+}
 
 namespace Dez {
 class ButtonGroup;
@@ -39,7 +44,10 @@ class SceneFactory {
 public:
     static SceneFactory* gInstance;
     static SceneFactory* instance() { return gInstance; }
-    static void init();
+    // The scenes made from now on run their layers' animations on the clock
+    // and let their water throw drops through the host, each when given; both
+    // outlive the factory. Layers loaded without a clock stay still.
+    static void init(const RozAva::GameClock* clock = nullptr, EffectHost* host = nullptr);
     static void destroy();
 
     // A new clone of the named scene, loading its resource list
@@ -88,6 +96,8 @@ private:
     using ElementLoader = void (SceneFactory::*)(TiXmlElement* element, SceneFile& file);
 
     SceneFactory() = default;
+    const RozAva::GameClock* clock = nullptr;
+    EffectHost* effectHost = nullptr;
     SceneFactory(const SceneFactory&) = delete;
     SceneFactory& operator=(const SceneFactory&) = delete;
 

@@ -2,24 +2,22 @@
 
 #include <cmath>
 
+#include "engine/core/GameClock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
-#include "game/flow/Rez.h"
 
 namespace {
 
 const float kPi = 3.14159265f;
 
-float appTime() {
-    return Rez::instance()->getAppTime();
-}
-
 }  // namespace
 
-LensFlare::LensFlare(const std::string& id, float duration, float spin, float size, float depth, float delay)
+LensFlare::LensFlare(const RozAva::GameClock& clock, const std::string& id, float duration, float spin, float size,
+                     float depth, float delay)
     : SceneObject(id, depth),
+      clock(&clock),
       image(Dez::Environment::getImage("IMAGE_GLOBAL_FLARE")),
       duration(duration),
       spin(spin),
@@ -30,12 +28,12 @@ LensFlare::LensFlare(const std::string& id, float duration, float spin, float si
 
 bool LensFlare::tick() {
     SceneObject::tick();
-    if (startTime < 0.0f) startTime = appTime() + delay;
-    return appTime() - startTime >= duration;
+    if (startTime < 0.0f) startTime = clock->getAppTime() + delay;
+    return clock->getAppTime() - startTime >= duration;
 }
 
 void LensFlare::draw(Dez::Graphics* g, Dez::Camera* camera) {
-    const float elapsed = appTime() - startTime;
+    const float elapsed = clock->getAppTime() - startTime;
     if (startTime < 0.0f || elapsed < 0.0f || elapsed > duration) return;
     if (!image || image->getWidth() <= 0 || !(duration > 0.0f)) return;
     const float f = elapsed / duration;

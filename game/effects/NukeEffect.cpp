@@ -2,42 +2,41 @@
 
 #include <algorithm>
 
+#include "engine/core/GameClock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
-#include "game/level/LevelModel.h"
+#include "game/effects/EffectHost.h"
 
 namespace {
 
 constexpr float kQuakeStrength = 30.0f;
 
-float depthBelowCamera() {
-    Model* model = Rez::instance()->model;
-    Dez::Camera* camera = model ? model->getCamera() : nullptr;
+float depthBelowCamera(EffectHost& host) {
+    Dez::Camera* camera = host.getCamera();
     return camera ? camera->getDepth() - 10.0f : 0.0f;
 }
 
 }  // namespace
 
-NukeEffect::NukeEffect()
-    : Dez::SceneObject("", depthBelowCamera()), image(Dez::Environment::getImage("IMAGE_GLOBAL_UNDO_BG")) {
+NukeEffect::NukeEffect(const RozAva::GameClock& clock, EffectHost& host)
+    : Dez::SceneObject("", depthBelowCamera(host)),
+      clock(&clock),
+      host(&host),
+      image(Dez::Environment::getImage("IMAGE_GLOBAL_UNDO_BG")) {
     autoDelete = true;
 }
 
 bool NukeEffect::tick() {
-    Rez* rez = Rez::instance();
-    Model* model = rez->model;
     if (startTime < 0.0f) {
-        startTime = rez->getAppTime();
-        if (LevelModel* level = model ? model->getLevelModel() : nullptr) level->makeEarthquake(kQuakeStrength, kDuration);
+        startTime = clock->getAppTime();
+        host->shakeLevel(kQuakeStrength, kDuration);
         Dez::Environment::playSound("SOUND_GLOBAL_NUKE", false, 1.0f);
-        if (model) model->handleUndoEffectStarted();
+        host->handleUndoEffectStarted();
     }
-    if (rez->getAppTime() <= startTime + kDuration) return false;
-    if (model) model->handleUndoEffectEnded();
+    if (clock->getAppTime() <= startTime + kDuration) return false;
+    host->handleUndoEffectEnded();
     return true;
 }
 
@@ -50,7 +49,7 @@ void NukeEffect::draw(Dez::Graphics* g, Dez::Camera*) {
     // An empty image has no size to stretch over the surface.
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return;
     g->pushDebug("NukeEffect");
-    const unsigned int grey = unsigned(greyLevel(Rez::instance()->getAppTime() - startTime));
+    const unsigned int grey = unsigned(greyLevel(clock->getAppTime() - startTime));
     g->setDrawMode(Dez::Graphics::DRAWMODE_ADDITIVE);
     g->setColorizationEnabled(true);
     g->setColor(0xFF000000u + grey * 0x10000u + grey * 0x100u + grey);

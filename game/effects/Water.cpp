@@ -10,11 +10,9 @@
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/effects/EffectHost.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
-#include "game/level/LevelModel.h"
 #include "physics/Body.h"
 #include "physics/LinearForceField.h"
 #include "physics/World.h"
@@ -39,18 +37,11 @@ std::unique_ptr<Dez::TriStrip> newStrip(int pointCount, unsigned int color) {
     return strip;
 }
 
-// The scene of the level being played, or null in states without a level.
-Dez::Scene* currentLevelScene() {
-    Model* model = Rez::instance()->model;
-    LevelModel* level = model ? model->getLevelModel() : nullptr;
-    return level ? level->getScene() : nullptr;
-}
-
 }  // namespace
 
 Water::Water(const std::string& id, ZezuZod::ForceField::FieldType type, const RozAva::Vector2& force,
              float dampening, float rotationalDampening, RozAva::HeightBoundary* surfaceLine, unsigned int color,
-             bool antigrav, float depth)
+             bool antigrav, float depth, EffectHost* host)
     : Dez::SceneObject(id, depth),
       fieldType(type),
       force(force),
@@ -58,7 +49,8 @@ Water::Water(const std::string& id, ZezuZod::ForceField::FieldType type, const R
       rotationalDampening(rotationalDampening),
       surface(surfaceLine->clone()),
       antigrav(antigrav),
-      color(color) {
+      color(color),
+      host(host) {
     drawRandomVelocities();
     strip = newStrip(surface->getPointCount(), color);
 }
@@ -77,7 +69,8 @@ Water::Water(const Water& other)
       antigrav(other.antigrav),
       velocities(other.velocities),
       color(other.color),
-      enabled(other.enabled) {
+      enabled(other.enabled),
+      host(other.host) {
     strip = newStrip(surface->getPointCount(), color);
 }
 
@@ -92,7 +85,8 @@ Water::Water(const Water& other, RozAva::HeightBoundary* surfaceLine)
       surface(surfaceLine->clone()),
       antigrav(other.antigrav),
       color(other.color),
-      enabled(other.enabled) {
+      enabled(other.enabled),
+      host(other.host) {
     drawRandomVelocities();
     strip = newStrip(surface->getPointCount(), color);
 }
@@ -228,7 +222,7 @@ void Water::splash(ZezuZod::Body* body) {
 // The drops go to the scene of the level being played, which exists only in
 // the level states, and need the effects file's "splash".
 void Water::throwDrops(ZezuZod::Body* body, float strength) {
-    Dez::Scene* target = currentLevelScene();
+    Dez::Scene* target = host ? host->getLevelScene() : nullptr;
     EffectsFactory* effects = EffectsFactory::instance();
     if (!target || !effects) return;
     std::unique_ptr<Effect> made(effects->create("", "splash", kSplashDepth));

@@ -9,6 +9,8 @@
 #include "physics/ForceField.h"
 #include "physics/ForceFieldListener.h"
 
+class EffectHost;
+
 namespace RozAva {
 class HeightBoundary;
 }
@@ -26,7 +28,8 @@ class LinearForceField;
 // in the scene's world bounded by that line, so bodies under the surface are
 // pushed by the field's force; as that field's listener it splashes when a
 // body crosses the surface. The surface moves by springs between neighbouring
-// sample points; the two end points only move with adjustSurfaceHeight.
+// sample points; the two end points only move with adjustSurfaceHeight. Drops
+// go to the host's level scene; water without a host throws none.
 class Water : public Dez::SceneObject, public ZezuZod::ForceFieldListener {
 public:
     // Vertical speeds are clamped to this before a splash is judged.
@@ -34,9 +37,11 @@ public:
     // The least crossing speed that throws drops.
     static constexpr float kMinSplashSpeed = 5.0f;
 
-    // Keeps a copy of the surface line; the caller keeps its own.
+    // Keeps a copy of the surface line; the caller keeps its own. The host,
+    // when given, outlives the water and its copies.
     Water(const std::string& id, ZezuZod::ForceField::FieldType type, const RozAva::Vector2& force, float dampening,
-          float rotationalDampening, RozAva::HeightBoundary* surface, unsigned int color, bool antigrav, float depth);
+          float rotationalDampening, RozAva::HeightBoundary* surface, unsigned int color, bool antigrav, float depth,
+          EffectHost* host);
     // A copy outside any scene: it makes its own field when it is added to one.
     Water(const Water& other);
     // A copy of the other on a copy of a new surface line, with fresh waves.
@@ -91,4 +96,5 @@ private:
     std::unique_ptr<Dez::TriStrip> strip;
     unsigned int color;
     bool enabled = true;
+    EffectHost* host;
 };

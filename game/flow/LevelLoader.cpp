@@ -27,9 +27,9 @@ bool holdsTower(const std::string& id) {
 
 }  // namespace
 
-LevelLoader::LevelLoader(const std::string& id, LevelModel** slot, const char* movieName,
+LevelLoader::LevelLoader(Model& model, const std::string& id, LevelModel** slot, const char* movieName,
                          Model::MovieParams* params, bool skipCameraAnim)
-    : MoviePlayer(movieName ? movieName : "", movieOf(movieName, params), false, true, false, false),
+    : MoviePlayer(model, movieName ? movieName : "", movieOf(movieName, params), false, true, false, false),
       levelId(id),
       slot(slot),
       skipCameraAnim(skipCameraAnim) {

@@ -13,8 +13,8 @@ class LevelModel;
 // finishes in the update it loads in.
 class LevelLoader : public MoviePlayer {
 public:
-    LevelLoader(const std::string& id, LevelModel** slot, const char* movieName, Model::MovieParams* params,
-                bool skipCameraAnim);
+    LevelLoader(Model& model, const std::string& id, LevelModel** slot, const char* movieName,
+                Model::MovieParams* params, bool skipCameraAnim);
 
     bool tick() override;
 

@@ -13,6 +13,8 @@
 #include "engine/core/TickableSet.h"
 #include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
+#include "game/animation/MovieStage.h"
+#include "game/effects/EffectHost.h"
 #include "game/flow/IslandModel.h"
 #include "game/flow/MouseAccess.h"
 
@@ -39,7 +41,7 @@ class SceneObject;
 // around it. It holds the levels of the states, the series queue and the
 // parallel set of one-shot actions, the playing movie players and the undo
 // stack of level copies.
-class Model : public RozAva::Tickable, public RozAva::MessageListener {
+class Model : public RozAva::Tickable, public RozAva::MessageListener, public MovieStage, public EffectHost {
 public:
     enum State {
         STATE_STARTUP = 0,
@@ -67,7 +69,7 @@ public:
     void handleMessage(const std::string& name, RozAva::MessageSource* source,
                        std::map<std::string, std::string>* params) override;
     // The camera of the current state's level scene, null when none.
-    virtual Dez::Camera* getCamera();
+    Dez::Camera* getCamera() override;
     // The scene object under a point in surface pixels: the menus first, then
     // the level's tank scene, then the level scene.
     virtual Dez::SceneObject* getSceneObjectAt(const RozAva::Vector2& p);
@@ -104,8 +106,9 @@ public:
     // Takes ownership of t.
     void queueMovieParallel(const char* name, MovieParams* params, bool loop, RozAva::Tickable* t, bool appClock);
 
-    void addMoviePlayer(MoviePlayer* player) { moviePlayers.push_back(player); }
-    void removeMoviePlayer(MoviePlayer* player);
+    void addMoviePlayer(MoviePlayer* player) override { moviePlayers.push_back(player); }
+    void removeMoviePlayer(MoviePlayer* player) override;
+    void setLevelRenderingEnabled(bool enabled) override;
     int getMoviePlayerCount() const { return int(moviePlayers.size()); }
     MoviePlayer* getMoviePlayer(int i) const { return moviePlayers[i]; }
     void cancelMovies();
@@ -119,11 +122,13 @@ public:
     void dumpUndoStack() {}
     int getUndoPointCount() const { return int(undoStack.size()); }
     bool hasPendingUndoPoint() const { return pendingUndoPoint != nullptr; }
-    void handleUndoEffectStarted();
-    void handleUndoEffectEnded();
+    void handleUndoEffectStarted() override;
+    void handleUndoEffectEnded() override;
+    void shakeLevel(float strength, float seconds) override;
+    Dez::Scene* getLevelScene() override;
     bool isUndoEffectInProgress() const { return mUndoEffectCounter != 0; }
 
-    int getPrimaryMouseId() const { return primaryMouseId; }
+    int getPrimaryMouseId() const override { return primaryMouseId; }
     void setPrimaryMouseId(int id) { primaryMouseId = id; }
 
     void updateBaseZoom();
@@ -140,7 +145,7 @@ public:
     static void showMouse(bool show);
 
     // Map presentation: the world map, island maps and menus brought in line
-    // with the player's progress (game/ui/MapPresentation.cpp).
+    // with the player's progress (ModelMapPresentation.cpp).
     // Returns the index of the last island whose first level is playable.
     int updateIslandLockState(bool updateButtons);
     void setButtonGroupsEnabled(bool enabled);
@@ -178,7 +183,7 @@ public:
     void setLastLevelId(const std::string& id) { lastLevelId = id; }
 
     // Overlay dialogs, built in code on first use and kept until the model
-    // goes (game/ui/OverlayDialogs.cpp). A dialog shows while its first
+    // goes (ModelOverlayDialogs.cpp). A dialog shows while its first
     // object is in a scene.
     void askPlayerName(int slot);
     void hideAskPlayerName();

@@ -265,7 +265,7 @@ void MomGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
 void MomGizmo::addLensFlare(float dx, float dy) {
     if (!scene) return;
     const float z = baseZoom();
-    auto* flare = new LensFlare("", 3.0f, 0.15f, 400.0f, 10.0f, 0.0f);
+    auto* flare = new LensFlare(*Rez::instance(), "", 3.0f, 0.15f, 400.0f, 10.0f, 0.0f);
     flare->overlay2 = true;
     flare->setTransient(true);
     flare->setContext(CONTEXT_SCREEN);

@@ -169,7 +169,7 @@ void Rez::init() {
     env()->sleep(500);
     PlayerProfileFactory::init();
     LevelFactory::init();
-    SceneFactory::init();
+    SceneFactory::init(this, model);
     AnimationFactory::init();
     BallFactory::init();
     MovieFactory::init();

@@ -125,7 +125,7 @@ void Rez::dropContinueButton() {
         stats->setVisible(false);
     }
     if (Dez::SceneObject* button = tank->getObjectById("continue_button")) {
-        auto* flare = new LensFlare("", 1.5f, 0.8f, 600.0f, 10.0f, 0.0f);
+        auto* flare = new LensFlare(*this, "", 1.5f, 0.8f, 600.0f, 10.0f, 0.0f);
         flare->setAnchor(button, true);
         tank->addObject(flare);
     }

@@ -78,7 +78,7 @@ LevelModel* GameFlowFixture::playLevel(const std::string& id, const std::string&
     // As a transition does: after what is queued already, the level played so
     // far goes, the new one loads and its state is entered.
     model->queueTickable(new LevelUnloader(model->getCurrentLevelSlot()));
-    model->queueTickable(new LevelLoader(id, model->getPendingLevelSlot(), nullptr, nullptr, false));
+    model->queueTickable(new LevelLoader(*model, id, model->getPendingLevelSlot(), nullptr, nullptr, false));
     bool entered = false;
     model->queueState(Model::STATE_LEVEL);
     model->queueTickable(new Marker(&entered));

@@ -50,7 +50,7 @@ bool LevelSandbox::start() {
     Model* model = rez->model;
     // As a level start does: the level is loaded and laid out into the
     // pending slot, where it waits until the level state is entered.
-    LevelLoader(options.level, model->getPendingLevelSlot(), nullptr, nullptr, false).tick();
+    LevelLoader(*model, options.level, model->getPendingLevelSlot(), nullptr, nullptr, false).tick();
     LevelModel* loaded = *model->getPendingLevelSlot();
     if (!loaded || !loaded->getScene()) {
         std::fprintf(stderr, "levelsim: level '%s' could not be loaded\n", options.level.c_str());

@@ -81,6 +81,7 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
+#include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "physics/Body.h"
 #include "physics/MaterialFactory.h"
@@ -389,7 +390,7 @@ private:
         if (!(in >> name) || moviePlayer) return false;
         Movie* movie = MovieFactory::instance()->getMovie(name.c_str(), &movieParams);
         if (!movie) return false;
-        moviePlayer = std::make_unique<MoviePlayer>(name, movie, true, false, false, false);
+        moviePlayer = std::make_unique<MoviePlayer>(*Rez::instance()->model, name, movie, true, false, false, false);
         return true;
     }
 
@@ -425,7 +426,7 @@ public:
         EffectsFactory::init("properties/fx.xml");
         Particle::init();
         AnimationFactory::init();
-        SceneFactory::init();
+        SceneFactory::init(Rez::instance());
     }
     void load() override {
         env()->getResourceManager()->loadResourceGroup("common");

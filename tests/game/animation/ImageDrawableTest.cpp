@@ -162,7 +162,7 @@ TEST_F(ImageDrawableTest, StillLayersOffScreenAreCulledByTheirBoundingCircle) {
         EXPECT_EQ(draw(*d).size(), c.drawn ? 1u : 0u) << c.position.x << "," << c.position.y;
     }
     auto animated = layer();
-    animated->setAnimation(animation("fade"));
+    animated->setAnimation(animation("fade"), *Rez::instance());
     owner.setPosition(-500, 360);
     EXPECT_EQ(draw(*animated).size(), 1u);
 }
@@ -209,7 +209,7 @@ TEST_F(ImageDrawableTest, AnAnimationsAlphaOrColourTrackReplacesTheTint) {
     owner.setPosition(640, 360);
     for (const Case& c : cases) {
         auto d = layer(1, 1, 10, 0x00FF00);
-        d->setAnimation(animation(c.animation));
+        d->setAnimation(animation(c.animation), *Rez::instance());
         draw(*d);
         updates(25);
         draw(*d);
@@ -223,7 +223,7 @@ TEST_F(ImageDrawableTest, AnimationsStartAtTheFirstDrawAndCopiesKeepThePhase) {
     owner.setPosition(640, 360);
     updates(50);
     auto d = layer();
-    d->setAnimation(animation("fade"));
+    d->setAnimation(animation("fade"), *Rez::instance());
     updates(10);
     draw(*d);  // the fade starts here, at 1.2 s
     EXPECT_EQ(lastImageCall().color >> 24, 0u);
@@ -234,7 +234,7 @@ TEST_F(ImageDrawableTest, AnimationsStartAtTheFirstDrawAndCopiesKeepThePhase) {
     EXPECT_NE(copy->getAnimation(), d->getAnimation());
 
     auto late = layer();
-    late->setAnimation(animation("fade"));
+    late->setAnimation(animation("fade"), *Rez::instance());
     draw(*late);
     EXPECT_EQ(lastImageCall().color >> 24, 0u);
 }
@@ -243,7 +243,7 @@ TEST_F(ImageDrawableTest, AnAnimatedLayerEvensOutUnequalScalesOnceWithAWarning) 
     LogCapture log;
     owner.setPosition(640, 360);
     auto d = layer(2.0f, 1.0f);
-    d->setAnimation(animation("fade"));
+    d->setAnimation(animation("fade"), *Rez::instance());
     draw(*d);
     draw(*d);
     EXPECT_EQ(log.count("WARNING: non-uniform scaling for animated scene layer (x=2.000000 y=1.000000)"), 1);
@@ -259,7 +259,7 @@ TEST_F(ImageDrawableTest, EachSoundFrameIsPlayedOnceAsTheClockPassesItEvenWithou
         SCOPED_TRACE(withImage ? "with its image" : "without an image");
         env.sounds().calls.clear();
         auto d = withImage ? layer() : std::make_unique<ImageDrawable>(nullptr, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF);
-        d->setAnimation(animation("tour"));
+        d->setAnimation(animation("tour"), *Rez::instance());
         size_t drawn = 0;
         for (int i = 0; i < 99; ++i) {
             drawn += draw(*d).size();

@@ -32,7 +32,7 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     env.resources().loadResourceGroup("common");
     AnimationFactory::init();
     EffectsFactory::init("properties/fx.xml");
-    SceneFactory::init();
+    SceneFactory::init(Rez::instance());
     {
         LogCapture log;
         Dez::Scene* scene = SceneFactory::instance()->getScene("welcome", "res/scenes");

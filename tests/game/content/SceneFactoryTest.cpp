@@ -64,7 +64,7 @@ bool writeStrings(const TempFolder& folder) {
 class SceneFactoryTest : public ::testing::Test {
 protected:
     SceneFactoryTest() {
-        SceneFactory::init();
+        SceneFactory::init(Rez::instance());
         AnimationFactory::init();
         scenetest::logThroughEnvironment();
     }

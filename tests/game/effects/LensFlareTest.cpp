@@ -39,7 +39,7 @@ protected:
 TEST_F(LensFlareTest, GrowsSpinsAndFadesFromItsFirstTickAfterItsDelay) {
     // Half a second of delay, two seconds long, a quarter turn a second, 128
     // pixels across at its widest, over a 64-pixel image.
-    LensFlare flare("flare", 2.0f, 0.25f, 128.0f, 0.0f, 0.5f);
+    LensFlare flare(*Rez::instance(), "flare", 2.0f, 0.25f, 128.0f, 0.0f, 0.5f);
     EXPECT_TRUE(flare.isTransient());
     flare.setPosition(0, 0);
     EXPECT_TRUE(drawAt(flare, 9.0f).empty());  // not ticked yet
@@ -92,7 +92,7 @@ TEST_F(LensFlareTest, GrowsSpinsAndFadesFromItsFirstTickAfterItsDelay) {
 
 TEST_F(LensFlareTest, LeavesItsSceneWhenItsTimeIsUpAndIsNeverCopied) {
     Dez::Scene scene("flares", false);
-    scene.addObject(new LensFlare("flare", 1.0f, 1.0f, 64.0f, 0.0f, 0.0f));
+    scene.addObject(new LensFlare(*Rez::instance(), "flare", 1.0f, 1.0f, 64.0f, 0.0f, 0.0f));
     RozAva::Cloneable::CopyMap map;
     std::unique_ptr<Dez::Scene> copy(scene.clone(&map));
     EXPECT_TRUE(copy->getObjects().empty());

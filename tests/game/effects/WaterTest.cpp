@@ -40,10 +40,11 @@ protected:
     }
     ~WaterTest() override { EffectsFactory::destroy(); }
 
-    static std::unique_ptr<Water> makeWater(int segments = 10) {
+    // Its drops go to the flow model's level.
+    std::unique_ptr<Water> makeWater(int segments = 10) {
         HeightBoundary surface(10, -50, 0, 300, segments);
         return std::make_unique<Water>("lake", ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, 20), 0.5f, 0.1f,
-                                       &surface, kBlue, true, 0.25f);
+                                       &surface, kBlue, true, 0.25f, model);
     }
     // A still surface: every point at rest.
     static void calm(Water& water) {
@@ -141,7 +142,7 @@ TEST_F(WaterTest, AWaterOutsideAnySceneCopiesFromItsOwnSurface) {
 TEST_F(WaterTest, SpringsPullNeighboursAndOnlyFastPointsAreDamped) {
     Dez::Scene scene("pond", true);
     HeightBoundary peak(0, -50, 0, 60, 2);
-    Water water("peak", ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, 20), 0, 0, &peak, kBlue, true, 0);
+    Water water("peak", ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, 20), 0, 0, &peak, kBlue, true, 0, nullptr);
     scene.addObject(&water);
     calm(water);
     water.getSurface()->setHeight(1, 10);

@@ -335,7 +335,7 @@ TEST_F(RezCorpTest, TheFlashShakesTheLevelAndFadesOutInOneAndAHalfSeconds) {
     makeProfile(false, "");
     LevelModel* level = playCorp("kezc");
     env.setTime(50.0f);
-    NukeEffect flash;
+    NukeEffect flash(*Rez::instance(), *model);
     EXPECT_FALSE(flash.tick());
     EXPECT_TRUE(level->isQuaking());
     EXPECT_TRUE(model->isUndoEffectInProgress());
