@@ -203,7 +203,7 @@ public:
 // Every value of the source, each set unlike its default, arrives in the copy
 // unchanged by the copy's later steps.
 TEST_F(UndoPointTest, AnUndoPointTakesOverEveryValueOfTheLevel) {
-    ValuesProbe source(true);
+    ValuesProbe source(&level->getHost(), true);
     RozAva::Cloneable::CopyMap sceneCopies;
     source.setScene(SceneFactory::instance()->cloneScene(level->getScene(), sceneCopies), false, false);
     LevelModelValues& v = source.values();
