@@ -294,7 +294,7 @@ void LevelFactory::loadGoal(LevelFile& file, TiXmlElement* element) {
         goal = new EndCriteriaNoGeom();
     } else if (kind == "endonmessage") {
         const std::string id = attributes.required("id");
-        if (attributes.complete()) goal = new EndCriteriaMessage(id, attributes.number("delay", 0.0f));
+        if (attributes.complete()) goal = new EndCriteriaMessage(*host, id, attributes.number("delay", 0.0f));
     } else if (kind == "endoncollision") {
         const std::string id1 = attributes.required("id1");
         const std::string id2 = attributes.required("id2");
@@ -311,7 +311,7 @@ void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
         attributes.log("the pipe type cannot name an image; the pipe is skipped");
         return;
     }
-    auto* pipe = new Pipe(type);
+    auto* pipe = new Pipe(type, *host);
     for (TiXmlElement* vertex = element->FirstChildElement("Vertex"); vertex;
          vertex = vertex->NextSiblingElement("Vertex")) {
         SceneAttributes point(vertex, file.path);

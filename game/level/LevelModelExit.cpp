@@ -231,7 +231,7 @@ void LevelModel::checkEndOfLevel() {
         }
     }
     for (const auto& goal : endCriteria) {
-        if (!goal->isMet()) continue;
+        if (!goal->isMet(*this)) continue;
         const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
         host->endCriteriaMet(goal.get(), id);
     }
@@ -288,7 +288,7 @@ void LevelModel::addEndCriteria(EndCriteria* goal) {
 void LevelModel::setUpTankAndGoals() {
     tankGizmo = new TankGizmo();
     tankScene->addObject(tankGizmo);
-    for (const auto& goal : endCriteria) goal->init();
+    for (const auto& goal : endCriteria) goal->init(*this);
 }
 
 void LevelModel::addToTank(MubBall* ball) {

@@ -50,7 +50,7 @@ void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     // collision goal listens to it); a copy that has ticked already will not
     // run its first-tick set-up, so they are set up here.
     if (startTime >= 0.0f) {
-        for (const auto& goal : endCriteria) goal->init();
+        for (const auto& goal : endCriteria) goal->init(*this);
     }
 }
 
