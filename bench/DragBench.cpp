@@ -48,7 +48,7 @@ struct DragLevel {
         std::srand(11);
         env.setResourceManager(resources.get());
         rez = Rez::instance();
-        LevelFactory::init();
+        LevelFactory::init(rez->getLevelHost());
         SceneFactory::init();
         MovieFactory::init();
         MubBall::init();

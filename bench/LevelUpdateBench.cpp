@@ -23,6 +23,7 @@
 #include "game/level/EndCriteriaMessage.h"
 #include "game/level/EndCriteriaNoGeom.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "levelsim/LevelSandbox.h"
@@ -80,16 +81,16 @@ void addExitPipeAndGoals(LevelModel* level) {
     }
     const RozAva::Vector2 top = corner ? corner->getPosition() : RozAva::Vector2(0, 800);
     level->setExit(new LevelExit(top.x, top.y + 40.0f, 80.0f), false);
-    auto* pipe = new Pipe("NORMAL");
+    auto* pipe = new Pipe("NORMAL", level->getHost());
     pipe->add(RozAva::Vector2(top.x, top.y + 40.0f));
     pipe->add(RozAva::Vector2(top.x, top.y + 300.0f));
     pipe->add(RozAva::Vector2(top.x + 400.0f, top.y + 300.0f));
     level->setPipe(pipe);
     EndCriteria* goals[] = {new EndCriteriaHeight(1e6f), new EndCriteriaNoGeom(),
-                            new EndCriteriaMessage("bench_never_sent", 0.0f),
+                            new EndCriteriaMessage(level->getHost(), "bench_never_sent", 0.0f),
                             new EndCriteriaCollision("bench_a", "bench_b", 0.0f)};
     for (EndCriteria* goal : goals) {
-        goal->init();
+        goal->init(*level);
         level->addEndCriteria(goal);
     }
 }

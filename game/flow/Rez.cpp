@@ -1,4 +1,5 @@
 #include "game/flow/Rez.h"
+#include "game/flow/RezLevelHost.h"
 
 #include <algorithm>
 #include <cctype>
@@ -123,8 +124,13 @@ Rez::Rez() {
     RozAva::Messenger::init();
     model = new Model();
     controller = std::make_unique<Controller>(model);
+    levelHost = std::make_unique<RezLevelHost>(*this);
     version = "1.5linux";
     version += "64";
+}
+
+LevelHost* Rez::getLevelHost() const {
+    return levelHost.get();
 }
 
 Rez::~Rez() {
@@ -168,7 +174,7 @@ void Rez::preInitDraw(Dez::Graphics*) {}
 void Rez::init() {
     env()->sleep(500);
     PlayerProfileFactory::init();
-    LevelFactory::init();
+    LevelFactory::init(levelHost.get());
     SceneFactory::init(this, model);
     AnimationFactory::init();
     BallFactory::init();
@@ -182,7 +188,6 @@ void Rez::init() {
     renderer = std::make_unique<RezRenderer>();
     if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
     MubBall::init();
-    LevelModel::init();
     Particle::init();
     recountTowers();
 }

@@ -23,6 +23,8 @@ class Model;
 class MubBall;
 class PlayerProfile;
 class RezRenderer;
+class LevelHost;
+class RezLevelHost;
 
 // The game object: the one Dez::Game the environment drives. It owns the flow
 // model and the renderer, creates and destroys the game's factories, loads the
@@ -173,6 +175,8 @@ public:
     void setLevelRenderingEnabled(bool enabled);
     RezRenderer* getRenderer() const { return renderer.get(); }
     Controller* getController() const { return controller.get(); }
+    // What the levels this game makes reach it through.
+    LevelHost* getLevelHost() const;
 
     void beginLevelPerformanceBenchmark();
     void endLevelPerformanceBenchmark();
@@ -210,6 +214,7 @@ private:
     int framesSinceReport = 0;
     int updateCount = 0;
     std::unique_ptr<Controller> controller;
+    std::unique_ptr<RezLevelHost> levelHost;
     std::unique_ptr<RezRenderer> renderer;
     bool muted = false;
     const char* startupLevel = nullptr;

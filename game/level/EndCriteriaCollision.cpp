@@ -1,8 +1,7 @@
 #include "game/level/EndCriteriaCollision.h"
 
 #include "engine/scene/Scene.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "physics/Body.h"
 #include "physics/World.h"
@@ -14,11 +13,10 @@ EndCriteriaCollision::~EndCriteriaCollision() {
     stopListening();
 }
 
-void EndCriteriaCollision::init() {
+void EndCriteriaCollision::init(LevelModel& owner) {
     stopListening();
-    Rez* rez = Rez::instance();
-    level = rez && rez->model ? rez->model->getLevelModel() : nullptr;
-    world = level && level->getScene() ? level->getScene()->getSimulation() : nullptr;
+    level = &owner;
+    world = level->getScene() ? level->getScene()->getSimulation() : nullptr;
     if (world) world->addCollisionListener(this);
 }
 
@@ -27,8 +25,8 @@ void EndCriteriaCollision::stopListening() {
     world = nullptr;
 }
 
-bool EndCriteriaCollision::isMet() {
-    return startTime >= 0.0f && Rez::instance()->getGameTime() >= startTime + delay;
+bool EndCriteriaCollision::isMet(LevelModel& owner) {
+    return startTime >= 0.0f && owner.getHost().getGameTime() >= startTime + delay;
 }
 
 EndCriteria* EndCriteriaCollision::clone() {
@@ -41,6 +39,6 @@ bool EndCriteriaCollision::handleCollision(ZezuZod::World*, ZezuZod::Body* a, Ze
                                            const RozAva::Vector2&, float) {
     if (startTime >= 0.0f || !a || !b) return true;
     const bool match = (a->getId() == firstId && b->getId() == secondId) || (a->getId() == secondId && b->getId() == firstId);
-    if (match) startTime = Rez::instance()->getGameTime();
+    if (match && level) startTime = level->getHost().getGameTime();
     return true;
 }

@@ -14,9 +14,9 @@ public:
     EndCriteriaCollision(const std::string& firstId, const std::string& secondId, float delay);
     ~EndCriteriaCollision() override;
 
-    // Listens to the world of the flow model's current level.
-    void init() override;
-    bool isMet() override;
+    // Listens to the world of its level.
+    void init(LevelModel& level) override;
+    bool isMet(LevelModel& level) override;
     // Keeps the start time; the copy listens to no world until its init.
     EndCriteria* clone() override;
     const char* getKind() const override { return "collision"; }

@@ -2,14 +2,14 @@
 
 #include "game/level/EndCriteria.h"
 
-// Met when an actively attached ball of the current level reaches the height.
+// Met when an actively attached ball of its level reaches the height.
 // Each test looks at the next ball only, so a sweep of the balls takes as many
 // tests as there are balls.
 class EndCriteriaHeight : public EndCriteria {
 public:
     explicit EndCriteriaHeight(float height) : height(height) {}
 
-    bool isMet() override;
+    bool isMet(LevelModel& level) override;
     EndCriteria* clone() override { return new EndCriteriaHeight(*this); }
     const char* getKind() const override { return "height"; }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/MessageListener.h"
 #include "game/level/EndCriteria.h"
 
@@ -10,11 +11,12 @@
 class EndCriteriaMessage : public EndCriteria, public RozAva::MessageListener {
 public:
     // Listens to the messenger from here on, and so does every copy.
-    EndCriteriaMessage(const std::string& name, float delay);
+    // The clock times the message's arrival.
+    EndCriteriaMessage(const RozAva::GameClock& clock, const std::string& name, float delay);
     EndCriteriaMessage(const EndCriteriaMessage& other);
     EndCriteriaMessage& operator=(const EndCriteriaMessage&) = delete;
 
-    bool isMet() override;
+    bool isMet(LevelModel& level) override;
     EndCriteria* clone() override { return new EndCriteriaMessage(*this); }
     const char* getKind() const override { return "message"; }
 
@@ -26,6 +28,7 @@ public:
 private:
     void listen();
 
+    const RozAva::GameClock& clock;
     std::string name;
     float delay;
     float triggerTime = std::numeric_limits<float>::max();

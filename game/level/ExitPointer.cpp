@@ -7,8 +7,8 @@
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
-#include "game/flow/Rez.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 
 ExitPointer::ExitPointer(LevelModel* owner)
@@ -43,7 +43,7 @@ void ExitPointer::draw(Dez::Graphics* g, Dez::Camera* camera) {
     const float angle = angleToward(e, c);
     const float w = float(Dez::Environment::screenWidth());
     const float h = float(Dez::Environment::screenHeight());
-    const float t = Rez::instance()->getAppTime();
+    const float t = level->getHost().getAppTime();
     const float r = std::min(w, h) * 0.5f - float(pointerImage->getWidth()) * 0.5f - std::fabs(std::sin(t * 5.0f)) * 20.0f;
     g->setColorizationEnabled(true);
     g->setColor(kColor);

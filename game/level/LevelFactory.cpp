@@ -1,4 +1,5 @@
 #include "game/level/LevelFactory.h"
+#include "game/level/LevelHost.h"
 
 #include <tinyxml.h>
 
@@ -103,8 +104,9 @@ void addButtonEnablers(RozAva::TickableQueue* script, bool enable) {
 
 }  // namespace
 
-void LevelFactory::init() {
+void LevelFactory::init(LevelHost* host) {
     if (!gInstance) gInstance = new LevelFactory();
+    gInstance->host = host;
 }
 
 void LevelFactory::destroy() {
@@ -119,7 +121,7 @@ LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) 
     }
     Dez::Environment* env = Dez::Environment::instance();
     env->pauseTime();
-    LevelModel* level = new LevelModel(false);
+    LevelModel* level = new LevelModel(host, false);
     const std::string folder = "res/levels/" + id;
     const std::string path = folder + "/" + id + ".level";
     SceneFactory* scenes = SceneFactory::instance();
@@ -130,7 +132,7 @@ LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) 
         env->resumeTime();
         return level;
     }
-    if (scene) scene->getCamera()->setBaseZoom(Rez::instance()->model->getBaseZoom());
+    if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
     const bool buttons = !hasNoLevelButtons(id);
     level->setScene(scene, buttons, buttons);
     readLevelFile(level, path, skipCameraAnim);
@@ -148,7 +150,7 @@ void LevelFactory::readLevelFile(LevelModel* level, const std::string& path, boo
         env()->debugLog("level file '%s' unreadable (%s): the level is its scene alone\n", path.c_str(),
                         problem.c_str());
         RozAva::tellPlayer("the level file %s could not be read: %s", path.c_str(), problem.c_str());
-        Rez::instance()->visualDebug = 0;
+        host->setVisualDebug(false);
         return;
     }
     LevelFile file{level, path, skipCameraAnim, {}, false};
@@ -193,7 +195,7 @@ void LevelFactory::readRootAttributes(LevelFile& file, TiXmlElement* root) {
         const float limit = zoomAttribute(attributes, "zoomoutlimit", -1.0f);
         if (limit > 0.0f) level->getScene()->getCamera()->setZoomLimits(limit, kLargestFloat);
     }
-    Rez::instance()->visualDebug = attributes.flag("visualdebug", false) ? 1 : 0;
+    host->setVisualDebug(attributes.flag("visualdebug", false));
     const int required = attributes.integer("ballsrequired", 1);
     if (required >= 0) {
         level->ballsRequired = required;
@@ -292,7 +294,7 @@ void LevelFactory::loadGoal(LevelFile& file, TiXmlElement* element) {
         goal = new EndCriteriaNoGeom();
     } else if (kind == "endonmessage") {
         const std::string id = attributes.required("id");
-        if (attributes.complete()) goal = new EndCriteriaMessage(id, attributes.number("delay", 0.0f));
+        if (attributes.complete()) goal = new EndCriteriaMessage(*host, id, attributes.number("delay", 0.0f));
     } else if (kind == "endoncollision") {
         const std::string id1 = attributes.required("id1");
         const std::string id2 = attributes.required("id2");
@@ -309,7 +311,7 @@ void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
         attributes.log("the pipe type cannot name an image; the pipe is skipped");
         return;
     }
-    auto* pipe = new Pipe(type);
+    auto* pipe = new Pipe(type, *host);
     for (TiXmlElement* vertex = element->FirstChildElement("Vertex"); vertex;
          vertex = vertex->NextSiblingElement("Vertex")) {
         SceneAttributes point(vertex, file.path);
@@ -454,8 +456,7 @@ LevelModel* LevelFactory::cloneLevel(LevelModel* model) {
 void LevelFactory::unloadLevel(LevelModel* model) {
     if (ids.erase(model) == 0) env()->debugLog("unloading a level the level factory did not make\n");
     // A dialog shown over the level belongs to the flow model, not the scene.
-    Rez* rez = Rez::instance();
-    if (model && rez && rez->model) rez->model->releaseDialogsFrom(model->getScene());
+    if (model && host) host->releaseDialogsFrom(model->getScene());
     delete model;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+class LevelHost;
 class LevelModel;
 class MubBall;
 class TiXmlElement;
@@ -11,7 +12,8 @@ class TiXmlElement;
 // made, copies levels for undo points and unloads them.
 class LevelFactory {
 public:
-    static void init();
+    // The levels it makes reach the game through the host.
+    static void init(LevelHost* host);
     static LevelFactory* instance() { return gInstance; }
     static void destroy();
 
@@ -54,4 +56,5 @@ private:
 
     static LevelFactory* gInstance;
     std::map<LevelModel*, std::string> ids;
+    LevelHost* host = nullptr;
 };

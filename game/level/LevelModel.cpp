@@ -21,9 +21,8 @@
 #include "game/content/SceneFactory.h"
 #include "game/effects/ParticleTemplate.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/Model.h"
 #include "game/effects/SuckEffect.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/EndCriteria.h"
 #include "game/level/ExitPointer.h"
@@ -50,11 +49,6 @@ float speedOf(MubBall* ball) {
 }
 
 
-// The game object of this run (a test makes a new one for every case).
-Rez* game() {
-    return Rez::instance();
-}
-
 Dez::Sound* soundById(const char* id) {
     Dez::Environment* env = Dez::Environment::instance();
     Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
@@ -74,13 +68,8 @@ void eraseFirst(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-Rez* LevelModel::spRezInstance = nullptr;
-
-void LevelModel::init() {
-    spRezInstance = Rez::instance();
-}
-
-LevelModel::LevelModel(bool noExitPointer) {
+LevelModel::LevelModel(LevelHost* host, bool noExitPointer) : host(host) {
+    cacheTickClocks();
     if (!noExitPointer) exitPointer = new ExitPointer(this);
 }
 
@@ -157,10 +146,15 @@ void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButto
 
 // --- the tick ------------------------------------------------------------------------
 
+void LevelModel::cacheTickClocks() {
+    tickGameTime = host->getGameTime();
+    tickTimeFactor = host->getTimeFactor();
+}
+
 bool LevelModel::tick() {
     if (halted || !scene) return false;
-    Rez* rez = game();
-    const float t = rez->getGameTime();
+    cacheTickClocks();
+    const float t = tickGameTime;
     checkFirstTick();
     for (int j = 0; j < kPointerCount; ++j) {
         if (dragBall[j]) {
@@ -191,15 +185,15 @@ bool LevelModel::tick() {
     updateEarthquake();
     clearGeomIntersectionFlags();
     updateSweepGeoms(true);
-    scene->tick(t, rez->getTimeFactor(), true);
+    scene->tick(t, host->getTimeFactor(), true);
     updateSweepGeoms(false);
-    if (rez->getTimeFactor() != 0.0f && tankScene) {
+    if (host->getTimeFactor() != 0.0f && tankScene) {
         // The tank's world steps twice: once in its scene's tick, once here.
-        tankScene->tick(t, rez->getTimeFactor(), true);
-        if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(rez->getTimeFactor(), true);
+        tankScene->tick(t, host->getTimeFactor(), true);
+        if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(host->getTimeFactor(), true);
     }
     tickRetryHighlight();
-    game()->sendSetKezcStat(false);
+    host->sendCorporationTowerStat(false);
     easeBallSpeedFactor();
     tickWhistles();
     easeZoom();
@@ -210,7 +204,7 @@ bool LevelModel::tick() {
 
 void LevelModel::checkFirstTick() {
     if (startTime >= 0.0f) return;
-    startTime = game()->getAppTime();
+    startTime = host->getAppTime();
     tankScene = new Dez::Scene("_tankScene", true);
     if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->addCollisionListener(this);
     Dez::Environment* env = Dez::Environment::instance();
@@ -537,7 +531,7 @@ void LevelModel::clearWalkingMap() {
 }
 
 void LevelModel::resetFallStartTimes() {
-    const float now = game()->getGameTime();
+    const float now = host->getGameTime();
     for (MubBall* ball : balls) {
         if (ball->getState() == MubBall::falling) ball->setFallStartTime(now);
     }
@@ -567,20 +561,19 @@ void LevelModel::makeEarthquake(float magnitude, float duration) {
     if (quakeStartTime > 0.0f && quakeCurve && quakeCurve->eval(0.0f) >= magnitude) return;
     if (quakeCurve) stopQuake();
     quakeCurve = new RozAva::SmoothTransitionFunction(0.0f, duration, magnitude, 0.0f);
-    quakeStartTime = game()->getGameTime();
+    quakeStartTime = host->getGameTime();
     Dez::Environment::playSound(kQuakeSound, true, 1.0f);
 }
 
 void LevelModel::updateEarthquake() {
     if (!(quakeStartTime > 0.0f) || !quakeCurve) return;
-    const float s = game()->getGameTime() - quakeStartTime;
+    const float s = host->getGameTime() - quakeStartTime;
     if (!quakeCurve->canEval(s)) {
         stopQuake();
         return;
     }
     const float m = quakeCurve->eval(s);
-    Model* model = game()->model;
-    if (Dez::Camera* camera = model ? model->getCamera() : nullptr) {
+    if (Dez::Camera* camera = host->getCamera()) {
         camera->setOffset(0.0f, -m * std::sin(s * 6.28318f * 3.0f));
     }
     const float volume = std::fabs(m) > 10.0f ? 1.0f : 1.0f - (10.0f - std::fabs(m)) / 10.0f;

@@ -27,7 +27,7 @@ class LevelExit;
 class MubBall;
 class MubStrand;
 class Pipe;
-class Rez;
+class LevelHost;
 class SuckEffect;
 class TankGizmo;
 class TextEffect;
@@ -69,12 +69,10 @@ class LevelModel : public ZezuZod::CollisionListener,
 public:
     static constexpr int kMaxTimeBugs = 5;
     static constexpr int kPointerCount = LevelModelValues::kPointerCount;
-    static Rez* spRezInstance;
-    static void init();
-
-    // The loader passes false; true leaves out the exit pointer.
-    explicit LevelModel(bool noExitPointer);
-    // An undo point of the source level.
+    // The loader passes false; true leaves out the exit pointer. The host is
+    // the game that plays the level.
+    LevelModel(LevelHost* host, bool noExitPointer);
+    // An undo point of the source level, played by the same host.
     explicit LevelModel(LevelModel* source);
     virtual ~LevelModel();
     LevelModel(const LevelModel&) = delete;
@@ -82,6 +80,12 @@ public:
 
     // One update of the level; a halted level stands still.
     bool tick();
+
+    LevelHost& getHost() const { return *host; }
+    // The game time and time factor as this level's update began, for the
+    // balls that read them many times in one update.
+    float getTickGameTime() const { return tickGameTime; }
+    float getTickTimeFactor() const { return tickTimeFactor; }
 
     // Collisions of the level's and the tank's worlds (LevelModelCollisions.cpp).
     bool handleCollision(ZezuZod::World* world, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2& point,
@@ -415,6 +419,9 @@ public:
     Dez::ButtonGizmo* menuButton = nullptr;
 
 private:
+    LevelHost* host;
+    float tickGameTime = 0.0f;
+    float tickTimeFactor = 1.0f;
     // HUD steps of the tick
     void tickRetryHighlight();
     void tickWhistles();
@@ -452,6 +459,7 @@ private:
     void lightRetryButtonIfStranded();
     // The copy constructor's steps (LevelModelCopy.cpp).
     void copyValues(LevelModel* source);
+    void cacheTickClocks();
     void copyTank(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyBalls(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyPointers(LevelModel* source, RozAva::Cloneable::CopyMap& copies);

@@ -17,7 +17,7 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/ShatterParticleEffect.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/Explosion.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
@@ -65,11 +65,6 @@ Vector2 pointVelocity(Body* body, const Vector2& point) {
     dVector3 v;
     dBodyGetPointVel(b, point.x, point.y, 0, v);
     return Vector2(float(v[0]), float(v[1]));
-}
-
-// The game object of this run (a test makes a new one for every case).
-Rez* game() {
-    return Rez::instance();
 }
 
 }  // namespace
@@ -191,7 +186,7 @@ void LevelModel::processCollisionEvents() {
         MubStrand* strand = getMubStrand(i);
         if (strand->killed) removeStrand(strand, true, true);
     }
-    const float t = game()->getGameTime();
+    const float t = host->getGameTime();
     for (const CollisionEvent& event : collisionEvents) {
         switch (event.getType()) {
             case CollisionEvent::BALL_GEOM:

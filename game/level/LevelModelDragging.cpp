@@ -14,9 +14,8 @@
 #include "game/balls/DetachmentStrand.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
-#include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/FloatFormat.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
@@ -37,10 +36,6 @@ constexpr float kDragStiffness = 0.2f;
 constexpr float kHingeDamping = 0.4f;
 constexpr float kHingeLift = 30.0f;
 constexpr int kMarkerTop = 12;
-
-Model* model() {
-    return Rez::instance()->model;
-}
 
 bool mouseIsLive(Dez::Mouse* mouse) {
     return mouse && mouse->isEnabled() && mouse->isConnected();
@@ -91,8 +86,7 @@ bool LevelModel::getMouseWorldPosForTankCam(int j, Vector2& out) const {
 }
 
 unsigned int LevelModel::getCursorColor(int j) const {
-    Rez* rez = Rez::instance();
-    if (j == 0 && rez->island4loaded() && rez->getPlayerCount() > 1) return 0xFFFFFFFF;
+    if (j == 0 && host->isCursorOfFirstPointerWhite()) return 0xFFFFFFFF;
     return cursorColor[j];
 }
 
@@ -146,7 +140,7 @@ Vector2 LevelModel::pointerWorldPosition(int j) const {
 float LevelModel::hitMargin(MubBall* ball) const {
     const float margin = ball->isAttachedActively() ? kAttachedHitMargin : kHitMargin;
     Dez::Camera* camera = scene ? scene->getCamera() : nullptr;
-    const float flowZoom = model()->getBaseZoom();
+    const float flowZoom = host->getBaseZoom();
     if (!camera || !(camera->getBaseZoom() > 0.0f) || !(flowZoom > 0.0f)) return margin;
     return margin / (camera->getBaseZoom() / flowZoom);
 }
@@ -177,8 +171,7 @@ MubBall* LevelModel::getMubBallAt(float x, float y, bool wantAttached, bool want
 }
 
 void LevelModel::updateSelectionCandidate(int j, MubBall* forced) {
-    Model* flow = model();
-    if (flow->isShowingStatusMessage() || flow->isShowingConfirmUndelete()) return;
+    if (host->isShowingMessage()) return;
     Dez::Mouse* mouse = mouseOrNull(j);
     if (!mouseIsLive(mouse) || (!mouse->isInBounds() && !mouse->isButtonDown(Dez::Mouse::BUTTON_LEFT))) {
         selectionCandidate[j] = nullptr;
@@ -188,10 +181,9 @@ void LevelModel::updateSelectionCandidate(int j, MubBall* forced) {
     MubBall* old = selectionCandidate[j];
     if (old && !forced && old->containsCoord(p, hitMargin(old))) return;
 
-    Rez* rez = Rez::instance();
     MubBall* candidate = nullptr;
-    if (!rez->isLevelEnding()) {
-        const bool any = rez->inRezCorp();
+    if (!host->isLevelEnding()) {
+        const bool any = host->inCorporationTower();
         candidate = forced;
         if (!candidate) candidate = getMubBallAt(p.x, p.y, false, true, any, false, false);
         if (!candidate) candidate = getMubBallAt(p.x, p.y, true, false, any, false, false);
@@ -223,12 +215,11 @@ void LevelModel::takeCandidate(int j, MubBall* ball, bool hadOld) {
 
 bool LevelModel::tryDraggingSelectionCandidate(int j) {
     Dez::Mouse* mouse = mouseOrNull(j);
-    return tryDraggingSelectionCandidate(j, mouse ? model()->getSceneObjectAt(mouse->getPosition()) : nullptr);
+    return tryDraggingSelectionCandidate(j, mouse ? host->getSceneObjectAt(mouse->getPosition()) : nullptr);
 }
 
 bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUnderPress) {
-    Rez* rez = Rez::instance();
-    const bool corporation = rez->inRezCorp();
+    const bool corporation = host->inCorporationTower();
     if (corporation && !strands.empty()) {
         if (RozAva::Messenger* messenger = RozAva::Messenger::instance())
             messenger->sendMessage("close_nuke_cover", nullptr, nullptr);
@@ -236,7 +227,7 @@ bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUn
     // A button or overlay over the press takes it.
     if (objectUnderPress && (objectUnderPress->overlay || objectUnderPress->getDepth() > 0.0f)) return true;
     MubBall* candidate = selectionCandidate[j];
-    if (!candidate || rez->isControllerPaused()) return true;
+    if (!candidate || host->isControllerPaused()) return true;
 
     if (candidate->canSpawn()) {
         MubBall* copy = candidate->spawn();
@@ -263,8 +254,7 @@ bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUn
 }
 
 void LevelModel::SetDragBall(int j, MubBall* ball, bool afterDetach) {
-    Model* flow = model();
-    if (!ball->isAttached() && flow->getState() == Model::STATE_LEVEL) flow->captureUndoPoint(j);
+    if (!ball->isAttached() && host->isPlayingLevel()) host->captureUndoPoint(j);
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (world && !ball->isInWorld(nullptr)) world->add(ball);
     for (int k = 0; k < kPointerCount; ++k) {
@@ -330,7 +320,7 @@ void LevelModel::updateAttachedDragBall(int j, const Vector2& target) {
     const Vector2 c = ball->getPosition();
     if (t->thrust != 0.0f) ball->setThrustDirection(target - c);
     if (!strand->isLongEnoughForDetachment()) return;
-    ++model()->moveCount;
+    host->countMove();
     detachBall(ball, true);
     if (ball->isStuck()) ball->setHostBody(nullptr, nullptr);
     ball->setState(MubBall::dragging_attached);
@@ -373,7 +363,7 @@ void LevelModel::updateUnattachedDragBall(int j, const Vector2& target, float ma
     MubStrand* climb = getClimbStrand(ball->getPosition());
     const float speed = length(ball->getVelocity());
     bool skipForce = false;
-    if (force || Rez::instance()->getUpdateCount() % 4 == j) {
+    if (force || host->getUpdateCount() % 4 == j) {
         const int before = dragStrandCount[j];
         MubBall* targets[kMaxDragStrands] = {};
         const int count = !climb && speed <= maxSpeed ? getDragStrandTargets(ball, targets) : 0;
@@ -478,7 +468,7 @@ void LevelModel::releaseDragBall(int j, const Vector2& position, bool attach) {
     dragStrandCount[j] = 0;
     dragAfterDetach[j] = false;
     selectionCandidate[j] = nullptr;
-    model()->discardUndoPoint(j);
+    host->discardUndoPoint(j);
 }
 
 void LevelModel::releaseAttachedBall(int j) {
@@ -501,7 +491,7 @@ void LevelModel::releaseFlingBall(int j) {
     ball->setFlingForce(force);
     ball->setState(MubBall::falling);
     flingZoomFactor = 1.0f;
-    ++model()->moveCount;
+    host->countMove();
 }
 
 void LevelModel::updateDetachmentStrand(int j) {
@@ -536,7 +526,7 @@ void LevelModel::releaseUnattachedBall(int j, const Vector2& position, bool atta
     const float recordedDistance = exitDistance;
     // Judged before this drag's previews become real strands, which would
     // otherwise always make the tower look built.
-    const bool emptyCorporation = Rez::instance()->inRezCorp() && corporationStructureIsEmpty(j);
+    const bool emptyCorporation = host->inCorporationTower() && corporationStructureIsEmpty(j);
     if (attach) updateUnattachedDragBall(j, position, t->maxattachspeed, true, !strandGeom, true);
     destroyDetachmentStrand(j);
 
@@ -558,8 +548,8 @@ void LevelModel::releaseUnattachedBall(int j, const Vector2& position, bool atta
     }
     if (n == 0) {
         if (t->stacking) {
-            model()->keepUndoPoint(j, ball);
-            ++model()->moveCount;
+            host->keepUndoPoint(j, ball);
+            host->countMove();
         }
     } else {
         keepPreviews(j, ball);
@@ -584,18 +574,18 @@ void LevelModel::releaseUnattachedBall(int j, const Vector2& position, bool atta
             ball->setTemporarilyInflammable(true);
         }
     }
-    if (Rez::instance()->inRezCorp()) Rez::instance()->updateRezCorp();
+    if (host->inCorporationTower()) host->updateCorporationTower();
 }
 
 void LevelModel::keepPreviews(int j, MubBall* ball) {
     for (int i = dragStrandCount[j] - 1; i >= 0; --i) {
         MubStrand* strand = dragStrands[j][i];
-        model()->keepUndoPoint(j, ball);
+        host->keepUndoPoint(j, ball);
         strand->setIsActive(true);
         strand->setVanishingFactor(0.0f);
         strand->setNaturalLength(strand->getLength());
     }
-    ++model()->moveCount;
+    host->countMove();
     updateWalkingMap();
     for (MubBall*& candidate : selectionCandidate) {
         if (candidate == ball) candidate = nullptr;

@@ -22,12 +22,8 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/effects/SuckEffect.h"
-#include "game/flow/Controller.h"
-#include "game/flow/IslandLevelMarker.h"
-#include "game/flow/IslandModel.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
 #include "game/flow/TextEffect.h"
+#include "game/level/LevelHost.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/EndCriteria.h"
 #include "game/level/Fire.h"
@@ -46,11 +42,6 @@ const float kPi = 3.1415927f;
 
 bool isDragged(const MubBall* ball) {
     return ball->getState() == MubBall::dragging || ball->getState() == MubBall::dragging_attached;
-}
-
-bool inLevelState() {
-    Rez* rez = Rez::instance();
-    return rez && rez->model && rez->model->getState() == Model::STATE_LEVEL;
 }
 
 // Pipe-hit sounds are numbered 1 to 11.
@@ -209,12 +200,10 @@ void LevelModel::showCaptureText() {
 // True on the capture that brings the count to the shown island's harder
 // ball goal for this level.
 bool LevelModel::capturedHarderBallGoal() {
-    Rez* rez = Rez::instance();
-    Model* flow = rez ? rez->model : nullptr;
     LevelFactory* factory = LevelFactory::instance();
-    if (!flow || !factory) return false;
-    const IslandLevelMarker* entry = flow->getIslandModel().getLevel(factory->getId(this));
-    return entry && entry->getOcdBalls() >= 0 && entry->getOcdBalls() == ballsCollected;
+    if (!factory) return false;
+    const int goal = host->getHarderBallGoal(factory->getId(this));
+    return goal >= 0 && goal == ballsCollected;
 }
 
 void LevelModel::sendFinishedPipeBallToTank(MubBall* ball) {
@@ -224,13 +213,13 @@ void LevelModel::sendFinishedPipeBallToTank(MubBall* ball) {
 // --- the end and stranded tests ---------------------------------------------------------
 
 void LevelModel::runEndTests() {
-    if (std::rand() % 10 == 0 && inLevelState() && !exitGoalReached) checkEndOfLevel();
-    if (std::rand() % 50 == 0 && inLevelState()) checkIfPlayerIsStranded();
+    if (std::rand() % 10 == 0 && host->isPlayingLevel() && !exitGoalReached) checkEndOfLevel();
+    if (std::rand() % 50 == 0 && host->isPlayingLevel()) checkIfPlayerIsStranded();
 }
 
 void LevelModel::checkEndOfLevel() {
     if (exitRequirementMet()) {
-        Rez::instance()->dropContinueButton();
+        host->dropContinueButton();
         exitGoalReached = true;
         if (retryButton && retryButton->isVisible()) {
             retryButton->setEnabled(false);
@@ -241,11 +230,10 @@ void LevelModel::checkEndOfLevel() {
             }
         }
     }
-    Controller* controller = Rez::instance()->getController();
     for (const auto& goal : endCriteria) {
-        if (!goal->isMet() || !controller) continue;
+        if (!goal->isMet(*this)) continue;
         const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";
-        controller->getLevelController().doEndCriteriaMet(goal.get(), id, false);
+        host->endCriteriaMet(goal.get(), id);
     }
 }
 
@@ -300,7 +288,7 @@ void LevelModel::addEndCriteria(EndCriteria* goal) {
 void LevelModel::setUpTankAndGoals() {
     tankGizmo = new TankGizmo();
     tankScene->addObject(tankGizmo);
-    for (const auto& goal : endCriteria) goal->init();
+    for (const auto& goal : endCriteria) goal->init(*this);
 }
 
 void LevelModel::addToTank(MubBall* ball) {

@@ -22,12 +22,10 @@
 #include "game/balls/MubBall.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/Controller.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
 #include "game/flow/TextEffect.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "game/level/TankGizmo.h"
@@ -55,22 +53,8 @@ Dez::Environment* env() {
     return Dez::Environment::instance();
 }
 
-Rez* game() {
-    return Rez::instance();
-}
-
 Dez::Mouse* mouseOf(int j) {
     return env() ? env()->getMouse(j) : nullptr;
-}
-
-bool inputPaused() {
-    Controller* controller = Rez::instance()->getController();
-    return controller && controller->isPaused();
-}
-
-Model::State flowState() {
-    Model* model = Rez::instance()->model;
-    return model ? model->getState() : Model::STATE_STARTUP;
 }
 
 PlayerProfile* currentProfile() {
@@ -117,7 +101,7 @@ void LevelModel::updateClipRect(bool force) {
 }
 
 const RozAva::Rect& LevelModel::getClipRect() {
-    if (flowState() == Model::STATE_WORLD) {
+    if (host->isShowingWorld()) {
         clipRect.set(0.0f, 0.0f, surfaceWidth(), surfaceHeight(), false);
         clipRectKnown = true;
     } else if (!clipRectKnown) {
@@ -242,7 +226,7 @@ void LevelModel::showRetry() {
 }
 
 void LevelModel::tickRetryHighlight() {
-    if (retryDelay > 0.0f && game()->getAppTime() - startTime > retryDelay) showRetry();
+    if (retryDelay > 0.0f && host->getAppTime() - startTime > retryDelay) showRetry();
 }
 
 void LevelModel::toggleUI() {
@@ -258,23 +242,21 @@ void LevelModel::windowResized(int, int, int, int) {
     updateMenuButtonPosition();
     updateRetryButtonPosition();
     if (tankGizmo) tankGizmo->updatePosition();
-    if (scene && game()->model) scene->getCamera()->setBaseZoom(game()->model->getBaseZoom());
+    if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
 }
 
 void LevelModel::setStartTime() {
-    startTime = game()->getAppTime();
+    startTime = host->getAppTime();
 }
 
 // --- edge panning --------------------------------------------------------------------------
 
 void LevelModel::panView(float dt) {
-    Model* model = game()->model;
-    if (!model || inputPaused() || !panningEnabled) return;
-    const Model::State state = model->getState();
-    if ((state == Model::STATE_LEVEL && letterboxed) || (state != Model::STATE_LEVEL && state != Model::STATE_ISLAND))
-        return;
-    Dez::Camera* camera = model->getCamera();
-    const int j = model->getPrimaryMouseId();
+    if (host->isControllerPaused() || !panningEnabled) return;
+    const bool playing = host->isPlayingLevel();
+    if ((playing && letterboxed) || (!playing && !host->isShowingIsland())) return;
+    Dez::Camera* camera = host->getCamera();
+    const int j = host->getPrimaryMouseId();
     Dez::Mouse* mouse = j >= 0 && j < kPointerCount ? mouseOf(j) : nullptr;
     if (!camera || !mouse || !mouse->isEnabled()) return;
 
@@ -309,8 +291,7 @@ void LevelModel::panView(float dt) {
         const RozAva::Vector2 p = camera->SceneObject::getPosition();
         camera->setPosition(p.x + v.x * dt, p.y + v.y * dt);
     }
-    if (Dez::Scene* s = model->getLevelModel() ? model->getLevelModel()->getScene() : nullptr)
-        s->ensureCameraInBounds(false, true);
+    if (scene) scene->ensureCameraInBounds(false, true);
 }
 
 // --- pause ----------------------------------------------------------------------------------
@@ -324,7 +305,7 @@ Dez::ButtonGizmo* continueButtonOf(Dez::Scene* tank) {
 }  // namespace
 
 void LevelModel::pause() {
-    game()->setTimeFactor(0.0f);
+    host->setTimeFactor(0.0f);
     if (Dez::ButtonGizmo* button = continueButtonOf(tankScene)) button->setEnabled(false);
     for (int j = 0; j < kPointerCount; ++j) {
         if (MubBall* ball = dragBall[j]) releaseDragBall(j, ball->getPosition(), false);
@@ -333,7 +314,7 @@ void LevelModel::pause() {
 }
 
 void LevelModel::resume() {
-    game()->setTimeFactor(1.0f);
+    host->setTimeFactor(1.0f);
     if (Dez::ButtonGizmo* button = continueButtonOf(tankScene)) {
         button->setEnabled(true);
         RozAva::debugLog("---> continue button ENABLED\n");

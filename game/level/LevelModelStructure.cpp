@@ -17,7 +17,7 @@
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "physics/World.h"
 
@@ -198,5 +198,5 @@ void LevelModel::reconstitute(const std::string& structure, const std::string& t
         }
         i += needed;
     }
-    if (!strandRead && ballRecords > 2) Rez::resetKezcStructure(this);
+    if (!strandRead && ballRecords > 2) host->seedCorporationTower(this);
 }

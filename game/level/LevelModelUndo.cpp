@@ -8,9 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
 #include "game/effects/SuckEffect.h"
-#include "game/flow/Model.h"
-#include "game/flow/Controller.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/EndCriteria.h"
 #include "game/level/ExitPointer.h"
 #include "game/level/Fire.h"
@@ -36,16 +34,14 @@ void LevelModel::objectRemoved(Dez::SceneObject* object) {
     auto found = std::find(timeBugs.begin(), timeBugs.end(), object);
     if (found != timeBugs.end()) timeBugs.erase(found);
     // No pointer may keep an object that left the scene.
-    Rez* rez = Rez::existing();
-    if (Controller* controller = rez ? rez->getController() : nullptr) controller->sceneObjectRemoved(object);
+    host->sceneObjectRemoved(object);
 }
 
 void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     if (previous) placeTimeBugsAfterUndo(previous, clickedBug);
     SuckEffect* before = previous ? previous->suckEffect : nullptr;
     if (before && before->isIntense() && !(suckEffect && suckEffect->isIntense())) SuckEffect::stopLoopingSound();
-    Model* model = Rez::instance()->model;
-    const float baseZoom = model ? model->getBaseZoom() : 1.0f;
+    const float baseZoom = host->getBaseZoom();
     RozAva::debugLog("notify undo: prevState=%p clickedBug=%p basezoom=%0.3f\n", static_cast<void*>(previous),
                      static_cast<void*>(clickedBug), baseZoom);
     if (Dez::Camera* camera = scene ? scene->getCamera() : nullptr) camera->setBaseZoom(baseZoom);
@@ -54,7 +50,7 @@ void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     // collision goal listens to it); a copy that has ticked already will not
     // run its first-tick set-up, so they are set up here.
     if (startTime >= 0.0f) {
-        for (const auto& goal : endCriteria) goal->init();
+        for (const auto& goal : endCriteria) goal->init(*this);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
-#include "game/flow/Rez.h"
 
 namespace {
 
@@ -22,11 +21,13 @@ bool isVertical(const RozAva::Vector2& a, const RozAva::Vector2& b) {
 
 }  // namespace
 
-Pipe::Pipe(const std::string& pipeType) : SceneObject("", -1.0f), type(pipeType) {}
+Pipe::Pipe(const std::string& pipeType, const RozAva::GameClock& clock)
+    : SceneObject("", -1.0f), type(pipeType), clock(clock) {}
 
 Pipe::Pipe(const Pipe& other)
     : SceneObject(other),
       type(other.type),
+      clock(other.clock),
       points(other.points),
       active(other.active),
       activationTime(other.activationTime),
@@ -44,7 +45,7 @@ Pipe* Pipe::clone(CopyMap* map) {
 void Pipe::setActive(bool on) {
     if (on == active) return;
     active = on;
-    if (on) activationTime = Rez::instance()->getGameTime();
+    if (on) activationTime = clock.getGameTime();
 }
 
 Dez::Image* Pipe::image(const char* prefix) const {
@@ -136,7 +137,7 @@ void Pipe::addBend(const RozAva::Vector2& a, const RozAva::Vector2& b, const Roz
 // --- the wave ----------------------------------------------------------------------------
 
 bool Pipe::tick() {
-    const float t = (Rez::instance()->getGameTime() - activationTime) * 11.0f;
+    const float t = (clock.getGameTime() - activationTime) * 11.0f;
     for (size_t j = 0; j < segments.size(); ++j) {
         PipeSegment& segment = *segments[j];
         const float x = t - 0.3f * float(j);

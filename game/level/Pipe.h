@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/SceneObject.h"
 
@@ -29,7 +30,8 @@ public:
         float waveScale = 1.0f;
     };
 
-    explicit Pipe(const std::string& type);
+    // The clock times the flow of an opened pipe.
+    Pipe(const std::string& type, const RozAva::GameClock& clock);
     // A copy without segments: they are rebuilt when it joins a scene.
     Pipe(const Pipe& other);
     ~Pipe() override;
@@ -62,6 +64,7 @@ private:
     Dez::Image* image(const char* prefix) const;
 
     std::string type;
+    const RozAva::GameClock& clock;
     std::vector<RozAva::Vector2> points;
     std::vector<std::unique_ptr<PipeSegment>> segments;
     bool active = false;

@@ -12,6 +12,7 @@
 #include "physics/LinearForceField.h"
 #include "physics/Motor.h"
 #include "physics/World.h"
+#include "support/SetClock.h"
 #include "support/BallTestSupport.h"
 #include "support/DataFolderEnvironment.h"
 
@@ -34,7 +35,8 @@ protected:
 };
 
 TEST_F(MubBallMovementTest, ABallInThePipeGoesTwelveUnitsAnUpdateSegmentBySegmentAndStaysAtTheEnd) {
-    Pipe pipe("NORMAL");
+    SetClock clock;
+    Pipe pipe("NORMAL", clock);
     for (Vector2 p : {Vector2(0, 0), Vector2(0, 30), Vector2(0, 30), Vector2(100, 30)}) pipe.add(p);
     MubBall ball("", type.get());
     ball.setState(MubBall::pipe);

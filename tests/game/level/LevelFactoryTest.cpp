@@ -70,7 +70,7 @@ TEST_F(LevelFactoryTest, UnknownLevelsAreLoggedAndADeletedCopyForgetsItsId) {
     EXPECT_EQ(factory().getId(level), "Known");
 
     LogCapture log;
-    auto* stranger = new LevelModel(false);
+    auto* stranger = new LevelModel(Rez::instance()->getLevelHost(), false);
     LevelModel* strangerCopy = factory().cloneLevel(stranger);
     EXPECT_TRUE(log.contains("copying a level the level factory did not make"));
     EXPECT_EQ(factory().getId(strangerCopy), "unknown");

@@ -178,39 +178,39 @@ TEST_F(LevelGoalsTest, AHeightGoalFindsTheOneHighBallAmongFortyWithinFortyTests)
     ASSERT_EQ(level->getMubBallCount(), 40);
     EndCriteriaHeight goal(400);
     int tests = 0;
-    while (tests < 40 && !goal.isMet()) ++tests;
+    while (tests < 40 && !goal.isMet(*level)) ++tests;
     EXPECT_LT(tests, 40);
 
     EndCriteriaHeight low(400);
     level->getMubBall(38)->setPosition(0, 0);  // the high ball comes down
-    for (int i = 0; i < 80; ++i) EXPECT_FALSE(low.isMet());
+    for (int i = 0; i < 80; ++i) EXPECT_FALSE(low.isMet(*level));
 }
 
 TEST_F(LevelGoalsTest, AHeightGoalWithoutBallsIsNotMet) {
     level = playLevel("Empty");
     EndCriteriaHeight goal(-1000);
-    EXPECT_FALSE(goal.isMet());
+    EXPECT_FALSE(goal.isMet(*level));
 }
 
 TEST_F(LevelGoalsTest, AMessageGoalIsMetOnceItsDelayHasPassed) {
     level = playLevel("Message");
-    EndCriteriaMessage goal("finished", 2.0f);
+    EndCriteriaMessage goal(*rez, "finished", 2.0f);
     std::unique_ptr<EndCriteria> copy(goal.clone());
-    EXPECT_FALSE(goal.isMet());
+    EXPECT_FALSE(goal.isMet(*level));
     RozAva::Messenger::instance()->sendMessage("finished", nullptr, nullptr);
     const float sent = rez->getGameTime();
     EXPECT_FLOAT_EQ(static_cast<EndCriteriaMessage*>(copy.get())->getTriggerTime(), sent + 2.0f);  // copies listen too
     updates(100);  // exactly 2 s
-    EXPECT_FALSE(goal.isMet());
+    EXPECT_FALSE(goal.isMet(*level));
     updates(1);
-    EXPECT_TRUE(goal.isMet());
-    EXPECT_TRUE(copy->isMet());
+    EXPECT_TRUE(goal.isMet(*level));
+    EXPECT_TRUE(copy->isMet(*level));
 }
 
 TEST_F(LevelGoalsTest, ACopiedCollisionGoalKeepsItsStartTime) {
     level = playLevel("Touch");
     EndCriteriaCollision goal("lid", "box", 1.0f);
-    goal.init();
+    goal.init(*level);
     ZezuZod::Body lid("lid", 1), box("box", 1), other("other", 1);
     goal.handleCollision(nullptr, &lid, &other, Vector2(), Vector2(), 0);
     EXPECT_LT(goal.getStartTime(), 0.0f);
@@ -220,9 +220,9 @@ TEST_F(LevelGoalsTest, ACopiedCollisionGoalKeepsItsStartTime) {
     EXPECT_FLOAT_EQ(goal.getStartTime(), touched);
     std::unique_ptr<EndCriteria> copy(goal.clone());
     EXPECT_FLOAT_EQ(static_cast<EndCriteriaCollision*>(copy.get())->getStartTime(), touched);
-    EXPECT_FALSE(copy->isMet());
+    EXPECT_FALSE(copy->isMet(*level));
     updates(50);
-    EXPECT_TRUE(copy->isMet());
+    EXPECT_TRUE(copy->isMet(*level));
 }
 
 TEST_F(LevelGoalsTest, AGoalMetInTheEndTestIsHandedOnByKind) {

@@ -9,6 +9,7 @@
 #include "game/balls/BallFactory.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "physics/World.h"
@@ -109,7 +110,7 @@ TEST_F(LevelModelBallsTest, TheBallSpeedFactorEasesTowardItsTarget) {
 }
 
 TEST_F(LevelModelBallsTest, ThePipeJoinsTheSceneAndAnActivationRecordsTheGameTime) {
-    auto* pipe = new Pipe("NORMAL");
+    auto* pipe = new Pipe("NORMAL", level->getHost());
     pipe->add(Vector2(0, 0));
     pipe->add(Vector2(0, 100));
     level->setPipe(pipe);

@@ -13,6 +13,7 @@
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
+#include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 #include "physics/LinearForceField.h"
 #include "physics/MaterialFactory.h"
@@ -27,7 +28,7 @@ namespace {
 using RozAva::Vector2;
 
 std::unique_ptr<LevelModel> levelWithWorld() {
-    auto level = std::make_unique<LevelModel>(false);
+    auto level = std::make_unique<LevelModel>(Rez::instance()->getLevelHost(), false);
     auto* scene = new Dez::Scene("structure", true);
     scene->getSimulation()->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f),
                                                               4.0f, 0.0f, nullptr),
@@ -65,6 +66,7 @@ protected:
     void TearDown() override {
         level.reset();
         other.reset();
+        Rez::destroy();
         MaterialFactory::destroy();
         BallFactory::destroy();
     }

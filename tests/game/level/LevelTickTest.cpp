@@ -42,8 +42,8 @@ TEST_F(LevelTickTest, AHaltedLevelChangesNothing) {
 }
 
 TEST_F(LevelTickTest, ALevelNeverBoundOrNeverTickedIsDestroyedWithoutTouchingWhatItLacks) {
-    delete new LevelModel(false);
-    auto* untouched = new LevelModel(false);
+    delete new LevelModel(Rez::instance()->getLevelHost(), false);
+    auto* untouched = new LevelModel(Rez::instance()->getLevelHost(), false);
     untouched->setScene(SceneFactory::instance()->getScene("Loose", "res/levels/Loose"), false, false);
     EXPECT_EQ(untouched->tankScene, nullptr);
     delete untouched;  // gives its scene back

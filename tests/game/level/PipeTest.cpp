@@ -33,7 +33,7 @@ protected:
         if (pipe && scene.containsObject(pipe.get())) scene.removeObject(pipe.get());
     }
     Pipe& made(std::initializer_list<Vector2> points) {
-        pipe = std::make_unique<Pipe>("NORMAL");
+        pipe = std::make_unique<Pipe>("NORMAL", *rez);
         for (const Vector2& p : points) pipe->add(p);
         scene.addObject(pipe.get());
         return *pipe;

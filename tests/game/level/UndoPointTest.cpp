@@ -161,9 +161,9 @@ TEST_F(UndoPointTest, ACollisionGoalIsStillMetAfterAnUndo) {
         body->setPosition(id[0] == 'f' ? 0.0f : 30.0f, 600.0f);
         restoredWorld->add(body);
     }
-    EXPECT_FALSE(restored->getEndCriteria(0)->isMet());
-    for (int i = 0; i < 3 && !restored->getEndCriteria(0)->isMet(); ++i) restoredWorld->step(1.0f, true);
-    EXPECT_TRUE(restored->getEndCriteria(0)->isMet());
+    EXPECT_FALSE(restored->getEndCriteria(0)->isMet(*restored));
+    for (int i = 0; i < 3 && !restored->getEndCriteria(0)->isMet(*restored); ++i) restoredWorld->step(1.0f, true);
+    EXPECT_TRUE(restored->getEndCriteria(0)->isMet(*restored));
 }
 
 // A pulled-off ball that touches geometry opens an undo point inside the
@@ -203,7 +203,7 @@ public:
 // Every value of the source, each set unlike its default, arrives in the copy
 // unchanged by the copy's later steps.
 TEST_F(UndoPointTest, AnUndoPointTakesOverEveryValueOfTheLevel) {
-    ValuesProbe source(true);
+    ValuesProbe source(&level->getHost(), true);
     RozAva::Cloneable::CopyMap sceneCopies;
     source.setScene(SceneFactory::instance()->cloneScene(level->getScene(), sceneCopies), false, false);
     LevelModelValues& v = source.values();
