@@ -69,7 +69,6 @@ void eraseFirst(std::vector<T*>& list, T* item) {
 }  // namespace
 
 LevelModel::LevelModel(LevelHost* host, bool noExitPointer) : host(host) {
-    cacheTickClocks();
     if (!noExitPointer) exitPointer = new ExitPointer(this);
 }
 
@@ -146,15 +145,9 @@ void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButto
 
 // --- the tick ------------------------------------------------------------------------
 
-void LevelModel::cacheTickClocks() {
-    tickGameTime = host->getGameTime();
-    tickTimeFactor = host->getTimeFactor();
-}
-
 bool LevelModel::tick() {
     if (halted || !scene) return false;
-    cacheTickClocks();
-    const float t = tickGameTime;
+    const float t = host->getGameTime();
     checkFirstTick();
     for (int j = 0; j < kPointerCount; ++j) {
         if (dragBall[j]) {

@@ -82,11 +82,6 @@ public:
     bool tick();
 
     LevelHost& getHost() const { return *host; }
-    // The game time and time factor as this level's update began, for the
-    // balls that read them many times in one update.
-    float getTickGameTime() const { return tickGameTime; }
-    float getTickTimeFactor() const { return tickTimeFactor; }
-
     // Collisions of the level's and the tank's worlds (LevelModelCollisions.cpp).
     bool handleCollision(ZezuZod::World* world, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2& point,
                          const RozAva::Vector2& normal, float depth) override;
@@ -420,8 +415,6 @@ public:
 
 private:
     LevelHost* host;
-    float tickGameTime = 0.0f;
-    float tickTimeFactor = 1.0f;
     // HUD steps of the tick
     void tickRetryHighlight();
     void tickWhistles();
@@ -459,7 +452,6 @@ private:
     void lightRetryButtonIfStranded();
     // The copy constructor's steps (LevelModelCopy.cpp).
     void copyValues(LevelModel* source);
-    void cacheTickClocks();
     void copyTank(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyBalls(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyPointers(LevelModel* source, RozAva::Cloneable::CopyMap& copies);

@@ -56,7 +56,6 @@ MubBall* cloneBall(MubBall* ball, CopyMap& map) {
 }  // namespace
 
 LevelModel::LevelModel(LevelModel* source) : host(source->host) {
-    cacheTickClocks();
     // 1. Values; the fresh fields keep their defaults and the whistle sounds
     // come with the values.
     copyValues(source);
