@@ -47,6 +47,11 @@ start_display() {
   xauth -q -f "$dir/auth" add ":$n" . "$cookie" || return 1
   export DISPLAY=:$n XAUTHORITY=$dir/auth
   kezmire_display_dir=$dir
+  # Mesa's software renderer draws on a thread per core by default; for our
+  # frame sizes those threads spend more processor time waiting on each other
+  # than drawing (a window test takes about twice the processor time for the
+  # same wall time), and the tests run side by side anyway.
+  export LP_NUM_THREADS=1
 }
 
 # own_display WxH [SERVER ARGS...]: a private screen of WxH pixels at 24
