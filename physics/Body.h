@@ -31,7 +31,7 @@ public:
     static constexpr unsigned long kDefaultBits = 0xFFFFFFFFul;
     // Positions and speeds beyond this are a blow-up: far outside any level,
     // and well inside the range (about 7e10) where ODE's hash space aborts.
-    static constexpr float kSaneLimit = 1e7f;
+    static constexpr float kSaneLimit = 1e7f;  // world units; for speeds, world units per step
 
     Body(const std::string& id, int maxGeoms);
     // Takes over every setting, the tags and the host (remap re-points it);

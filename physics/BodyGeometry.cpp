@@ -15,7 +15,7 @@ namespace {
 
 // Mass given to a dynamic body whose geoms add up to none, so that ODE never
 // sees a zero or negative mass.
-constexpr dReal kFallbackMass = 1;
+constexpr dReal kFallbackMass = 1;  // mass units
 
 bool isPlaneGeom(dGeomID g) {
     return dGeomGetClass(g) == dPlaneClass;

@@ -8,7 +8,7 @@ namespace ZezuZod {
 namespace {
 
 // Gravity is given for a body of this mass and scales with the body's mass.
-constexpr float kGravityReferenceMass = 40.0f;
+constexpr float kGravityReferenceMass = 40.0f;  // mass units, as Body::getMass gives them
 
 }  // namespace
 

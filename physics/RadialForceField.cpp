@@ -8,7 +8,7 @@ namespace ZezuZod {
 
 namespace {
 
-constexpr float kReferenceMass = 40.0f;
+constexpr float kReferenceMass = 40.0f;  // mass units, as Body::getMass gives them
 
 }  // namespace
 

@@ -29,7 +29,7 @@ const UString kQuoteOrClose(L"\")");
 // No glyph image is larger than the largest image we load (4096 pixels a
 // side), so a description with cells, advances, offsets, spacing or kerning
 // far beyond that, or an absurd scale, is damaged.
-constexpr float kMaxMetric = 65536.0f;
+constexpr float kMaxMetric = 65536.0f;  // pixels
 constexpr float kMaxScale = 64.0f;
 
 long toLong(const UString& field) {

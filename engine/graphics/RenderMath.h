@@ -17,7 +17,7 @@ struct Viewport {
 };
 
 // Each drawn image brings the next one this much nearer the far plane.
-constexpr float kDepthStep = 0.0002f;
+constexpr float kDepthStep = 0.0002f;  // in the drawing depth that Graphics::setZ sets
 
 Color unpackArgb(unsigned int argb);
 

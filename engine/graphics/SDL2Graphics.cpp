@@ -59,7 +59,7 @@ const char* const kFragmentShader =
     "}\n"
     "\n";
 
-const int kInfoLogSize = 1024;
+const int kInfoLogSize = 1024;  // bytes
 
 void logIfFailed(PFNGLGETSHADERIVPROC getStatus, PFNGLGETSHADERINFOLOGPROC getInfoLog, unsigned int object,
                  unsigned int status, const char* failure) {

@@ -17,7 +17,7 @@ public:
     };
 
     // Rows from the largest down, ended by a row of zeros.
-    static const FBOSizing sFBOSizes[5];
+    static const FBOSizing sFBOSizes[5];  // sizes in pixels
 
     // Copies the first row whose minimum size fits width x height into out;
     // leaves out alone when none fits.

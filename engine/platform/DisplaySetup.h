@@ -16,7 +16,7 @@ public:
     using Settings = std::map<std::string, std::string>;
 
     // Window sizes to try, largest first; the last row has width 0.
-    static const int WindowSizes[][2];
+    static const int WindowSizes[][2];  // width and height in pixels
 
     // Each reads one setting when it exists and leaves the output alone when it
     // does not; numbers read as SDL_atoi/SDL_atof give them.

@@ -11,7 +11,7 @@ namespace Dez {
 
 namespace {
 
-constexpr float kCameraDepth = 800.0f;
+constexpr float kCameraDepth = 800.0f;  // world units from the plane at depth 0
 
 Graphics* surface() {
     Environment* environment = Environment::instance();

@@ -22,8 +22,8 @@ class Keyboard;
 class InputFieldGizmo : public SceneObject, public KeyboardListener {
 public:
     // The length and inset of a field whose owner sets neither.
-    static constexpr int kDefaultMaxLength = 16;
-    static constexpr int kDefaultInset = 30;
+    static constexpr int kDefaultMaxLength = 16;  // characters
+    static constexpr int kDefaultInset = 30;  // pixels of the unscaled field, as its width
 
     InputFieldGizmo(const std::string& id, Font* font, Image* bgImage, Image* caretImage, int width, float depth);
     // The copy keeps the limits and filter; it listens once added to a scene.

@@ -24,7 +24,7 @@ static_assert(sizeof(BinKeyFrame) == 32, "a key is 32 bytes in the file");
 // used where it was read and never parsed into objects.
 struct BinImageAnimation {
     enum TransformType : int32_t { SCALE = 0, ROTATE = 1, TRANSLATE = 2 };
-    static const size_t kHeaderSize = 88;
+    static const size_t kHeaderSize = 88;  // bytes
 
     int32_t reserved0;
     int32_t reserved1;

@@ -28,7 +28,7 @@ static_assert(sizeof(BinActor) == 32, "an actor is 32 bytes in the file");
 // byte of the file (0 for none) until binding turns them into addresses in
 // place; each animation record's own references count from that record.
 struct BinMovie {
-    static const size_t kHeaderSize = 40;
+    static const size_t kHeaderSize = 40;  // bytes
 
     unsigned char reserved[12];
     int32_t actorCount;

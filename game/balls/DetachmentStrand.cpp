@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float kExtensionConstant = 0.0002f;
-constexpr float kCompressionConstant = 1.0f;
+constexpr float kExtensionConstant = 0.0002f;  // force per world unit of stretch
+constexpr float kCompressionConstant = 1.0f;  // force per world unit of squeeze
 constexpr float kMaxForce = 99999.0f;
 
 }  // namespace

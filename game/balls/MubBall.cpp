@@ -37,8 +37,8 @@
 namespace {
 
 constexpr float kStickyStrength = 999999.0f;
-constexpr float kSoundThrottle = 0.25f;
-constexpr float kSilentDistance = 5000.0f;
+constexpr float kSoundThrottle = 0.25f;  // seconds
+constexpr float kSilentDistance = 5000.0f;  // world units
 constexpr float kDragTorquePerMass = 20.0f;
 // A ball never carries more balls than this, whatever its type file asks.
 constexpr int kMaxContents = 4096;
@@ -357,7 +357,7 @@ void MubBall::handleNonStickyCollision(ZezuZod::Body* other, const RozAva::Vecto
     if (state != walking || !motor) return;
     const float length = std::hypot(normal.x, normal.y);
     if (!(length > 0.0f)) return;
-    constexpr float kWallAngle = 30.0f * 3.1415927f / 180.0f;
+    constexpr float kWallAngle = 30.0f * 3.1415927f / 180.0f;  // radians
     const float speed = motor->getRotationSpeed();
     if (std::fabs(std::asin(normal.y / length)) < kWallAngle && normal.x * speed > 0.0f)
         motor->setRotationSpeed(-speed);

@@ -28,8 +28,8 @@ float lengthOf(const RozAva::Vector2& v) {
 
 constexpr unsigned kGhostColor = 0x44ffffffu;
 // A pointer this close to a shy eye opens it fully; from this far it starts to open.
-constexpr float kShyEyeOpenDistance = 50.0f;
-constexpr float kShyEyeNoticeDistance = 120.0f;
+constexpr float kShyEyeOpenDistance = 50.0f;  // world units
+constexpr float kShyEyeNoticeDistance = 120.0f;  // world units
 constexpr float kGlanceChance = 0.9925f;
 
 }  // namespace

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kMaxTankSpeed = 10.0f;
-constexpr float kPipeSpeed = 12.0f;
-constexpr float kNoClimbAfterFall = 0.5f;
+constexpr float kMaxTankSpeed = 10.0f;  // world units per physics step
+constexpr float kPipeSpeed = 12.0f;  // world units per update at time factor 1
+constexpr float kNoClimbAfterFall = 0.5f;  // seconds
 
 RozAva::Vector2 minus(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     return a - b;

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kOverloadLimit = 50;
+constexpr int kOverloadLimit = 50;  // physics steps in a row
 constexpr unsigned long kStrandCategory = 512;
 constexpr unsigned long kGeometryBits = 224;  // static and moving geometry
-constexpr float kBoxThickness = 10.0f;
+constexpr float kBoxThickness = 10.0f;  // world units
 
 float distance(ZezuZod::Body* a, ZezuZod::Body* b) {
     const RozAva::Vector2 pa = a->getPosition();

@@ -46,7 +46,7 @@ namespace {
 
 // More updates than two minutes of play would hold the loading up for no
 // visible difference.
-const int kMaxPreticks = 6000;
+const int kMaxPreticks = 6000;  // updates
 // Each copy of a tiled layer is a draw call every frame.
 const float kMaxTileCount = 64.0f;
 // Text and buttons larger than this would cover any screen many times over,

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kQuakeStrength = 30.0f;
+constexpr float kQuakeStrength = 30.0f;  // world units of camera sway, before the quake's cap
 
 float depthBelowCamera(EffectHost& host) {
     Dez::Camera* camera = host.getCamera();

@@ -17,7 +17,7 @@ class GameClock;
 // from half brightness to black covers the screen for 1.5 seconds.
 class NukeEffect : public Dez::SceneObject {
 public:
-    static constexpr float kDuration = 1.5f;
+    static constexpr float kDuration = 1.5f;  // seconds
 
     // The clock and the host outlive the effect.
     NukeEffect(const RozAva::GameClock& clock, EffectHost& host);

@@ -15,7 +15,7 @@ namespace {
 
 const int kSlots = 32;
 const float kRate = 0.03f;  // particles per update
-const float kPull = 0.0005f;
+const float kPull = 0.0005f;  // share of the way in per update, gained each update
 const float kIntenseRate = 60.0f;
 const float kIntensePull = 12.0f;
 const float kTwoPi = 6.2831855f;

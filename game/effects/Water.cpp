@@ -24,10 +24,10 @@ namespace {
 const float kSpringStrength = 0.05f;
 // Points faster than kDampedSpeed lose this share of their speed each update.
 const float kDamping = 0.95f;
-const float kDampedSpeed = 1.0f;
+const float kDampedSpeed = 1.0f;  // world units per update
 // A crossing body disturbs the surface with this share of its speed.
 const float kImpactShare = 0.8f;
-const float kSplashDepth = 0.01f;
+const float kSplashDepth = 0.01f;  // scene depth, world units
 
 std::unique_ptr<Dez::TriStrip> newStrip(int pointCount, unsigned int color) {
     Dez::Environment* environment = Dez::Environment::instance();

@@ -33,9 +33,9 @@ class LinearForceField;
 class Water : public Dez::SceneObject, public ZezuZod::ForceFieldListener {
 public:
     // Vertical speeds are clamped to this before a splash is judged.
-    static constexpr float kMaxSplashSpeed = 20.0f;
+    static constexpr float kMaxSplashSpeed = 20.0f;  // world units per physics step
     // The least crossing speed that throws drops.
-    static constexpr float kMinSplashSpeed = 5.0f;
+    static constexpr float kMinSplashSpeed = 5.0f;  // world units per physics step
 
     // Keeps a copy of the surface line; the caller keeps its own. The host,
     // when given, outlives the water and its copies.

@@ -17,7 +17,7 @@ class SceneObject;
 // cleared queue still applies it.
 class LevelButtonUpdater : public RozAva::Tickable {
 public:
-    static constexpr float kFlagPopDelay = 2.0f;
+    static constexpr float kFlagPopDelay = 2.0f;  // seconds
     static constexpr float kFlagStartScale = 0.001f;
 
     LevelButtonUpdater(bool updateButtons, bool updatePipes, bool updateFlags, const std::string& newOcdLevelId);

@@ -14,7 +14,7 @@
 namespace {
 
 // A ball at most this far from the terminal's spot may talk to the machine.
-const float kMomReach = 300.0f;
+const float kMomReach = 300.0f;  // world units
 
 Model* flowModel() {
     return Rez::instance()->model;

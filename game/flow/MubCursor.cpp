@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kShrink = 0.96f;
-constexpr float kHingeReach = 100.0f;
+constexpr float kHingeReach = 100.0f;  // pixels of the drawing surface
 
 bool samePoint(const RozAva::Vector2& a, const RozAva::Vector2& b) {
     return a.x == b.x && a.y == b.y;

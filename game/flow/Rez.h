@@ -47,8 +47,8 @@ public:
     static unsigned char* saveFileKey();
 
     // Movies are authored on a stage of this size.
-    static constexpr float kMovieStageWidth = 1095.0f;
-    static constexpr float kMovieStageHeight = 600.0f;
+    static constexpr float kMovieStageWidth = 1095.0f;  // units of the movies' own coordinates
+    static constexpr float kMovieStageHeight = 600.0f;  // units of the movies' own coordinates
 
     void preInitLoad() override;
     void preInitDraw(Dez::Graphics* g) override;

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr float kRefreshInterval = 1.0f;
-constexpr float kCloudInterval = 30.0f;
+constexpr float kRefreshInterval = 1.0f;  // seconds
+constexpr float kCloudInterval = 30.0f;  // seconds
 constexpr float kZoomoutScale = 0.5f;
 constexpr int kSeedBodies = 6;  // three balls, three strands
 const char* const kOptionalLineTexts[] = {"linetext_disconnected", "linetext_connecting", "linetext_connectfail",
@@ -181,7 +181,7 @@ void Rez::resetKezcStructure(LevelModel* level) {
         env()->debugLog("seed tower not built: no ball type '%s'\n", type);
         return;
     }
-    static const RozAva::Vector2 kSeed[3] = {{-55.0f, 100.0f}, {55.0f, 100.0f}, {0.0f, 200.0f}};
+    static const RozAva::Vector2 kSeed[3] = {{-55.0f, 100.0f}, {55.0f, 100.0f}, {0.0f, 200.0f}};  // world units
     for (int i = 0; i < 3; ++i) {
         MubBall* old = level->getMubBall(0);
         level->removeBall(old);

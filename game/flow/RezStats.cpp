@@ -40,11 +40,11 @@ const char* const kStatsPath = "/zodezezu2.php";
 const char* const kDefaultStatsHost = "stats.kezmire.invalid";
 const char* const kCloudPrefix = "kezcorp_cloud_";
 const char* const kLocalCloudId = "local_player_cloud";
-constexpr float kStatInterval = 30.0f;
-constexpr float kHeightStep = 1.0f;
-constexpr float kLowestCloud = 5.0f;
+constexpr float kStatInterval = 30.0f;  // seconds
+constexpr float kHeightStep = 1.0f;  // meters shown to the player (100 world units)
+constexpr float kLowestCloud = 5.0f;  // meters shown to the player (100 world units)
 constexpr size_t kMaxClouds = 10;
-constexpr float kNoTower = -3.4028235e38f;
+constexpr float kNoTower = -3.4028235e38f;  // world units
 
 Dez::Environment* env() {
     return Dez::Environment::instance();

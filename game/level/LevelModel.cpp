@@ -38,7 +38,7 @@
 namespace {
 
 constexpr const char* kQuakeSound = "SOUND_GLOBAL_EARTHQUAKE";
-constexpr float kLowestTowerTop = -3.4028235e38f;
+constexpr float kLowestTowerTop = -3.4028235e38f;  // world units
 
 ZezuZod::World* worldOf(Dez::Scene* scene) {
     return scene ? scene->getSimulation() : nullptr;

@@ -25,15 +25,15 @@ using RozAva::Vector2;
 
 namespace {
 
-constexpr float kAttachedHitMargin = 30.0f;
-constexpr float kHitMargin = 60.0f;
-constexpr float kDetachedCatchUp = 30.0f;
-constexpr float kSnapBackEnd = 30.0f;
-constexpr float kNoClimbAfterFling = 0.3f;
-constexpr float kDropSpeed = 5.0f;
+constexpr float kAttachedHitMargin = 30.0f;  // world units at the game's base zoom
+constexpr float kHitMargin = 60.0f;  // world units at the game's base zoom
+constexpr float kDetachedCatchUp = 30.0f;  // world units
+constexpr float kSnapBackEnd = 30.0f;  // world units
+constexpr float kNoClimbAfterFling = 0.3f;  // seconds
+constexpr float kDropSpeed = 5.0f;  // world units per physics step
 constexpr int kSplatCount = 5;
-constexpr float kDragStiffness = 0.2f;
-constexpr float kHingeDamping = 0.4f;
+constexpr float kDragStiffness = 0.2f;  // force per mass unit per world unit off target
+constexpr float kHingeDamping = 0.4f;  // force per mass unit per unit of speed
 constexpr float kHingeLift = 30.0f;
 constexpr int kMarkerTop = 12;
 

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr float kLetterboxStep = 0.04f;
+constexpr float kLetterboxStep = 0.04f;  // share of the full bands, per update
 // The share of the screen height the two bands cover together when fully on.
 constexpr float kLetterboxCover = 0.35f;
 // The retry label before its hint lights it: dimmer than the lit white, yet
@@ -44,7 +44,7 @@ constexpr uint32_t kWhiteText = 0xFFFFFFFFu;
 constexpr float kHudTextScale = 1.4f;
 constexpr float kWhistleSpeedFactor = 3.0f;
 constexpr int kWhistlePathDepth = 3;
-constexpr int kWhistleRestartChance = 50;
+constexpr int kWhistleRestartChance = 50;  // one chance in this many, each update
 constexpr const char* kWhistleEffect = "whistle";
 constexpr const char* kNoWhistleLevel = "Route99";
 constexpr const char* kContinueButton = "continue_button";

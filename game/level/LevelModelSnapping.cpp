@@ -17,11 +17,11 @@ using RozAva::Vector2;
 
 namespace {
 
-constexpr float kReachMargin = 20.0f;
-constexpr float kLineMargin = 30.0f;
-constexpr float kMinPairAngle = 20.0f;
-constexpr float kFadeLength = 20.0f;
-constexpr float kClimbLineMargin = 30.0f;
+constexpr float kReachMargin = 20.0f;  // world units
+constexpr float kLineMargin = 30.0f;  // world units
+constexpr float kMinPairAngle = 20.0f;  // degrees
+constexpr float kFadeLength = 20.0f;  // world units
+constexpr float kClimbLineMargin = 30.0f;  // world units
 
 float distance(MubBall* a, MubBall* b) {
     return distance(a->getPosition(), b->getPosition());

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr float kTimeBugDepth = 1.0f;
-constexpr float kTimeBugTargetClearance = 100.0f;
+constexpr float kTimeBugDepth = 1.0f;  // scene depth, world units
+constexpr float kTimeBugTargetClearance = 100.0f;  // world units
 
 }  // namespace
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr float kPulseGrowth = 0.3f;
-constexpr float kPulseSpeed = 8.0f;
+constexpr float kPulseSpeed = 8.0f;  // radians per second
 
 // Every non-empty run of characters between separators is a page.
 std::vector<Dez::UString> splitPages(const Dez::UString& text) {

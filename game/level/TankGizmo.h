@@ -28,8 +28,8 @@ class LinearForceField;
 // second.
 class TankGizmo : public Dez::SceneObject {
 public:
-    static constexpr float kArea = 11076.0f;
-    static constexpr float kFullLiquidHeight = 142.0f;
+    static constexpr float kArea = 11076.0f;  // square world units of the tank's own world
+    static constexpr float kFullLiquidHeight = 142.0f;  // world units of the tank's own world
 
     TankGizmo();
     ~TankGizmo() override;

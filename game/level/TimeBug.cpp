@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr float kNewTargetChance = 0.006f;
+constexpr float kNewTargetChance = 0.006f;  // chance per update
 constexpr float kDrag = 0.94f;
-constexpr float kPull = 0.002f;
-constexpr float kFinishMargin = 100.0f;
+constexpr float kPull = 0.002f;  // speed gained per world unit off target, each update
+constexpr float kFinishMargin = 100.0f;  // pixels of the drawing surface
 
 float appTime() {
     return Rez::instance()->getAppTime();

@@ -13,8 +13,8 @@ class SimpleParticleEffect;
 // finishes. Its scene owns it; the level only lists it.
 class TimeBug : public Dez::SceneObject {
 public:
-    static constexpr float kClickDelay = 1.5f;
-    static constexpr float kMaxPressTime = 0.5f;
+    static constexpr float kClickDelay = 1.5f;  // seconds
+    static constexpr float kMaxPressTime = 0.5f;  // seconds
 
     explicit TimeBug(float depth);
     TimeBug(const TimeBug& other);

@@ -13,7 +13,7 @@ Dez::Image* UndoEffect::gImage = nullptr;
 
 namespace {
 
-constexpr float kTimeStep = 0.016f;
+constexpr float kTimeStep = 0.016f;  // of the time factor, gained each update
 
 Model* model() {
     return Rez::instance()->model;

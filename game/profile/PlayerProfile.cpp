@@ -21,12 +21,12 @@
 namespace {
 
 const int kMissingBalls = 0;
-const int kMissingMovesOrTime = 9999;
+const int kMissingMovesOrTime = 9999;  // moves, or seconds for a time
 const char* const kTowerBallType = "Drained";
 // Row spacing of the perfect tower: the height of an equilateral triangle of
 // side 120, and the spacing of balls along a row.
-const double kTowerRowHeight = 103.9230502025882;
-const float kTowerBallSpacing = 115.47f;
+const double kTowerRowHeight = 103.9230502025882;  // world units
+const float kTowerBallSpacing = 115.47f;  // world units
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -60,7 +60,7 @@ int readRecordInt(const std::string& piece, const char* field) {
 
 // The largest float below 2^31: a play time that a record holds and gives back
 // unchanged (2^31 - 1 itself is no float and would round up past an int).
-const float kMaxPlayTime = 2147483520.0f;
+const float kMaxPlayTime = 2147483520.0f;  // seconds
 
 float readPlayTime(const std::string& piece) {
     double seconds = DecimalText::toDouble(piece);

@@ -26,7 +26,7 @@ public:
         FLAG_COTM_DESTROYED = 32,
     };
     static const int MAX_TOWER_BALLS = 300;
-    static const int MAX_KEY_LENGTH = 64;
+    static const int MAX_KEY_LENGTH = 64;  // characters
 
     // A scratch profile: slot -1, nothing set.
     PlayerProfile();

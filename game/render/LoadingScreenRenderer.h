@@ -20,7 +20,7 @@ class LabelGizmo;
 class LoadingScreenRenderer {
 public:
     // Labels move up by this much for every newer one.
-    static constexpr float kLineSpacing = 40.0f;
+    static constexpr float kLineSpacing = 40.0f;  // pixels of the drawing surface
 
     LoadingScreenRenderer();
     virtual ~LoadingScreenRenderer();

@@ -34,7 +34,7 @@ constexpr unsigned kBandColor = 0xff000000u;
 constexpr unsigned kExitSquareColor = 0xffffff00u;
 constexpr unsigned kForceFieldColor = 0x550000ffu;
 constexpr float kBlockedMarkerAlpha = 0.3f;
-constexpr float kBlockedMarkerDistance = 5.0f;
+constexpr float kBlockedMarkerDistance = 5.0f;  // pixels of the drawing surface
 
 Dez::Mouse* mouseOf(int k) {
     Dez::Environment* env = Dez::Environment::instance();

@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr float kRisingDepth = -49.0f;
-constexpr float kBoundaryWidth = 200.0f;
-constexpr float kBoundaryHeight = 50.0f;
-constexpr float kFadeIn = 0.18f;
-constexpr float kFadeOut = 0.06f;
-constexpr float kFleeSpeed = 0.2f;
-constexpr float kSpring = 0.02f;
+constexpr float kRisingDepth = -49.0f;  // scene depth, world units
+constexpr float kBoundaryWidth = 200.0f;  // world units
+constexpr float kBoundaryHeight = 50.0f;  // world units
+constexpr float kFadeIn = 0.18f;  // share of the full label, each update
+constexpr float kFadeOut = 0.06f;  // share of the full label, each update
+constexpr float kFleeSpeed = 0.2f;  // world units per update, gained each update
+constexpr float kSpring = 0.02f;  // speed gained per world unit off the pointer, each update
 constexpr float kSpringDamping = 0.9f;
 
 Dez::ResourceManager* resources() {

@@ -19,7 +19,7 @@ class LabelGizmo;
 // hidden.
 class CloudGizmo : public Dez::SceneObject {
 public:
-    static constexpr float kDepth = -50.0f;
+    static constexpr float kDepth = -50.0f;  // scene depth, world units
 
     CloudGizmo(const std::string& sceneId, const std::string& playerId, const Dez::UString& name,
                const Dez::UString& height, const Dez::UString& heightMax, const Dez::UString& ballCount,

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr float kOpenStep = 0.15f;
-constexpr float kCloseStep = 0.2f;
+constexpr float kOpenStep = 0.15f;  // share of the cover's travel, each update
+constexpr float kCloseStep = 0.2f;  // share of the cover's travel, each update
 constexpr float kGlowDegreesPerSecond = -20.0f;
 constexpr float kGlowScale = 4.0f;
 

@@ -13,8 +13,8 @@ class Graphics;
 // toward 0.2 while shown and toward 0 while hidden. At 0 nothing is drawn.
 class PopIn {
 public:
-    static constexpr float kShownTime = 0.2f;
-    static constexpr float kStep = 0.01f;
+    static constexpr float kShownTime = 0.2f;  // seconds of the animation
+    static constexpr float kStep = 0.01f;  // seconds of the animation, each update
 
     PopIn();
     ~PopIn();

@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kDepth = 10.0f;
 constexpr float kPartDepth = 11.0f;
-constexpr float kButtonX = 205.0f;
-constexpr float kButtonGap = 20.0f;
+constexpr float kButtonX = 205.0f;  // pixels of the unscaled popup
+constexpr float kButtonGap = 20.0f;  // pixels of the unscaled popup
 
 Dez::Font* consoleFont() {
     Dez::ResourceManager* resources = Dez::Environment::instance()->getResourceManager();
