@@ -38,7 +38,7 @@ await_log() {
   local deadline=$((SECONDS + 600))
   while ((SECONDS < deadline)); do
     grep -qF "$2" "$1" && return 0
-    sleep 0.05
+    nap 0.05
   done
   return 1
 }
@@ -67,7 +67,7 @@ level_run() {
   while ((SECONDS < deadline)); do
     import -window root "$work/settled.png"
     shows_level "$work/settled.png" && break
-    sleep 0.5
+    nap 0.5
   done
   kill -TERM $game
   wait $game
@@ -135,7 +135,7 @@ world_run() {
   while ((SECONDS < deadline)); do
     import -window root "$work/world.png"
     world_shown "$work/world.png" && break
-    sleep 0.5
+    nap 0.5
   done
   kill -TERM $game
   wait $game
