@@ -74,7 +74,7 @@ level_run() {
 }
 with_display 1280x720 -- level_run
 rc=$?
-[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/level.log")"
+signal_end $rc || fail "exit status $rc after SIGTERM: $(cat "$work/level.log")"
 grep -q "playing level 'Foothold'" "$work/level.log" || fail "the level was never played: $(cat "$work/level.log")"
 
 # The card is drawn on the 1095 x 600 stage scaled by 1.2 and centred: the
@@ -142,7 +142,7 @@ world_run() {
 }
 with_display 1280x720 -- world_run
 rc=$?
-[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/world.log")"
+signal_end $rc || fail "exit status $rc after SIGTERM: $(cat "$work/world.log")"
 grep -q "refused" "$work/world.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/world.log")"
 logo=
 for shot in "$work"/logo*.png; do
