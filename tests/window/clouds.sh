@@ -63,7 +63,7 @@ grep -q "^queued GetPlayerKey" "$work/view.out" && die "a key request, with a ke
 for _ in $(seq 1 60); do
   import -window root "$shot"
   clouds_shown "$shot" && break
-  sleep 1
+  nap 1
 done
 [ -n "${KEZMIRE_KEEP_SHOT:-}" ] && cp "$shot" "$KEZMIRE_KEEP_SHOT"
 clouds_shown "$shot" || die "$(cloud_rows "$shot" | wc -l) clouds in the sky, want $want_clouds: rows $(cloud_rows "$shot" | tr '\n' ' ')"

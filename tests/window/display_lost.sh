@@ -31,7 +31,7 @@ kill -KILL "$xserver"
 # time runs from its death, seen as its zombie state (its parent waits on this
 # script) or its absence.
 server_dead() { [ ! -e "/proc/$xserver" ] || [ "$(cut -d' ' -f3 "/proc/$xserver/stat" 2>/dev/null)" = Z ]; }
-for _ in $(seq 1 2000); do server_dead && break; sleep 0.005; done
+for _ in $(seq 1 2000); do server_dead && break; nap 0.005; done
 server_dead || fail "the X server did not die"
 died=$(now_ms)
 ended_after "$died"

@@ -81,7 +81,7 @@ while ((SECONDS < deadline)); do
   snap
   mapfile -t buttons < <(level_buttons "$shot")
   ((${#buttons[@]} == 2)) && break
-  sleep 1
+  nap 1
 done
 cp "$shot" "$work/island_after.png"
 ((${#buttons[@]} == 2)) || die "want two level buttons on the island map after the level, found ${#buttons[@]}: ${buttons[*]}"

@@ -44,7 +44,7 @@ seen() {
   local file=$1 pattern=$2 tenths=${3:-1200}
   for _ in $(seq 1 "$tenths"); do
     grep -qE "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }
@@ -144,7 +144,7 @@ await "$out" '^key-down 0 -254 3$'
 drawn_after() { [ "$(sed -n "/^$1\$/,\$p" "$out" | grep -c '^drawn$')" -ge 2 ]; }
 for _ in $(seq 1 300); do
   drawn_after 'key-down 0 -254 3' && break
-  sleep 0.1
+  nap 0.1
 done
 drawn_after 'key-down 0 -254 3' || fail "no frames drawn after Alt+Shift+Return"
 xdotool key alt+Return

@@ -56,7 +56,7 @@ step_shots $game "$work/shot" judged 600 ||
 for _ in $(seq 1 3000); do
   grep -q "loading game complete" "$work/log" && break
   kill -0 $game 2>/dev/null || break
-  sleep 0.2
+  nap 0.2
 done
 kill -TERM $game
 wait $game

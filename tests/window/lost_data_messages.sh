@@ -23,7 +23,7 @@ game_shows() {
   while ((SECONDS - start < $2)); do
     kill -0 "$game" 2>/dev/null || return 1
     snap && "$1" && return 0
-    sleep 0.3
+    nap 0.3
   done
   return 1
 }
@@ -35,7 +35,7 @@ quit_with_button() {
     xdotool click 1
     for _ in $(seq 1 200); do
       kill -0 "$game" 2>/dev/null || return 0
-      sleep 0.1
+      nap 0.1
     done
   done
   return 1

@@ -41,7 +41,7 @@ for _ in $(seq 1 6000); do
   # Three seconds of play on the loop clock, over three rate lines or more.
   [ -n "$loaded" ] && after_load | awk '{ u += $1; n++ } END { exit !(n >= 3 && u >= 150) }' && break
   kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+  nap 0.1
 done
 [ -n "$loaded" ] || fail "the game did not finish loading: $(cat "$work/log")"
 kill -0 "$pid" 2>/dev/null || fail "program not running: $(cat "$work/log")"

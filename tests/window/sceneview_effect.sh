@@ -18,7 +18,7 @@ SCENE
 
 cd "$work" || fail "no scratch folder"
 screenshot_when_ready 800x600 "$work/view.out" "$work/screen.png" \
-  env KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/scene.png" --frames 12
+  env KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/scene.png" --updates 12
 show_logs() { cat "$work/view.out" "$work/view.out.err"; }
 grep -q '^ready 800 600' "$work/view.out" || { show_logs; fail "the tool did not get ready"; }
 grep -qE "not understood|cannot|no effect named" "$work/view.out.err" && { show_logs; fail "errors logged"; }

@@ -27,7 +27,7 @@ out=$(timeout 20 "$exe" .); rc=$?
 await_log() {
   for _ in $(seq 1 6000); do
     grep -qF "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }
@@ -61,7 +61,7 @@ after_load() { sed -n '/loading game complete/,$p' "$work/log" 2>/dev/null | gre
 for _ in $(seq 1 6000); do
   [ "$(after_load | wc -l)" -ge 3 ] && break
   kill -0 $game 2>/dev/null || break
-  sleep 0.1
+  nap 0.1
 done
 kill -0 $game 2>/dev/null || fail "program not running: $(cat "$work/log")"
 kill -TERM $game

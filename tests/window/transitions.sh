@@ -38,7 +38,7 @@ await_log() {
   local deadline=$((SECONDS + 600))
   while ((SECONDS < deadline)); do
     grep -qF "$2" "$1" && return 0
-    sleep 0.05
+    nap 0.05
   done
   return 1
 }
@@ -67,14 +67,14 @@ level_run() {
   while ((SECONDS < deadline)); do
     import -window root "$work/settled.png"
     shows_level "$work/settled.png" && break
-    sleep 0.5
+    nap 0.5
   done
   kill -TERM $game
   wait $game
 }
 with_display 1280x720 -- level_run
 rc=$?
-[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/level.log")"
+signal_end $rc || fail "exit status $rc after SIGTERM: $(cat "$work/level.log")"
 grep -q "playing level 'Foothold'" "$work/level.log" || fail "the level was never played: $(cat "$work/level.log")"
 
 # The card is drawn on the 1095 x 600 stage scaled by 1.2 and centred: the
@@ -135,14 +135,14 @@ world_run() {
   while ((SECONDS < deadline)); do
     import -window root "$work/world.png"
     world_shown "$work/world.png" && break
-    sleep 0.5
+    nap 0.5
   done
   kill -TERM $game
   wait $game
 }
 with_display 1280x720 -- world_run
 rc=$?
-[ $rc -eq 0 ] || fail "exit status $rc: $(cat "$work/world.log")"
+signal_end $rc || fail "exit status $rc after SIGTERM: $(cat "$work/world.log")"
 grep -q "refused" "$work/world.log" && fail "a movie was missing: $(grep -m1 'refused' "$work/world.log")"
 logo=
 for shot in "$work"/logo*.png; do

@@ -130,7 +130,7 @@ until_shows() {
   local start=$SECONDS
   while [ $((SECONDS - start)) -lt "$2" ]; do
     xdotool mousemove 64 480
-    sleep 0.5
+    nap 0.5
     import -window root "$shot" && "$1" && return 0
   done
   return 1

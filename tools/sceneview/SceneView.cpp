@@ -5,17 +5,17 @@
 // uses (leave, enter, then move, press or release), and every message sent
 // through the messenger is logged as "message <name> [key=value ...]".
 //
-//   kezmire_sceneview <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]
-//   kezmire_sceneview --scene <name> [--dir <folder>] [--png <file>] [--frames <n>]
+//   kezmire_sceneview <description> [--png <file>] [--frames <n> | --updates <n>] [--movie-time <seconds>]
+//   kezmire_sceneview --scene <name> [--dir <folder>] [--png <file>] [--frames <n> | --updates <n>]
 //
 // A scene file is "<folder>/<name>.scene" in the game data folder, with its
 // resource list beside it; the folder is "res/scenes" unless told. It is
 // loaded through the game's scene factory and runs on the game clock.
 //
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
-// told) are drawn, or the movie has played the given time, and the PNG, if
-// asked for, is written, followed by "body <id> <x> <y> <rotation>" for each
-// named body of the scene's world; runs until the window
+// told) are drawn, or n updates have run, or the movie has played the given
+// time, and the PNG, if asked for, is written, followed by "body <id> <x> <y>
+// <rotation>" for each named body of the scene's world; runs until the window
 // is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
@@ -180,6 +180,10 @@ struct Options {
     std::string sceneDir = "res/scenes";
     std::string png;
     int frames = 5;
+    // When set, the scene runs exactly this many updates and then stands
+    // still, and the picture is the first frame after them: the same picture
+    // however many updates a busy machine runs between two frames.
+    int updates = -1;
     float movieTime = -1.0f;  // when set, the picture waits for the movie instead
 };
 
@@ -446,9 +450,17 @@ public:
         if (!built) env()->stopMainLoop();
     }
     void update() override {
+        if (options.updates >= 0 && updatesRun >= options.updates) return;
         Rez::instance()->countUpdate();
         Particle::cacheTickGameTime();
-        if (scene) scene->tick(Rez::instance()->getGameTime(), 1.0f, true);
+        if (!scene) return;
+        if (options.updates >= 0) {
+            // Counted from the end of loading, so the picture does not depend
+            // on how many updates ran while the scene was being built.
+            if (!input) return;
+            ++updatesRun;
+        }
+        scene->tick(Rez::instance()->getGameTime(), 1.0f, true);
     }
     void draw(Dez::Graphics* g) override {
         if (!scene) return;
@@ -491,6 +503,11 @@ public:
     // True once, at the frame the picture is taken.
     bool pictureDue() {
         ++frames;
+        if (options.updates >= 0) {
+            if (pictureTaken || updatesRun < options.updates) return false;
+            pictureTaken = true;
+            return true;
+        }
         if (options.movieTime < 0.0f) return frames == options.frames;
         if (pictureTaken || movieStart < 0.0f || env()->getTime() - movieStart < options.movieTime) return false;
         pictureTaken = true;
@@ -543,6 +560,7 @@ private:
     std::unique_ptr<SceneInput> input;
     bool built = false;
     int frames = 0;
+    int updatesRun = 0;
     float movieStart = -1.0f;
     bool pictureTaken = false;
 };
@@ -554,6 +572,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.png = absolute(argv[++i]);
         } else if (arg == "--frames" && i + 1 < argc) {
             options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--updates" && i + 1 < argc) {
+            options.updates = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--movie-time" && i + 1 < argc) {
             options.movieTime = std::max(0.0f, float(std::atof(argv[++i])));
         } else if (arg == "--scene" && i + 1 < argc) {
@@ -575,8 +595,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s <description> [--png <file>] [--frames <n>] [--movie-time <seconds>]\n"
-                     "       %s --scene <name> [--dir <folder>] [--png <file>] [--frames <n>]\n",
+                     "usage: %s <description> [--png <file>] [--frames <n> | --updates <n>] [--movie-time <seconds>]\n"
+                     "       %s --scene <name> [--dir <folder>] [--png <file>] [--frames <n> | --updates <n>]\n",
                      argv[0], argv[0]);
         return 2;
     }

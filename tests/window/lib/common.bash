@@ -24,7 +24,7 @@ rate_lines() {
 # little more than a second, so it never counts too many; the first line
 # after LINES is left out, as it also counts updates from before.
 updates_since() {
-  grep -o 'ups= *[0-9]*' "$1" | tail -n +$(($2 + 2)) | awk '{ gsub(/[a-z= ]/, ""); u += $0 } END { print u + 0 }'
+  awk -v from="$2" 'match($0, /ups= *[0-9]*/) { if (++n >= from + 2) u += substr($0, RSTART + 4, RLENGTH - 4) } END { print u + 0 }' "$1"
 }
 # await_updates LOG PID N [SECONDS]: until the program PID, started with
 # KEZMIRE_DEBUG_LOG=1 and its log in LOG, has run at least N updates from now
@@ -36,7 +36,7 @@ await_updates() {
   while ((SECONDS < deadline)); do
     (($(updates_since "$log" "$from") >= n)) && return 0
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
+    nap 0.2
   done
   return 1
 }
@@ -60,7 +60,7 @@ step_shots() {
     held=$?
     kill -CONT "$pid"
     ((held == 0)) && return 0
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }

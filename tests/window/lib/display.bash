@@ -5,6 +5,23 @@
 # no key or click of another program reaches its windows. The server ends
 # with the shell that started it, whatever way that shell ends.
 
+# nap SECONDS: a pause that starts no process. Starting one costs tens of
+# milliseconds of processor time on a virtual machine, and the waits of the
+# window tests look several times a second, so `sleep` in their loops took a
+# good part of a processor while they waited. A read from a pipe that nobody
+# writes waits out its time limit inside the shell.
+nap_pipe=$(mktemp -u "${TMPDIR:-/tmp}/kezmire-nap.XXXXXX")
+mkfifo "$nap_pipe" && exec {nap_fd}<>"$nap_pipe"
+rm -f "$nap_pipe"
+nap() {
+  if [ -n "${nap_fd:-}" ]; then
+    read -r -t "$1" -u "$nap_fd" _
+  else
+    sleep "$1"
+  fi
+  return 0
+}
+
 # start_display SERVER ARGS...: an Xvfb with those arguments (a "-screen 0
 # WxHxD" among them) for this shell and its children: DISPLAY and XAUTHORITY
 # are set once the server takes connections.
@@ -72,13 +89,13 @@ stop_display() {
   # The watcher writes the server's number just after starting it.
   for _ in $(seq 1 50); do
     pid=$(cat "$dir/pid" 2>/dev/null) && [ -n "$pid" ] && break
-    sleep 0.1
+    nap 0.1
   done
   [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
   # The watcher removes the folder once the server is gone.
   for _ in $(seq 1 100); do
     [ -d "$dir" ] || return 0
-    sleep 0.1
+    nap 0.1
   done
   return 0
 }

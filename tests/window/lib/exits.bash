@@ -21,7 +21,7 @@ wait_for_line() {
   while ((SECONDS < deadline)); do
     grep -qF -- "$1" "$log" 2>/dev/null && return 0
     kill -0 "$game" 2>/dev/null || return 1
-    sleep 0.05
+    nap 0.05
   done
   return 1
 }

@@ -53,7 +53,7 @@ shot_until() {
   for _ in $(seq 1 "${2:-150}"); do
     import -window root "$shot"
     "$1" "$shot" && return 0
-    sleep 0.3
+    nap 0.3
   done
   return 1
 }

@@ -17,7 +17,7 @@ wait_for() {
   while ((SECONDS < deadline)); do
     (($(count "$1") >= $2)) && return 0
     kill -0 "$game" 2>/dev/null || { (($(count "$1") >= $2)); return; }
-    sleep 0.2
+    nap 0.2
   done
   return 1
 }
@@ -30,7 +30,7 @@ wait_for_within() {
     (($(count "$1") >= $2)) && return 0
     (($(updates_since "$log" "$from") >= $3)) && break
     kill -0 "$game" 2>/dev/null || break
-    sleep 0.2
+    nap 0.2
   done
   (($(count "$1") >= $2))
 }
@@ -72,7 +72,7 @@ settled_button() {
     else
       was=""
     fi
-    sleep 1
+    nap 1
   done
   return 1
 }
@@ -104,7 +104,7 @@ rates() {
 # wait_updates N [SECONDS]: until the game has run at least N updates from
 # now (see await_updates).
 wait_updates() { await_updates "$log" "$game" "$@"; }
-# updates_wait N: for `sleep "$(updates_wait N)"`: waits for N updates as
+# updates_wait N: for `nap "$(updates_wait N)"`: waits for N updates as
 # wait_updates does, then prints 0.
 updates_wait() {
   wait_updates "$1" >&2
@@ -167,7 +167,7 @@ wait_opening_over() {
   while ((SECONDS < deadline)); do
     shot "$png"
     (($(brightness "$png" 640 3) > 300)) && break
-    sleep 0.3
+    nap 0.3
   done
   (($(brightness "$png" 640 3) > 300)) || return 1
   wait_updates 60
@@ -179,7 +179,7 @@ check_cursor() {
   local png=$work/cursor.png centre beside deadline=$((SECONDS + 60))
   move_to 900 250
   while ((SECONDS < deadline)); do
-    sleep 0.5
+    nap 0.5
     shot "$png"
     centre=$(brightness "$png" 900 250)
     beside=$(brightness "$png" 940 250)
@@ -203,7 +203,7 @@ play_foothold() {
       for try in $(seq 1 30); do
         shot "$png"
         mapfile -t spots < <(free_builders "$png" | sed 's/$/ 558/'; climbing_builders "$png" "$work/tower")
-        ((${#spots[@]} > 0)) || { sleep 0.5; continue; }
+        ((${#spots[@]} > 0)) || { nap 0.5; continue; }
         read -r bx by <<<"${spots[$(((try - 1) % ${#spots[@]}))]}"
         # Hovering makes the builder the candidate and stops it walking.
         move_to "$bx" "$by"
@@ -214,21 +214,21 @@ play_foothold() {
           break
         fi
         xdotool mouseup 1
-        sleep 0.3
+        nap 0.3
       done
       ((picked)) || { reason="move $move: no builder was picked up"; return 1; }
       # Carry it to the let-go point in small steps; the ball follows the
       # pointer and finds its strands over some updates.
       for step in $(seq 1 10); do
         move_to $((bx + (tx - bx) * step / 10)) $((by + (ty - by) * step / 10))
-        sleep 0.03
+        nap 0.03
       done
       wait_updates 60 || { reason="move $move: the game stopped updating"; return 1; }
       xdotool mouseup 1
       for _ in $(seq 1 3000); do
         (($(count ">>>>>>>> keeping undo point") + $(count "-------- discarding undo point") >= made)) && break
         kill -0 "$game" 2>/dev/null || break
-        sleep 0.2
+        nap 0.2
       done
       kept=$(count ">>>>>>>> keeping undo point")
       ((kept >= move)) && break
@@ -263,7 +263,7 @@ click_flush() {
       xdotool click 1
       echo "flush clicked at ${SECONDS} s"
     fi
-    sleep 1
+    nap 1
   done
   return 1
 }

@@ -32,7 +32,7 @@ until_shows() {
   local check=$1 start=$SECONDS
   while [ $((SECONDS - start)) -lt "$2" ]; do
     snap && "$check" && return 0
-    sleep 0.3
+    nap 0.3
   done
   return 1
 }

@@ -181,5 +181,5 @@ kill -TERM "$game"
 wait "$game"
 rc=$?
 game=""
-((rc == 0)) || die "exit status $rc after SIGTERM"
+signal_end $rc || die "exit status $rc after SIGTERM"
 echo PASS

@@ -12,7 +12,7 @@ die() { show_logs; fail "$@"; }
 await() {
   for _ in $(seq 1 "${AWAIT_TRIES:-1200}"); do
     grep -qE "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
+    nap 0.1
   done
   die "no line matching '$2' in $1"
 }
@@ -28,6 +28,6 @@ window_shot_until() {
   while :; do
     import -window "$1" "$2" 2>/dev/null && "$3" "$2" && return 0
     ((SECONDS < deadline)) || return 1
-    sleep 0.1
+    nap 0.1
   done
 }
