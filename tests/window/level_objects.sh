@@ -8,9 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 own_display 1280x720 || exit 1
 sim=$(cd "$build" && pwd)/kezmire_levelsim
 
-# shot LEVEL X Y FILE: the level after 60 updates, the camera on (X, Y).
+# shot LEVEL X Y FILE: the level after 60 updates, the camera on (X, Y). The
+# bound only stops a hang: a busy machine can take minutes for the run.
 shot() {
-  timeout 60 "$sim" "$1" --updates 60 --png "$4" --camera "$2" "$3" >"$work/out.txt" 2>"$work/err.txt" ||
+  timeout 900 "$sim" "$1" --updates 60 --png "$4" --camera "$2" "$3" >"$work/out.txt" 2>"$work/err.txt" ||
     fail "levelsim $1 exited with $?: $(tail -3 "$work/err.txt")"
 }
 

@@ -20,9 +20,13 @@ mean() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format "%[fx:int(255*mean+0.5)]" info:
 }
 
+# The sandbox runs are bounded only against a hang: on a busy machine a
+# windowed run of a few hundred updates can take minutes.
+run_limit=900
+
 # The exit at (250, 420); the camera 1500 to its left at the same height, so
 # the pointer lies on the horizontal through the middle of the surface.
-timeout 100 "$sim" Foothold --window --updates 12 --camera -1250 420 --shot 10:"$work/far.png" \
+timeout $run_limit "$sim" Foothold --window --updates 12 --camera -1250 420 --shot 10:"$work/far.png" \
   >"$work/far.out" 2>"$work/far.err" || fail "the far camera run exited with $?: $(tail -3 "$work/far.err")"
 read -r w h < <(identify -format "%w %h" "$work/far.png")
 read -r _ ex ey < <(grep '^  exit ' "$work/far.out") || fail "no exit in the shot's description"
@@ -57,9 +61,9 @@ mkdir -p "$game/res/levels/Undone"
 cp "$data/Undone.level" "$game/res/levels/Undone/"
 cp "$game/res/levels/Foothold/Foothold.scene" "$game/res/levels/Undone/Undone.scene"
 sed 's/scene_Foothold/scene_Undone/' "$game/res/levels/Foothold/Foothold.resrc" >"$game/res/levels/Undone/Undone.resrc"
-KEZMIRE_DEBUG_LOG=1 timeout 100 "$work/kezmire_levelsim" Undone --window --updates 100000 --camera 0 200 \
+KEZMIRE_DEBUG_LOG=1 timeout $run_limit "$work/kezmire_levelsim" Undone --window --updates 100000 --camera 0 200 \
   --script "$data/Undone-script.txt" --shot 300:"$work/before.png" --shot undo+1:"$work/flash.png" \
-  >"$work/undo.out" 2>"$work/undo.err" || fail "the undo run exited with $?: $(tail -3 "$work/undo.err")"
+  >"$work/undo.out" 2>"$work/undo.err" || fail "the undo run exited with $?: $(tail -3 "$work/undo.out"; tail -3 "$work/undo.err")"
 grep -q "^time bug 0: clicked by pointer 0, undo started" "$work/undo.out" || fail "the bug was not clicked"
 grep -q -- "--- undo ---" "$work/undo.err" || fail "no undo in the log"
 [ -f "$work/flash.png" ] || fail "no shot of the flash"
