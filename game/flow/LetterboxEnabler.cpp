@@ -1,10 +1,10 @@
 #include "game/flow/LetterboxEnabler.h"
 
-#include "game/flow/Model.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 
-LetterboxEnabler::LetterboxEnabler(Model* model, bool on, bool atOnce)
-    : RozAva::Tickable(true), model(model), on(on), atOnce(atOnce) {}
+LetterboxEnabler::LetterboxEnabler(LevelHost& host, bool on, bool atOnce)
+    : RozAva::Tickable(true), host(host), on(on), atOnce(atOnce) {}
 
 bool LetterboxEnabler::tick() {
     cancel();
@@ -12,5 +12,5 @@ bool LetterboxEnabler::tick() {
 }
 
 void LetterboxEnabler::cancel() {
-    if (LevelModel* level = model->getLevelModel()) level->setLetterboxed(on, atOnce);
+    if (LevelModel* level = host.getCurrentLevel()) level->setLetterboxed(on, atOnce);
 }

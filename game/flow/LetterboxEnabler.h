@@ -2,18 +2,18 @@
 
 #include "engine/core/Tickable.h"
 
-class Model;
+class LevelHost;
 
-// Brings the letterbox bands of the model's level in or out.
+// Brings the letterbox bands of the host's current level in or out.
 class LetterboxEnabler : public RozAva::Tickable {
 public:
-    LetterboxEnabler(Model* model, bool on, bool atOnce);
+    LetterboxEnabler(LevelHost& host, bool on, bool atOnce);
 
     bool tick() override;
     void cancel() override;
 
 private:
-    Model* model;
+    LevelHost& host;
     bool on;
     bool atOnce;
 };

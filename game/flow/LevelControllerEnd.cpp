@@ -129,16 +129,16 @@ void queueCameraToEndView(LevelModel* level, Model* model) {
     model->queueTickable(new CameraMover(level->getScene(), view->x, view->y, kEndViewSeconds, level->getEndViewZoom()));
 }
 
-void queueTankSequence(Model* model, Model::MovieParams& params) {
+void queueTankSequence(Model* model, LevelHost& host, Model::MovieParams& params) {
     model->queueMovie("eol_1_in", &params);
-    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFiller(), false);
+    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFiller(host), false);
     model->queueMovie("eol_2.5_statsin", &params);
     model->queueMovie("eol_3_handleup", &params);
     queueMouseButtons(model, true);
     model->queueMovieParallel("eol_4_waitclick", &params, true, new MessageWaiter("flush"), false);
     queueMouseButtons(model, false);
     model->queueMovie("eol_5_handlepull", &params);
-    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFlusher(), false);
+    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFlusher(host), false);
 }
 
 void queueCutscene(Model* model, LevelModel* level, const IslandLevelMarker& entry, const std::string& levelId,
@@ -227,7 +227,7 @@ void LevelController::doEndOfLevel(const std::string& levelId, bool skipped) {
         queueCameraToEndView(level, model);
         Rez::instance()->setMiceEnabled(false, true);
         params = result.movieParams(level ? level->getBallsRequired() : 0, extraCredit, nowOcd);
-        queueTankSequence(model, params);
+        queueTankSequence(model, *Rez::instance()->getLevelHost(), params);
     } else {
         Rez::instance()->setMiceEnabled(false, true);
     }

@@ -109,7 +109,9 @@ void LevelController::acceptTermsAndConditions() {
     if (Dez::PersistenceLayer* store = Dez::Environment::instance()->getPersistenceLayer()) store->persist();
     hideKezcPopup();
     Dez::Environment::playSound("SOUND_SCENE_KEZC3D_MOMSTARTUP", false, 1.0f);
-    if (Dez::Scene* overlay = Rez::instance()->model->getOverlayScene()) overlay->addObject(new UndoEffect(nullptr));
+    Rez* rez = Rez::instance();
+    if (Dez::Scene* overlay = rez->model->getOverlayScene())
+        overlay->addObject(new UndoEffect(*rez->getLevelHost(), nullptr));
 }
 
 void LevelController::hideKezcPopup() {

@@ -1,10 +1,12 @@
 #include "game/flow/RezLevelHost.h"
 
+#include "game/flow/ClickWaiter.h"
 #include "game/flow/Controller.h"
 #include "game/flow/IslandLevelMarker.h"
 #include "game/flow/IslandModel.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "game/profile/PlayerProfile.h"
 
 float RezLevelHost::getGameTime() const {
     return game.getGameTime();
@@ -48,6 +50,10 @@ bool RezLevelHost::isSelectionCandidate(MubBall* ball) const {
 
 bool RezLevelHost::isCursorOfFirstPointerWhite() const {
     return game.island4loaded() && game.getPlayerCount() > 1;
+}
+
+LevelModel* RezLevelHost::getCurrentLevel() const {
+    return game.model ? game.model->getLevelModel() : nullptr;
 }
 
 bool RezLevelHost::isPlayingLevel() const {
@@ -113,6 +119,26 @@ void RezLevelHost::releaseDialogsFrom(Dez::Scene* scene) {
     if (game.model) game.model->releaseDialogsFrom(scene);
 }
 
+Dez::Scene* RezLevelHost::getOverlayScene() const {
+    return game.model ? game.model->getOverlayScene() : nullptr;
+}
+
+bool RezLevelHost::isFourthIslandOpenToPlayer() const {
+    PlayerProfile* profile = game.getCurrentProfile();
+    if (!game.model || !profile || !game.island4loaded()) return false;
+    return profile->isLevelPlayable(game.model->getIslandModel().getMarkers().front());
+}
+
+void RezLevelHost::queueDialogueMovie(const std::string& movie, const Dez::UString& page, bool untilClick) {
+    if (!game.model) return;
+    Model::MovieParams params{{"SIGN_TEXT", page}};
+    if (untilClick) {
+        game.model->queueMovieParallel(movie.c_str(), &params, true, new ClickWaiter(), true);
+    } else {
+        game.model->queueMovie(movie.c_str(), &params, true, false, false);
+    }
+}
+
 void RezLevelHost::setVisualDebug(bool on) {
     game.visualDebug = on ? 1 : 0;
 }
@@ -137,8 +163,20 @@ void RezLevelHost::discardUndoPoint(int mouse) {
     if (game.model) game.model->discardUndoPoint(mouse);
 }
 
+bool RezLevelHost::canUndo() const {
+    return game.model && game.model->canUndo();
+}
+
 void RezLevelHost::undo(TimeBug* timeBug) {
     if (game.model) game.model->undo(timeBug);
+}
+
+void RezLevelHost::undoEffectStarted() {
+    if (game.model) game.model->handleUndoEffectStarted();
+}
+
+void RezLevelHost::undoEffectEnded() {
+    if (game.model) game.model->handleUndoEffectEnded();
 }
 
 bool RezLevelHost::isUndoEffectInProgress() const {

@@ -23,6 +23,7 @@ public:
     bool isSelectionCandidate(MubBall* ball) const override;
     bool isCursorOfFirstPointerWhite() const override;
 
+    LevelModel* getCurrentLevel() const override;
     bool isPlayingLevel() const override;
     bool isShowingIsland() const override;
     bool isShowingWorld() const override;
@@ -38,6 +39,9 @@ public:
     void endCriteriaMet(EndCriteria* goal, const std::string& levelId) override;
     void sceneObjectRemoved(Dez::SceneObject* object) override;
     void releaseDialogsFrom(Dez::Scene* scene) override;
+    Dez::Scene* getOverlayScene() const override;
+    bool isFourthIslandOpenToPlayer() const override;
+    void queueDialogueMovie(const std::string& movie, const Dez::UString& page, bool untilClick) override;
 
     void setVisualDebug(bool on) override;
     bool isVisualDebug() const override;
@@ -46,7 +50,10 @@ public:
     void captureUndoPoint(int mouse) override;
     void keepUndoPoint(int mouse, MubBall* ball) override;
     void discardUndoPoint(int mouse) override;
+    bool canUndo() const override;
     void undo(TimeBug* timeBug) override;
+    void undoEffectStarted() override;
+    void undoEffectEnded() override;
     bool isUndoEffectInProgress() const override;
     bool isGameMenuAllowed() const override;
 

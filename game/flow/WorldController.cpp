@@ -175,7 +175,8 @@ void WorldController::selectProfile(RozAva::MessageSource* source) {
     if (profiles() && profiles()->getPlayerProfile(slot)) {
         profiles()->setMostRecentPlayerProfile(slot);
         refreshWorldMap(m);
-        if (Dez::Scene* overlay = m->getOverlayScene()) overlay->addObject(new UndoEffect(nullptr));
+        if (Dez::Scene* overlay = m->getOverlayScene())
+            overlay->addObject(new UndoEffect(*Rez::instance()->getLevelHost(), nullptr));
         // Another player: the machine starts its questions afresh.
         if (MomGizmo* mom = m->getMomGizmo()) mom->reset(false);
         if (Dez::PersistenceLayer* store = env()->getPersistenceLayer()) store->persist();

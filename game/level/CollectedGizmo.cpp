@@ -4,16 +4,10 @@
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/LabelGizmo.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 
 namespace {
-
-LevelModel* currentLevel() {
-    Rez* rez = Rez::instance();
-    return rez && rez->model ? rez->model->getLevelModel() : nullptr;
-}
 
 Dez::ResourceManager* resources() {
     Dez::Environment* env = Dez::Environment::instance();
@@ -35,13 +29,14 @@ void drawLabel(Dez::Graphics* g, Dez::Camera* camera, Dez::LabelGizmo* label) {
 
 }  // namespace
 
-CollectedGizmo::CollectedGizmo(int required) : SceneObject("", 0.0f), requiredCount(required) {
+CollectedGizmo::CollectedGizmo(LevelHost& host, int required)
+    : SceneObject("", 0.0f), host(host), requiredCount(required) {
     setTransient(true);
     overlay = true;
 }
 
 CollectedGizmo* CollectedGizmo::clone(CopyMap* map) {
-    auto* copy = new CollectedGizmo(requiredCount);
+    auto* copy = new CollectedGizmo(host, requiredCount);
     if (map) (*map)[this] = copy;
     return copy;
 }
@@ -66,7 +61,7 @@ Dez::LabelGizmo* CollectedGizmo::makeLabel(const char* fontId, unsigned int colo
 void CollectedGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     deleteLabels();
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     const unsigned int color = !level || level->ballsCollected < level->ballsRequired ? kDimColor : kMetColor;
     Dez::ResourceManager* manager = resources();
     collectedLabel = makeLabel("FONT_OUTLINE_26", color);
@@ -114,13 +109,13 @@ bool CollectedGizmo::tick() {
 }
 
 void CollectedGizmo::updateText() {
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     if (collectedLabel) collectedLabel->setText(countText(level ? level->ballsCollected : 0));
 }
 
 void CollectedGizmo::update() {
     updateText();
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     if (!level) return;
     if (level->ballsRequired == level->ballsCollected) {
         for (Dez::LabelGizmo* label : {collectedLabel, ofLabel, requiredLabel, captionLabel}) {

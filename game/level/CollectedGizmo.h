@@ -6,6 +6,8 @@ namespace Dez {
 class LabelGizmo;
 }
 
+class LevelHost;
+
 // The counter of balls collected by the exit in the lower right corner of the
 // screen, an overlay of the level's scene: "12 of 20 collected", dim until
 // the requirement is met, then white; every capture past it makes the count
@@ -15,7 +17,8 @@ public:
     static constexpr unsigned int kDimColor = 0xb0ffffffu;
     static constexpr unsigned int kMetColor = 0xffffffffu;
 
-    explicit CollectedGizmo(int requiredCount);
+    // The host is that of the level whose exit the counter counts for.
+    CollectedGizmo(LevelHost& host, int requiredCount);
     ~CollectedGizmo() override = default;
     CollectedGizmo& operator=(const CollectedGizmo&) = delete;
 
@@ -45,6 +48,7 @@ private:
     Dez::LabelGizmo* makeLabel(const char* fontId, unsigned int color);
     void deleteLabels();
 
+    LevelHost& host;
     int requiredCount;
     float countPulse = 1.0f;
     Dez::LabelGizmo* collectedLabel = nullptr;

@@ -11,24 +11,18 @@
 #include "game/balls/MubBall.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/effects/Water.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 
 namespace {
 
-LevelModel* currentLevel() {
-    Rez* rez = Rez::instance();
-    return rez && rez->model ? rez->model->getLevelModel() : nullptr;
-}
-
-Dez::Scene* tankScene() {
-    LevelModel* level = currentLevel();
+Dez::Scene* tankScene(const LevelHost& host) {
+    LevelModel* level = host.getCurrentLevel();
     return level ? level->tankScene : nullptr;
 }
 
-Dez::SceneObject* tankObject(const char* name) {
-    Dez::Scene* scene = tankScene();
+Dez::SceneObject* tankObject(const LevelHost& host, const char* name) {
+    Dez::Scene* scene = tankScene(host);
     Dez::SceneObject* found = scene ? scene->getObjectById(name) : nullptr;
     if (!found) RozAva::debugLog("tank: no \"%s\" in the tank scene; that part of the tank is left out\n", name);
     return found;
@@ -40,15 +34,16 @@ constexpr float kAllDue = 0.9999f;
 }  // namespace
 
 // The tank water stays off until the liquid starts to rise.
-EolTankFiller::EolTankFiller()
-    : liquid(dynamic_cast<Water*>(tankObject("tankMub"))),
-      gush(dynamic_cast<SimpleParticleEffect*>(tankObject("mubGush"))) {
+EolTankFiller::EolTankFiller(LevelHost& host)
+    : host(host),
+      liquid(dynamic_cast<Water*>(tankObject(host, "tankMub"))),
+      gush(dynamic_cast<SimpleParticleEffect*>(tankObject(host, "mubGush"))) {
     if (liquid) liquid->setEnabled(false);
 }
 
 bool EolTankFiller::tick() {
     if (cancelled) return true;
-    const float now = Rez::instance()->getGameTime();
+    const float now = host.getGameTime();
     if (startTime < 0.0f) {
         startTime = now;
         hideBalls();
@@ -62,7 +57,7 @@ bool EolTankFiller::tick() {
 
 // Out of sight until each one's turn to drop in.
 void EolTankFiller::hideBalls() {
-    if (LevelModel* level = currentLevel()) {
+    if (LevelModel* level = host.getCurrentLevel()) {
         for (int i = 0; i < level->getTankBallCount(); ++i) level->getTankBall(i)->setPosition(1000.0f, 0.0f);
     }
 }
@@ -88,7 +83,7 @@ void EolTankFiller::raiseLiquid(float t) {
 }
 
 void EolTankFiller::showNextBall(float t) {
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     if (!level || t < 1.9f) return;
     // Game time is a float sum of update steps, so the update meant for 3.5 s
     // can read a hair before or after it: near the end of the span every ball
@@ -104,7 +99,7 @@ void EolTankFiller::showNextBall(float t) {
     Dez::Environment* env = Dez::Environment::instance();
     Dez::Graphics* g = env ? env->getGraphics() : nullptr;
     const float x = g ? float(g->getWidth()) * 0.5f : 0.0f;
-    const float y = Rez::instance()->model->getBaseZoom() * 110.0f;
+    const float y = host.getBaseZoom() * 110.0f;
     ball->setPosition(level->tankScene->getCamera()->screenToWorld(RozAva::Vector2(x, y), 0.0f));
     const float r = RozAva::randomUnit();
     ball->setVelocity(r * 2.0f - 1.0f, -4.0f);

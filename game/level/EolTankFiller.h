@@ -2,6 +2,7 @@
 
 #include "engine/core/Tickable.h"
 
+class LevelHost;
 class SimpleParticleEffect;
 class Water;
 
@@ -10,7 +11,8 @@ class Water;
 // 4.4 s of game time; a cancelled filler is done at its next tick.
 class EolTankFiller : public RozAva::Tickable {
 public:
-    EolTankFiller();
+    // The host is that of the game whose current level has the tank.
+    explicit EolTankFiller(LevelHost& host);
 
     bool tick() override;
     void cancel() override { cancelled = true; }
@@ -24,6 +26,7 @@ private:
     void raiseLiquid(float t);
     void showNextBall(float t);
 
+    LevelHost& host;
     bool cancelled = false;
     bool gushStarted = false;
     float liquidLevel = 0.0f;

@@ -4,8 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/effects/Water.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "physics/Body.h"
 #include "physics/ForceField.h"
@@ -13,19 +12,18 @@
 
 namespace {
 
-Dez::Scene* tankScene() {
-    Rez* rez = Rez::instance();
-    LevelModel* level = rez && rez->model ? rez->model->getLevelModel() : nullptr;
+Dez::Scene* tankScene(const LevelHost& host) {
+    LevelModel* level = host.getCurrentLevel();
     return level ? level->tankScene : nullptr;
 }
 
-ZezuZod::World* tankWorld() {
-    Dez::Scene* scene = tankScene();
+ZezuZod::World* tankWorld(const LevelHost& host) {
+    Dez::Scene* scene = tankScene(host);
     return scene ? scene->getSimulation() : nullptr;
 }
 
-Water* tankWater() {
-    Dez::Scene* scene = tankScene();
+Water* tankWater(const LevelHost& host) {
+    Dez::Scene* scene = tankScene(host);
     return scene ? dynamic_cast<Water*>(scene->getObjectById("tankMub")) : nullptr;
 }
 
@@ -33,7 +31,7 @@ Water* tankWater() {
 
 bool EolTankFlusher::tick() {
     if (cancelled) return true;
-    const float now = Rez::instance()->getGameTime();
+    const float now = host.getGameTime();
     if (startTime < 0.0f) {
         startTime = now;
         liquidLevel = 225.0f;
@@ -41,7 +39,7 @@ bool EolTankFlusher::tick() {
     }
     const float t = now - startTime;
     const float level = (1.0f - 0.5f * t) * 225.0f;
-    Water* water = tankWater();
+    Water* water = tankWater(host);
     if (water) water->adjustSurfaceHeight(level - liquidLevel);
     liquidLevel = level;
     if (t <= 2.0f) return false;
@@ -52,8 +50,8 @@ bool EolTankFlusher::tick() {
 // The flat floor goes; the two tilted pieces under it become deadly and
 // solid, and the flush force pulls the balls onto them.
 void EolTankFlusher::openFloor() {
-    ZezuZod::World* world = tankWorld();
-    if (!tankWater()) RozAva::debugLog("tank: no \"tankMub\" in the tank scene\n");
+    ZezuZod::World* world = tankWorld(host);
+    if (!tankWater(host)) RozAva::debugLog("tank: no \"tankMub\" in the tank scene\n");
     if (!world) {
         RozAva::debugLog("tank: no tank world to flush\n");
         return;

@@ -30,12 +30,10 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/flow/CameraMover.h"
 #include "game/flow/LetterboxEnabler.h"
-#include "game/flow/Model.h"
 #include "game/flow/MouseAccess.h"
 #include "game/flow/MouseButtonEnabler.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Pause.h"
-#include "game/flow/Rez.h"
 #include "game/level/EndCriteriaCollision.h"
 #include "game/level/EndCriteriaHeight.h"
 #include "game/level/EndCriteriaMessage.h"
@@ -381,9 +379,10 @@ void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {
     const float alpha = std::clamp(attributes.number("alpha", 1.0f), 0.0f, 1.0f);
     char name[32];
     std::snprintf(name, sizeof name, "signpost%d", std::rand());
-    auto* sign = new SignPost(name, attributes.number("depth", 0.0f), image, attributes.degrees("rotation"),
-                              attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f),
-                              uint8_t(alpha * 255.0f), int(attributes.rgb("colorize", 0xFFFFFFFF)), text,
+    auto* sign = new SignPost(file.level->getHost(), name, attributes.number("depth", 0.0f), image,
+                              attributes.degrees("rotation"), attributes.number("scalex", 1.0f),
+                              attributes.number("scaley", 1.0f), uint8_t(alpha * 255.0f),
+                              int(attributes.rgb("colorize", 0xFFFFFFFF)), text,
                               attributes.text("particles", "signpostAlert"), attributes.flag("pulse", true));
     sign->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
     file.level->getScene()->addObject(sign);
@@ -402,11 +401,10 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
     if (attributes.has("endpos") && attributes.numberPair("endpos", endX, endY)) {
         level->setEndView(RozAva::Vector2(endX, endY), zoomAttribute(attributes, "endzoom", 1.0f));
     }
-    Model* model = Rez::instance()->model;
     auto* script = new RozAva::TickableQueue(false);
     addButtonEnablers(script, false);
     script->add(new PanningEnabler(false));
-    script->add(new LetterboxEnabler(model, true, true));
+    script->add(new LetterboxEnabler(level->getHost(), true, true));
     float startZoom = -1.0f;
     float levelZoom = 1.0f;
     RozAva::Vector2 startPosition;
@@ -426,7 +424,7 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         const float pause = cameraSeconds(point, "pause");
         if (pause > 0.0f) script->add(new Pause(pause));
     }
-    script->add(new LetterboxEnabler(model, false, false));
+    script->add(new LetterboxEnabler(level->getHost(), false, false));
     script->add(new PanningEnabler(true));
     addButtonEnablers(script, true);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameClock.h"
+#include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
 
 namespace Dez {
@@ -43,6 +44,8 @@ public:
     virtual bool isCursorOfFirstPointerWhite() const = 0;
 
     // --- the game's state ---
+    // The level the game plays now; null when none.
+    virtual LevelModel* getCurrentLevel() const = 0;
     virtual bool isPlayingLevel() const = 0;
     virtual bool isShowingIsland() const = 0;
     virtual bool isShowingWorld() const = 0;
@@ -68,6 +71,14 @@ public:
     virtual void sceneObjectRemoved(Dez::SceneObject* object) = 0;
     // The level leaves: the dialogs shown over its scene go with it.
     virtual void releaseDialogsFrom(Dez::Scene* scene) = 0;
+    // The scene drawn over everything, where the undo flash plays; null when none.
+    virtual Dez::Scene* getOverlayScene() const = 0;
+    // The fourth island is the one shown and the current player may play its
+    // first level: sign posts take the later islands' look.
+    virtual bool isFourthIslandOpenToPlayer() const = 0;
+    // Plays a movie of a sign's dialogue, showing the page's text, after what
+    // the game has queued; one that waits for a click loops until it comes.
+    virtual void queueDialogueMovie(const std::string& movie, const Dez::UString& page, bool untilClick) = 0;
 
     // The debug view a level file may ask for.
     virtual void setVisualDebug(bool on) = 0;
@@ -79,7 +90,11 @@ public:
     virtual void captureUndoPoint(int mouse) = 0;
     virtual void keepUndoPoint(int mouse, MubBall* ball) = 0;
     virtual void discardUndoPoint(int mouse) = 0;
+    virtual bool canUndo() const = 0;
     virtual void undo(TimeBug* timeBug) = 0;
+    // The undo flash slows time from its first tick until time runs normally again.
+    virtual void undoEffectStarted() = 0;
+    virtual void undoEffectEnded() = 0;
     virtual bool isUndoEffectInProgress() const = 0;
     virtual bool isGameMenuAllowed() const = 0;
 

@@ -75,7 +75,7 @@ void LevelModel::setExit(LevelExit* newExit, bool intense) {
         world->add(exitForceField, nullptr);
     }
     if (!collectedGizmo) {
-        collectedGizmo = new CollectedGizmo(ballsRequired);
+        collectedGizmo = new CollectedGizmo(*host, ballsRequired);
         scene->addObject(collectedGizmo);
     }
 }
@@ -286,7 +286,7 @@ void LevelModel::addEndCriteria(EndCriteria* goal) {
 // listening then.
 // The first tick's tank gauge joins the tank scene, then the goals start in order.
 void LevelModel::setUpTankAndGoals() {
-    tankGizmo = new TankGizmo();
+    tankGizmo = new TankGizmo(*host);
     tankScene->addObject(tankGizmo);
     for (const auto& goal : endCriteria) goal->init(*this);
 }

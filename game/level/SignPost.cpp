@@ -9,14 +9,10 @@
 #include "game/animation/ImageDrawable.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/ClickWaiter.h"
-#include "game/flow/IslandModel.h"
 #include "game/flow/MessageSender.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
-#include "game/profile/PlayerProfile.h"
 
 namespace {
 
@@ -36,21 +32,13 @@ std::vector<Dez::UString> splitPages(const Dez::UString& text) {
     return pages;
 }
 
-Model* model() {
-    Rez* rez = Rez::instance();
-    return rez ? rez->model : nullptr;
-}
-
-LevelModel* currentLevel() {
-    Model* m = model();
-    return m ? m->getLevelModel() : nullptr;
-}
-
 }  // namespace
 
-SignPost::SignPost(const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX, float scaleY,
-                   uint8_t alpha, int colour, const Dez::UString& text, const std::string& particles, bool pulsing)
+SignPost::SignPost(LevelHost& host, const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX,
+                   float scaleY, uint8_t alpha, int colour, const Dez::UString& text, const std::string& particles,
+                   bool pulsing)
     : SceneObject(id, depth),
+      host(host),
       pages(splitPages(text)),
       particlesName(particles),
       baseScaleX(scaleX),
@@ -63,6 +51,7 @@ SignPost::SignPost(const std::string& id, float depth, Dez::Image* image, float 
 SignPost::SignPost(const SignPost& other)
     : SceneObject(other),
       wasRead(other.wasRead),
+      host(other.host),
       startTime(other.startTime),
       pages(other.pages),
       particlesName(other.particlesName),
@@ -94,10 +83,10 @@ void SignPost::handleRemove(Dez::Scene* removed) {
 }
 
 bool SignPost::tick() {
-    const float now = Rez::instance()->getGameTime();
+    const float now = host.getGameTime();
     if (startTime < 0.0f) {
         startTime = now;
-        LevelModel* level = currentLevel();
+        LevelModel* level = host.getCurrentLevel();
         if (alertEffect && level) alertEffect->color = level->textColor;
     }
     float f = 1.0f;
@@ -123,7 +112,7 @@ void SignPost::draw(Dez::Graphics* g, Dez::Camera* camera) {
 }
 
 void SignPost::mouseEnter(Dez::Mouse* mouse) {
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     if (!mouse || (level && level->continueButtonClicked) || !mouse->isEnabled() || !mouse->getButtonsEnabled())
         return;
     const int j = mouse->getId();
@@ -143,34 +132,25 @@ void SignPost::mouseDown(Dez::Mouse*, const RozAva::Vector2&, int) {
 // The release leaves the press standing: a later release over the sign opens
 // the dialogue again.
 void SignPost::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2& p, int) {
-    Model* m = model();
-    Rez* rez = Rez::instance();
-    if (!pressed || !m || !m->isGameMenuAllowed() || m->isUndoEffectInProgress() || rez->isLevelEnding()) return;
-    LevelModel* level = m->getLevelModel();
+    if (!pressed || !host.isGameMenuAllowed() || host.isUndoEffectInProgress() || host.isLevelEnding()) return;
+    LevelModel* level = host.getCurrentLevel();
     const int j = mouse ? mouse->getId() : 0;
     if (level && j >= 0 && j < LevelModel::kPointerCount) level->releaseDragBall(j, p, false);
-    if ((level && level->continueButtonClicked) || rez->isControllerPaused()) return;
+    if ((level && level->continueButtonClicked) || host.isControllerPaused()) return;
     openDialogue(j, p);
 }
 
 void SignPost::openDialogue(int, const RozAva::Vector2&) {
-    Model* m = model();
-    LevelModel* level = m->getLevelModel();
+    LevelModel* level = host.getCurrentLevel();
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->sendMessage("pause", nullptr, nullptr);
     wasRead = true;
     if (alertEffect) alertEffect->emitting = false;
     if (level) level->stopAllWhistles();
     LevelFactory* factory = LevelFactory::instance();
-    const std::string prefix = dialoguePrefix(level && factory ? factory->getId(level) : std::string());
-    for (const DialogueStep& step : dialogueSeries(prefix, pages.size())) {
-        Model::MovieParams params{{"SIGN_TEXT", pages[step.page]}};
-        if (step.untilClick) {
-            m->queueMovieParallel(step.movie.c_str(), &params, true, new ClickWaiter(), true);
-        } else {
-            m->queueMovie(step.movie.c_str(), &params, true, false, false);
-        }
-    }
-    m->queueTickable(new MessageSender("resume"));
+    const std::string prefix = dialoguePrefix(level && factory ? factory->getId(level) : std::string(), host);
+    for (const DialogueStep& step : dialogueSeries(prefix, pages.size()))
+        host.queueDialogueMovie(step.movie, pages[step.page], step.untilClick);
+    host.queueTickable(new MessageSender("resume"));
 }
 
 std::vector<SignPost::DialogueStep> SignPost::dialogueSeries(const std::string& prefix, size_t pageCount) {
@@ -185,17 +165,12 @@ std::vector<SignPost::DialogueStep> SignPost::dialogueSeries(const std::string& 
 
 // The later islands have a sign of their own; the corporation levels keep
 // the first one, except the last corporation level.
-std::string SignPost::dialoguePrefix(const std::string& levelId) {
+std::string SignPost::dialoguePrefix(const std::string& levelId, const LevelHost& host) {
     static const std::string kPlain = "signpostDlg";
     static const std::string kLater = "signpostDlgIsh";
     if (levelId == "kezc3d") return kLater;
     if (levelId == "kezcd" || levelId == "cotm" || levelId == "cotmd") return kPlain;
-    Rez* rez = Rez::instance();
-    Model* m = model();
-    PlayerProfile* profile = rez ? rez->getCurrentProfile() : nullptr;
-    if (!rez || !m || !profile || !rez->island4loaded()) return kPlain;
-    const auto& markers = m->getIslandModel().getMarkers();
-    return profile->isLevelPlayable(markers.empty() ? nullptr : markers.front()) ? kLater : kPlain;
+    return host.isFourthIslandOpenToPlayer() ? kLater : kPlain;
 }
 
 void SignPost::stopBeingAnnoying() {

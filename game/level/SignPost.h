@@ -6,6 +6,7 @@
 #include "engine/core/UString.h"
 #include "engine/scene/SceneObject.h"
 
+class LevelHost;
 class SimpleParticleEffect;
 
 namespace Dez {
@@ -29,7 +30,8 @@ public:
     };
 
     // Rotation in radians; alpha 0..255; colour is the image's colourisation.
-    SignPost(const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX, float scaleY,
+    // The host is that of the level the sign stands in.
+    SignPost(LevelHost& host, const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX, float scaleY,
              uint8_t alpha, int colour, const Dez::UString& text, const std::string& particlesName, bool pulse);
     ~SignPost() override;
     SignPost& operator=(const SignPost&) = delete;
@@ -52,7 +54,7 @@ public:
     // The movies of a dialogue of pageCount pages, in the order they play.
     static std::vector<DialogueStep> dialogueSeries(const std::string& prefix, size_t pageCount);
     // The movies' prefix in the level of that id.
-    static std::string dialoguePrefix(const std::string& levelId);
+    static std::string dialoguePrefix(const std::string& levelId, const LevelHost& host);
 
     const std::vector<Dez::UString>& getPages() const { return pages; }
     const std::string& getParticlesName() const { return particlesName; }
@@ -66,6 +68,7 @@ private:
     SignPost(const SignPost& other);
     void openDialogue(int mouse, const RozAva::Vector2& position);
 
+    LevelHost& host;
     float startTime = -1.0f;
     std::vector<Dez::UString> pages;
     SimpleParticleEffect* alertEffect = nullptr;

@@ -9,19 +9,13 @@
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/MubBall.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "physics/Body.h"
 #include "physics/LinearForceField.h"
 #include "physics/World.h"
 
 namespace {
-
-LevelModel* currentLevel() {
-    Rez* rez = Rez::instance();
-    return rez && rez->model ? rez->model->getLevelModel() : nullptr;
-}
 
 Dez::Graphics* graphics() {
     Dez::Environment* env = Dez::Environment::instance();
@@ -37,10 +31,6 @@ int surfaceWidth() {
 int surfaceHeight() {
     Dez::Graphics* g = graphics();
     return g ? g->getHeight() : Dez::Environment::screenHeight();
-}
-
-float appTime() {
-    return Rez::instance()->getAppTime();
 }
 
 float heightOf(Dez::Image* image) {
@@ -60,12 +50,13 @@ T* copyOf(T* original, RozAva::Cloneable::CopyMap& map) {
 
 }  // namespace
 
-TankGizmo::TankGizmo()
+TankGizmo::TankGizmo(LevelHost& host)
     : SceneObject("", 0.0f),
       backgroundImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_BACKGROUND")),
       foregroundImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_FOREGROUND")),
       mubImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_MUB")),
-      mubTopImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_MUB_TOP")) {}
+      mubTopImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_MUB_TOP")),
+      host(host) {}
 
 TankGizmo::TankGizmo(const TankGizmo& other)
     : SceneObject(other),
@@ -75,6 +66,7 @@ TankGizmo::TankGizmo(const TankGizmo& other)
       foregroundImage(other.foregroundImage),
       mubImage(other.mubImage),
       mubTopImage(other.mubTopImage),
+      host(other.host),
       original{other.tankBody, other.gravityField, other.liquidField} {}
 
 TankGizmo::~TankGizmo() {
@@ -149,7 +141,7 @@ void TankGizmo::unconditionalTick() {
         rect->set(-100, -71, 200, getLiquidHeight(), false);
     }
     if (!slide) return;
-    const float t = appTime();
+    const float t = host.getAppTime();
     if (slide->canEval(t)) {
         setPosition(slide->eval(t), float(surfaceHeight() / 2));
     } else {
@@ -165,7 +157,7 @@ void TankGizmo::updatePosition() {
 
 void TankGizmo::startSlide(float from, float to) {
     delete slide;
-    const float t = appTime();
+    const float t = host.getAppTime();
     slide = new RozAva::SmoothTransitionFunction(t, t + 1.0f, from, to);
 }
 
@@ -223,7 +215,7 @@ void TankGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
         g->popTransform();
     }
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
-    if (Rez::instance()->visualDebug > 0 && world && camera) {
+    if (host.isVisualDebug() && world && camera) {
         GeometryRenderer* renderer = RendererFactory::gInstance.getGeometryRenderer();
         for (int i = 0; i < world->getBodyCount(); ++i) renderer->render(g, camera, world->getBody(i));
     }
@@ -233,7 +225,7 @@ void TankGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
 // A ball far to the left of the tank (x below -200) and every later one are
 // drawn without the gauge's offset.
 void TankGizmo::drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at) {
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     if (!level) return;
     g->pushTransform();
     RozAva::Vector2 offset = at;
@@ -251,7 +243,7 @@ void TankGizmo::drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAv
 }
 
 float TankGizmo::getLiquidHeight(int) const {
-    LevelModel* level = currentLevel();
+    LevelModel* level = host.getCurrentLevel();
     if (!level) return 0.0f;
     const float f = float(level->getTankBallCount()) / float(level->ballsRequired);
     return f < 1.0f ? kFullLiquidHeight * f : kFullLiquidHeight;

@@ -12,6 +12,7 @@ namespace RozAva {
 class Function;
 }
 
+class LevelHost;
 class MubBall;
 
 namespace ZezuZod {
@@ -31,7 +32,8 @@ public:
     static constexpr float kArea = 11076.0f;  // square world units of the tank's own world
     static constexpr float kFullLiquidHeight = 142.0f;  // world units of the tank's own world
 
-    TankGizmo();
+    // The host is that of the level whose tank it shows.
+    explicit TankGizmo(LevelHost& host);
     ~TankGizmo() override;
     TankGizmo& operator=(const TankGizmo&) = delete;
 
@@ -83,6 +85,7 @@ private:
     void startSlide(float from, float to);
     void drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at);
 
+    LevelHost& host;
     RozAva::Function* slide = nullptr;  // owned
     OriginalParts original;
 };

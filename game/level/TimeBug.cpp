@@ -16,8 +16,7 @@
 #include "game/balls/MubBall.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/UndoEffect.h"
 #include "game/render/RendererFactory.h"
@@ -28,15 +27,6 @@ constexpr float kNewTargetChance = 0.006f;  // chance per update
 constexpr float kDrag = 0.94f;
 constexpr float kPull = 0.002f;  // speed gained per world unit off target, each update
 constexpr float kFinishMargin = 100.0f;  // pixels of the drawing surface
-
-float appTime() {
-    return Rez::instance()->getAppTime();
-}
-
-Model* model() {
-    Rez* rez = Rez::instance();
-    return rez ? rez->model : nullptr;
-}
 
 // Left, top, right, bottom.
 struct Band {
@@ -60,7 +50,8 @@ RozAva::Vector2 pointIn(const Band& b) {
 
 }  // namespace
 
-TimeBug::TimeBug(float depth) : SceneObject("", depth), creationTime(appTime()) {
+TimeBug::TimeBug(LevelHost& host, float depth)
+    : SceneObject("", depth), host(host), creationTime(host.getAppTime()) {
     if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
     if (ball) ball->setAnchor(this, true);
     overlay = true;
@@ -69,6 +60,7 @@ TimeBug::TimeBug(float depth) : SceneObject("", depth), creationTime(appTime()) 
 
 TimeBug::TimeBug(const TimeBug& other)
     : SceneObject(other),
+      host(other.host),
       active(other.active),
       target(other.target),
       creationTime(other.creationTime),
@@ -107,9 +99,8 @@ void TimeBug::handleRemove(Dez::Scene* removed) {
 }
 
 bool TimeBug::tick() {
-    Model* m = model();
-    LevelModel* level = m ? m->getLevelModel() : nullptr;
-    if ((level && level->exitGoalReached) || Rez::instance()->isLevelEnding()) setActive(false);
+    LevelModel* level = host.getCurrentLevel();
+    if ((level && level->exitGoalReached) || host.isLevelEnding()) setActive(false);
     if (tickBall && ball) ball->tick();
     tickBall = !tickBall;
     if (fizz) fizz->tick();
@@ -186,21 +177,19 @@ void TimeBug::mouseLeave(Dez::Mouse*) {
 }
 
 bool TimeBug::acceptsClickFrom(Dez::Mouse* mouse) const {
-    Model* m = model();
-    return m && mouse && appTime() - creationTime >= kClickDelay && !Rez::instance()->isControllerPaused() && active &&
-           mouse->getId() == m->getPrimaryMouseId();
+    return mouse && host.getAppTime() - creationTime >= kClickDelay && !host.isControllerPaused() && active &&
+           mouse->getId() == host.getPrimaryMouseId();
 }
 
 void TimeBug::mouseDown(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
     if (!acceptsClickFrom(mouse)) return;
     pressed = true;
-    pressTime = appTime();
+    pressTime = host.getAppTime();
 }
 
 void TimeBug::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
     if (!pressed || !acceptsClickFrom(mouse)) return;
-    Model* m = model();
-    if (!m->canUndo() || appTime() - pressTime >= kMaxPressTime) return;
-    if (Dez::Scene* overlayScene = m->getOverlayScene()) overlayScene->addObject(new UndoEffect(this));
+    if (!host.canUndo() || host.getAppTime() - pressTime >= kMaxPressTime) return;
+    if (Dez::Scene* overlayScene = host.getOverlayScene()) overlayScene->addObject(new UndoEffect(host, this));
     pressed = false;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/SceneObject.h"
 
+class LevelHost;
 class MubBall;
 class SimpleParticleEffect;
 
@@ -16,7 +17,8 @@ public:
     static constexpr float kClickDelay = 1.5f;  // seconds
     static constexpr float kMaxPressTime = 0.5f;  // seconds
 
-    explicit TimeBug(float depth);
+    // The host is that of the level the bug was released in.
+    TimeBug(LevelHost& host, float depth);
     TimeBug(const TimeBug& other);
     TimeBug& operator=(const TimeBug&) = delete;
     ~TimeBug() override;
@@ -52,6 +54,7 @@ private:
     // The clicking rules shared by press and release.
     bool acceptsClickFrom(Dez::Mouse* mouse) const;
 
+    LevelHost& host;
     MubBall* ball = nullptr;
     bool tickBall = true;
     bool active = true;

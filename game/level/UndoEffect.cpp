@@ -6,8 +6,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
-#include "game/flow/Model.h"
-#include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
 
 Dez::Image* UndoEffect::gImage = nullptr;
 
@@ -15,37 +14,31 @@ namespace {
 
 constexpr float kTimeStep = 0.016f;  // of the time factor, gained each update
 
-Model* model() {
-    return Rez::instance()->model;
-}
-
-float depthBelowCamera() {
-    Model* m = model();
-    Dez::Camera* camera = m ? m->getCamera() : nullptr;
+float depthBelowCamera(const LevelHost& host) {
+    Dez::Camera* camera = host.getCamera();
     return camera ? camera->getDepth() - 10.0f : 0.0f;
 }
 
 }  // namespace
 
-UndoEffect::UndoEffect(TimeBug* bug) : Dez::SceneObject("", depthBelowCamera()), timeBug(bug) {
+UndoEffect::UndoEffect(LevelHost& host, TimeBug* bug)
+    : Dez::SceneObject("", depthBelowCamera(host)), host(host), timeBug(bug) {
     if (!gImage) gImage = Dez::Environment::getImage("IMAGE_GLOBAL_UNDO_BG");
 }
 
 bool UndoEffect::tick() {
-    Rez* rez = Rez::instance();
-    Model* m = model();
     if (pending) {
-        if (m) m->handleUndoEffectStarted();
+        host.undoEffectStarted();
         pending = false;
-        rez->setTimeFactor(kTimeStep);
-        if (timeBug && m) m->undo(timeBug);
+        host.setTimeFactor(kTimeStep);
+        if (timeBug) host.undo(timeBug);
         timeBug = nullptr;
         Dez::Environment::playSound("SOUND_GLOBAL_UNDO", false, 1.0f);
     } else {
-        rez->setTimeFactor(std::min(rez->getTimeFactor() + kTimeStep, 1.0f));
+        host.setTimeFactor(std::min(host.getTimeFactor() + kTimeStep, 1.0f));
     }
-    if (rez->getTimeFactor() != 1.0f) return false;
-    if (m) m->handleUndoEffectEnded();
+    if (host.getTimeFactor() != 1.0f) return false;
+    host.undoEffectEnded();
     return true;
 }
 
@@ -58,7 +51,7 @@ void UndoEffect::draw(Dez::Graphics* g, Dez::Camera*) {
     // An empty image has no size to stretch over the surface.
     if (!gImage || gImage->getWidth() <= 0 || gImage->getHeight() <= 0) return;
     g->pushDebug("UndoEffect");
-    const unsigned int c = unsigned(greyLevel(Rez::instance()->getTimeFactor()));
+    const unsigned int c = unsigned(greyLevel(host.getTimeFactor()));
     g->setDrawMode(Dez::Graphics::DRAWMODE_ADDITIVE);
     g->setColorizationEnabled(true);
     g->setColor(0xFF000000u + c * 0x010101u);
@@ -76,6 +69,6 @@ void UndoEffect::draw(Dez::Graphics* g, Dez::Camera*) {
 
 void UndoEffect::cancel() {
     if (!pending || !timeBug) return;
-    if (Model* m = model()) m->undo(timeBug);
+    host.undo(timeBug);
     timeBug = nullptr;
 }

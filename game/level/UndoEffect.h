@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"
 
+class LevelHost;
 class TimeBug;
 
 namespace Dez {
@@ -13,13 +14,13 @@ class Image;
 // bug was clicked, the level is swapped for the newest undo point; then the
 // factor climbs by 0.016 per tick until it is back at 1.0, and the effect is
 // done. Without a bug it is the game's plain time-flash. Its creator adds it
-// to the flow model's overlay scene.
+// to the host's overlay scene.
 class UndoEffect : public Dez::SceneObject {
 public:
     // Loaded by the first effect and kept; cleared when the game starts.
     static Dez::Image* gImage;
 
-    explicit UndoEffect(TimeBug* bug);
+    UndoEffect(LevelHost& host, TimeBug* bug);
     ~UndoEffect() override = default;
 
     bool tick() override;
@@ -33,6 +34,7 @@ public:
     static int greyLevel(float timeFactor);
 
 private:
+    LevelHost& host;
     bool pending = true;
     TimeBug* timeBug;  // not owned; forgotten once the undo has run
 };

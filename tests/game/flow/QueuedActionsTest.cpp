@@ -86,7 +86,7 @@ TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
     Target positionable;
     std::vector<RozAva::Tickable*> actions = {
         new StateAdvancer(model), new MessageSender("m"), new CursorHider(false), new ZoomEnabler(true),
-        new PanningEnabler(true), new GameMenuEnabler(true), new LetterboxEnabler(model, true, true),
+        new PanningEnabler(true), new GameMenuEnabler(true), new LetterboxEnabler(*rez->getLevelHost(), true, true),
         new MouseButtonEnabler(&env.mouse(0), true), new ControllerEnabler(&env.mouse(0), true),
         new EffectLauncher(nullptr), new EmitStopper(nullptr), new VisibilitySetter(&scene, "x", true),
         new MusicFader(true, 1.0f, false), new SoundLauncher("SOUND_LEVEL_PLAIN"), new Pause(1.0f),

@@ -8,6 +8,8 @@
 #include "game/flow/IslandFactory.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
+#include "game/level/LevelHost.h"
+#include "game/level/SignPost.h"
 #include "game/profile/PlayerProfileFactory.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/LogCapture.h"
@@ -113,6 +115,18 @@ TEST_F(RezProfileTest, TheShownIslandDecidesTheFourthIslandCaseAndTheCurrentHard
     EXPECT_FALSE(ann->isOcdCriteriaMet(-1, "Big"));
     shown.set(*IslandFactory::instance()->getIsland(4));  // an empty island
     EXPECT_FALSE(rez->island4loaded());
+}
+
+TEST_F(RezProfileTest, SignsTakeTheLaterIslandsLookOnlyWhileTheFourthIslandIsShownAndOpenToThePlayer) {
+    Rez* rez = Rez::instance();
+    const LevelHost& host = *rez->getLevelHost();
+    IslandModel& shown = rez->model->getIslandModel();
+    EXPECT_EQ(SignPost::dialoguePrefix("Field", host), "signpostDlg");  // no island shown
+    shown.set(*IslandFactory::instance()->getIsland(0));
+    EXPECT_EQ(SignPost::dialoguePrefix("Field", host), "signpostDlg");
+    shown.set(*IslandFactory::instance()->getIsland(3));
+    EXPECT_EQ(SignPost::dialoguePrefix("Field", host), "signpostDlgIsh");
+    EXPECT_EQ(SignPost::dialoguePrefix("kezcd", host), "signpostDlg");
 }
 
 TEST_F(RezProfileTest, TheLastAccountingWritesThePlayTimeWhenTheGameObjectGoes) {

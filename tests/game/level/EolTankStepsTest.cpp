@@ -66,8 +66,8 @@ protected:
 TEST_F(EolTankStepsTest, CancelledStepsFinishAtTheirNextTickWithoutTouchingTheTank) {
     fillTank(3);
     LogCapture log;
-    EolTankFiller filler;
-    EolTankFlusher flusher;
+    EolTankFiller filler(*rez->getLevelHost());
+    EolTankFlusher flusher(*rez->getLevelHost());
     filler.cancel();
     flusher.cancel();
     EXPECT_TRUE(filler.tick());
@@ -78,7 +78,7 @@ TEST_F(EolTankStepsTest, CancelledStepsFinishAtTheirNextTickWithoutTouchingTheTa
 
 TEST_F(EolTankStepsTest, TheFillerShowsTwelveBallsOneByOneByThreeAndAHalfSeconds) {
     fillTank(12);
-    EolTankFiller filler;
+    EolTankFiller filler(*rez->getLevelHost());
     float firstShown = -1.0f, lastShown = -1.0f;
     int shown = 0;
     const int took = run(filler, 400, [&](float t) {
@@ -102,7 +102,7 @@ TEST_F(EolTankStepsTest, EveryBallDropsInWhateverTheGameTimeTheFillerStartsAt) {
     fillTank(10);
     for (int phase = 0; phase < 60; ++phase) {
         for (int i = 0; i < phase; ++i) rez->countUpdate();
-        EolTankFiller filler;
+        EolTankFiller filler(*rez->getLevelHost());
         float lastShown = -1.0f;
         const float start = rez->getGameTime();
         for (int i = 0; i < 400 && !filler.tick(); ++i) {
@@ -117,8 +117,8 @@ TEST_F(EolTankStepsTest, EveryBallDropsInWhateverTheGameTimeTheFillerStartsAt) {
 TEST_F(EolTankStepsTest, WithoutTheEndSceneTheStepsLogWhatIsMissingAndStillFinish) {
     fillTank(2);
     LogCapture log;
-    EolTankFiller filler;
-    EolTankFlusher flusher;
+    EolTankFiller filler(*rez->getLevelHost());
+    EolTankFlusher flusher(*rez->getLevelHost());
     EXPECT_GT(run(filler, 400), 0);
     EXPECT_GT(run(flusher, 400), 0);
     EXPECT_TRUE(log.contains("no \"tankMub\""));
@@ -185,7 +185,7 @@ TEST_F(EolTankFlushTest, TheFillerFillsTheBigTankAndAfterTheFlushNoBallIsAboveTh
     const float leftWall = tankBody("bigTankLeftWall")->getPosition().x;
     const float rightWall = tankBody("bigTankRightWall")->getPosition().x;
 
-    EolTankFiller filler;
+    EolTankFiller filler(*rez->getLevelHost());
     ASSERT_TRUE(run(filler));
     EXPECT_EQ(filler.getBallsShown(), 10);
     for (int i = 0; i < level->getTankBallCount(); ++i) {
@@ -195,7 +195,7 @@ TEST_F(EolTankFlushTest, TheFillerFillsTheBigTankAndAfterTheFlushNoBallIsAboveTh
         EXPECT_GT(at.y, floorLine) << "ball " << i << " on the floor or floating";
     }
 
-    EolTankFlusher flusher;
+    EolTankFlusher flusher(*rez->getLevelHost());
     ASSERT_TRUE(run(flusher));
     EXPECT_EQ(tankBody("bigTankBottom"), nullptr);
     // The flush pulls towards the water base, which lies above the valley of

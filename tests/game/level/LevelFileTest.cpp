@@ -129,7 +129,7 @@ TEST_F(LevelFileTest, SignsAreNamedAtRandomAndSplitIntoPages) {
     };
     const Pages cases[] = {{"one||two|", {"one", "two"}}, {"|one", {"one"}}, {"one", {"one"}}, {"", {}}};
     for (const Pages& c : cases) {
-        SignPost made("s", 0, nullptr, 0, 1, 1, 255, -1, Dez::UString(c.text), "", false);
+        SignPost made(*rez->getLevelHost(), "s", 0, nullptr, 0, 1, 1, 255, -1, Dez::UString(c.text), "", false);
         std::vector<std::string> pages;
         for (const Dez::UString& page : made.getPages()) pages.push_back(page.toUtf8());
         EXPECT_EQ(pages, c.pages) << c.text;

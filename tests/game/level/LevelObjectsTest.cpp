@@ -43,8 +43,8 @@ protected:
     }
     // A sign in the level's scene whose alert is the test effect "flame".
     SignPost* sign(const char* text, bool pulse) {
-        auto* made = new SignPost("signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1, Dez::UString(text), "flame",
-                                  pulse);
+        auto* made = new SignPost(level->getHost(), "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
+                                  Dez::UString(text), "flame", pulse);
         level->getScene()->addObject(made);
         return made;
     }
@@ -66,7 +66,7 @@ TEST_F(LevelObjectsTest, ASignOfTwoPagesPlaysItsMoviesInOrderWithItsPagesAndTheP
         {"kezc3d", "signpostDlgIsh"}, {"kezcd", "signpostDlg"}, {"cotm", "signpostDlg"},
         {"cotmd", "signpostDlg"},     {"Field", "signpostDlg"},
     };
-    for (const auto& p : prefixes) EXPECT_EQ(SignPost::dialoguePrefix(p.first), p.second) << p.first;
+    for (const auto& p : prefixes) EXPECT_EQ(SignPost::dialoguePrefix(p.first, level->getHost()), p.second) << p.first;
 }
 
 TEST_F(LevelObjectsTest, AnUnreadSignPulsesFromOnePointThreeAndASteadyOneKeepsItsScale) {
@@ -165,7 +165,7 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
 
 TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     level->ballsRequired = 2;
-    auto* counter = new CollectedGizmo(2);
+    auto* counter = new CollectedGizmo(level->getHost(), 2);
     level->getScene()->addObject(counter);
     ASSERT_NE(counter->getCaptionLabel(), nullptr);
     EXPECT_EQ(counter->getCollectedLabel()->getColor(), CollectedGizmo::kDimColor);
@@ -201,7 +201,7 @@ TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
 TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
     env.recording().setSize(800, 601);
     env.setTime(10.0f);
-    TankGizmo gauge;
+    TankGizmo gauge(*rez->getLevelHost());
     auto tank = std::make_unique<Dez::Scene>("_tankScene", true);
     tank->addObject(&gauge);
     EXPECT_EQ(gauge.getPosition().x, 860.0f);

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(UndoEffectTest, TheFirstTickSlowsTimeAndUndoesAndTheSixtyThirdEndsAtExactlyOne) {
-    auto effect = std::make_unique<UndoEffect>(bug);
+    auto effect = std::make_unique<UndoEffect>(*rez->getLevelHost(), bug);
     ASSERT_NE(model->getCamera(), nullptr);
     EXPECT_EQ(effect->getDepth(), model->getCamera()->getDepth() - 10.0f);
     EXPECT_TRUE(effect->isPending());
@@ -71,7 +71,7 @@ TEST_F(UndoEffectTest, TheFirstTickSlowsTimeAndUndoesAndTheSixtyThirdEndsAtExact
 }
 
 TEST_F(UndoEffectTest, APlainFlashUndoesNothing) {
-    UndoEffect effect(nullptr);
+    UndoEffect effect(*rez->getLevelHost(), nullptr);
     effect.tick();
     EXPECT_EQ(model->getLevelModel(), level);
     EXPECT_EQ(model->getUndoPointCount(), 1);
@@ -81,7 +81,7 @@ TEST_F(UndoEffectTest, APlainFlashUndoesNothing) {
 }
 
 TEST_F(UndoEffectTest, CancellingAPendingEffectUndoesAtOnceAndOnlyOnce) {
-    UndoEffect effect(bug);
+    UndoEffect effect(*rez->getLevelHost(), bug);
     effect.cancel();
     EXPECT_TRUE(effect.isPending());
     EXPECT_EQ(model->getUndoPointCount(), 0);
@@ -94,7 +94,7 @@ TEST_F(UndoEffectTest, CancellingAPendingEffectUndoesAtOnceAndOnlyOnce) {
     EXPECT_EQ(model->getUndoPointCount(), 1);
     EXPECT_EQ(model->getLevelModel(), restored);
     // Once running, cancelling does nothing.
-    UndoEffect running(bug);
+    UndoEffect running(*rez->getLevelHost(), bug);
     running.tick();
     EXPECT_EQ(model->getUndoPointCount(), 0);
     model->captureUndoPoint(0);
@@ -112,7 +112,7 @@ TEST_F(UndoEffectTest, TheGreyIsBrightestAtTheSlowestFactorAndBlackFromOneHalf) 
 }
 
 TEST_F(UndoEffectTest, TheFlashIsDrawnAdditiveOverTheWholeSurface) {
-    UndoEffect effect(nullptr);
+    UndoEffect effect(*rez->getLevelHost(), nullptr);
     rez->setTimeFactor(0.25f);
     RecordingGraphics& g = env.recording();
     g.clear();
