@@ -51,7 +51,6 @@ struct DragLevel {
         LevelFactory::init(rez->getLevelHost());
         SceneFactory::init();
         MovieFactory::init();
-        MubBall::init();
         rez->model->setPrimaryMouseId(0);
         env.write("res/levels/Bench/Bench.level", "<level/>");
         *rez->model->getPendingLevelSlot() = LevelFactory::instance()->loadLevel("Bench", false);
@@ -66,7 +65,7 @@ struct DragLevel {
         buildLattice();
         Dez::Camera* camera = level->getScene()->getCamera();
         camera->setPosition(0, 0);
-        held = new MubBall("", builder.get());
+        held = new MubBall("", builder.get(), rez->getTickClock());
         const RozAva::Vector2 over(kColumns * kSpacing * 0.5f + 20.0f, (kRows - 1) * kSpacing + 70.0f);
         held->setPosition(over);
         level->add(held);
@@ -85,7 +84,7 @@ struct DragLevel {
         std::vector<MubBall*> grid;
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
-                auto* ball = new MubBall("", post.get());
+                auto* ball = new MubBall("", post.get(), rez->getTickClock());
                 ball->setPosition(column * kSpacing + (row % 2) * kSpacing * 0.5f, row * kSpacing);
                 level->add(ball);
                 grid.push_back(ball);

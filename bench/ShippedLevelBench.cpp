@@ -106,7 +106,7 @@ Timing solveAndTime(const std::string& id) {
             for (int i = 0; i < kTimedUpdates; ++i) {
                 const auto start = std::chrono::steady_clock::now();
                 rez->countUpdate();
-                MubBall::cacheTickGameTime();
+                rez->getTickClock().takeReading();
                 Particle::cacheTickGameTime();
                 level->tick();  // with its own end and stranded tests
                 const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

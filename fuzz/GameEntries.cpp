@@ -133,7 +133,7 @@ void readBall(const uint8_t* data, size_t size) {
     world.write("res/balls/FuzzBall/balls.xml", data, size);
     // Types are read once per factory.
     BallFactory::destroy();
-    BallFactory::init();
+    BallFactory::init(world.game().getTickClock());
     LevelModel* level = world.loadSandbox();
     for (float x : {-100.0f, 100.0f}) {
         if (MubBall* ball = BallFactory::instance()->create("FuzzBall", x, 300.0f, 0.0f, 0.0f)) level->add(ball);

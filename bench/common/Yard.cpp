@@ -36,6 +36,6 @@ Yard::~Yard() {
 
 void Yard::beginUpdate() {
     rez->countUpdate();
-    MubBall::cacheTickGameTime();
+    rez->getTickClock().takeReading();
     Particle::cacheTickGameTime();
 }

@@ -54,9 +54,9 @@ void fillInOrder(const std::vector<float>& values, float* (&targets)[N]) {
 BallFactory* BallFactory::gInstance = nullptr;
 std::map<std::string, MubBall::SoundEvent> BallFactory::gSoundMap;
 
-void BallFactory::init() {
+void BallFactory::init(const RozAva::TickClock& clock) {
     if (gInstance) return;
-    gInstance = new BallFactory();
+    gInstance = new BallFactory(clock);
     int event = 0;
     for (const char* name : kSoundEventNames) gSoundMap[name] = MubBall::SoundEvent(event++);
 }
@@ -66,6 +66,8 @@ void BallFactory::destroy() {
     gInstance = nullptr;
     gSoundMap.clear();
 }
+
+BallFactory::BallFactory(const RozAva::TickClock& clock) : clock(clock) {}
 
 BallFactory::~BallFactory() = default;
 
@@ -116,12 +118,16 @@ BallTemplate* BallFactory::getTemplate(const std::string& type) {
 }
 
 MubBall* BallFactory::create(const std::string& type) {
+    return create(type, clock);
+}
+
+MubBall* BallFactory::create(const std::string& type, const RozAva::TickClock& onClock) {
     BallTemplate* t = getTemplate(type);
     if (!t) {
         env()->debugLog("no ball of type \"%s\" made: the type has no template\n", type.c_str());
         return nullptr;
     }
-    return new MubBall("", t);
+    return new MubBall("", t, onClock);
 }
 
 MubBall* BallFactory::create(const std::string& type, float x, float y, float vx, float vy) {

@@ -16,17 +16,22 @@ class SinAnimTemplate;
 class SinVarianceTemplate;
 class TiXmlElement;
 
+namespace RozAva {
+class TickClock;
+}
+
 // Owns every ball type of the game. A type is read the first time it is
 // asked for, from "res/balls/<type>/balls.xml" with its resource list
 // "res/balls/<type>/resources.xml" (loaded as the group "ball_<type>"), and
 // kept until the factory goes. The game object creates the factory in its
-// init and destroys it in its destructor.
+// init and destroys it in its destructor. The balls it makes run on the
+// clock it was made with, which outlives them.
 class BallFactory {
 public:
     // A state name that names no state.
     static constexpr int NO_STATE = 999;
 
-    static void init();
+    static void init(const RozAva::TickClock& clock);
     static void destroy();
     static BallFactory* instance() { return gInstance; }
 
@@ -43,6 +48,8 @@ public:
     // A new ball of the type with an empty id, owned by the caller; null, with
     // a log line, for a type without a template.
     MubBall* create(const std::string& type);
+    // The same on another clock (the balls a ball carries run on its own).
+    MubBall* create(const std::string& type, const RozAva::TickClock& onClock);
     // The same, placed at (x, y) with velocity (vx, vy).
     MubBall* create(const std::string& type, float x, float y, float vx, float vy);
 
@@ -55,7 +62,7 @@ public:
     const std::vector<std::unique_ptr<SinVarianceTemplate>>& getSinVariances() const { return sinVariances; }
 
 private:
-    BallFactory() = default;
+    explicit BallFactory(const RozAva::TickClock& clock);
 
     std::unique_ptr<BallTemplate> loadTemplate(const std::string& path);
     std::unique_ptr<BallTemplate> loadBall(TiXmlElement* element);
@@ -79,6 +86,7 @@ private:
 
     static BallFactory* gInstance;
 
+    const RozAva::TickClock& clock;
     std::map<std::string, std::unique_ptr<BallTemplate>> templates;
     std::set<std::string> failedTypes;
     std::vector<std::unique_ptr<SinVarianceTemplate>> sinVariances;

@@ -8,6 +8,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Random.h"
+#include "engine/core/TickClock.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Camera.h"
@@ -20,12 +21,11 @@
 #include "game/balls/MubStrand.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
-#include "game/flow/Model.h"
 #include "game/flow/MusicFader.h"
 #include "game/flow/MessageSender.h"
 #include "game/flow/Pause.h"
-#include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "game/render/BallPart.h"
@@ -69,23 +69,12 @@ const char* const MubBall::TAG_WALKABLE = "walkable";
 const char* const MubBall::TAG_MOSTLYDEADLY = "mostlydeadly";
 const char* const MubBall::TAG_DETACHING = "detaching";
 
-Rez* MubBall::spRezInstance = nullptr;
-float MubBall::sfTickGameTime = 0.0f;
-float MubBall::sfTickTimeFactor = 1.0f;
-
-void MubBall::init() {
-    spRezInstance = Rez::instance();
+float MubBall::now() const {
+    return clock->getGameTime();
 }
 
-void MubBall::cacheTickGameTime() {
-    if (!spRezInstance) return;
-    sfTickGameTime = spRezInstance->getGameTime();
-    sfTickTimeFactor = spRezInstance->getTimeFactor();
-}
-
-LevelModel* MubBall::currentLevel() {
-    if (!spRezInstance || !spRezInstance->model) return nullptr;
-    return spRezInstance->model->getLevelModel();
+float MubBall::liveNow() const {
+    return clock->getLive().getGameTime();
 }
 
 SimpleParticleEffect* MubBall::createSimpleEffect(const std::string& name, float depth) {
@@ -99,8 +88,8 @@ SimpleParticleEffect* MubBall::createSimpleEffect(const std::string& name, float
 
 // --- construction -------------------------------------------------------------
 
-MubBall::MubBall(const std::string& id, BallTemplate* t)
-    : Body(id, 1), tpl(t), fallStartTime(FLT_MAX), deathTime(FLT_MAX), popTime(FLT_MAX),
+MubBall::MubBall(const std::string& id, BallTemplate* t, const RozAva::TickClock& clock)
+    : Body(id, 1), tpl(t), clock(&clock), fallStartTime(FLT_MAX), deathTime(FLT_MAX), popTime(FLT_MAX),
       markerRotSpeed(t->markerRotSpeed) {
     if (tpl->decay > 0.0f) deathTime = now() + tpl->decay;
     makeContents();
@@ -134,7 +123,7 @@ void MubBall::makeContents() {
                 env()->debugLog("ball type %s: contents beyond %d dropped\n", tpl->name.c_str(), kMaxContents);
                 return;
             }
-            if (MubBall* ball = factory->create(tpl->contentsTypes[i])) contents.push_back(ball);
+            if (MubBall* ball = factory->create(tpl->contentsTypes[i], *clock)) contents.push_back(ball);
         }
     }
 }
@@ -189,6 +178,7 @@ MubBall::MubBall(const MubBall& other)
       lastBallContactTime(0.0f),
       timeBugSpawns(other.timeBugSpawns),
       tpl(other.tpl),
+      clock(other.clock),
       state(other.state),
       tickCount(other.tickCount),
       discovered(other.discovered),
@@ -235,6 +225,7 @@ MubBall::MubBall(const MubBall& other)
       motorShared(other.motor != nullptr),
       effectsShared(true),
       levelScene(other.levelScene),
+      level(other.level),
       sounds(other.sounds),
       soundCounts(other.soundCounts) {
     dragCoefficient = tpl->dampening;
@@ -271,6 +262,7 @@ void MubBall::remap(CopyMap& map) {
     }
     strands = kept;
     levelScene = copyIn(levelScene, map);
+    level = copyIn(level, map);
     std::vector<SimpleParticleEffect*> keptEffects;
     if (effectsShared) {
         for (SimpleParticleEffect* effect : effects) {
@@ -478,7 +470,7 @@ bool MubBall::canSpawn() const {
 
 MubBall* MubBall::spawn() const {
     if (!canSpawn() || !BallFactory::instance()) return nullptr;
-    return BallFactory::instance()->create(tpl->spawn);
+    return BallFactory::instance()->create(tpl->spawn, *clock);
 }
 
 bool MubBall::canAutoAttach() const {
@@ -614,7 +606,7 @@ void MubBall::setDiscovered(bool on) {
     if (discovered == on) return;
     discovered = on;
     if (!on) return;
-    if (LevelModel* level = currentLevel()) {
+    if (level) {
         const RozAva::Vector2& p = getPosition();
         level->showTextEffect("FONT_INGAME36", Dez::UString("!"), "discovery", p.x, p.y, -1.0f,
                               float(std::rand() % 20 - 10), 1.0f);
@@ -699,17 +691,16 @@ bool MubBall::pop(bool killContents) {
 // The pill brings back a deleted profile: the level's buttons rest while the
 // question comes up.
 void MubBall::askToUndelete() {
-    if (LevelModel* level = currentLevel()) level->setRetryAndMenuButtonsEnabled(false);
-    if (!spRezInstance || !spRezInstance->model) return;
-    spRezInstance->model->queueTickable(new Pause(1.5f));
-    spRezInstance->model->queueTickable(new MessageSender("undeleteconfirm"));
+    if (!level) return;
+    level->setRetryAndMenuButtonsEnabled(false);
+    level->getHost().queueTickable(new Pause(1.5f));
+    level->getHost().queueTickable(new MessageSender("undeleteconfirm"));
 }
 
 // In the sorting machine level the first popped beauty brings in the
 // level's second track.
 void MubBall::switchToAlternateMusic() {
     LevelFactory* levels = LevelFactory::instance();
-    LevelModel* level = currentLevel();
     if (!levels || !level || levels->getId(level) != "GeneticSortingMachine") return;
     MusicFader fade(false, 3.0f, false);
     fade.cancel();
@@ -747,7 +738,7 @@ void MubBall::giveBirth() {
     const RozAva::Vector2 p = getPosition();
     child->setPosition(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
     child->setState(falling);
-    if (LevelModel* level = currentLevel()) {
+    if (level) {
         level->add(child);
     } else {
         delete child;
@@ -843,8 +834,9 @@ void MubBall::cancelParticleEffects() {
 
 // --- the level -----------------------------------------------------------------------------------
 
-void MubBall::addedToLevel(LevelModel* level) {
-    levelScene = level->getScene();
+void MubBall::addedToLevel(LevelModel* addedTo) {
+    level = addedTo;
+    levelScene = addedTo->getScene();
     for (int i = 0; i < tpl->getParticleEffectsCount(); ++i) {
         if (tpl->particleEffectAppliesTo(i, state)) addEffect(i);
     }
@@ -855,4 +847,5 @@ void MubBall::addedToLevel(LevelModel* level) {
 void MubBall::removedFromLevel() {
     cancelParticleEffects();
     levelScene = nullptr;
+    level = nullptr;
 }

@@ -13,7 +13,6 @@ class BallTemplate;
 class LevelModel;
 class MubStrand;
 class Pipe;
-class Rez;
 class SimpleParticleEffect;
 
 namespace Dez {
@@ -26,6 +25,7 @@ class Sound;
 
 namespace RozAva {
 class Function;
+class TickClock;
 }
 
 namespace ZezuZod {
@@ -39,8 +39,8 @@ class Motor;
 // It walks by its motor, climbs along strands toward lower path values and
 // rides the exit pipe.
 //
-// A ball reaches the level it plays in as the flow model's current level;
-// its clock is the game time cached once per update (cacheTickGameTime).
+// A ball runs on the clock it was made with, read once per update, and asks
+// the level it was added to (and through it the game that plays it).
 class MubBall : public ZezuZod::Body {
 public:
     // Tables indexed by state have 14 entries; the particle-effect state sets
@@ -119,17 +119,12 @@ public:
     static const char* const TAG_MOSTLYDEADLY;
     static const char* const TAG_DETACHING;
 
-    // The game object and the clock of the current update, cached for all balls.
-    static Rez* spRezInstance;
-    static float sfTickGameTime;
-    static float sfTickTimeFactor;
-    static void init();
-    static void cacheTickGameTime();
     // A new effect of the effects file's named template, not in a scene; null
     // when there is no effects factory, no such template or it is not simple.
     static SimpleParticleEffect* createSimpleEffect(const std::string& name, float depth);
 
-    MubBall(const std::string& id, BallTemplate* tpl);
+    // The clock outlives the ball.
+    MubBall(const std::string& id, BallTemplate* tpl, const RozAva::TickClock& clock);
     ~MubBall() override;
     MubBall& operator=(const MubBall&) = delete;
 
@@ -208,6 +203,9 @@ public:
     float getClimbSpeed() const { return climbSpeed; }
     ZezuZod::Motor* getMotor() const { return motor; }
     Dez::Scene* getLevelScene() const { return levelScene; }
+    // The level the ball was added to; null outside one.
+    LevelModel* getLevel() const { return level; }
+    const RozAva::TickClock& getClock() const { return *clock; }
 
     // --- changes -------------------------------------------------------------
     void setState(State newState);
@@ -364,11 +362,13 @@ private:
     void startEffectsFlagged(int flag, bool on);
     int findEffect(const std::string& name) const;
 
-    static float now() { return sfTickGameTime; }
-    static LevelModel* currentLevel();
+    float now() const;
+    // The game time as it runs, for looks timed outside the update.
+    float liveNow() const;
     float distanceToClosestBall(const RozAva::Vector2& p);
 
     BallTemplate* tpl;
+    const RozAva::TickClock* clock;
     State state = State(kNoState);
     int tickCount = 0;
     bool discovered = true;
@@ -436,6 +436,7 @@ private:
     bool motorShared = false;
     bool effectsShared = false;
     Dez::Scene* levelScene = nullptr;
+    LevelModel* level = nullptr;
     SoundTable sounds{};
     std::array<int, kSoundEventCount> soundCounts{};
 };

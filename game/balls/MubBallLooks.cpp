@@ -8,6 +8,7 @@
 
 #include "engine/core/Function.h"
 #include "engine/core/Random.h"
+#include "engine/core/TickClock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/Camera.h"
@@ -15,7 +16,6 @@
 #include "game/balls/BallPartTemplate.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
-#include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 #include "game/render/BallPart.h"
 #include "physics/World.h"
@@ -57,7 +57,7 @@ void MubBall::lookAt(const RozAva::Vector2& point) {
 
 void MubBall::setScaleFunction(RozAva::Function* f) {
     scaleFunction = f;
-    scaleFunctionStart = spRezInstance ? spRezInstance->getGameTime() : now();
+    scaleFunctionStart = liveNow();
 }
 
 BallPart* MubBall::getBodyPart() const {
@@ -88,7 +88,6 @@ bool MubBall::isShadowVisible() const {
 
 RozAva::Vector2 MubBall::getClosestMouseWorldPos() {
     RozAva::Vector2 nearest(FLT_MAX, FLT_MAX);
-    LevelModel* level = currentLevel();
     if (!level) return nearest;
     const RozAva::Vector2 p = getPosition();
     float best = FLT_MAX;
@@ -235,7 +234,7 @@ void MubBall::draw(Dez::Graphics* g, Dez::Camera* camera, float dx, float dy) {
 }
 
 void MubBall::drawOnce(Dez::Graphics* g, Dez::Camera* camera, float dx, float dy, const RozAva::Vector2& centre) {
-    const float t = spRezInstance ? spRezInstance->getGameTime() : now();
+    const float t = liveNow();
     const float zoom = camera ? camera->getZoom() : 1.0f;
     const bool knownState = state >= 0 && state < BallTemplate::STATE_COUNT;
     const float s = zoom * scale * sizeFactor * (knownState ? tpl->stateScales[size_t(state)] : 1.0f);

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/TickClock.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
-#include "game/flow/Rez.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "physics/Motor.h"
@@ -106,7 +107,7 @@ void MubBall::tickMotor() {
     motor->setMaxForce(0.0f);
     switch (state) {
         case walking: {
-            const float k = motor->getRotationSpeed() < 0.0f ? -1.0f : float(int(speedFactorOf(currentLevel())));
+            const float k = motor->getRotationSpeed() < 0.0f ? -1.0f : float(int(speedFactorOf(level)));
             motor->setRotationSpeed(discovered ? k * walkSpeed * speedMultiplier : 0.0f);
             motor->setMaxForce(tpl->walkforce);
             break;
@@ -153,7 +154,6 @@ void MubBall::turnClimberUpright() {
 // --- walking ---------------------------------------------------------------------
 
 float MubBall::distanceToClosestBall(const RozAva::Vector2& p) {
-    LevelModel* level = currentLevel();
     if (!level) return 0.0f;
     MubBall* closest[1] = {nullptr};
     if (level->findBallsClosestTo(p, closest, 1, -1.0f, true, false, nullptr) == 0) return 0.0f;
@@ -232,8 +232,7 @@ void MubBall::climb() {
         if (std::rand() % 30 == 0 && start->discovered && end->discovered) setDiscovered(true);
         return;
     }
-    LevelModel* level = currentLevel();
-    float step = speedFactorOf(level) * sfTickTimeFactor;
+    float step = speedFactorOf(level) * clock->getTimeFactor();
     const float span = length(minus(end->getPosition(), start->getPosition()));
     if (end->isDetaching()) {
         if (!start->isDeadEnd()) {
@@ -245,7 +244,7 @@ void MubBall::climb() {
     } else if (start->isDetaching()) {
         step *= 2.0f;
     }
-    if (spRezInstance && spRezInstance->isSelectionCandidate(this)) {
+    if (level && level->getHost().isSelectionCandidate(this)) {
         Pipe* levelPipe = level ? level->getPipe() : nullptr;
         if (!(levelPipe && levelPipe->isActive() && !tpl->canFling())) step = 0.0f;
     }
@@ -273,7 +272,6 @@ void MubBall::finishClimb(MubBall* end) {
 MubStrand* MubBall::getNextPathEdge() {
     MubBall* end = getPathEnd();
     if (!end) return nullptr;
-    LevelModel* level = currentLevel();
     LevelExit* exit = level ? level->getExit() : nullptr;
     const bool exitWantsUs = exit && exit->isSelective() && exit->canSuck(tpl->name);
     std::vector<MubStrand*> downhill, ordinary, fallback;
@@ -335,7 +333,7 @@ void MubBall::tickPipe() {
     const RozAva::Vector2 d = minus(points[size_t(pipeSegment) + 1], a);
     const float m = length(d);
     // A segment of no length is passed at once.
-    pipeProgress = m > 0.0f ? std::min(1.0f, (pipeProgress * m + kPipeSpeed * sfTickTimeFactor) / m) : 1.0f;
+    pipeProgress = m > 0.0f ? std::min(1.0f, (pipeProgress * m + kPipeSpeed * clock->getTimeFactor()) / m) : 1.0f;
     const RozAva::Vector2 before = getPosition();
     setPosition(a.x + d.x * pipeProgress, a.y + d.y * pipeProgress);
     const RozAva::Vector2 after = getPosition();

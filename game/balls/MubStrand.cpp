@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/TickClock.h"
 #include "engine/platform/Environment.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
@@ -202,7 +203,7 @@ void MubStrand::burnOn() {
     MubBall* second = getBall1();
     if (fireEffect->emitting && first && second) {
         const float length = getLength();
-        const float step = length > 0.0f ? tpl->burnspeed * MubBall::sfTickTimeFactor / length : 1.0f;
+        const float step = length > 0.0f ? tpl->burnspeed * first->getClock().getTimeFactor() / length : 1.0f;
         fireProgress += burnsBackward ? -step : step;
         if (fireProgress <= 0.0f || fireProgress >= 1.0f) {
             MubBall* reached = fireProgress <= 0.0f ? first : second;

@@ -151,7 +151,6 @@ Rez::~Rez() {
     IslandFactory::destroy();
     MaterialFactory::destroy();
     if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
-    if (MubBall::spRezInstance == this) MubBall::spRezInstance = nullptr;
     EffectsFactory::destroy();
     // The flash's image belongs to this run's resources.
     UndoEffect::gImage = nullptr;
@@ -177,7 +176,7 @@ void Rez::init() {
     LevelFactory::init(levelHost.get());
     SceneFactory::init(this, model);
     AnimationFactory::init();
-    BallFactory::init();
+    BallFactory::init(tickClock);
     MovieFactory::init();
     IslandFactory::init();
     MaterialFactory::init("properties/materials.xml");
@@ -187,7 +186,6 @@ void Rez::init() {
         {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
     renderer = std::make_unique<RezRenderer>();
     if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
-    MubBall::init();
     Particle::init();
     recountTowers();
 }
@@ -291,7 +289,7 @@ void Rez::showWorld() {
 
 void Rez::update() {
     countUpdate();
-    MubBall::cacheTickGameTime();
+    tickClock.takeReading();
     Particle::cacheTickGameTime();
     controller->update();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();

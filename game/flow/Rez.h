@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameClock.h"
+#include "engine/core/TickClock.h"
 #include "engine/net/HttpResponseHandler.h"
 #include "engine/platform/Game.h"
 
@@ -177,6 +178,9 @@ public:
     Controller* getController() const { return controller.get(); }
     // What the levels this game makes reach it through.
     LevelHost* getLevelHost() const;
+    // The game clock as this update read it: balls and particles run on it.
+    // update() takes the reading after counting the update.
+    RozAva::TickClock& getTickClock() { return tickClock; }
 
     void beginLevelPerformanceBenchmark();
     void endLevelPerformanceBenchmark();
@@ -213,6 +217,7 @@ private:
     int updatesSinceReport = 0;
     int framesSinceReport = 0;
     int updateCount = 0;
+    RozAva::TickClock tickClock{*this};
     std::unique_ptr<Controller> controller;
     std::unique_ptr<RezLevelHost> levelHost;
     std::unique_ptr<RezRenderer> renderer;

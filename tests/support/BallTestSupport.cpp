@@ -1,9 +1,17 @@
 #include "support/BallTestSupport.h"
 
+#include "engine/core/TickClock.h"
 #include "game/effects/EffectsFactory.h"
 #include "support/DataFolderEnvironment.h"
+#include "support/SetClock.h"
 
 namespace balltest {
+
+const RozAva::TickClock& stillClock() {
+    static const SetClock start;
+    static const RozAva::TickClock clock(start);
+    return clock;
+}
 
 std::unique_ptr<BallTemplate> makeType(const std::string& name, MubBall::Shape shape, int sizeX, int sizeY, int mass) {
     return std::make_unique<BallTemplate>(name, shape, sizeX, sizeY, 0.0f, mass);

@@ -8,7 +8,15 @@
 
 class DataFolderEnvironment;
 
+namespace RozAva {
+class TickClock;
+}
+
 namespace balltest {
+
+// A clock standing at the start of play at normal speed, for balls tested
+// without a running game; it lasts as long as the process.
+const RozAva::TickClock& stillClock();
 
 // A ball type made in code, with every default of the ball file.
 std::unique_ptr<BallTemplate> makeType(const std::string& name = "Plain", MubBall::Shape shape = MubBall::SHAPE_CIRCLE,

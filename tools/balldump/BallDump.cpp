@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "engine/audio/SDL2SoundPlayer.h"
+#include "engine/core/TickClock.h"
 #include "game/animation/SinAnimTemplate.h"
 #include "game/animation/SinVarianceTemplate.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
-#include "support/ResourceFolderEnvironment.h"
 #include "support/BuildPaths.h"
+#include "support/ResourceFolderEnvironment.h"
+#include "support/SetClock.h"
 
 namespace {
 
@@ -244,7 +246,9 @@ int main(int argc, char** argv) {
     // Sounds decode only once the mixer is open.
     Dez::SDL2SoundPlayer mixer(16, 1024);
 
-    BallFactory::init();
+    SetClock still;
+    RozAva::TickClock clock(still);
+    BallFactory::init(clock);
     const BallTemplate* t = BallFactory::instance()->getTemplate(argv[1]);
     if (!t) {
         std::fprintf(stderr, "ball type %s could not be loaded\n", argv[1]);

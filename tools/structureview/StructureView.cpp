@@ -229,7 +229,7 @@ public:
         resources->loadResourceGroup("init");
     }
     void init() override {
-        BallFactory::init();
+        BallFactory::init(Rez::instance()->getTickClock());
         MaterialFactory::init("properties/materials.xml");
     }
     // The loading thread builds the structure aside; the main thread, which

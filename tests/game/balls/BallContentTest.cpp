@@ -11,6 +11,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
+#include "support/BallTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
 #include "support/BuildPaths.h"
@@ -47,13 +48,13 @@ std::set<std::string> effectNames(const BallTemplate& t) {
 
 class BallContentTest : public testing::Test {
 protected:
-    void SetUp() override { BallFactory::init(); }
+    void SetUp() override { BallFactory::init(balltest::stillClock()); }
     void TearDown() override { BallFactory::destroy(); }
 
     // Each type on its own, so what it names must come from its own list.
     std::unique_ptr<ResourceFolderEnvironment> freshData() {
         BallFactory::destroy();
-        BallFactory::init();
+        BallFactory::init(balltest::stillClock());
         return std::make_unique<ResourceFolderEnvironment>(BuildPaths::gameDir());
     }
 

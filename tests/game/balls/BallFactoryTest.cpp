@@ -8,6 +8,7 @@
 #include "game/balls/AttenuationFunc.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
+#include "support/BallTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
 #include "support/BuildPaths.h"
@@ -18,7 +19,7 @@ using Strings = std::vector<std::string>;
 
 class BallFactoryTest : public testing::Test {
 protected:
-    void SetUp() override { BallFactory::init(); }
+    void SetUp() override { BallFactory::init(balltest::stillClock()); }
     void TearDown() override { BallFactory::destroy(); }
 
     BallTemplate* load(const std::string& type) {

@@ -8,6 +8,7 @@
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
+#include "support/BallTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolderEnvironment.h"
 
@@ -17,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 class BallFileFaultsTest : public testing::Test {
 protected:
-    void SetUp() override { BallFactory::init(); }
+    void SetUp() override { BallFactory::init(balltest::stillClock()); }
     void TearDown() override { BallFactory::destroy(); }
 
     // A ball file (a <ball> element with the given attributes and children
@@ -75,7 +76,7 @@ TEST_F(BallFileFaultsTest, FilesThatCannotMakeATypeAreRefusedWithOneLine) {
     };
     for (const Case& c : cases) {
         BallFactory::destroy();
-        BallFactory::init();
+        BallFactory::init(balltest::stillClock());
         if (!c.ball.empty()) writeType("T", c.ball);
         LogCapture log;
         EXPECT_EQ(get("T"), nullptr) << c.ball;

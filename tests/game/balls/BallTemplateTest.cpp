@@ -7,6 +7,7 @@
 #include "game/balls/AttenuationFunc.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BallTemplate.h"
+#include "support/BallTestSupport.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(BallTemplateTest, EachTemplateOwnsItsDefaultCurves) {
 }
 
 TEST(BallTemplateTest, ParticleEffectsFlagStatesSleepingAndFire) {
-    BallFactory::init();
+    BallFactory::init(balltest::stillClock());
     BallTemplate t("T", MubBall::SHAPE_CIRCLE, 30, 30, 0.0f, 10);
     int glow = t.addParticleEffectId("glow");
     int smoke = t.addParticleEffectId("smoke");

@@ -35,7 +35,7 @@ protected:
 
     // A ball the world owns.
     MubBall* inWorld(BallTemplate* t, float x = 0, float y = 0) {
-        auto* ball = new MubBall("", t);
+        auto* ball = new MubBall("", t, balltest::stillClock());
         ball->setPosition(x, y);
         world.add(ball);
         return ball;
@@ -127,7 +127,7 @@ TEST_F(MubBallBodyTest, EachStateHasItsCategoryAndCollideBits) {
         t->stacking = c.stacking;
         t->collideattached = c.collideAttached;
         t->isStatic = c.isStatic;
-        MubBall ball("", t.get());
+        MubBall ball("", t.get(), balltest::stillClock());
         ball.setState(c.state);
         EXPECT_EQ(ball.getCategoryBits(), c.category);
         EXPECT_EQ(ball.getCollideBits(), c.collide);
@@ -244,7 +244,7 @@ TEST_F(MubBallBodyTest, WhatABallSticksTo) {
         auto t = makeType();
         t->stickyunattached = c.stickyUnattached;
         t->invulnerable = c.invulnerable;
-        MubBall ball("", t.get());
+        MubBall ball("", t.get(), balltest::stillClock());
         ball.setState(c.state);
         if (c.stuck) ball.ZezuZod::Body::setHostBody(&host, nullptr, 0);
         EXPECT_EQ(ball.canStickTo(c.other), c.expected);
@@ -256,8 +256,8 @@ TEST_F(MubBallBodyTest, GhostsOfDraggedBallsAndStackingBalls) {
     auto stackType = makeType(MubBall::SHAPE_RECTANGLE, 40, 20);
     stackType->stacking = true;
     ZezuZod::Body geometry("geometry", 1);
-    MubBall plain("", plainType.get()), other("", plainType.get());
-    MubBall stack("", stackType.get()), draggedStack("", stackType.get());
+    MubBall plain("", plainType.get(), balltest::stillClock()), other("", plainType.get(), balltest::stillClock());
+    MubBall stack("", stackType.get(), balltest::stillClock()), draggedStack("", stackType.get(), balltest::stillClock());
     draggedStack.setState(MubBall::dragging);
 
     EXPECT_FALSE(plain.isGhost(&other));
@@ -276,7 +276,7 @@ TEST_F(MubBallBodyTest, ContainsCoordOfACircleAndOfATurnedBox) {
     auto circleType = makeType();
     auto boxType = makeType(MubBall::SHAPE_RECTANGLE, 40, 10);
     boxType->stacking = true;
-    MubBall circle("", circleType.get()), box("", boxType.get());
+    MubBall circle("", circleType.get(), balltest::stillClock()), box("", boxType.get(), balltest::stillClock());
     circle.setPosition(100, 0);
     box.setPosition(100, 0);
     EXPECT_TRUE(circle.containsCoord(Vector2(114, 0), 0));
@@ -306,7 +306,7 @@ TEST_F(MubBallBodyTest, HostsAndStrandsMoveBallsBetweenStuckAndFreeStates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << (c.withHost ? " + host" : " - host"));
-        MubBall ball("", t.get());
+        MubBall ball("", t.get(), balltest::stillClock());
         ball.setState(c.from);
         ball.setHostBody(c.withHost ? &host : nullptr, nullptr);
         EXPECT_EQ(ball.getState(), c.to);
@@ -315,7 +315,7 @@ TEST_F(MubBallBodyTest, HostsAndStrandsMoveBallsBetweenStuckAndFreeStates) {
 
     // A strand made to a stuck ball makes it stuck_attached; losing its last
     // strand leaves it stuck while it has a host, else falling.
-    MubBall stuckBall("", t.get()), freeBall("", t.get()), other("", t.get());
+    MubBall stuckBall("", t.get(), balltest::stillClock()), freeBall("", t.get(), balltest::stillClock()), other("", t.get(), balltest::stillClock());
     stuckBall.setHostBody(&host, nullptr);
     auto strand = std::make_unique<MubStrand>(t.get(), &stuckBall, &other);
     EXPECT_EQ(stuckBall.getState(), MubBall::stuck_attached);
@@ -333,7 +333,7 @@ TEST_F(MubBallBodyTest, HostsAndStrandsMoveBallsBetweenStuckAndFreeStates) {
 TEST_F(MubBallBodyTest, AZeroThrustDirectionIsIgnored) {
     auto t = makeType();
     t->thrust = 5;
-    MubBall ball("", t.get());
+    MubBall ball("", t.get(), balltest::stillClock());
     ball.setThrustDirection(Vector2(0, 1));
     const float turned = ball.getRotation();
     EXPECT_TRUE(std::isfinite(turned));
@@ -351,7 +351,7 @@ TEST_F(MubBallBodyTest, TheLookFollowsTheState) {
                                                             std::vector<MubBall::State>{MubBall::walking},
                                                             SinAnim::SCALE, false, 1.0f, 0.1f, 0.0f));
     t->parts.back()->anims.push_back(t->sinAnims.back().get());
-    MubBall ball("", t.get());
+    MubBall ball("", t.get(), balltest::stillClock());
     ASSERT_EQ(ball.getBodyPart(), ball.getPart(0));
     Animation& bob = *ball.getPart(0)->animations.at(0);
     EXPECT_FALSE(bob.isActive());

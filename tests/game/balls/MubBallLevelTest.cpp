@@ -34,8 +34,7 @@ class BallLevelTest : public GameFlowFixture {
 protected:
     void SetUp() override {
         std::srand(7);
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         balltest::useTestEffects(env);
         Particle::init();
         level = playLevel("Field");
@@ -53,7 +52,7 @@ protected:
     }
 
     MubBall* add(BallTemplate* t, float x, float y) {
-        auto* ball = new MubBall("", t);
+        auto* ball = new MubBall("", t, rez->getTickClock());
         ball->setPosition(x, y);
         level->add(ball);
         return ball;
@@ -210,7 +209,7 @@ TEST_F(PopTest, KilledContentsDieSoonAfterComingOutAndTheBurstJoinsTheScene) {
     ASSERT_TRUE(kernel->pop(true));
     EXPECT_EQ(level->getScene()->getObjects().size(), objects + 1);
     for (int i = 0; i < kernel->getContentsCount(); ++i) {
-        const float dies = kernel->getContents(i)->getDeathTime() - MubBall::sfTickGameTime;
+        const float dies = kernel->getContents(i)->getDeathTime() - kernel->getClock().getGameTime();
         EXPECT_GE(dies, 1.1f);
         EXPECT_LT(dies, 1.6f);
     }
@@ -243,7 +242,7 @@ TEST_F(BallLevelTest, APoppedBeautySwitchesTheSortingMachinesMusicBeforeAskingFo
         SCOPED_TRACE(testing::Message() << c.contents << c.killContents);
         LogCapture log;
         MubBall* ball =
-            c.contents ? BallFactory::instance()->create("Beauty", 0, 0, 0, 0) : new MubBall("", empty.get());
+            c.contents ? BallFactory::instance()->create("Beauty", 0, 0, 0, 0) : new MubBall("", empty.get(), rez->getTickClock());
         ASSERT_NE(ball, nullptr) << (log.lines().empty() ? "" : log.lines().front());
         level->add(ball);
         env.sounds().calls.clear();
@@ -525,8 +524,13 @@ TEST_F(BallLevelTest, AnAttachedDiscoveredBallWakesTheBallsAtTheOtherEndsOfItsSt
 TEST_F(BallLevelTest, TheGameObjectCachesTheClockForBallsAndKnowsThePointersCandidates) {
     rez->setTimeFactor(0.5f);
     updates(3);
-    EXPECT_FLOAT_EQ(MubBall::sfTickGameTime, rez->getGameTime());
-    EXPECT_FLOAT_EQ(MubBall::sfTickTimeFactor, 0.5f);
+    EXPECT_FLOAT_EQ(rez->getTickClock().getGameTime(), rez->getGameTime());
+    EXPECT_FLOAT_EQ(rez->getTickClock().getTimeFactor(), 0.5f);
+    // A change within an update reaches the balls at the next one.
+    rez->setTimeFactor(0.25f);
+    EXPECT_FLOAT_EQ(rez->getTickClock().getTimeFactor(), 0.5f);
+    updates(1);
+    EXPECT_FLOAT_EQ(rez->getTickClock().getTimeFactor(), 0.25f);
 
     MubBall* ball = add(walker.get(), 0, 0);
     EXPECT_FALSE(rez->isSelectionCandidate(ball));
@@ -556,7 +560,7 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
     walker->addParticleEffectState(missing, "attached");
     Dez::Scene* scene = level->getScene();
 
-    auto* sleeper = new MubBall("", walker.get());
+    auto* sleeper = new MubBall("", walker.get(), rez->getTickClock());
     sleeper->setDiscovered(false);
     level->add(sleeper);
     ASSERT_EQ(sleeper->getEffectCount(), 1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/TickClock.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
@@ -23,22 +24,22 @@ using RozAva::Vector2;
 class MubBallMovementTest : public testing::Test {
 protected:
     MubBallMovementTest() {
-        MubBall::sfTickGameTime = 1;
-        MubBall::sfTickTimeFactor = 1;
+        time.gameTime = 1;
+        clock.takeReading();
         balltest::giveStrand(*type, BallTemplate::STRAND_SPRING, 0, 200, 200, 1, 1, 1000);
         type->climbspeed = 10;
     }
-    ~MubBallMovementTest() override { MubBall::sfTickGameTime = 0; }
-
     DataFolderEnvironment env;
+    SetClock time;
+    RozAva::TickClock clock{time};
     std::unique_ptr<BallTemplate> type = balltest::makeType("Plain");
 };
 
 TEST_F(MubBallMovementTest, ABallInThePipeGoesTwelveUnitsAnUpdateSegmentBySegmentAndStaysAtTheEnd) {
-    SetClock clock;
-    Pipe pipe("NORMAL", clock);
+    SetClock pipeClock;
+    Pipe pipe("NORMAL", pipeClock);
     for (Vector2 p : {Vector2(0, 0), Vector2(0, 30), Vector2(0, 30), Vector2(100, 30)}) pipe.add(p);
-    MubBall ball("", type.get());
+    MubBall ball("", type.get(), clock);
     ball.setState(MubBall::pipe);
     ball.setPipe(&pipe);
     struct Step {
@@ -71,7 +72,7 @@ TEST_F(MubBallMovementTest, ABallInThePipeGoesTwelveUnitsAnUpdateSegmentBySegmen
 }
 
 TEST_F(MubBallMovementTest, PathValuesGrowByStrandLengthFromTheRoot) {
-    MubBall root("", type.get()), a("", type.get()), b("", type.get());
+    MubBall root("", type.get(), clock), a("", type.get(), clock), b("", type.get(), clock);
     a.setPosition(10, 0);
     b.setPosition(30, 0);
     MubStrand first(type.get(), &root, &a), second(type.get(), &a, &b);
@@ -86,13 +87,13 @@ TEST_F(MubBallMovementTest, PathValuesGrowByStrandLengthFromTheRoot) {
     a.updateAndPropagatePathValue(0);
     EXPECT_FLOAT_EQ(a.getPathValue(), 10.0f);
     EXPECT_FLOAT_EQ(b.getPathValue(), 30.0f);
-    MubBall loose("", type.get());
+    MubBall loose("", type.get(), clock);
     loose.updateAndPropagatePathValue(3);
     EXPECT_EQ(loose.getPathValue(), -1.0f);
 }
 
 TEST_F(MubBallMovementTest, ClimbingBetweenCoincidentBallsEndsThatStrandAtOnce) {
-    MubBall a("", type.get()), b("", type.get()), climber("", type.get());
+    MubBall a("", type.get(), clock), b("", type.get(), clock), climber("", type.get(), clock);
     MubStrand strand(type.get(), &a, &b);
     climber.setPath(&strand, false);
     EXPECT_EQ(climber.getClimbProgress(), 0.0f);
@@ -108,7 +109,7 @@ TEST_F(MubBallMovementTest, ClimbingBetweenCoincidentBallsEndsThatStrandAtOnce) 
 }
 
 TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
-    BallFactory::init();
+    BallFactory::init(clock);
     env.write("res/balls/Kernel/balls.xml",
               "<ball name='Kernel' shape='circle,30' mass='10' climbspeed='5' contains='2,Seed'"
               " popsound='SOUND_POP' popparticles='burst'/>");
@@ -117,8 +118,8 @@ TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
     auto world = std::make_unique<ZezuZod::World>();
     world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.1f), 0, 0, nullptr),
                "gravity");
-    auto* a = new MubBall("a", type.get());
-    auto* b = new MubBall("b", type.get());
+    auto* a = new MubBall("a", type.get(), clock);
+    auto* b = new MubBall("b", type.get(), clock);
     b->setPosition(100, 100);
     world->add(a);
     world->add(b);

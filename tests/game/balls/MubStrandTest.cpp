@@ -36,7 +36,7 @@ protected:
 
     // A ball the world owns.
     MubBall* add(BallTemplate* t, float x, float y) {
-        auto* b = new MubBall("", t);
+        auto* b = new MubBall("", t, balltest::stillClock());
         b->setPosition(x, y);
         world.add(b);
         return b;
@@ -59,7 +59,7 @@ TEST_F(MubStrandTest, TheShortestStrandsAreTheStiffest) {
     struct Case {
         float length, constant;
     } cases[] = {{30, 10}, {50, 10}, {100, 7.5f}, {150, 5}, {400, 5}};
-    MubBall a("", ball.get()), b("", ball.get());
+    MubBall a("", ball.get(), balltest::stillClock()), b("", ball.get(), balltest::stillClock());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         MubStrand strand(ball.get(), &a, &b, 99, c.length);
@@ -72,7 +72,7 @@ TEST_F(MubStrandTest, TheShortestStrandsAreTheStiffest) {
 TEST_F(MubStrandTest, AStrandWithoutALengthRangeIsAsStiffAsItGetsAndNeverNaN) {
     // A strand element without maxlen2 and minlen leaves both at 0.
     balltest::giveStrand(*ball, BallTemplate::STRAND_SPRING, 0, 0, 0, 5, 10, 100);
-    MubBall a("", ball.get()), b("", ball.get());
+    MubBall a("", ball.get(), balltest::stillClock()), b("", ball.get(), balltest::stillClock());
     b.setPosition(60, 0);
     MubStrand strand(ball.get(), &a, &b);
     EXPECT_FLOAT_EQ(strand.getExtensionConstant(), 10.0f);
@@ -82,7 +82,7 @@ TEST_F(MubStrandTest, AStrandWithoutALengthRangeIsAsStiffAsItGetsAndNeverNaN) {
 }
 
 TEST_F(MubStrandTest, ARopePushesNothingAndARigidStrandAppliesNoForce) {
-    MubBall a("", ball.get()), b("", ball.get());
+    MubBall a("", ball.get(), balltest::stillClock()), b("", ball.get(), balltest::stillClock());
     b.setPosition(100, 0);
     balltest::giveStrand(*ball, BallTemplate::STRAND_ROPE, 50, 150, 150, 5, 10, 1000);
     MubStrand rope(ball.get(), &a, &b, 0, 120);  // compressed by 20
@@ -123,7 +123,7 @@ TEST_F(MubStrandTest, AStrandCarryingABallNeverShrinksButStillGrows) {
     MubBall* c = add(post.get(), 0, 100);
     MubStrand* carrying = addStrand(new MubStrand(post.get(), a, b));
     MubStrand* growing = addStrand(new MubStrand(post.get(), a, c, 0, 20));
-    MubBall inner("", ball.get());
+    MubBall inner("", ball.get(), balltest::stillClock());
     carrying->innerBall = &inner;
     growing->innerBall = &inner;
     ticks(carrying, 100);
@@ -137,7 +137,7 @@ TEST_F(MubStrandTest, AStrandCarryingABallNeverShrinksButStillGrows) {
 
 TEST_F(MubStrandTest, FiftyOneOverloadedUpdatesInARowBreakAStrand) {
     // Balls outside a world keep their places: the strand stays overloaded.
-    MubBall a("", ball.get()), b("", ball.get());
+    MubBall a("", ball.get(), balltest::stillClock()), b("", ball.get(), balltest::stillClock());
     b.setPosition(300, 0);
     MubStrand strand(ball.get(), &a, &b, 0, 100);
     ticks(&strand, 50);
@@ -157,7 +157,7 @@ TEST_F(MubStrandTest, FiftyOneOverloadedUpdatesInARowBreakAStrand) {
 
 TEST_F(MubStrandTest, AStrandWithoutAMaximumForceIsNeitherClampedNorBroken) {
     balltest::giveStrand(*ball, BallTemplate::STRAND_SPRING, 50, 150, 150, 5, 10, -1);
-    MubBall a("", ball.get()), b("", ball.get());
+    MubBall a("", ball.get(), balltest::stillClock()), b("", ball.get(), balltest::stillClock());
     b.setPosition(300, 0);
     MubStrand strand(ball.get(), &a, &b, 0, 100);
     for (int i = 0; i < 200; ++i) {
@@ -209,7 +209,6 @@ protected:
         Particle::spRezInstance = nullptr;
         Particle::sfTickGameTime = 0;
         Particle::sfTickTimeFactor = 1;
-        MubBall::sfTickTimeFactor = 1;
         balltest::useTestEffects(env);
         post->burnspeed = 32;  // a quarter of a 128-long strand per update
         post->fireparticles = "flame";

@@ -26,7 +26,7 @@ using RozAva::Vector2;
 class MubStructureTest : public testing::Test {
 protected:
     void SetUp() override {
-        BallFactory::init();
+        BallFactory::init(balltest::stillClock());
         MaterialFactory::init("properties/materials.xml");
         world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f), 4.0f, 0.0f,
                                                 nullptr),
@@ -87,7 +87,7 @@ TEST_F(MubStructureTest, BuildersStrungBetweenTwoAnchorsStandAThousandUpdates) {
 
 TEST_F(MubStructureTest, AHeavyBallHungOnItBreaksAStrandAfterFiftyOneOverloadedUpdates) {
     auto heavyType = balltest::makeType("Heavy", MubBall::SHAPE_CIRCLE, 40, 40, 4000);
-    auto* heavy = new MubBall("", heavyType.get());
+    auto* heavy = new MubBall("", heavyType.get(), balltest::stillClock());
     heavy->setPosition(120, -20);
     world.add(heavy);
     strand(top, heavy);

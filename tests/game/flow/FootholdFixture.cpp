@@ -67,8 +67,7 @@ FootholdFixture::FootholdFixture() {
     }
     MaterialFactory::init("properties/materials.xml");
     EffectsFactory::init("properties/fx.xml");
-    BallFactory::init();
-    MubBall::init();
+    BallFactory::init(rez->getTickClock());
     controller = rez->getController();
     for (int i = 0; i < 4; ++i) env.mouse(i).addListener(controller);
     env.keys().addListener(controller);

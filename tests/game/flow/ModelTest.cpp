@@ -344,7 +344,7 @@ protected:
     void SetUp() override { level = playLevel("Undoable"); }
 
     BallTemplate ballType{"Plain", MubBall::SHAPE_CIRCLE, 30, 30, 0.0f, 10};
-    MubBall ball{"ball", &ballType};
+    MubBall ball{"ball", &ballType, rez->getTickClock()};
     LevelModel* level = nullptr;
 };
 

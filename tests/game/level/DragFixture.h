@@ -43,8 +43,7 @@ protected:
                   "<sound id='THROW' path='throw'/></resources></list>");
         resources->parseResourceFile("dragsounds.xml", nullptr);
         resources->loadResourceGroup("drag");
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         level = playLevel(levelId);
         world = level->getScene()->getSimulation();
         camera = level->getScene()->getCamera();

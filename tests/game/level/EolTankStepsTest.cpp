@@ -32,8 +32,7 @@ namespace {
 class EolTankStepsTest : public GameFlowFixture {
 protected:
     void SetUp() override {
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         leveltest::writeBallTypes(env);
         level = playLevel("Ended");
     }
@@ -144,8 +143,7 @@ protected:
         }
         MaterialFactory::init("properties/materials.xml");
         EffectsFactory::init("properties/fx.xml");
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         level = playLevel("Flushed");
         ASSERT_NE(level, nullptr);
         ASSERT_NE(level->tankScene, nullptr);

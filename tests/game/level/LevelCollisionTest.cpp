@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/TickClock.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/ImageDrawable.h"
@@ -16,6 +17,7 @@
 #include "game/level/LevelExit.h"
 #include "game/level/LevelFixture.h"
 #include "game/level/SweepGeom.h"
+#include "support/SetClock.h"
 
 namespace {
 
@@ -324,15 +326,21 @@ TEST_F(LevelCollisionTest, WalkingBallsHopWithinTheirJumpRangeWithinThirtyDegree
 
 TEST_F(LevelCollisionTest, FireSpreadsToATouchingBallOnlyAfterATenthOfASecond) {
     type->burntime = 5;
-    MubBall* burning = ballAt(0, 0);
-    MubBall* other = ballAt(40, 0);
-    MubBall::sfTickGameTime = 10.0f;
+    SetClock time;
+    RozAva::TickClock clock(time);
+    const auto at = [&](float seconds) {
+        time.gameTime = seconds;
+        clock.takeReading();
+    };
+    MubBall* burning = ballAt(0, 0, nullptr, &clock);
+    MubBall* other = ballAt(40, 0, nullptr, &clock);
+    at(10.0f);
     ASSERT_TRUE(burning->setOnFire(true));
-    MubBall::sfTickGameTime = 10.05f;
+    at(10.05f);
     contact(burning, other);
     level->processCollisionEvents();
     EXPECT_FALSE(other->isOnFire());
-    MubBall::sfTickGameTime = 10.2f;
+    at(10.2f);
     contact(other, burning);
     level->processCollisionEvents();
     EXPECT_TRUE(other->isOnFire());
@@ -350,7 +358,7 @@ TEST_F(LevelCollisionTest, AStrandCutInsideTheStepLetsItsBallOutSafely) {
     MubStrand* strand = new MubStrand(type.get(), a, b);
     strand->geomEnabled = true;
     strand->createGeom();
-    strand->innerBall = new MubBall("", type.get());
+    strand->innerBall = new MubBall("", type.get(), rez->getTickClock());
     level->add(strand);
     a->setState(MubBall::attached);
     b->setState(MubBall::attached);

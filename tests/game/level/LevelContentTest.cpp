@@ -40,8 +40,7 @@ protected:
         }
         MaterialFactory::init("properties/materials.xml");
         EffectsFactory::init("properties/fx.xml");
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
     }
     ~LevelContentTest() override {
         Rez::destroy();

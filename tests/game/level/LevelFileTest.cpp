@@ -32,8 +32,7 @@ protected:
     LevelFactory& factory() { return *LevelFactory::instance(); }
 
     void SetUp() override {
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         leveltest::writeBallTypes(env);
         balltest::useTestEffects(env);
         env.write("images.xml",

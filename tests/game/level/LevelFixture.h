@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TickClock.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/MubBall.h"
@@ -33,8 +34,7 @@ protected:
                   "<image id='PIECE' path='piece'/></resources></list>");
         resources->parseResourceFile("level.xml", nullptr);
         resources->loadResourceGroup("level");
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         balltest::giveStrand(*type, BallTemplate::STRAND_SPRING, 50, 400, 400, 1, 2, 1000);
         type->walkspeed = 0.05f;
         type->climbspeed = 0.9f;
@@ -86,8 +86,9 @@ protected:
         world->add(body);
         return body;
     }
-    MubBall* ballAt(float x, float y, BallTemplate* t = nullptr) {
-        auto* ball = new MubBall("", t ? t : type.get());
+    // The ball runs on the game's clock unless given another.
+    MubBall* ballAt(float x, float y, BallTemplate* t = nullptr, const RozAva::TickClock* clock = nullptr) {
+        auto* ball = new MubBall("", t ? t : type.get(), clock ? *clock : rez->getTickClock());
         ball->setPosition(x, y);
         level->add(ball);
         return ball;

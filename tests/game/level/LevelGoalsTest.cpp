@@ -42,8 +42,7 @@ const char* const kExitSounds =
 class LevelGoalsTest : public GameFlowFixture {
 protected:
     void SetUp() override {
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         leveltest::writeBallTypes(env);
         env.write("exit_sounds.xml", kExitSounds);
         resources->parseResourceFile("exit_sounds.xml", nullptr);

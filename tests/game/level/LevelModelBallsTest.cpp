@@ -23,8 +23,7 @@ using RozAva::Vector2;
 class LevelModelBallsTest : public GameFlowFixture {
 protected:
     void SetUp() override {
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         level = playLevel("Field");
         balltest::giveStrand(*type, BallTemplate::STRAND_SPRING, 50, 150, 150, 5, 10, 100);
     }
@@ -34,11 +33,11 @@ protected:
     }
     // An attached ball (one that accepts strands) at a point.
     MubBall* attachedAt(float x, float y, BallTemplate* t = nullptr) {
-        auto* ball = new MubBall("", t ? t : type.get());
+        auto* ball = new MubBall("", t ? t : type.get(), rez->getTickClock());
         ball->setPosition(x, y);
         level->add(ball);
         if (!anchor) {
-            anchor = new MubBall("", type.get());
+            anchor = new MubBall("", type.get(), rez->getTickClock());
             anchor->setPosition(0, -500);
             level->add(anchor);
         }
@@ -58,7 +57,7 @@ TEST_F(LevelModelBallsTest, TheNearestBallsThatAcceptStrandsComeFirstAndAnEqualF
     MubBall* fourth = attachedAt(35, 0);
     attachedAt(0, -35);  // as far as the fourth: not taken
     auto loose = balltest::makeType("Loose");
-    auto* free = new MubBall("", loose.get());
+    auto* free = new MubBall("", loose.get(), rez->getTickClock());
     level->add(free);  // falling, without strands: accepts none
 
     MubBall* found[4] = {};

@@ -29,8 +29,7 @@ const char* const kCaptureSounds =
 class LevelOcdCaptureTest : public GameFlowFixture {
 protected:
     void SetUp() override {
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         leveltest::writeBallTypes(env);
         env.write("capture_sounds.xml", kCaptureSounds);
         resources->parseResourceFile("capture_sounds.xml", nullptr);

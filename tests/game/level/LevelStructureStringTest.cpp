@@ -59,7 +59,7 @@ void expectSameStructure(const std::string& a, const std::string& b) {
 class LevelStructureStringTest : public testing::Test {
 protected:
     void SetUp() override {
-        BallFactory::init();
+        BallFactory::init(Rez::instance()->getTickClock());
         MaterialFactory::init("properties/materials.xml");
         level = levelWithWorld();
     }
@@ -104,9 +104,9 @@ TEST_F(LevelStructureStringTest, TwoBallsAndAStrandGiveTheExactRecords) {
     {
         auto made = levelWithWorld();
         EXPECT_EQ(made->deconstitute(), "");
-        auto* a = new MubBall("", drained.get());
+        auto* a = new MubBall("", drained.get(), Rez::instance()->getTickClock());
         a->setPosition(0, 10);
-        auto* b = new MubBall("", drained.get());
+        auto* b = new MubBall("", drained.get(), Rez::instance()->getTickClock());
         b->setPosition(50.5f, 10);
         made->add(a);
         made->add(b);
@@ -177,7 +177,7 @@ TEST_F(LevelStructureStringTest, AStructureReadBackStandsWhereItWasWithItsStrand
 // A long type name and a ball flung far make a record past 128 characters.
 TEST_F(LevelStructureStringTest, ALongRecordIsWrittenWholeAndTheRecordsAfterItStand) {
     auto longType = balltest::makeType(std::string(90, 'L'));
-    auto* far = new MubBall("", longType.get());
+    auto* far = new MubBall("", longType.get(), Rez::instance()->getTickClock());
     far->setPosition(-9e6f, 9e6f);
     level->add(far);
     far->setVelocity(-9e6f, 9e6f);

@@ -22,8 +22,7 @@ namespace {
 class LevelTankTest : public GameFlowFixture {
 protected:
     void SetUp() override {
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         leveltest::writeBallTypes(env);
     }
     void TearDown() override {

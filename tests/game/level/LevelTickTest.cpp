@@ -205,7 +205,7 @@ TEST_F(LevelTickTest, RemovingAStrandDropsItsClimbersAndFreesTheBallInside) {
     level->putOnStrand(climber, strand);
     ASSERT_EQ(climber->getState(), MubBall::climbing);
     climber->setVelocity(3, 4);
-    auto* inside = new MubBall("", type.get());
+    auto* inside = new MubBall("", type.get(), rez->getTickClock());
     strand->innerBall = inside;
     const int balls = level->getMubBallCount();
 

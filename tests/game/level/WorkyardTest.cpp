@@ -34,8 +34,7 @@ protected:
         }
         MaterialFactory::init("properties/materials.xml");
         EffectsFactory::init("properties/fx.xml");
-        BallFactory::init();
-        MubBall::init();
+        BallFactory::init(rez->getTickClock());
         level = playLevel("Workyard", workyardGameFile("res/levels/Workyard/Workyard.level"));
         ASSERT_NE(level, nullptr);
     }

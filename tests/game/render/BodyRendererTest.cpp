@@ -60,7 +60,6 @@ protected:
         type->thickness = 10;
         camera.setPosition(0, 0);
         zoom = camera.getZoom();
-        MubBall::sfTickTimeFactor = 1;
     }
     void TearDown() override {
         EffectsFactory::destroy();
@@ -89,8 +88,8 @@ protected:
 
     ResourceFolderEnvironment env;
     std::unique_ptr<BallTemplate> type = balltest::makeType("Plain");
-    MubBall a{"", type.get()};
-    MubBall b{"", type.get()};
+    MubBall a{"", type.get(), balltest::stillClock()};
+    MubBall b{"", type.get(), balltest::stillClock()};
     std::unique_ptr<MubStrand> strand;
     Dez::Camera camera{"camera"};
     RecordingGraphics g;
