@@ -14,19 +14,20 @@ lit() {
 between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
 # Whether a screenshot shows the loading screen; the reason in $reason if not.
+# The title is looked for first: on a frame with nothing drawn yet that check
+# alone fails, and each check reads the whole shot again.
 shows_loading_screen() {
   local shot=$1 box mean w h x y
-  for corner in "0 0" "1270 0" "0 710" "1270 710"; do
-    read -r _ mean <<<"$(lit $corner 10 10 10%)"
-    between "$mean" 0 0 || { reason="corner $corner is not black ($mean)"; return 1; }
-  done
-
   read -r box mean <<<"$(lit 0 0 1280 120 50%)"
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || { reason="no title in the top band ($box)"; return 1; }
   w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
   between $((x + w / 2)) 620 660 || { reason="title not centred: ${w}x${h} at ($x, $y)"; return 1; }
   between $((y + h / 2)) 30 70 || { reason="title not near the top: ${w}x${h} at ($x, $y)"; return 1; }
   between "$w" 30 400 || { reason="title width $w"; return 1; }
+  for corner in "0 0" "1270 0" "0 710" "1270 710"; do
+    read -r _ mean <<<"$(lit $corner 10 10 10%)"
+    between "$mean" 0 0 || { reason="corner $corner is not black ($mean)"; return 1; }
+  done
 
   read -r box mean <<<"$(lit 0 620 640 100 15%)"
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || { reason="no phrase at the lower left ($box)"; return 1; }
@@ -51,6 +52,14 @@ judged() {
   echo "$reason" >>"$work/reasons"
   return 1
 }
+# Until its window is up and loading has begun the game runs freely: held
+# between shots from its start, a busy machine gave it too little time to
+# open its window before the shots' bound ran out.
+for _ in $(seq 1 3000); do
+  grep -q "loading game (version" "$work/log" && break
+  kill -0 $game 2>/dev/null || break
+  nap 0.2
+done
 step_shots $game "$work/shot" judged 600 ||
   fail "no shot shows the loading screen; the shots' reasons, in order: $(uniq -c "$work/reasons" 2>/dev/null)"
 for _ in $(seq 1 3000); do
