@@ -190,7 +190,7 @@ public:
     float getTowerTop() const { return towerTop; }
     float getStartTime() const { return startTime; }
     // The one-shot effects the level owns; ticked last to first each update.
-    void addTickable(RozAva::Tickable* t) { tickables.push_back(t); }
+    void addTickable(std::unique_ptr<RozAva::Tickable> t) { tickables.push_back(std::move(t)); }
     int getMubBallCount() const { return int(balls.size()); }
     MubBall* getMubBall(int i) const { return balls[size_t(i)]; }
     int getMubStrandCount() const { return int(strands.size()); }
@@ -494,7 +494,7 @@ private:
     std::vector<MubBall*> deadBalls;
     std::vector<MubBall*> tankBalls;
     std::vector<MubStrand*> strands;
-    std::vector<RozAva::Tickable*> tickables;
+    std::vector<std::unique_ptr<RozAva::Tickable>> tickables;
     std::vector<CollisionEvent> collisionEvents;
     RozAva::Function* quakeCurve = nullptr;
     float quakeStartTime = -1.0f;
