@@ -22,7 +22,7 @@ const char* const kSandboxLevel = "Workyard";
 // Loads a level into the flow's pending slot when the queue reaches it.
 class PendingLevelLoad : public RozAva::Tickable {
 public:
-    PendingLevelLoad(LevelModel** slot, const std::string& id) : RozAva::Tickable(true), slot(slot), id(id) {}
+    PendingLevelLoad(LevelModel** slot, const std::string& id) : slot(slot), id(id) {}
     bool tick() override {
         *slot = LevelFactory::instance()->loadLevel(id, true);
         return true;

@@ -4,7 +4,7 @@
 #include "game/level/LevelModel.h"
 
 LetterboxEnabler::LetterboxEnabler(Model* model, bool on, bool atOnce)
-    : RozAva::Tickable(true), model(model), on(on), atOnce(atOnce) {}
+    : model(model), on(on), atOnce(atOnce) {}
 
 bool LetterboxEnabler::tick() {
     cancel();

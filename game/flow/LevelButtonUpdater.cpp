@@ -27,8 +27,7 @@ bool hasPrefix(const std::string& id, const std::string& prefix) {
 
 LevelButtonUpdater::LevelButtonUpdater(bool updateButtons, bool updatePipes, bool updateFlags,
                                        const std::string& newOcdLevelId)
-    : RozAva::Tickable(true),
-      updateButtons(updateButtons),
+    : updateButtons(updateButtons),
       updatePipes(updatePipes),
       updateFlags(updateFlags),
       newOcdLevelId(newOcdLevelId) {}

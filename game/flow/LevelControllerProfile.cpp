@@ -134,7 +134,7 @@ void LevelController::undeleteNow(LevelModel* level) {
         return;
     }
     level->setLetterboxed(true, false);
-    auto* flight = new RozAva::TickableQueue(true);
+    auto* flight = new RozAva::TickableQueue();
     flight->add(new CameraMover(scene, 0.0f, 1000.0f, 4.0f, 0.8f));
     flight->add(new CameraMover(scene, 0.0f, 1100.0f, 6.0f, 0.8f));
     flight->add(new CameraMover(scene, 0.0f, 5600.0f, 10.0f, 0.8f));

@@ -282,7 +282,7 @@ private:
     LevelModel* currentLevelModel = nullptr;
     LevelModel* pendingLevelModel = nullptr;
     std::string lastLevelId;
-    RozAva::TickableQueue queue{false};
+    RozAva::TickableQueue queue;
     RozAva::TickableSet parallelSet;
     std::vector<MoviePlayer*> moviePlayers;
     std::vector<std::string> playedCutscenes;

@@ -426,7 +426,7 @@ void Model::showIslandName(const std::string& nameKey, const std::string& descri
     }
     const Dez::UString title = stringOf(titleKey);
     const Dez::UString subtitle = stringOf(subtitleKey);
-    auto* sequence = new RozAva::TickableQueue(true);
+    auto* sequence = new RozAva::TickableQueue();
     sequence->add(titleStage("island_name_in", title, subtitle, titleY, subtitleY, false));
     RozAva::Tickable* loop = titleStage("island_name_loop", title, subtitle, titleY, subtitleY, true);
     sequence->add(loop);
@@ -481,7 +481,7 @@ RozAva::TickableQueue* Model::createFuseQueue(const std::string& fromLevelId, co
                          toLevelId.c_str());
     SimpleParticleEffect* fuse = from && to ? makeEffect("unlockfuse", depth) : nullptr;
     SimpleParticleEffect* burst = to ? makeBurst(depth, to->getPosition()) : nullptr;
-    auto* queue = new RozAva::TickableQueue(true);
+    auto* queue = new RozAva::TickableQueue();
     queue->add(new Pause(1.0f));
     if (fuse) {
         fuse->setPosition(from->getPosition());
@@ -491,9 +491,7 @@ RozAva::TickableQueue* Model::createFuseQueue(const std::string& fromLevelId, co
     if (fuse) {
         const RozAva::Vector2& a = from->getPosition();
         const RozAva::Vector2& b = to->getPosition();
-        auto* mover = new Mover(fuse, a.x, a.y, b.x, b.y, 1.0f);
-        mover->autoDelete = true;
-        queue->add(mover);
+        queue->add(new Mover(fuse, a.x, a.y, b.x, b.y, 1.0f));
         queue->add(new EmitStopper(fuse));
     }
     queue->add(new LevelButtonUpdater(true, true, false, ""));

@@ -403,7 +403,7 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         level->setEndView(RozAva::Vector2(endX, endY), zoomAttribute(attributes, "endzoom", 1.0f));
     }
     Model* model = Rez::instance()->model;
-    auto* script = new RozAva::TickableQueue(false);
+    auto* script = new RozAva::TickableQueue();
     addButtonEnablers(script, false);
     script->add(new PanningEnabler(false));
     script->add(new LetterboxEnabler(model, true, true));

@@ -61,7 +61,7 @@ namespace {
 // Raises a flag when the queue reaches it.
 class Marker : public RozAva::Tickable {
 public:
-    explicit Marker(bool* reached) : RozAva::Tickable(true), reached(reached) {}
+    explicit Marker(bool* reached) : reached(reached) {}
     bool tick() override {
         *reached = true;
         return true;

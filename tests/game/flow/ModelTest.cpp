@@ -184,8 +184,8 @@ TEST_F(ModelFlowTest, EnteringALevelLogsItAndQueuesItsOpeningSteps) {
     std::vector<std::string> journal;
     LogCapture log;
     LevelModel* level = loadLevel("Opening");
-    auto* script = new RozAva::TickableQueue(false);
-    script->add(new ScriptedTickable(journal, "camera", 1, true));
+    auto* script = new RozAva::TickableQueue();
+    script->add(new ScriptedTickable(journal, "camera", 1));
     level->setCameraAnim(script);
     level->zoomEnabled = false;
     model->setGameMenuAllowed(false);

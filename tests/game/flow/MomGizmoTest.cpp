@@ -141,7 +141,7 @@ using Ids = std::vector<std::string>;
 // the fade has not begun.
 TEST_F(MomGizmoTest, ShownByAQueuedStepItTicksInThatSameUpdate) {
     std::vector<std::string> journal;
-    auto* step = new ScriptedTickable(journal, "show", 1, true);
+    auto* step = new ScriptedTickable(journal, "show", 1);
     step->onTick = [this] { model->setMomVisible(true); };
     model->queueTickable(step);
     updates(1);

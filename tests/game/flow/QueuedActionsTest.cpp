@@ -7,6 +7,7 @@
 
 #include "core/ScriptedTickable.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/TickableQueue.h"
 #include "engine/core/Positionable.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
@@ -80,7 +81,7 @@ TEST_F(QueuedActionsTest, PausesLastTheTruncatedNumberOfUpdates) {
 
 TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
     Journal journal;
-    ScriptedTickable target(journal, "target", 1, false);
+    ScriptedTickable target(journal, "target", 1);
     Dez::Scene scene("scene", false);
     LevelModel* slot = nullptr;
     Target positionable;
@@ -93,10 +94,8 @@ TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
         new Mover(&positionable, 1.0f, 1.0f, 1.0f), new CameraMover(&scene, 0.0f, 0.0f, 1.0f, 1.0f),
         new OCDFlagPopper(nullptr), new TextEffect(&scene, nullptr, "t", 0, 0, nullptr, false, 1, 0, 0), new ClickWaiter(), new MessageWaiter("x"), new TickableCanceller(&target, true),
         new LevelUnloader(&slot)};
-    for (RozAva::Tickable* action : actions) {
-        EXPECT_TRUE(action->autoDelete);
-        delete action;
-    }
+    RozAva::TickableQueue queue;
+    for (RozAva::Tickable* action : actions) queue.add(std::unique_ptr<RozAva::Tickable>(action));
 }
 
 TEST_F(QueuedActionsTest, AMoverPlacesItsTargetOncePerUpdateThenFinishes) {
@@ -132,7 +131,7 @@ TEST_F(QueuedActionsTest, ACancellerActsOnTheButtonItWasMadeFor) {
     for (bool onPress : {true, false}) {
         SCOPED_TRACE(onPress ? "on press" : "on release");
         Journal journal;
-        ScriptedTickable target(journal, "movie", 100, false);
+        ScriptedTickable target(journal, "movie", 100);
         auto* canceller = new TickableCanceller(&target, onPress);
         env.mouse(0).addLowLevelListener(canceller);
         env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
