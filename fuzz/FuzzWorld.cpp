@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/resources/ResourceManager.h"
@@ -123,8 +124,8 @@ void FuzzWorld::unload(LevelModel* level) {
 
 LevelModel* FuzzWorld::playLevel(const std::string& id) {
     Model* model = rez->model;
-    model->queueTickable(new LevelUnloader(model->getCurrentLevelSlot()));
-    model->queueTickable(new PendingLevelLoad(model->getPendingLevelSlot(), id));
+    model->queueTickable(std::make_unique<LevelUnloader>(model->getCurrentLevelSlot()));
+    model->queueTickable(std::make_unique<PendingLevelLoad>(model->getPendingLevelSlot(), id));
     model->queueState(Model::STATE_LEVEL);
     for (int i = 0; i < 1000 && model->getState() != Model::STATE_LEVEL; ++i) updates(1);
     // The level's opening steps finish before it takes input.

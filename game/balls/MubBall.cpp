@@ -700,8 +700,8 @@ bool MubBall::pop(bool killContents) {
 void MubBall::askToUndelete() {
     if (LevelModel* level = currentLevel()) level->setRetryAndMenuButtonsEnabled(false);
     if (!spRezInstance || !spRezInstance->model) return;
-    spRezInstance->model->queueTickable(new Pause(1.5f));
-    spRezInstance->model->queueTickable(new MessageSender("undeleteconfirm"));
+    spRezInstance->model->queueTickable(std::make_unique<Pause>(1.5f));
+    spRezInstance->model->queueTickable(std::make_unique<MessageSender>("undeleteconfirm"));
 }
 
 // In the sorting machine level the first popped beauty brings in the

@@ -1,5 +1,7 @@
 #include "game/flow/LevelButtonUpdater.h"
 
+#include <memory>
+
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -78,6 +80,6 @@ void LevelButtonUpdater::doTheFlagThing(Dez::SceneObject* object, const IslandLe
     auto* flag = static_cast<ImageDrawable*>(drawable);
     flag->setScale(kFlagStartScale, kFlagStartScale);
     Model* model = Rez::instance()->model;
-    model->queueTickable(new Pause(kFlagPopDelay));
-    model->queueTickable(new OCDFlagPopper(flag));
+    model->queueTickable(std::make_unique<Pause>(kFlagPopDelay));
+    model->queueTickable(std::make_unique<OCDFlagPopper>(flag));
 }

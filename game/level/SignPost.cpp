@@ -170,7 +170,7 @@ void SignPost::openDialogue(int, const RozAva::Vector2&) {
             m->queueMovie(step.movie.c_str(), &params, true, false, false);
         }
     }
-    m->queueTickable(new MessageSender("resume"));
+    m->queueTickable(std::make_unique<MessageSender>("resume"));
 }
 
 std::vector<SignPost::DialogueStep> SignPost::dialogueSeries(const std::string& prefix, size_t pageCount) {
