@@ -204,11 +204,8 @@ void Model::enterLevel() {
     if (!level) return;
     env()->debugLog("playing level '%s'\n", levelId(level).c_str());
     placeCameraAtStart(level);
-    if (RozAva::Tickable* cameraScript = level->getCameraAnim()) {
-        // The queue owns the script from here on and deletes it once it has run.
-        queue.add(std::unique_ptr<RozAva::Tickable>(cameraScript));
-        level->setCameraAnim(nullptr);
-    }
+    // The queue owns the script from here on and deletes it once it has run.
+    if (std::unique_ptr<RozAva::Tickable> cameraScript = level->takeCameraAnim()) queue.add(std::move(cameraScript));
     queue.add(new MessageSender("setlevelstarttime"));
     queue.add(new ZoomEnabler(true));
     queue.add(new GameMenuEnabler(true));

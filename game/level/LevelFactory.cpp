@@ -434,8 +434,7 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         delete script;
         return;
     }
-    delete level->getCameraAnim();  // a second camera element replaces the first
-    level->setCameraAnim(script);
+    level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));  // a second camera element replaces the first
     // Without a point of interest the camera keeps its place and zoom.
     if (startZoom != -1.0f) {
         scene->getCamera()->setZoom(startZoom);

@@ -80,7 +80,7 @@ LevelModel::~LevelModel() {
     }
     tickables.clear();
     endCriteria.clear();
-    delete cameraAnim;
+    cameraAnim.reset();
     delete exit;
     if (exitPointer) {
         if (scene && scene->containsObject(exitPointer)) scene->removeObject(exitPointer);

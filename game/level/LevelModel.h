@@ -120,8 +120,10 @@ public:
 
     // The opening camera script, owned by the level until the flow model
     // queues it and clears the level's reference.
-    void setCameraAnim(RozAva::Tickable* anim) { cameraAnim = anim; }
-    RozAva::Tickable* getCameraAnim() const { return cameraAnim; }
+    // A new script replaces and deletes the one before.
+    void setCameraAnim(std::unique_ptr<RozAva::Tickable> anim) { cameraAnim = std::move(anim); }
+    RozAva::Tickable* getCameraAnim() const { return cameraAnim.get(); }
+    std::unique_ptr<RozAva::Tickable> takeCameraAnim() { return std::move(cameraAnim); }
     void setInitialCameraPosition(const RozAva::Vector2& p) { initialCameraPosition = p; }
     const RozAva::Vector2& getInitialCameraPosition() const { return initialCameraPosition; }
     void setInitialCameraZoom(float zoom) { initialCameraZoom = zoom; }
@@ -513,7 +515,7 @@ private:
     float ballSpeedFactorTarget = 1.0f;
     float ballSpeedFactor = 1.0f;
     Dez::Scene* scene = nullptr;
-    RozAva::Tickable* cameraAnim = nullptr;
+    std::unique_ptr<RozAva::Tickable> cameraAnim;
     std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
     ExitPointer* exitPointer = nullptr;
 

@@ -187,7 +187,7 @@ TEST_F(ModelFlowTest, EnteringALevelLogsItAndQueuesItsOpeningSteps) {
     LevelModel* level = loadLevel("Opening");
     auto* script = new RozAva::TickableQueue();
     script->add(new ScriptedTickable(journal, "camera", 1));
-    level->setCameraAnim(script);
+    level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));
     level->zoomEnabled = false;
     model->setGameMenuAllowed(false);
     *model->getPendingLevelSlot() = level;
