@@ -138,7 +138,7 @@ void readMovie(const uint8_t* data, size_t size) {
     if (!movie) return;
     // The player owns the clone; deleting it unloads the movie.
     UnusedStage stage;
-    MoviePlayer player(stage, "FuzzMovie", movie, true, false, false, false);
+    MoviePlayer player(stage, "FuzzMovie", movie, true, false, false);
     for (float t : kPlayTimes) player.draw(&graphics(), t, 1.0f, 640.0f, 360.0f);
     graphics().clear();
 }

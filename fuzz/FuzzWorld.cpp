@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/resources/ResourceManager.h"
@@ -22,7 +23,7 @@ const char* const kSandboxLevel = "Workyard";
 // Loads a level into the flow's pending slot when the queue reaches it.
 class PendingLevelLoad : public RozAva::Tickable {
 public:
-    PendingLevelLoad(LevelModel** slot, const std::string& id) : RozAva::Tickable(true), slot(slot), id(id) {}
+    PendingLevelLoad(LevelModel** slot, const std::string& id) : slot(slot), id(id) {}
     bool tick() override {
         *slot = LevelFactory::instance()->loadLevel(id, true);
         return true;
@@ -123,8 +124,8 @@ void FuzzWorld::unload(LevelModel* level) {
 
 LevelModel* FuzzWorld::playLevel(const std::string& id) {
     Model* model = rez->model;
-    model->queueTickable(new LevelUnloader(model->getCurrentLevelSlot()));
-    model->queueTickable(new PendingLevelLoad(model->getPendingLevelSlot(), id));
+    model->queueTickable(std::make_unique<LevelUnloader>(model->getCurrentLevelSlot()));
+    model->queueTickable(std::make_unique<PendingLevelLoad>(model->getPendingLevelSlot(), id));
     model->queueState(Model::STATE_LEVEL);
     for (int i = 0; i < 1000 && model->getState() != Model::STATE_LEVEL; ++i) updates(1);
     // The level's opening steps finish before it takes input.

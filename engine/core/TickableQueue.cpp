@@ -4,8 +4,6 @@
 
 namespace RozAva {
 
-TickableQueue::TickableQueue(bool autoDelete) : Tickable(autoDelete) {}
-
 TickableQueue::~TickableQueue() {
     while (!items.empty()) items.pop_front();
 }

@@ -12,7 +12,7 @@ namespace RozAva {
 // same tick.
 class TickableQueue : public Tickable {
 public:
-    explicit TickableQueue(bool autoDelete);
+    TickableQueue() = default;
     ~TickableQueue() override;
     TickableQueue(const TickableQueue&) = delete;
     TickableQueue& operator=(const TickableQueue&) = delete;

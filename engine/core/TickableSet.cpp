@@ -4,8 +4,6 @@
 
 namespace RozAva {
 
-TickableSet::TickableSet() : Tickable(true) {}
-
 TickableSet::~TickableSet() {
     while (!items.empty()) items.pop_back();
 }

@@ -12,7 +12,7 @@ namespace RozAva {
 // Runs its items side by side; finished when none is left.
 class TickableSet : public Tickable {
 public:
-    TickableSet();
+    TickableSet() = default;
     ~TickableSet() override;
     TickableSet(const TickableSet&) = delete;
     TickableSet& operator=(const TickableSet&) = delete;

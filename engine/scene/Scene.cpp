@@ -40,14 +40,9 @@ Scene::~Scene() {
             ++i;
             continue;
         }
-        removeObject(obj);
-        delete obj;
+        dropObject(obj);
     }
-    while (!objects.empty()) {
-        SceneObject* obj = objects.front();
-        removeObject(obj);
-        delete obj;
-    }
+    while (!objects.empty()) dropObject(objects.front());
     delete simulation;
     delete camera;
 }
@@ -115,7 +110,20 @@ void Scene::sortIntoPlace() {
     objects[at] = placed;
 }
 
+void Scene::addObject(std::unique_ptr<SceneObject> obj) {
+    place(obj.release());
+}
+
 void Scene::addObject(SceneObject* obj) {
+    addObject(std::unique_ptr<SceneObject>(obj));
+}
+
+void Scene::addObjectUnowned(SceneObject& obj) {
+    unownedObjects.insert(&obj);
+    place(&obj);
+}
+
+void Scene::place(SceneObject* obj) {
     if (!obj->id.empty()) {
         if (objectsById.count(obj->id)) RozAva::debugLog("warning: duplicate ids in scene file (%s)\n", obj->id.c_str());
         objectsById[obj->id] = obj;
@@ -130,6 +138,7 @@ void Scene::removeObject(SceneObject* obj) {
     auto found = std::find(objects.begin(), objects.end(), obj);
     if (found == objects.end()) return;
     objects.erase(found);
+    unownedObjects.erase(obj);
     obj->handleRemove(this);
     for (auto it = objectsById.begin(); it != objectsById.end(); ++it) {
         if (it->second == obj) {
@@ -138,6 +147,12 @@ void Scene::removeObject(SceneObject* obj) {
         }
     }
     if (listener) listener->objectRemoved(obj);
+}
+
+void Scene::dropObject(SceneObject* obj) {
+    const bool owned = owns(obj);
+    removeObject(obj);
+    if (owned) delete obj;
 }
 
 bool Scene::containsObject(SceneObject* obj) const {
@@ -185,9 +200,7 @@ void Scene::tick(float, float step, bool quick) {
     for (int i = int(objects.size()) - 1; i >= 0; --i) {
         if (i >= int(objects.size())) continue;
         SceneObject* obj = objects[i];
-        if (!obj->tick()) continue;
-        removeObject(obj);
-        if (obj->autoDelete) delete obj;
+        if (obj->tick()) dropObject(obj);
     }
 }
 
@@ -309,8 +322,13 @@ void Scene::swallow(Scene& other) {
     if (simulation && other.simulation) simulation->swallowIds(other.simulation);
     while (!other.objects.empty()) {
         SceneObject* obj = other.objects.front();
+        const bool owned = other.owns(obj);
         other.removeObject(obj);
-        addObject(obj);
+        if (owned) {
+            addObject(obj);
+        } else {
+            addObjectUnowned(*obj);
+        }
     }
     if (other.simulation) swallowSimulation(other.simulation);
 }

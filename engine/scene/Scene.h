@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ class SceneObject;
 // A named container of scene objects in ascending depth order (among equal
 // depths the later placed comes last: drawn on top, hit first), with an id
 // index, one camera, an optional physics world and scroll bounds. The scene
-// owns its objects, camera and world; removing an object never deletes it.
+// owns its camera, its world and the objects handed to it; removing an object
+// never deletes it but hands it back to the caller.
 class Scene : public RozAva::Cloneable {
 public:
     Scene(const std::string& name, bool withSimulation);
@@ -57,7 +60,12 @@ public:
     float getMaxY() const;
     bool boundsContain(const RozAva::Vector2& p) const;
 
+    // The scene deletes the object once it has finished, or with the scene.
+    void addObject(std::unique_ptr<SceneObject> obj);
+    // Takes ownership of a newly made object, as the call above does.
     void addObject(SceneObject* obj);
+    // The caller keeps the object: the scene never deletes it.
+    void addObjectUnowned(SceneObject& obj);
     void removeObject(SceneObject* obj);
     bool containsObject(SceneObject* obj) const;
     SceneObject* getObjectById(const std::string& id) const;
@@ -66,7 +74,7 @@ public:
     void handleDepthChanged(SceneObject* obj);
 
     // Steps the world, then ticks every object, greatest depth first; a
-    // finished object leaves the scene (and is deleted when autoDelete).
+    // finished object leaves the scene, and is deleted when the scene owns it.
     // A step of 0 leaves everything alone; gameTime is not used.
     void tick(float gameTime, float step, bool quick);
     // The objects that are not overlays with depth in [minDepth, maxDepth]
@@ -85,7 +93,11 @@ public:
     SceneListener* listener = nullptr;
 
 private:
+    void place(SceneObject* obj);
     void sortIntoPlace();
+    bool owns(SceneObject* obj) const { return unownedObjects.count(obj) == 0; }
+    // Takes the object out and deletes it when the scene owns it.
+    void dropObject(SceneObject* obj);
     void keepCameraInBounds(float minX, float maxX, float minY, float maxY);
     void swallowSimulation(ZezuZod::World* other);
 
@@ -93,6 +105,8 @@ private:
     Camera* camera;
     std::vector<SceneObject*> objects;
     std::map<std::string, SceneObject*> objectsById;
+    // The objects among `objects` that their callers keep.
+    std::set<const SceneObject*> unownedObjects;
     ZezuZod::World* simulation = nullptr;
     float boundsMinX;
     float boundsMaxX;

@@ -8,11 +8,10 @@
 
 namespace Dez {
 
-SceneObject::SceneObject(const std::string& id, float depth) : Tickable(true), id(id), depth(depth) {}
+SceneObject::SceneObject(const std::string& id, float depth) : id(id), depth(depth) {}
 
 SceneObject::SceneObject(const SceneObject& other)
     : Positionable(other),
-      Tickable(true),
       id(other.id),
       overlay(other.overlay),
       overlay2(other.overlay2),

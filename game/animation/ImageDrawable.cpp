@@ -52,9 +52,7 @@ int truncateCount(float n) {
 
 ImageDrawable::ImageDrawable(Dez::Image* image, float rotation, float scaleX, float scaleY, uint8_t alpha,
                              uint32_t color)
-    : image(image), scaleX(scaleX), scaleY(scaleY), rotation(rotation), color(color), alpha(alpha) {
-    autoDelete = true;
-}
+    : image(image), scaleX(scaleX), scaleY(scaleY), rotation(rotation), color(color), alpha(alpha) {}
 
 ImageDrawable::ImageDrawable(const ImageDrawable& other)
     : Drawable(other),
@@ -72,9 +70,7 @@ ImageDrawable::ImageDrawable(const ImageDrawable& other)
       tileCountY(other.tileCountY),
       clock(other.clock),
       animationStart(other.animationStart),
-      lastDrawTime(other.lastDrawTime) {
-    autoDelete = true;
-}
+      lastDrawTime(other.lastDrawTime) {}
 
 ImageDrawable::~ImageDrawable() = default;
 

@@ -26,10 +26,9 @@ Dez::Mouse* environmentMouseOrNull(int index) {
 
 }  // namespace
 
-MoviePlayer::MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool autoDelete,
-                         bool skippable, bool hideLevel)
-    : RozAva::Tickable(autoDelete),
-      stage(&stage),
+MoviePlayer::MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool skippable,
+                         bool hideLevel)
+    : stage(&stage),
       movie(movie),
       name(name),
       realTime(realTime),

@@ -23,8 +23,8 @@ class MoviePlayer : public RozAva::Tickable, public Dez::MouseListener {
 public:
     // The player owns the movie, which may be null until the first tick; the
     // stage outlives the player.
-    MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool autoDelete,
-                bool skippable, bool hideLevel);
+    MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool skippable,
+                bool hideLevel);
     ~MoviePlayer() override;
 
     bool tick() override;

@@ -675,7 +675,6 @@ bool MubBall::pop(bool killContents) {
         burst->setContext(Dez::SceneObject::CONTEXT_WORLD);
         burst->burstCount = 40;
         if (levelScene) {
-            burst->autoDelete = true;
             levelScene->addObject(burst);
         } else {
             delete burst;
@@ -693,8 +692,8 @@ bool MubBall::pop(bool killContents) {
 void MubBall::askToUndelete() {
     if (!level) return;
     level->setRetryAndMenuButtonsEnabled(false);
-    level->getHost().queueTickable(new Pause(1.5f));
-    level->getHost().queueTickable(new MessageSender("undeleteconfirm"));
+    level->getHost().queueTickable(std::make_unique<Pause>(1.5f));
+    level->getHost().queueTickable(std::make_unique<MessageSender>("undeleteconfirm"));
 }
 
 // In the sorting machine level the first popped beauty brings in the
@@ -798,13 +797,9 @@ void MubBall::letEffectGo(SimpleParticleEffect* effect) {
     effect->emitting = false;
     effect->setAnchor(nullptr, false);
     effect->setPosition(getPosition());
-    // The scene finishes the living particles and then frees the effect; one
-    // that has already left the scene is freed here.
-    if (effect->getScene()) {
-        effect->autoDelete = true;
-    } else {
-        delete effect;
-    }
+    // The scene owns the effect: it finishes the living particles and then
+    // frees it. One that has already left the scene is freed here.
+    if (!effect->getScene()) delete effect;
 }
 
 void MubBall::updateParticleEffects(int oldState, int newState) {

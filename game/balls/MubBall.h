@@ -203,8 +203,6 @@ public:
     float getClimbSpeed() const { return climbSpeed; }
     ZezuZod::Motor* getMotor() const { return motor; }
     Dez::Scene* getLevelScene() const { return levelScene; }
-    // The level the ball was added to; null outside one.
-    LevelModel* getLevel() const { return level; }
     const RozAva::TickClock& getClock() const { return *clock; }
 
     // --- changes -------------------------------------------------------------

@@ -24,9 +24,7 @@ NukeEffect::NukeEffect(const RozAva::GameClock& clock, EffectHost& host)
     : Dez::SceneObject("", depthBelowCamera(host)),
       clock(&clock),
       host(&host),
-      image(Dez::Environment::getImage("IMAGE_GLOBAL_UNDO_BG")) {
-    autoDelete = true;
-}
+      image(Dez::Environment::getImage("IMAGE_GLOBAL_UNDO_BG")) {}
 
 bool NukeEffect::tick() {
     if (startTime < 0.0f) {

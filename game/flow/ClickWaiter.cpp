@@ -2,7 +2,7 @@
 
 #include "game/flow/MouseAccess.h"
 
-ClickWaiter::ClickWaiter() : RozAva::Tickable(true) {}
+ClickWaiter::ClickWaiter() {}
 
 ClickWaiter::~ClickWaiter() {
     unregister();

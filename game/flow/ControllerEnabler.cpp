@@ -2,7 +2,7 @@
 
 #include "engine/platform/Controller.h"
 
-ControllerEnabler::ControllerEnabler(Dez::Controller* device, bool enable) : RozAva::Tickable(true), device(device), enable(enable) {}
+ControllerEnabler::ControllerEnabler(Dez::Controller* device, bool enable) : device(device), enable(enable) {}
 
 bool ControllerEnabler::tick() {
     cancel();

@@ -2,7 +2,7 @@
 
 #include "game/flow/MouseAccess.h"
 
-CursorHider::CursorHider(bool hide) : RozAva::Tickable(true), hide(hide) {}
+CursorHider::CursorHider(bool hide) : hide(hide) {}
 
 bool CursorHider::tick() {
     cancel();

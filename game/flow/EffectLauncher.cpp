@@ -6,7 +6,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
-EffectLauncher::EffectLauncher(SimpleParticleEffect* effect) : RozAva::Tickable(true), effect(effect) {}
+EffectLauncher::EffectLauncher(SimpleParticleEffect* effect) : effect(effect) {}
 
 EffectLauncher::~EffectLauncher() {
     delete effect;

@@ -2,7 +2,7 @@
 
 #include "game/effects/SimpleParticleEffect.h"
 
-EmitStopper::EmitStopper(SimpleParticleEffect* effect) : RozAva::Tickable(true), effect(effect) {}
+EmitStopper::EmitStopper(SimpleParticleEffect* effect) : effect(effect) {}
 
 bool EmitStopper::tick() {
     cancel();

@@ -3,7 +3,7 @@
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 
-GameMenuEnabler::GameMenuEnabler(bool allowed) : RozAva::Tickable(true), allowed(allowed) {}
+GameMenuEnabler::GameMenuEnabler(bool allowed) : allowed(allowed) {}
 
 bool GameMenuEnabler::tick() {
     cancel();

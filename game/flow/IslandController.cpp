@@ -1,5 +1,7 @@
 #include "game/flow/IslandController.h"
 
+#include <memory>
+
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
@@ -84,7 +86,7 @@ void IslandController::zoomOut(RozAva::MessageSource* source) {
     Dez::Mouse* primary = mouse(model()->getPrimaryMouseId());
     if (!primary || !primary->isEnabled()) return;
     if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(source)) button->setEnabled(false);
-    model()->queueTickable(new MusicFader(false, 1.0f, true));
+    model()->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     model()->showWorld(true, true);
 }
 
@@ -113,12 +115,12 @@ void IslandController::playLevel(const std::string& id) {
         for (int i = 0; i < kMice; ++i) {
             if (Dez::Mouse* each = mouse(i)) each->setEnabled(false);
         }
-        m->queueTickable(new MusicFader(false, 1.0f, true));
+        m->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
         m->playLevel(id, false);
         m->hideAllLevelNames();
     }
     // The mice come back once everything queued before has run.
-    m->queueTickable(new MessageSender("enablemouse"));
+    m->queueTickable(std::make_unique<MessageSender>("enablemouse"));
 }
 
 void IslandController::addPopup(PopupGizmo* popup) {
@@ -136,7 +138,7 @@ void IslandController::playCorporationLevel() {
     }
     Model* m = model();
     m->hideIslandMenu();
-    m->queueTickable(new MusicFader(false, 1.0f, true));
+    m->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     m->setKezcReturnsToIsland(true);
     if (Rez::instance()->isOnlinePlayEnabled()) Rez::instance()->establishConnection();
     m->playLevel(corporationLevelId(), false);
@@ -150,7 +152,7 @@ void IslandController::playMovie(const std::string& name) {
     Model* m = model();
     Rez::instance()->setMiceEnabled(false, false);
     m->queueMovie(name.c_str(), nullptr, false, false, false);
-    m->queueTickable(new MessageSender("enablemouse"));
+    m->queueTickable(std::make_unique<MessageSender>("enablemouse"));
 }
 
 void IslandController::hidePopup(const char* id) {

@@ -4,7 +4,7 @@
 #include "game/level/LevelModel.h"
 
 LetterboxEnabler::LetterboxEnabler(LevelHost& host, bool on, bool atOnce)
-    : RozAva::Tickable(true), host(host), on(on), atOnce(atOnce) {}
+    : host(host), on(on), atOnce(atOnce) {}
 
 bool LetterboxEnabler::tick() {
     cancel();

@@ -1,5 +1,7 @@
 #include "game/flow/LevelButtonUpdater.h"
 
+#include <memory>
+
 #include "engine/platform/Environment.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -27,8 +29,7 @@ bool hasPrefix(const std::string& id, const std::string& prefix) {
 
 LevelButtonUpdater::LevelButtonUpdater(bool updateButtons, bool updatePipes, bool updateFlags,
                                        const std::string& newOcdLevelId)
-    : RozAva::Tickable(true),
-      updateButtons(updateButtons),
+    : updateButtons(updateButtons),
       updatePipes(updatePipes),
       updateFlags(updateFlags),
       newOcdLevelId(newOcdLevelId) {}
@@ -79,6 +80,6 @@ void LevelButtonUpdater::doTheFlagThing(Dez::SceneObject* object, const IslandLe
     auto* flag = static_cast<ImageDrawable*>(drawable);
     flag->setScale(kFlagStartScale, kFlagStartScale);
     Model* model = Rez::instance()->model;
-    model->queueTickable(new Pause(kFlagPopDelay));
-    model->queueTickable(new OCDFlagPopper(flag));
+    model->queueTickable(std::make_unique<Pause>(kFlagPopDelay));
+    model->queueTickable(std::make_unique<OCDFlagPopper>(flag));
 }

@@ -1,6 +1,7 @@
 #include "game/flow/LevelController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
@@ -166,7 +167,7 @@ void LevelController::restartLevelRightNow() {
     model->clearQueue();
     model->hideGameMenu();
     model->setGameMenuAllowed(false);
-    model->queueTickable(new MusicFader(false, 1.0f, true));
+    model->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     model->playLevel(id, true);
 }
 
@@ -259,9 +260,9 @@ void LevelController::backToIsland(LevelModel* level, const std::string& levelId
     if (levelId == "ObservatoryObservationStation" || levelId == "GeneticSortingMachine" || levelId == "HelloWorld") {
         MusicFader fader(false, 1.0f, true);
         fader.tick();
-        model->queueTickable(new Pause(1.0f));
+        model->queueTickable(std::make_unique<Pause>(1.0f));
     } else {
-        model->queueTickable(new MusicFader(false, 1.0f, true));
+        model->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     }
     model->showIslandMap(true);
 }
@@ -271,7 +272,7 @@ void LevelController::leaveForMap(RozAva::MessageSource* source) {
     model->setGameMenuAllowed(false);
     if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(source)) button->setEnabled(false);
     sendMessage("close_nuke_cover");
-    model->queueTickable(new MusicFader(false, 1.0f, true));
+    model->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     if (LevelModel* level = currentLevel()) level->stopAllWhistles();
     Dez::Environment* env = Dez::Environment::instance();
     Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;

@@ -3,6 +3,7 @@
 // result in the profile and take the player to a cutscene or a map.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -83,7 +84,7 @@ PlayerProfile* currentProfile(const std::string& levelId) {
 }
 
 void queueMouseButtons(Model* model, bool enable) {
-    for (int i = 0; i < kPointerCount; ++i) model->queueTickable(new MouseButtonEnabler(mouseOrNull(i), enable));
+    for (int i = 0; i < kPointerCount; ++i) model->queueTickable(std::make_unique<MouseButtonEnabler>(mouseOrNull(i), enable));
 }
 
 // The continue button's chain lets go, so the button falls out of sight.
@@ -126,7 +127,7 @@ void setFlushParams(LevelModel* level, const LevelResult& result) {
 void queueCameraToEndView(LevelModel* level, Model* model) {
     const RozAva::Vector2* view = level ? level->getEndView() : nullptr;
     if (!view || !level->getScene()) return;
-    model->queueTickable(new CameraMover(level->getScene(), view->x, view->y, kEndViewSeconds, level->getEndViewZoom()));
+    model->queueTickable(std::make_unique<CameraMover>(level->getScene(), view->x, view->y, kEndViewSeconds, level->getEndViewZoom()));
 }
 
 void queueTankSequence(Model* model, LevelHost& host, Model::MovieParams& params) {
@@ -231,7 +232,7 @@ void LevelController::doEndOfLevel(const std::string& levelId, bool skipped) {
     } else {
         Rez::instance()->setMiceEnabled(false, true);
     }
-    model->queueTickable(new MusicFader(false, 1.0f, true));
+    model->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     if (tankSequence) model->queueMovie("eol_6_travel", &params);
 
     // A replayed last level unlocks nothing new.
@@ -277,7 +278,7 @@ void LevelController::doEndCriteriaMet(EndCriteria* criteria, const std::string&
     RozAva::debugLog("finished level '%s': moves=%d, time=%0.0f (end criteria met)\n", levelId.c_str(),
                      result.getMoves(), result.getSeconds());
     Rez::instance()->setMiceEnabled(false, true);
-    model->queueTickable(new MusicFader(false, 1.0f, true));
+    model->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
 
     const IslandPlace place(levelId);
     PlayerProfile* profile = currentProfile(levelId);
@@ -289,7 +290,7 @@ void LevelController::doEndCriteriaMet(EndCriteria* criteria, const std::string&
                                                   : (wasComplete ? Model::STATE_ISLAND : Model::STATE_ISLAND_INACTIVE);
         queueCutscene(model, level, *place.entry, levelId, next);
     }
-    model->queueTickable(new MessageSender("enablemouse"));
+    model->queueTickable(std::make_unique<MessageSender>("enablemouse"));
 
     const std::string entryId = place.entryId(levelId);
     const bool wasOcd = profile && profile->isOcdCriteriaMet(-1, entryId);

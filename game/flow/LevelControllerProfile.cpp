@@ -1,5 +1,7 @@
 // The in-level messages that read or change the current profile: the stats
 // check box, the terms pop-up and the undelete ending.
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/core/TickableQueue.h"
 #include "engine/platform/Environment.h"
@@ -136,13 +138,13 @@ void LevelController::undeleteNow(LevelModel* level) {
         return;
     }
     level->setLetterboxed(true, false);
-    auto* flight = new RozAva::TickableQueue(true);
+    auto flight = std::make_unique<RozAva::TickableQueue>();
     flight->add(new CameraMover(scene, 0.0f, 1000.0f, 4.0f, 0.8f));
     flight->add(new CameraMover(scene, 0.0f, 1100.0f, 6.0f, 0.8f));
     flight->add(new CameraMover(scene, 0.0f, 5600.0f, 10.0f, 0.8f));
     flight->add(new Pause(2.0f));
-    model->queueTickable(flight);
-    model->queueTickable(new MessageSender("END_DELIVERANCE"));
+    model->queueTickable(std::move(flight));
+    model->queueTickable(std::make_unique<MessageSender>("END_DELIVERANCE"));
     ZezuZod::World* world = scene->getSimulation();
     if (ZezuZod::ForceField* field = world ? world->getForceFieldById("skeletonfield") : nullptr) {
         field->enabled = true;

@@ -29,7 +29,7 @@ bool holdsTower(const std::string& id) {
 
 LevelLoader::LevelLoader(Model& model, const std::string& id, LevelModel** slot, const char* movieName,
                          Model::MovieParams* params, bool skipCameraAnim)
-    : MoviePlayer(model, movieName ? movieName : "", movieOf(movieName, params), false, true, false, false),
+    : MoviePlayer(model, movieName ? movieName : "", movieOf(movieName, params), false, false, false),
       levelId(id),
       slot(slot),
       skipCameraAnim(skipCameraAnim) {

@@ -4,7 +4,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
 
-LevelUnloader::LevelUnloader(LevelModel** slot) : RozAva::Tickable(true), slot(slot) {}
+LevelUnloader::LevelUnloader(LevelModel** slot) : slot(slot) {}
 
 bool LevelUnloader::tick() {
     if (*slot) {

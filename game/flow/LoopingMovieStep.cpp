@@ -3,7 +3,7 @@
 #include "game/animation/MoviePlayer.h"
 
 LoopingMovieStep::LoopingMovieStep(std::unique_ptr<MoviePlayer> player, std::unique_ptr<RozAva::Tickable> step)
-    : RozAva::Tickable(true), player(std::move(player)), step(std::move(step)) {}
+    : player(std::move(player)), step(std::move(step)) {}
 
 LoopingMovieStep::~LoopingMovieStep() = default;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Messenger.h"
 
-MessageSender::MessageSender(const std::string& name) : RozAva::Tickable(true), name(name) {}
+MessageSender::MessageSender(const std::string& name) : name(name) {}
 
 bool MessageSender::tick() {
     cancel();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Messenger.h"
 
-MessageWaiter::MessageWaiter(const std::string& name) : RozAva::Tickable(true), name(name) {}
+MessageWaiter::MessageWaiter(const std::string& name) : name(name) {}
 
 bool MessageWaiter::tick() {
     if (!registered && !done) {

@@ -204,11 +204,8 @@ void Model::enterLevel() {
     if (!level) return;
     env()->debugLog("playing level '%s'\n", levelId(level).c_str());
     placeCameraAtStart(level);
-    if (RozAva::Tickable* cameraScript = level->getCameraAnim()) {
-        // The queue owns the script from here on and deletes it once it has run.
-        queue.add(std::unique_ptr<RozAva::Tickable>(cameraScript));
-        level->setCameraAnim(nullptr);
-    }
+    // The queue owns the script from here on and deletes it once it has run.
+    if (std::unique_ptr<RozAva::Tickable> cameraScript = level->takeCameraAnim()) queue.add(std::move(cameraScript));
     queue.add(new MessageSender("setlevelstarttime"));
     queue.add(new ZoomEnabler(true));
     queue.add(new GameMenuEnabler(true));
@@ -332,7 +329,7 @@ void Model::handleMessage(const std::string& name, RozAva::MessageSource*, std::
 MoviePlayer* Model::queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable) {
     Movie* movie = nullptr;
     if (!lazy && MovieFactory::instance()) movie = MovieFactory::instance()->getMovie(name, params);
-    auto* player = new MoviePlayer(*this, name, movie, appClock, true, skippable, false);
+    auto* player = new MoviePlayer(*this, name, movie, appClock, skippable, false);
     queue.add(player);
     return player;
 }
@@ -344,7 +341,7 @@ MoviePlayer* Model::queueMovie(const char* name, MovieParams* params) {
 void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop, RozAva::Tickable* t,
                                bool appClock) {
     Movie* movie = MovieFactory::instance() ? MovieFactory::instance()->getMovie(name, params) : nullptr;
-    auto* player = new MoviePlayer(*this, name, movie, appClock, true, false, false);
+    auto* player = new MoviePlayer(*this, name, movie, appClock, false, false);
     player->setIsLooping(loop);
     if (loop) {
         // The looping movie plays until t has finished.

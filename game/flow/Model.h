@@ -95,12 +95,9 @@ public:
                     const char* movieAfter = nullptr, MovieParams* paramsAfter = nullptr);
     void nextState();
 
-    // The queue and the parallel set own what they are handed; the raw
-    // pointer calls take ownership of a newly made step as well.
+    // The queue and the parallel set own what they are handed.
     void queueTickable(std::unique_ptr<RozAva::Tickable> t) { queue.add(std::move(t)); }
-    void queueTickable(RozAva::Tickable* t) { queue.add(t); }
     void addTickable(std::unique_ptr<RozAva::Tickable> t) { parallelSet.add(std::move(t)); }
-    void addTickable(RozAva::Tickable* t) { parallelSet.add(t); }
     MoviePlayer* queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable);
     MoviePlayer* queueMovie(const char* name, MovieParams* params);
     // Takes ownership of t.
@@ -282,7 +279,7 @@ private:
     LevelModel* currentLevelModel = nullptr;
     LevelModel* pendingLevelModel = nullptr;
     std::string lastLevelId;
-    RozAva::TickableQueue queue{false};
+    RozAva::TickableQueue queue;
     RozAva::TickableSet parallelSet;
     std::vector<MoviePlayer*> moviePlayers;
     std::vector<std::string> playedCutscenes;

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,15 +427,15 @@ void Model::showIslandName(const std::string& nameKey, const std::string& descri
     }
     const Dez::UString title = stringOf(titleKey);
     const Dez::UString subtitle = stringOf(subtitleKey);
-    auto* sequence = new RozAva::TickableQueue(true);
+    auto sequence = std::make_unique<RozAva::TickableQueue>();
     sequence->add(titleStage("island_name_in", title, subtitle, titleY, subtitleY, false));
     RozAva::Tickable* loop = titleStage("island_name_loop", title, subtitle, titleY, subtitleY, true);
     sequence->add(loop);
     sequence->add(new MessageSender("islandnamedone"));
     sequence->add(titleStage("island_name_out", title, subtitle, titleY, subtitleY, false));
-    islandNameQueue = sequence;
+    islandNameQueue = sequence.get();
     islandNameLoop = static_cast<RozAva::TickableSet*>(loop);
-    addTickable(sequence);
+    addTickable(std::move(sequence));
 }
 
 // Both lines of the title with one animation; without a level in the current
@@ -481,7 +482,7 @@ RozAva::TickableQueue* Model::createFuseQueue(const std::string& fromLevelId, co
                          toLevelId.c_str());
     SimpleParticleEffect* fuse = from && to ? makeEffect("unlockfuse", depth) : nullptr;
     SimpleParticleEffect* burst = to ? makeBurst(depth, to->getPosition()) : nullptr;
-    auto* queue = new RozAva::TickableQueue(true);
+    auto* queue = new RozAva::TickableQueue();
     queue->add(new Pause(1.0f));
     if (fuse) {
         fuse->setPosition(from->getPosition());
@@ -491,9 +492,7 @@ RozAva::TickableQueue* Model::createFuseQueue(const std::string& fromLevelId, co
     if (fuse) {
         const RozAva::Vector2& a = from->getPosition();
         const RozAva::Vector2& b = to->getPosition();
-        auto* mover = new Mover(fuse, a.x, a.y, b.x, b.y, 1.0f);
-        mover->autoDelete = true;
-        queue->add(mover);
+        queue->add(new Mover(fuse, a.x, a.y, b.x, b.y, 1.0f));
         queue->add(new EmitStopper(fuse));
     }
     queue->add(new LevelButtonUpdater(true, true, false, ""));
@@ -503,8 +502,8 @@ RozAva::TickableQueue* Model::createFuseQueue(const std::string& fromLevelId, co
 }
 
 void Model::queueLevelCompleteAnim(const std::string& levelId, bool skipped, bool newOcd) {
-    queueTickable(new PanningEnabler(false));
-    auto* together = new RozAva::TickableSet();
+    queueTickable(std::make_unique<PanningEnabler>(false));
+    auto together = std::make_unique<RozAva::TickableSet>();
     Dez::ButtonGizmo* button = getLevelButton(levelId);
     if (!button) RozAva::debugLog("level-complete animation: no button 'lb_%s'\n", levelId.c_str());
     const float depth = (button ? button->getDepth() : 0.0f) + 0.1f;
@@ -529,9 +528,9 @@ void Model::queueLevelCompleteAnim(const std::string& levelId, bool skipped, boo
             together->add(fuse);
         }
     }
-    if (!fused) queueTickable(new LevelButtonUpdater(false, false, true, flagLevel));
-    queueTickable(together);
-    queueTickable(new PanningEnabler(true));
+    if (!fused) queueTickable(std::make_unique<LevelButtonUpdater>(false, false, true, flagLevel));
+    queueTickable(std::move(together));
+    queueTickable(std::make_unique<PanningEnabler>(true));
 }
 
 void Model::queueIslandUnlockAnim(const std::string& levelId) {
@@ -544,9 +543,9 @@ void Model::queueIslandUnlockAnim(const std::string& levelId) {
         SimpleParticleEffect* burst = makeBurst(next->getDepth() + 1.0f, next->getPosition());
         if (!burst) return;
         burst->setRotation(next->getRotation());
-        queueTickable(new Pause(1.0f));
-        queueTickable(new SoundLauncher("SOUND_GLOBAL_MUB_GEYSER"));
-        queueTickable(new EffectLauncher(burst));
+        queueTickable(std::make_unique<Pause>(1.0f));
+        queueTickable(std::make_unique<SoundLauncher>("SOUND_GLOBAL_MUB_GEYSER"));
+        queueTickable(std::make_unique<EffectLauncher>(burst));
         return;
     }
 }

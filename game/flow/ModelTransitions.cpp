@@ -165,12 +165,12 @@ void Model::showIslandMap(int index, bool transitionIn, bool transitionOut, bool
 void Model::queueCutscene(const std::string& inMovie, const std::string& cutscene, const std::string& outMovie,
                           State next, bool withCredits) {
     Rez::instance()->setMiceEnabled(false, true);
-    queue.add(new MoviePlayer(*this, inMovie, nullptr, true, true, false, false));
+    queue.add(new MoviePlayer(*this, inMovie, nullptr, true, false, false));
     queueState(STATE_CUTSCENE);
     const bool seen = std::find(playedCutscenes.begin(), playedCutscenes.end(), cutscene) != playedCutscenes.end();
-    queue.add(new MoviePlayer(*this, cutscene, nullptr, true, true, seen && cutscene != kLastChapterMovie, false));
+    queue.add(new MoviePlayer(*this, cutscene, nullptr, true, seen && cutscene != kLastChapterMovie, false));
     if (!seen) playedCutscenes.push_back(cutscene);
-    if (withCredits) queue.add(new MoviePlayer(*this, "credits", nullptr, true, true, false, false));
+    if (withCredits) queue.add(new MoviePlayer(*this, "credits", nullptr, true, false, false));
     queueState(next, nullptr, nullptr, outMovie.c_str(), nullptr);
     queue.add(new MessageSender("enablemouse"));
 }
@@ -185,7 +185,7 @@ void Model::showCredits() {
     Rez::instance()->setMiceEnabled(false, false);
     queueMovie("mubTransition_in", nullptr);
     // Kept by the model, not the queue: the canceller may still reach it.
-    creditsPlayer = new MoviePlayer(*this, "credits", nullptr, false, false, false, true);
+    creditsPlayer = new MoviePlayer(*this, "credits", nullptr, false, false, true);
     queue.addUnowned(*creditsPlayer);
     queueMovie("mubTransition_out", nullptr);
     queue.add(new MessageSender("enablemouse"));

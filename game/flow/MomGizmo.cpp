@@ -1,5 +1,7 @@
 #include "game/flow/MomGizmo.h"
 
+#include <memory>
+
 #include "engine/core/Messenger.h"
 #include "engine/core/Random.h"
 #include "engine/core/Rect.h"
@@ -308,7 +310,7 @@ void MomGizmo::handleRemove(Dez::Scene* removed) {
     Dez::ResourceManager* resources = env()->getResourceManager();
     Dez::Sound* music = resources ? resources->getSound(kMachineMusic) : nullptr;
     if (player && music) player->fadeOut(music, kMusicFadeSeconds);
-    if (Model* flow = model()) flow->queueTickable(new MusicFader(true, kMusicFadeSeconds, false));
+    if (Model* flow = model()) flow->queueTickable(std::make_unique<MusicFader>(true, kMusicFadeSeconds, false));
 }
 
 void MomGizmo::mouseDown(Dez::Mouse*, const RozAva::Vector2&, int) {
@@ -378,6 +380,6 @@ void MomGizmo::queueTextAnims() {
         flow->queueMovieParallel("MomTextSwap_displayloop", &params, true, new ClickWaiter(), true);
         flow->queueMovie("MomTextSwap_swap", &params, true, false, false);
     }
-    if (!pieces.empty()) flow->queueTickable(new MessageSender("mom_next_question"));
-    flow->queueTickable(new MessageSender(questionId));
+    if (!pieces.empty()) flow->queueTickable(std::make_unique<MessageSender>("mom_next_question"));
+    flow->queueTickable(std::make_unique<MessageSender>(questionId));
 }

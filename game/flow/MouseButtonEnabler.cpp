@@ -2,7 +2,7 @@
 
 #include "engine/platform/Mouse.h"
 
-MouseButtonEnabler::MouseButtonEnabler(Dez::Mouse* mouse, bool enable) : RozAva::Tickable(true), mouse(mouse), enable(enable) {}
+MouseButtonEnabler::MouseButtonEnabler(Dez::Mouse* mouse, bool enable) : mouse(mouse), enable(enable) {}
 
 bool MouseButtonEnabler::tick() {
     cancel();

@@ -4,11 +4,11 @@
 #include "game/flow/Rez.h"
 
 Mover::Mover(RozAva::Positionable* target, float x0, float y0, float x1, float y1, float seconds)
-    : RozAva::Tickable(true), target(target), steps(Rez::updatesIn(seconds)), hasStart(true), x0(x0), y0(y0),
+    : target(target), steps(Rez::updatesIn(seconds)), hasStart(true), x0(x0), y0(y0),
       x1(x1), y1(y1) {}
 
 Mover::Mover(RozAva::Positionable* target, float x1, float y1, float seconds)
-    : RozAva::Tickable(true), target(target), steps(Rez::updatesIn(seconds)), hasStart(false), x1(x1), y1(y1) {}
+    : target(target), steps(Rez::updatesIn(seconds)), hasStart(false), x1(x1), y1(y1) {}
 
 bool Mover::tick() {
     if (steps == 0) {

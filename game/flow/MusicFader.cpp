@@ -25,7 +25,7 @@ Dez::Sound* soundOrNull(const std::string& id) {
 }  // namespace
 
 MusicFader::MusicFader(bool fadeIn, float seconds, bool withLoopSound)
-    : RozAva::Tickable(true), fadeIn(fadeIn), seconds(seconds), withLoopSound(withLoopSound) {}
+    : fadeIn(fadeIn), seconds(seconds), withLoopSound(withLoopSound) {}
 
 bool MusicFader::tick() {
     cancel();

@@ -10,7 +10,7 @@ const float kScales[OCDFlagPopper::kSteps] = {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0
 
 }  // namespace
 
-OCDFlagPopper::OCDFlagPopper(ImageDrawable* flag) : RozAva::Tickable(true), flag(flag) {}
+OCDFlagPopper::OCDFlagPopper(ImageDrawable* flag) : flag(flag) {}
 
 bool OCDFlagPopper::tick() {
     if (step >= kSteps) return true;

@@ -4,7 +4,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
-PanningEnabler::PanningEnabler(bool enable) : RozAva::Tickable(true), enable(enable) {}
+PanningEnabler::PanningEnabler(bool enable) : enable(enable) {}
 
 bool PanningEnabler::tick() {
     cancel();

@@ -2,7 +2,7 @@
 
 #include "game/flow/Rez.h"
 
-Pause::Pause(float seconds) : RozAva::Tickable(true), remaining(Rez::updatesIn(seconds)) {}
+Pause::Pause(float seconds) : remaining(Rez::updatesIn(seconds)) {}
 
 bool Pause::tick() {
     if (remaining == 0) return true;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Messenger.h"
@@ -281,10 +282,10 @@ unsigned int Rez::getCursorColor(int mouse) const {
 
 void Rez::showWorld() {
     model->showWorld(false, false);
-    model->queueTickable(new CursorHider(true));
+    model->queueTickable(std::make_unique<CursorHider>(true));
     model->queueMovie("viredozeLogo", nullptr, false, false, false);
     model->queueMovie("mubTransition_out", nullptr, false, false, false);
-    model->queueTickable(new CursorHider(false));
+    model->queueTickable(std::make_unique<CursorHider>(false));
 }
 
 void Rez::update() {

@@ -187,7 +187,7 @@ bool RezLevelHost::isGameMenuAllowed() const {
     return game.model && game.model->isGameMenuAllowed();
 }
 
-void RezLevelHost::queueTickable(RozAva::Tickable* action) {
-    if (game.model) game.model->queueTickable(action);
-    else delete action;
+void RezLevelHost::queueTickable(std::unique_ptr<RozAva::Tickable> action) {
+    // Without a game the action goes with the pointer.
+    if (game.model) game.model->queueTickable(std::move(action));
 }

@@ -57,7 +57,7 @@ public:
     bool isUndoEffectInProgress() const override;
     bool isGameMenuAllowed() const override;
 
-    void queueTickable(RozAva::Tickable* action) override;
+    void queueTickable(std::unique_ptr<RozAva::Tickable> action) override;
 
 private:
     Rez& game;

@@ -178,9 +178,7 @@ void Rez::doKezcConnect() {
     if (inRezCorp()) updateRezCorp();
     establishConnection();
     if (!model || !model->getOverlayScene()) return;
-    auto* flash = new UndoEffect(*getLevelHost(), nullptr);
-    flash->autoDelete = true;
-    model->getOverlayScene()->addObject(flash);
+    model->getOverlayScene()->addObject(std::make_unique<UndoEffect>(*getLevelHost(), nullptr));
 }
 
 void Rez::sendGetPlayerKey() {

@@ -3,7 +3,7 @@
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 
-SoundLauncher::SoundLauncher(const std::string& soundId) : RozAva::Tickable(true), sound(nullptr) {
+SoundLauncher::SoundLauncher(const std::string& soundId) : sound(nullptr) {
     Dez::ResourceManager* resources = Dez::Environment::instance()->getResourceManager();
     if (resources) sound = resources->getSound(soundId);
 }

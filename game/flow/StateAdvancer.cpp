@@ -2,7 +2,7 @@
 
 #include "game/flow/Model.h"
 
-StateAdvancer::StateAdvancer(Model* model) : RozAva::Tickable(true), model(model) {}
+StateAdvancer::StateAdvancer(Model* model) : model(model) {}
 
 bool StateAdvancer::tick() {
     cancel();

@@ -7,7 +7,7 @@
 
 TextEffect::TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& text, float x, float y,
                        ImageAnimation* animation, bool loop, float scale, float maxWidth, float rotation)
-    : RozAva::Tickable(true), scene(scene), label(new LabelGizmo("", font, 0.0f, rotation)), animation(animation) {
+    : scene(scene), label(new LabelGizmo("", font, 0.0f, rotation)), animation(animation) {
     if (animation) animation->setIsLooping(loop);
     label->setText(text);
     label->setAlignment(ALIGN_CENTER, VALIGN_TOP);

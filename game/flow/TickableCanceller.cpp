@@ -3,7 +3,7 @@
 #include "game/flow/MouseAccess.h"
 
 TickableCanceller::TickableCanceller(RozAva::Tickable* target, bool onPress)
-    : RozAva::Tickable(true), target(target), onPress(onPress) {}
+    : target(target), onPress(onPress) {}
 
 TickableCanceller::~TickableCanceller() {
     for (int i = 0; i < kPointerCount; ++i) {

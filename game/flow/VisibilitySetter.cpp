@@ -4,7 +4,7 @@
 #include "engine/scene/SceneObject.h"
 
 VisibilitySetter::VisibilitySetter(Dez::Scene* scene, const std::string& id, bool visible)
-    : RozAva::Tickable(true), scene(scene), id(id), visible(visible) {}
+    : scene(scene), id(id), visible(visible) {}
 
 bool VisibilitySetter::tick() {
     cancel();

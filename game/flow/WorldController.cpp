@@ -1,6 +1,7 @@
 #include "game/flow/WorldController.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/core/Messenger.h"
 #include "engine/platform/Environment.h"
@@ -122,7 +123,7 @@ void WorldController::showIsland(int island, bool transitionIn, bool transitionO
     }
     m->disableIslandButtons();
     m->hideIslandName();
-    m->queueTickable(new MusicFader(false, 1.0f, true));
+    m->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     m->showIslandMap(island, transitionIn, transitionOut, true);
 }
 
@@ -143,7 +144,7 @@ void WorldController::leaveWorldForLevel() {
     Model* m = model();
     m->disableIslandButtons();
     m->hideIslandName();
-    m->queueTickable(new MusicFader(false, 1.0f, true));
+    m->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
 }
 
 void WorldController::playCorporationLevel() {

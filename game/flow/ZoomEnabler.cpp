@@ -4,7 +4,7 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
-ZoomEnabler::ZoomEnabler(bool enable) : RozAva::Tickable(true), enable(enable) {}
+ZoomEnabler::ZoomEnabler(bool enable) : enable(enable) {}
 
 bool ZoomEnabler::tick() {
     cancel();

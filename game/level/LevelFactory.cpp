@@ -401,7 +401,7 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
     if (attributes.has("endpos") && attributes.numberPair("endpos", endX, endY)) {
         level->setEndView(RozAva::Vector2(endX, endY), zoomAttribute(attributes, "endzoom", 1.0f));
     }
-    auto* script = new RozAva::TickableQueue(false);
+    auto* script = new RozAva::TickableQueue();
     addButtonEnablers(script, false);
     script->add(new PanningEnabler(false));
     script->add(new LetterboxEnabler(level->getHost(), true, true));
@@ -432,8 +432,7 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         delete script;
         return;
     }
-    delete level->getCameraAnim();  // a second camera element replaces the first
-    level->setCameraAnim(script);
+    level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));  // a second camera element replaces the first
     // Without a point of interest the camera keeps its place and zoom.
     if (startZoom != -1.0f) {
         scene->getCamera()->setZoom(startZoom);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/GameClock.h"
@@ -99,5 +100,5 @@ public:
     virtual bool isGameMenuAllowed() const = 0;
 
     // Runs the action after the ones the game has queued; the game owns it.
-    virtual void queueTickable(RozAva::Tickable* action) = 0;
+    virtual void queueTickable(std::unique_ptr<RozAva::Tickable> action) = 0;
 };

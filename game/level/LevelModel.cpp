@@ -74,13 +74,13 @@ LevelModel::LevelModel(LevelHost* host, bool noExitPointer) : host(host) {
 
 LevelModel::~LevelModel() {
     if (LevelFactory* factory = LevelFactory::instance()) factory->forget(this);
-    for (RozAva::Tickable* t : tickables) {
+    for (std::unique_ptr<RozAva::Tickable>& t : tickables) {
         t->cancel();
-        delete t;
+        t.reset();
     }
     tickables.clear();
     endCriteria.clear();
-    delete cameraAnim;
+    cameraAnim.reset();
     delete exit;
     if (exitPointer) {
         if (scene && scene->containsObject(exitPointer)) scene->removeObject(exitPointer);
@@ -283,10 +283,10 @@ void LevelModel::easeZoom() {
 void LevelModel::tickTickables() {
     for (int i = int(tickables.size()) - 1; i >= 0; --i) {
         if (i >= int(tickables.size())) continue;
-        RozAva::Tickable* t = tickables[size_t(i)];
-        if (!t->tick()) continue;
-        eraseFirst(tickables, t);
-        if (t->autoDelete) delete t;
+        if (!tickables[size_t(i)]->tick()) continue;
+        // Out of the list before it is deleted, so its destructor sees a list without it.
+        std::unique_ptr<RozAva::Tickable> finished = std::move(tickables[size_t(i)]);
+        tickables.erase(tickables.begin() + i);
     }
 }
 

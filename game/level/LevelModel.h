@@ -120,8 +120,10 @@ public:
 
     // The opening camera script, owned by the level until the flow model
     // queues it and clears the level's reference.
-    void setCameraAnim(RozAva::Tickable* anim) { cameraAnim = anim; }
-    RozAva::Tickable* getCameraAnim() const { return cameraAnim; }
+    // A new script replaces and deletes the one before.
+    void setCameraAnim(std::unique_ptr<RozAva::Tickable> anim) { cameraAnim = std::move(anim); }
+    RozAva::Tickable* getCameraAnim() const { return cameraAnim.get(); }
+    std::unique_ptr<RozAva::Tickable> takeCameraAnim() { return std::move(cameraAnim); }
     void setInitialCameraPosition(const RozAva::Vector2& p) { initialCameraPosition = p; }
     const RozAva::Vector2& getInitialCameraPosition() const { return initialCameraPosition; }
     void setInitialCameraZoom(float zoom) { initialCameraZoom = zoom; }
@@ -190,7 +192,7 @@ public:
     float getTowerTop() const { return towerTop; }
     float getStartTime() const { return startTime; }
     // The one-shot effects the level owns; ticked last to first each update.
-    void addTickable(RozAva::Tickable* t) { tickables.push_back(t); }
+    void addTickable(std::unique_ptr<RozAva::Tickable> t) { tickables.push_back(std::move(t)); }
     int getMubBallCount() const { return int(balls.size()); }
     MubBall* getMubBall(int i) const { return balls[size_t(i)]; }
     int getMubStrandCount() const { return int(strands.size()); }
@@ -494,7 +496,7 @@ private:
     std::vector<MubBall*> deadBalls;
     std::vector<MubBall*> tankBalls;
     std::vector<MubStrand*> strands;
-    std::vector<RozAva::Tickable*> tickables;
+    std::vector<std::unique_ptr<RozAva::Tickable>> tickables;
     std::vector<CollisionEvent> collisionEvents;
     RozAva::Function* quakeCurve = nullptr;
     float quakeStartTime = -1.0f;
@@ -513,7 +515,7 @@ private:
     float ballSpeedFactorTarget = 1.0f;
     float ballSpeedFactor = 1.0f;
     Dez::Scene* scene = nullptr;
-    RozAva::Tickable* cameraAnim = nullptr;
+    std::unique_ptr<RozAva::Tickable> cameraAnim;
     std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
     ExitPointer* exitPointer = nullptr;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
@@ -350,9 +351,9 @@ void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, co
     Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
     AnimationFactory* animations = AnimationFactory::instance();
     ImageAnimation* anim = animations ? animations->getAnim(animation) : nullptr;
-    auto* effect = new TextEffect(scene, font, text, x, y, anim, false, scale, maxWidth, rotation);
+    auto effect = std::make_unique<TextEffect>(scene, font, text, x, y, anim, false, scale, maxWidth, rotation);
     effect->setColor(textColor);
-    tickables.push_back(effect);
+    tickables.push_back(std::move(effect));
 }
 
 void LevelModel::add(Fire* fire) {

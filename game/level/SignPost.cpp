@@ -150,7 +150,7 @@ void SignPost::openDialogue(int, const RozAva::Vector2&) {
     const std::string prefix = dialoguePrefix(level && factory ? factory->getId(level) : std::string(), host);
     for (const DialogueStep& step : dialogueSeries(prefix, pages.size()))
         host.queueDialogueMovie(step.movie, pages[step.page], step.untilClick);
-    host.queueTickable(new MessageSender("resume"));
+    host.queueTickable(std::make_unique<MessageSender>("resume"));
 }
 
 std::vector<SignPost::DialogueStep> SignPost::dialogueSeries(const std::string& prefix, size_t pageCount) {

@@ -81,7 +81,6 @@ CloudGizmo::CloudGizmo(const std::string& sceneId, const std::string& player, co
       nameLabel(makeLabel(Dez::LabelGizmo::ALIGN_CENTER)),
       heightLabel(makeLabel(Dez::LabelGizmo::ALIGN_LEFT)),
       ballsLabel(makeLabel(Dez::LabelGizmo::ALIGN_LEFT)) {
-    autoDelete = true;
     damping = RozAva::randomUnit() * 0.095f + 0.005f;
     drift = RozAva::randomUnit() * 0.1f + 0.1f;
     setBoundary(new RozAva::Rect(0.0f, 0.0f, kBoundaryWidth, kBoundaryHeight, true));
@@ -109,7 +108,6 @@ CloudGizmo::CloudGizmo(const CloudGizmo& other)
       targetY(other.targetY),
       velocity(other.velocity) {
     depth = kDepth;
-    autoDelete = true;
     updateText();
 }
 

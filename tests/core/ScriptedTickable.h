@@ -10,8 +10,8 @@
 // and "delete X" to a shared journal.
 class ScriptedTickable : public RozAva::Tickable {
 public:
-    ScriptedTickable(std::vector<std::string>& journal, std::string name, int ticksToFinish, bool autoDelete)
-        : Tickable(autoDelete), journal(journal), name(std::move(name)), ticksLeft(ticksToFinish) {}
+    ScriptedTickable(std::vector<std::string>& journal, std::string name, int ticksToFinish)
+        : journal(journal), name(std::move(name)), ticksLeft(ticksToFinish) {}
     ~ScriptedTickable() override { journal.push_back("delete " + name); }
 
     bool tick() override {

@@ -10,21 +10,19 @@ using RozAva::TickableQueue;
 using Journal = std::vector<std::string>;
 
 TEST(TickableQueueTest, EmptyQueueIsAlwaysFinished) {
-    TickableQueue queue(false);
+    TickableQueue queue;
     EXPECT_TRUE(queue.isEmpty());
     EXPECT_TRUE(queue.tick());
     EXPECT_TRUE(queue.tick());
-    EXPECT_FALSE(queue.autoDelete);
-    EXPECT_TRUE(TickableQueue(true).autoDelete);
 }
 
 TEST(TickableQueueTest, StepsFinishingTogetherRunInOneTick) {
     Journal journal;
-    ScriptedTickable kept(journal, "B", 1, false);
-    TickableQueue queue(false);
-    queue.add(new ScriptedTickable(journal, "A", 1, true));
+    ScriptedTickable kept(journal, "B", 1);
+    TickableQueue queue;
+    queue.add(new ScriptedTickable(journal, "A", 1));
     queue.addUnowned(kept);
-    queue.add(new ScriptedTickable(journal, "C", 1, true));
+    queue.add(new ScriptedTickable(journal, "C", 1));
 
     EXPECT_TRUE(queue.tick());
     EXPECT_EQ(journal, (Journal{"tick A", "delete A", "tick B", "tick C", "delete C"}));
@@ -33,9 +31,9 @@ TEST(TickableQueueTest, StepsFinishingTogetherRunInOneTick) {
 
 TEST(TickableQueueTest, StepsRunOneAfterAnother) {
     Journal journal;
-    TickableQueue queue(false);
-    queue.add(new ScriptedTickable(journal, "A", 2, true));
-    queue.add(new ScriptedTickable(journal, "B", 2, true));
+    TickableQueue queue;
+    queue.add(new ScriptedTickable(journal, "A", 2));
+    queue.add(new ScriptedTickable(journal, "B", 2));
 
     EXPECT_FALSE(queue.tick());
     EXPECT_EQ(journal, (Journal{"tick A"}));
@@ -47,11 +45,11 @@ TEST(TickableQueueTest, StepsRunOneAfterAnother) {
 
 TEST(TickableQueueTest, CancelCancelsEveryStepBeforeDeletingAny) {
     Journal journal;
-    ScriptedTickable kept(journal, "B", 5, false);
-    TickableQueue queue(false);
-    queue.add(new ScriptedTickable(journal, "A", 5, true));
+    ScriptedTickable kept(journal, "B", 5);
+    TickableQueue queue;
+    queue.add(new ScriptedTickable(journal, "A", 5));
     queue.addUnowned(kept);
-    queue.add(new ScriptedTickable(journal, "C", 5, true));
+    queue.add(new ScriptedTickable(journal, "C", 5));
     queue.tick();
     journal.clear();
 
@@ -63,11 +61,11 @@ TEST(TickableQueueTest, CancelCancelsEveryStepBeforeDeletingAny) {
 
 TEST(TickableQueueTest, DestroyingDeletesOnlyOwnedSteps) {
     Journal journal;
-    ScriptedTickable kept(journal, "B", 1, false);
+    ScriptedTickable kept(journal, "B", 1);
     {
-        TickableQueue queue(false);
+        TickableQueue queue;
         // Ownership follows the call, whatever the item's own flag says.
-        queue.add(std::make_unique<ScriptedTickable>(journal, "A", 1, false));
+        queue.add(std::make_unique<ScriptedTickable>(journal, "A", 1));
         queue.addUnowned(kept);
     }
     EXPECT_EQ(journal, (Journal{"delete A"}));

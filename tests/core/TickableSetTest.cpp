@@ -11,18 +11,17 @@ using Journal = std::vector<std::string>;
 
 TEST(TickableSetTest, EmptySetIsAlwaysFinished) {
     TickableSet set;
-    EXPECT_TRUE(set.autoDelete);
     EXPECT_TRUE(set.tick());
     EXPECT_TRUE(set.tick());
 }
 
 TEST(TickableSetTest, TicksAllItemsLastToFirstAndDropsFinishedOnes) {
     Journal journal;
-    ScriptedTickable kept(journal, "B", 1, false);
+    ScriptedTickable kept(journal, "B", 1);
     TickableSet set;
-    set.add(new ScriptedTickable(journal, "A", 2, true));
+    set.add(new ScriptedTickable(journal, "A", 2));
     set.addUnowned(kept);
-    set.add(new ScriptedTickable(journal, "C", 1, true));
+    set.add(new ScriptedTickable(journal, "C", 1));
 
     EXPECT_FALSE(set.tick());
     EXPECT_EQ(journal, (Journal{"tick C", "delete C", "tick B", "tick A"}));
@@ -34,8 +33,8 @@ TEST(TickableSetTest, TicksAllItemsLastToFirstAndDropsFinishedOnes) {
 TEST(TickableSetTest, ItemsAddedDuringAPassWaitForTheNext) {
     Journal journal;
     TickableSet set;
-    auto* adder = new ScriptedTickable(journal, "A", 1, true);
-    adder->onTick = [&] { set.add(new ScriptedTickable(journal, "late", 1, true)); };
+    auto* adder = new ScriptedTickable(journal, "A", 1);
+    adder->onTick = [&] { set.add(new ScriptedTickable(journal, "late", 1)); };
     set.add(adder);
 
     EXPECT_FALSE(set.tick());
@@ -45,11 +44,11 @@ TEST(TickableSetTest, ItemsAddedDuringAPassWaitForTheNext) {
 
 TEST(TickableSetTest, CancelCancelsAllThenDeletesOwnedItems) {
     Journal journal;
-    ScriptedTickable kept(journal, "B", 5, false);
+    ScriptedTickable kept(journal, "B", 5);
     TickableSet set;
-    set.add(new ScriptedTickable(journal, "A", 5, true));
+    set.add(new ScriptedTickable(journal, "A", 5));
     set.addUnowned(kept);
-    set.add(new ScriptedTickable(journal, "C", 5, true));
+    set.add(new ScriptedTickable(journal, "C", 5));
 
     set.cancel();
     EXPECT_EQ(journal, (Journal{"cancel A", "cancel B", "cancel C", "delete A", "delete C"}));
@@ -58,12 +57,12 @@ TEST(TickableSetTest, CancelCancelsAllThenDeletesOwnedItems) {
 
 TEST(TickableSetTest, DestroyingDeletesOwnedItemsLastToFirst) {
     Journal journal;
-    ScriptedTickable kept(journal, "B", 1, false);
+    ScriptedTickable kept(journal, "B", 1);
     {
         TickableSet set;
-        set.add(new ScriptedTickable(journal, "A", 1, true));
+        set.add(new ScriptedTickable(journal, "A", 1));
         set.addUnowned(kept);
-        set.add(std::make_unique<ScriptedTickable>(journal, "C", 1, false));
+        set.add(std::make_unique<ScriptedTickable>(journal, "C", 1));
     }
     EXPECT_EQ(journal, (Journal{"delete C", "delete A"}));
 }

@@ -56,7 +56,6 @@ TEST(SceneObjectTest, DrawsAndTicksThroughItsDrawable) {
     drawable.finished = true;
     EXPECT_TRUE(obj.tick());
     EXPECT_EQ(journal, (Lines{"draw d of o in world", "draw d of o on screen", "tick d", "tick d"}));
-    EXPECT_TRUE(obj.autoDelete);
 }
 
 TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
@@ -71,7 +70,6 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
         source.setContext(SceneObject::CONTEXT_SCREEN);
         source.setPosition(4, 5);
         source.setRotation(0.25f);
-        source.autoDelete = false;
 
         RozAva::Cloneable::CopyMap map;
         std::unique_ptr<SceneObject> copy(source.clone(&map));
@@ -83,7 +81,6 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
         EXPECT_EQ(copy->getContext(), SceneObject::CONTEXT_SCREEN);
         EXPECT_EQ(copy->getPosition().x, 4.0f);
         EXPECT_EQ(copy->getRotation(), 0.25f);
-        EXPECT_TRUE(copy->autoDelete);
         EXPECT_EQ(copy->getScene(), nullptr);
         ASSERT_NE(copy->getDrawable(), nullptr);
         EXPECT_NE(copy->getDrawable(), shared);

@@ -183,8 +183,8 @@ TEST_F(SceneTest, ObjectsAreTouchedOnlyByTheirScene) {
 TEST_F(SceneTest, TickRunsFromTheTopAndDropsFinishedObjects) {
     add(scene, "low", 1);
     add(scene, "ends", 2, 1);
-    JournalObject* kept = add(scene, "kept", 3, 1);
-    kept->autoDelete = false;
+    auto kept = std::make_unique<JournalObject>(journal, "kept", 3, 1);
+    scene.addObjectUnowned(*kept);
     add(scene, "high", 4);
 
     scene.tick(0.0f, 0.0f, true);
@@ -197,7 +197,29 @@ TEST_F(SceneTest, TickRunsFromTheTopAndDropsFinishedObjects) {
     EXPECT_EQ(order(scene), (Lines{"low", "high"}));
     EXPECT_EQ(scene.getObjectById("ends"), nullptr);
     EXPECT_EQ(kept->getScene(), nullptr);
-    delete kept;
+}
+
+TEST_F(SceneTest, OwnedObjectsAreDeletedOnceAndLentOnesNever) {
+    JournalObject lentEnds(journal, "lent ends", 3, 1);
+    JournalObject lentStays(journal, "lent stays", 4);
+    {
+        auto lender = std::make_unique<Scene>("lender", false);
+        lender->addObjectUnowned(lentStays);
+        add(*lender, "owned moved", 5);
+        Scene doomed("doomed", false);
+        add(doomed, "owned ends", 1, 1);
+        add(doomed, "owned stays", 2);
+        doomed.addObjectUnowned(lentEnds);
+        // A lent object stays lent when its scene is swallowed.
+        doomed.swallow(*lender);
+        lender.reset();
+        journal.clear();
+        doomed.tick(0.0f, 1.0f, true);
+        doomed.tick(0.0f, 1.0f, true);
+    }
+    EXPECT_EQ(only("delete"), (Lines{"delete owned ends", "delete owned stays", "delete owned moved"}));
+    EXPECT_EQ(lentEnds.getScene(), nullptr);
+    EXPECT_EQ(lentStays.getScene(), nullptr);
 }
 
 TEST_F(SceneTest, AnObjectDeletedByAnotherTickIsNotTickedAfterwards) {

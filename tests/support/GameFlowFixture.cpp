@@ -1,5 +1,7 @@
 #include "support/GameFlowFixture.h"
 
+#include <memory>
+
 #include "engine/core/Messenger.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelUnloader.h"
@@ -61,7 +63,7 @@ namespace {
 // Raises a flag when the queue reaches it.
 class Marker : public RozAva::Tickable {
 public:
-    explicit Marker(bool* reached) : RozAva::Tickable(true), reached(reached) {}
+    explicit Marker(bool* reached) : reached(reached) {}
     bool tick() override {
         *reached = true;
         return true;
@@ -77,11 +79,11 @@ LevelModel* GameFlowFixture::playLevel(const std::string& id, const std::string&
     env.write("res/levels/" + id + "/" + id + ".level", levelXml);
     // As a transition does: after what is queued already, the level played so
     // far goes, the new one loads and its state is entered.
-    model->queueTickable(new LevelUnloader(model->getCurrentLevelSlot()));
-    model->queueTickable(new LevelLoader(*model, id, model->getPendingLevelSlot(), nullptr, nullptr, false));
+    model->queueTickable(std::make_unique<LevelUnloader>(model->getCurrentLevelSlot()));
+    model->queueTickable(std::make_unique<LevelLoader>(*model, id, model->getPendingLevelSlot(), nullptr, nullptr, false));
     bool entered = false;
     model->queueState(Model::STATE_LEVEL);
-    model->queueTickable(new Marker(&entered));
+    model->queueTickable(std::make_unique<Marker>(&entered));
     for (int i = 0; i < 1000 && !entered; ++i) updates(1);
     return model->getLevelModel();
 }

@@ -394,7 +394,7 @@ private:
         if (!(in >> name) || moviePlayer) return false;
         Movie* movie = MovieFactory::instance()->getMovie(name.c_str(), &movieParams);
         if (!movie) return false;
-        moviePlayer = std::make_unique<MoviePlayer>(*Rez::instance()->model, name, movie, true, false, false, false);
+        moviePlayer = std::make_unique<MoviePlayer>(*Rez::instance()->model, name, movie, true, false, false);
         return true;
     }
 

@@ -35,7 +35,7 @@ protected:
     // A player of a movie taken from the factory now, not deleted by its owner.
     std::unique_ptr<MoviePlayer> play(const char* name, bool skippable = false) {
         Movie* movie = MovieFactory::instance()->getMovie(name, nullptr);
-        return std::make_unique<MoviePlayer>(*model, name, movie, false, false, skippable, false);
+        return std::make_unique<MoviePlayer>(*model, name, movie, false, skippable, false);
     }
     bool listed(MoviePlayer* player) const {
         for (int i = 0; i < model->getMoviePlayerCount(); ++i) {
@@ -166,17 +166,17 @@ TEST_F(MoviePlayerTest, APressOfThePrimaryMouseSkipsASkippablePlayer) {
 }
 
 TEST_F(MoviePlayerTest, APlayerWithoutAMovieLoadsItByNameAtItsFirstTick) {
-    MoviePlayer lazy(*model, "duo", nullptr, false, false, false, false);
+    MoviePlayer lazy(*model, "duo", nullptr, false, false, false);
     EXPECT_FALSE(lazy.tick());
     ASSERT_NE(lazy.getMovie(), nullptr);
     EXPECT_TRUE(listed(&lazy));
     EXPECT_EQ(MovieFactory::instance()->getRefCount("duo"), 1);
 
-    MoviePlayer missing(*model, "absent", nullptr, false, false, false, false);
+    MoviePlayer missing(*model, "absent", nullptr, false, false, false);
     EXPECT_TRUE(missing.tick());
     EXPECT_FALSE(listed(&missing));
 
-    MoviePlayer nameless(*model, "", nullptr, false, false, false, false);
+    MoviePlayer nameless(*model, "", nullptr, false, false, false);
     EXPECT_TRUE(nameless.tick());
     EXPECT_TRUE(nameless.firstTick);
 }
@@ -184,7 +184,7 @@ TEST_F(MoviePlayerTest, APlayerWithoutAMovieLoadsItByNameAtItsFirstTick) {
 TEST_F(MoviePlayerTest, TheLastChapterStaysLoadedUntilTheCreditsAreOver) {
     env.installMovie("Chapter5End", movietest::movieFixture("duo"));
     env.installMovie("credits", movietest::movieFixture("duo"));
-    auto player = std::make_unique<MoviePlayer>(*model, "Chapter5End", nullptr, false, false, false, false);
+    auto player = std::make_unique<MoviePlayer>(*model, "Chapter5End", nullptr, false, false, false);
     player->tick();
     EXPECT_EQ(MovieFactory::instance()->getRefCount("Chapter5End"), 2);
     EXPECT_TRUE(MovieFactory::instance()->isLoaded("credits"));

@@ -569,7 +569,7 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
     sleeper->setDiscovered(true);
     EXPECT_EQ(sleeper->getEffectCount(), 0);
     EXPECT_FALSE(zzz->emitting);
-    EXPECT_TRUE(zzz->autoDelete);  // the scene frees it once its particles are gone
+    EXPECT_TRUE(scene->containsObject(zzz));  // the scene frees it once its particles are gone
 
     MubBall* ball = add(walker.get(), 0, 0);
     EXPECT_EQ(ball->getEffectCount(), 0);
@@ -597,7 +597,6 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
     level->removeBall(ball);
     delete ball;
     EXPECT_TRUE(scene->containsObject(left));
-    EXPECT_TRUE(left->autoDelete);
     EXPECT_EQ(left->getAnchor(), nullptr);
     updates(50);
     EXPECT_FALSE(scene->containsObject(left));

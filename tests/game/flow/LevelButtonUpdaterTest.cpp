@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ protected:
         PlayerProfileFactory::init();
     }
     void refresh(bool buttons, bool pipes, bool flags, const std::string& newOcd = "") {
-        model->queueTickable(new LevelButtonUpdater(buttons, pipes, flags, newOcd));
+        model->queueTickable(std::make_unique<LevelButtonUpdater>(buttons, pipes, flags, newOcd));
         updates(1);
     }
     IdSet visibleObjects() {
@@ -168,7 +169,7 @@ TEST_F(LevelButtonUpdaterTest, ANewFlagStartsTinyAndPopsInAfterTwoSeconds) {
     // A cleared queue still refreshes, and the pop-in ends at full size at once.
     flag("ocd_B")->setScale(0.5f, 0.5f);
     hideAll();
-    model->queueTickable(new LevelButtonUpdater(false, false, true, "B"));
+    model->queueTickable(std::make_unique<LevelButtonUpdater>(false, false, true, "B"));
     model->clearQueue();
     EXPECT_EQ(visibleObjects(), (IdSet{"ocd_A", "ocd_B"}));
     EXPECT_FLOAT_EQ(flag("ocd_B")->getScaleX(), 1.0f);

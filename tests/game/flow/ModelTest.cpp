@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,10 @@ TEST_F(ModelFlowTest, InstantActionsRunTogetherUpToThePauseAndAClearEndsIt) {
     for (bool clearDuringPause : {false, true}) {
         SCOPED_TRACE(clearDuringPause ? "cleared" : "run out");
         messages.names.clear();
-        model->queueTickable(new MessageSender("first"));
+        model->queueTickable(std::make_unique<MessageSender>("first"));
         model->queueState(Model::STATE_WORLD);
-        model->queueTickable(new Pause(1.0f));
-        model->queueTickable(new MessageSender("second"));
+        model->queueTickable(std::make_unique<Pause>(1.0f));
+        model->queueTickable(std::make_unique<MessageSender>("second"));
 
         updates(1);
         EXPECT_EQ(messages.names, (std::vector<std::string>{"first", "stopCameraShaker"}));
@@ -81,7 +82,7 @@ TEST_F(ModelFlowTest, InstantActionsRunTogetherUpToThePauseAndAClearEndsIt) {
 
 TEST_F(ModelFlowTest, QueuedStatesAreEnteredInOrderWhenReachedOrAllAtOnceOnAClear) {
     model->queueState(Model::STATE_TRANSITION);
-    model->queueTickable(new Pause(0.1f));
+    model->queueTickable(std::make_unique<Pause>(0.1f));
     model->queueState(Model::STATE_WORLD);
     EXPECT_TRUE(entered.empty());
     updates(1);
@@ -92,7 +93,7 @@ TEST_F(ModelFlowTest, QueuedStatesAreEnteredInOrderWhenReachedOrAllAtOnceOnAClea
 
     entered.clear();
     model->queueState(Model::STATE_TRANSITION);
-    model->queueTickable(new Pause(5.0f));
+    model->queueTickable(std::make_unique<Pause>(5.0f));
     model->queueState(Model::STATE_CUTSCENE);
     model->clearQueue();
     EXPECT_EQ(entered, (std::vector<State>{Model::STATE_TRANSITION, Model::STATE_CUTSCENE}));
@@ -125,7 +126,7 @@ TEST_F(ModelMovieTest, AStateWaitsForItsMoviesWhichEndOnlyWhileDrawn) {
 
 TEST_F(ModelMovieTest, ALoopingMovieBesideAStepEndsWithIt) {
     model->queueMovieParallel("duo", nullptr, true, new Pause(5.0f), false);
-    model->queueTickable(new MessageSender("after"));
+    model->queueTickable(std::make_unique<MessageSender>("after"));
     updates(240);  // the movie has looped twice
     EXPECT_EQ(model->getMoviePlayerCount(), 1);
     EXPECT_TRUE(messages.names.empty());
@@ -138,7 +139,7 @@ TEST_F(ModelMovieTest, ALoopingMovieBesideAStepEndsWithIt) {
 // ends the pair, and clearing the queue while one loops ends both.
 TEST_F(ModelMovieTest, ALoopingMovieEndsWithItsStepEvenWhenItEndedFirstOrIsCleared) {
     model->queueMovieParallel("nosuchmovie", nullptr, true, new Pause(0.2f), false);
-    model->queueTickable(new MessageSender("after missing"));
+    model->queueTickable(std::make_unique<MessageSender>("after missing"));
     updates(3);
     EXPECT_EQ(model->getMoviePlayerCount(), 0);
     EXPECT_TRUE(messages.names.empty());
@@ -146,7 +147,7 @@ TEST_F(ModelMovieTest, ALoopingMovieEndsWithItsStepEvenWhenItEndedFirstOrIsClear
     EXPECT_EQ(messages.names, std::vector<std::string>{"after missing"});
 
     model->queueMovieParallel("duo", nullptr, true, new Pause(5.0f), false);
-    model->queueTickable(new MessageSender("after cleared"));
+    model->queueTickable(std::make_unique<MessageSender>("after cleared"));
     updates(3);
     EXPECT_EQ(model->getMoviePlayerCount(), 1);
     model->clearQueue();
@@ -184,9 +185,9 @@ TEST_F(ModelFlowTest, EnteringALevelLogsItAndQueuesItsOpeningSteps) {
     std::vector<std::string> journal;
     LogCapture log;
     LevelModel* level = loadLevel("Opening");
-    auto* script = new RozAva::TickableQueue(false);
-    script->add(new ScriptedTickable(journal, "camera", 1, true));
-    level->setCameraAnim(script);
+    auto* script = new RozAva::TickableQueue();
+    script->add(new ScriptedTickable(journal, "camera", 1));
+    level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));
     level->zoomEnabled = false;
     model->setGameMenuAllowed(false);
     *model->getPendingLevelSlot() = level;
@@ -463,7 +464,7 @@ TEST_F(ModelFlowTest, QueuedStatesAreNotEnteredWhileTheModelGoes) {
     entered.clear();
     model->captureUndoPoint(0);
     model->queueState(Model::STATE_TRANSITION);
-    model->queueTickable(new Pause(1.0f));
+    model->queueTickable(std::make_unique<Pause>(1.0f));
     model->queueState(Model::STATE_LEVEL);  // nothing loaded for it
     LogCapture log;
     Rez::destroy();

@@ -141,9 +141,9 @@ using Ids = std::vector<std::string>;
 // the fade has not begun.
 TEST_F(MomGizmoTest, ShownByAQueuedStepItTicksInThatSameUpdate) {
     std::vector<std::string> journal;
-    auto* step = new ScriptedTickable(journal, "show", 1, true);
+    auto step = std::make_unique<ScriptedTickable>(journal, "show", 1);
     step->onTick = [this] { model->setMomVisible(true); };
-    model->queueTickable(step);
+    model->queueTickable(std::move(step));
     updates(1);
     ASSERT_NE(model->getMomGizmo(), nullptr);
     EXPECT_FALSE(model->getMomGizmo()->getFadeObject()->isVisible());

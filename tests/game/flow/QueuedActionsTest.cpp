@@ -7,6 +7,7 @@
 
 #include "core/ScriptedTickable.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/TickableQueue.h"
 #include "engine/core/Positionable.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
@@ -78,25 +79,54 @@ TEST_F(QueuedActionsTest, PausesLastTheTruncatedNumberOfUpdates) {
     }
 }
 
+// Any queued action, counting its deletions.
+int deletedQueuedActions = 0;
+template <class Action>
+struct CountedAction : Action {
+    using Action::Action;
+    ~CountedAction() override { ++deletedQueuedActions; }
+};
+
 TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
     Journal journal;
-    ScriptedTickable target(journal, "target", 1, false);
+    ScriptedTickable target(journal, "target", 1);
     Dez::Scene scene("scene", false);
     LevelModel* slot = nullptr;
     Target positionable;
-    std::vector<RozAva::Tickable*> actions = {
-        new StateAdvancer(model), new MessageSender("m"), new CursorHider(false), new ZoomEnabler(true),
-        new PanningEnabler(true), new GameMenuEnabler(true), new LetterboxEnabler(*rez->getLevelHost(), true, true),
-        new MouseButtonEnabler(&env.mouse(0), true), new ControllerEnabler(&env.mouse(0), true),
-        new EffectLauncher(nullptr), new EmitStopper(nullptr), new VisibilitySetter(&scene, "x", true),
-        new MusicFader(true, 1.0f, false), new SoundLauncher("SOUND_LEVEL_PLAIN"), new Pause(1.0f),
-        new Mover(&positionable, 1.0f, 1.0f, 1.0f), new CameraMover(&scene, 0.0f, 0.0f, 1.0f, 1.0f),
-        new OCDFlagPopper(nullptr), new TextEffect(&scene, nullptr, "t", 0, 0, nullptr, false, 1, 0, 0), new ClickWaiter(), new MessageWaiter("x"), new TickableCanceller(&target, true),
-        new LevelUnloader(&slot)};
-    for (RozAva::Tickable* action : actions) {
-        EXPECT_TRUE(action->autoDelete);
-        delete action;
+    deletedQueuedActions = 0;
+    int queued = 0;
+    {
+        RozAva::TickableQueue queue;
+        auto add = [&](std::unique_ptr<RozAva::Tickable> action) {
+            queue.add(std::move(action));
+            ++queued;
+        };
+        add(std::make_unique<CountedAction<StateAdvancer>>(model));
+        add(std::make_unique<CountedAction<MessageSender>>("m"));
+        add(std::make_unique<CountedAction<CursorHider>>(false));
+        add(std::make_unique<CountedAction<ZoomEnabler>>(true));
+        add(std::make_unique<CountedAction<PanningEnabler>>(true));
+        add(std::make_unique<CountedAction<GameMenuEnabler>>(true));
+        add(std::make_unique<CountedAction<LetterboxEnabler>>(*rez->getLevelHost(), true, true));
+        add(std::make_unique<CountedAction<MouseButtonEnabler>>(&env.mouse(0), true));
+        add(std::make_unique<CountedAction<ControllerEnabler>>(&env.mouse(0), true));
+        add(std::make_unique<CountedAction<EffectLauncher>>(nullptr));
+        add(std::make_unique<CountedAction<EmitStopper>>(nullptr));
+        add(std::make_unique<CountedAction<VisibilitySetter>>(&scene, "x", true));
+        add(std::make_unique<CountedAction<MusicFader>>(true, 1.0f, false));
+        add(std::make_unique<CountedAction<SoundLauncher>>("SOUND_LEVEL_PLAIN"));
+        add(std::make_unique<CountedAction<Pause>>(1.0f));
+        add(std::make_unique<CountedAction<Mover>>(&positionable, 1.0f, 1.0f, 1.0f));
+        add(std::make_unique<CountedAction<CameraMover>>(&scene, 0.0f, 0.0f, 1.0f, 1.0f));
+        add(std::make_unique<CountedAction<OCDFlagPopper>>(nullptr));
+        add(std::make_unique<CountedAction<TextEffect>>(&scene, nullptr, "t", 0, 0, nullptr, false, 1, 0, 0));
+        add(std::make_unique<CountedAction<ClickWaiter>>());
+        add(std::make_unique<CountedAction<MessageWaiter>>("x"));
+        add(std::make_unique<CountedAction<TickableCanceller>>(&target, true));
+        add(std::make_unique<CountedAction<LevelUnloader>>(&slot));
+        EXPECT_EQ(deletedQueuedActions, 0);
     }
+    EXPECT_EQ(deletedQueuedActions, queued);
 }
 
 TEST_F(QueuedActionsTest, AMoverPlacesItsTargetOncePerUpdateThenFinishes) {
@@ -132,7 +162,7 @@ TEST_F(QueuedActionsTest, ACancellerActsOnTheButtonItWasMadeFor) {
     for (bool onPress : {true, false}) {
         SCOPED_TRACE(onPress ? "on press" : "on release");
         Journal journal;
-        ScriptedTickable target(journal, "movie", 100, false);
+        ScriptedTickable target(journal, "movie", 100);
         auto* canceller = new TickableCanceller(&target, onPress);
         env.mouse(0).addLowLevelListener(canceller);
         env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
