@@ -1,5 +1,6 @@
 #include "support/GameFlowFixture.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/Messenger.h"
@@ -27,6 +28,10 @@ void FlowEnvironment::sleep(int) {
 }
 
 GameFlowFixture::GameFlowFixture() {
+    // The level's update draws random numbers (its end-of-level and stranded
+    // checks among them): every test starts from the state a fresh process
+    // has, as under CTest, whatever tests ran before it in the same process.
+    std::srand(1);
     env.write("properties/text.xml", "<strings><string id='LOADING_TEXT' text='Loading'/></strings>");
     resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
     env.write("sounds.xml", kFlowSounds);

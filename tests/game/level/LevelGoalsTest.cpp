@@ -185,6 +185,30 @@ TEST_F(LevelGoalsTest, AHeightGoalFindsTheOneHighBallAmongFortyWithinFortyTests)
     for (int i = 0; i < 80; ++i) EXPECT_FALSE(low.isMet(*level));
 }
 
+// The flow plays one level while an undo copy or the next level exists beside
+// it: a goal judges the level it is asked about, whichever one is being played.
+TEST_F(LevelGoalsTest, AHeightGoalMeasuresTheLevelItIsAskedAboutNotThePlayedOne) {
+    level = playLevel("Played", leveltest::levelXml("<BallInstance type='Stone' id='s'/>"));
+    attachedWalker(0, 450);
+    std::unique_ptr<LevelModel> aside(loadLevel("Aside", leveltest::levelXml("<BallInstance type='Stone' id='s'/>")));
+    ASSERT_EQ(model->getLevelModel(), level);
+
+    EndCriteriaHeight onAside(400);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(onAside.isMet(*aside)) << "test " << i;
+
+    LevelModel* played = level;
+    level = aside.get();
+    attachedWalker(0, 450);
+    level = played;
+    level->getMubBall(1)->setPosition(0, 0);  // the played level's high ball comes down
+    EndCriteriaHeight again(400);
+    bool met = false;
+    for (int i = 0; i < 10 && !met; ++i) met = again.isMet(*aside);
+    EXPECT_TRUE(met);
+    EndCriteriaHeight onPlayed(400);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(onPlayed.isMet(*level)) << "test " << i;
+}
+
 TEST_F(LevelGoalsTest, AHeightGoalWithoutBallsIsNotMet) {
     level = playLevel("Empty");
     EndCriteriaHeight goal(-1000);
