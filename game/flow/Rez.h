@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,12 @@ private:
     bool connecting = false;
     float lastRezCorpUpdateTime = 0.0f;
     float lastGetStatsTime = 0.0f;
+    // The corporation level's scene objects found missing and logged, so that
+    // each is told once per scene, not at every refresh; kept by the game, so
+    // that a new game tells them again.
+    struct MissingObjectsTold {
+        const Dez::Scene* scene = nullptr;
+        std::set<std::string> ids;
+    };
+    MissingObjectsTold corpObjectsTold;
 };

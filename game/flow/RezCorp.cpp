@@ -46,17 +46,15 @@ LevelModel* flowLevel() {
 
 // The level's scene file must hold these objects; a level without one is
 // told once per object, not at every refresh.
-template <typename T>
-T* required(Dez::Scene* scene, const char* id) {
-    static Dez::Scene* toldScene = nullptr;
-    static std::set<std::string> toldIds;
+template <typename T, typename Told>
+T* required(Dez::Scene* scene, const char* id, Told& told) {
     T* object = dynamic_cast<T*>(scene->getObjectById(id));
     if (object) return object;
-    if (toldScene != scene) {
-        toldScene = scene;
-        toldIds.clear();
+    if (told.scene != scene) {
+        told.scene = scene;
+        told.ids.clear();
     }
-    if (toldIds.insert(id).second) env()->debugLog("corporation level: scene object '%s' missing; passed over\n", id);
+    if (told.ids.insert(id).second) env()->debugLog("corporation level: scene object '%s' missing; passed over\n", id);
     return nullptr;
 }
 
@@ -139,17 +137,17 @@ void Rez::updateRezCorp() {
     if (!inRezCorp()) return;
     Dez::Scene* scene = flowLevel()->getScene();
     if (!scene) return;
-    hideObject(required<Dez::SceneObject>(scene, "connect"));
-    hideObject(required<Dez::SceneObject>(scene, "openfeint"));
-    if (auto* zoomout = required<Dez::ButtonGizmo>(scene, "zoomout")) layOutZoomout(zoomout);
+    hideObject(required<Dez::SceneObject>(scene, "connect", corpObjectsTold));
+    hideObject(required<Dez::SceneObject>(scene, "openfeint", corpObjectsTold));
+    if (auto* zoomout = required<Dez::ButtonGizmo>(scene, "zoomout", corpObjectsTold)) layOutZoomout(zoomout);
     for (const char* id : kOptionalLineTexts) hideObject(scene->getObjectById(id));
 
     const StructureStatTexts stats = getStructureStatTexts();
     PlayerProfile* profile = getCurrentProfile();
-    setParam(required<Dez::LabelGizmo>(scene, "name"), 0, profile ? profile->getName() : Dez::UString());
-    if (auto* rank = required<Dez::LabelGizmo>(scene, "rank")) rank->setVisible(rank->getParam(0).length() > 0);
-    setParam(required<Dez::LabelGizmo>(scene, "height"), 0, stats.height.c_str());
-    if (auto* used = required<Dez::LabelGizmo>(scene, "ballsused")) {
+    setParam(required<Dez::LabelGizmo>(scene, "name", corpObjectsTold), 0, profile ? profile->getName() : Dez::UString());
+    if (auto* rank = required<Dez::LabelGizmo>(scene, "rank", corpObjectsTold)) rank->setVisible(rank->getParam(0).length() > 0);
+    setParam(required<Dez::LabelGizmo>(scene, "height", corpObjectsTold), 0, stats.height.c_str());
+    if (auto* used = required<Dez::LabelGizmo>(scene, "ballsused", corpObjectsTold)) {
         used->setParam(0, stats.attached.c_str());
         used->setParam(1, stats.balls.c_str());
     }
