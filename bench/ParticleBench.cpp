@@ -9,7 +9,6 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
-#include "game/effects/Particle.h"
 #include "game/effects/ParticleTemplate.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Rez.h"
@@ -42,12 +41,11 @@ private:
 struct ParticleScene {
     BenchEnvironment env;
     Dez::Scene scene{"bench", false};
-    SimpleParticleEffect* effect = new SimpleParticleEffect("fx", 0, kParticles);
     Rez* rez = Rez::instance();
+    SimpleParticleEffect* effect = new SimpleParticleEffect(rez->getTickClock(), "fx", 0, kParticles);
 
     ParticleScene() {
         std::srand(7);
-        Particle::init();
         auto* definition = new ParticleTemplate({"IMAGE_A", "IMAGE_B"}, 90, 180, 0.5f, 3, -2, 2, 0, 6.28f, 0.5f, 1.5f,
                                                 false, true, 2.0f, true, 0.995f, 0, -0.01f, 1e6f, 1e6f);
         definition->addAxialSinOffset(1, 4, 1, 3, 0, 1, false);

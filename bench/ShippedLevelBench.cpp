@@ -21,7 +21,6 @@
 #include "engine/audio/SDL2SoundPlayer.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/balls/MubBall.h"
-#include "game/effects/Particle.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 #include "levelsim/LevelSandbox.h"
@@ -107,7 +106,6 @@ Timing solveAndTime(const std::string& id) {
                 const auto start = std::chrono::steady_clock::now();
                 rez->countUpdate();
                 rez->getTickClock().takeReading();
-                Particle::cacheTickGameTime();
                 level->tick();  // with its own end and stranded tests
                 const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 total += took;

@@ -24,6 +24,7 @@
 #include "game/flow/Island.h"
 #include "game/flow/IslandFactory.h"
 #include "game/flow/IslandLevelMarker.h"
+#include "game/flow/Rez.h"
 #include "game/profile/PlayerProfile.h"
 #include "physics/Material.h"
 #include "physics/MaterialFactory.h"
@@ -153,7 +154,7 @@ void readScene(const uint8_t* data, size_t size) {
 void readEffects(const uint8_t* data, size_t size) {
     FuzzWorld::current().write("res/fuzz/fx.xml", data, size);
     StandIn<EffectsFactory> standIn;
-    EffectsFactory::init("res/fuzz/fx.xml");
+    EffectsFactory::init("res/fuzz/fx.xml", FuzzWorld::current().game().getTickClock());
     Dez::Scene scene("effects", false);
     for (const std::string& name : attributeValues("res/fuzz/fx.xml", "name")) {
         if (Effect* effect = EffectsFactory::instance()->create("", name, 0.0f)) scene.addObject(effect);

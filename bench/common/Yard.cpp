@@ -2,7 +2,6 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "game/balls/MubBall.h"
-#include "game/effects/Particle.h"
 
 namespace {
 
@@ -37,5 +36,4 @@ Yard::~Yard() {
 void Yard::beginUpdate() {
     rez->countUpdate();
     rez->getTickClock().takeReading();
-    Particle::cacheTickGameTime();
 }

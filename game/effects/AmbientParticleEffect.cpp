@@ -7,8 +7,9 @@
 #include "game/effects/AmbientParticleEffectTemplate.h"
 #include "game/effects/ParticleRandom.h"
 
-AmbientParticleEffect::AmbientParticleEffect(const std::string& name, float depth, AmbientParticleEffectTemplate* tpl)
-    : BaseParticleEffect(name, depth, tpl), margin(tpl->getMargin()) {}
+AmbientParticleEffect::AmbientParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                                             AmbientParticleEffectTemplate* tpl)
+    : BaseParticleEffect(clock, name, depth, tpl), margin(tpl->getMargin()) {}
 
 AmbientParticleEffect* AmbientParticleEffect::clone(CopyMap* map) {
     AmbientParticleEffect* copy = new AmbientParticleEffect(*this);

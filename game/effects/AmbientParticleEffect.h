@@ -4,6 +4,10 @@
 
 class AmbientParticleEffectTemplate;
 
+namespace RozAva {
+class TickClock;
+}
+
 // Keeps every slot of its ring filled: its first enabled tick scatters
 // particles all over the scene, and afterwards each particle that expires or
 // leaves the scene bounds grown by the margin is replaced at once by one
@@ -11,7 +15,8 @@ class AmbientParticleEffectTemplate;
 // scene with finite bounds and waits until it has one.
 class AmbientParticleEffect : public BaseParticleEffect {
 public:
-    AmbientParticleEffect(const std::string& name, float depth, AmbientParticleEffectTemplate* tpl);
+    AmbientParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                          AmbientParticleEffectTemplate* tpl);
     AmbientParticleEffect(const AmbientParticleEffect& other) = default;
 
     AmbientParticleEffect* clone(CopyMap* map) override;

@@ -2,6 +2,7 @@
 
 #include "game/effects/AmbientParticleEffect.h"
 
-Effect* AmbientParticleEffectTemplate::createInstance(const std::string& instanceName, float depth) {
-    return new AmbientParticleEffect(instanceName, depth, this);
+Effect* AmbientParticleEffectTemplate::createInstance(const std::string& instanceName, float depth,
+                                                       const RozAva::TickClock& clock) {
+    return new AmbientParticleEffect(clock, instanceName, depth, this);
 }

@@ -7,20 +7,24 @@
 #include "engine/graphics/Graphics.h"
 #include "game/effects/AbstractParticleEffectTemplate.h"
 
-BaseParticleEffect::BaseParticleEffect(const std::string& name, float depth, AbstractParticleEffectTemplate* tpl)
-    : Effect(name, depth, tpl), slots(size_t(std::max(0, tpl->getMaxParticles()))),
+BaseParticleEffect::BaseParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                                       AbstractParticleEffectTemplate* tpl)
+    : Effect(name, depth, tpl), clock(&clock), slots(size_t(std::max(0, tpl->getMaxParticles()))),
       maxParticles(int(slots.size())) {
     for (const auto& definition : tpl->getDefinitions())
         definitions.push_back(std::make_unique<ParticleTemplate>(definition.get()));
 }
 
-BaseParticleEffect::BaseParticleEffect(const std::string& name, float depth, int maxParticles)
-    : Effect(name, depth, nullptr), slots(size_t(std::max(0, maxParticles))), maxParticles(int(slots.size())) {}
+BaseParticleEffect::BaseParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                                       int maxParticles)
+    : Effect(name, depth, nullptr), clock(&clock), slots(size_t(std::max(0, maxParticles))),
+      maxParticles(int(slots.size())) {}
 
 BaseParticleEffect::BaseParticleEffect(const BaseParticleEffect& other)
     : Effect(other),
       enabled(other.enabled),
       color(other.color),
+      clock(other.clock),
       slots(other.slots.size()),
       writeIndex(other.writeIndex),
       maxParticles(other.maxParticles) {
@@ -45,7 +49,7 @@ int BaseParticleEffect::getParticleCount() const {
 Particle* BaseParticleEffect::createParticle() {
     if (definitions.empty()) return nullptr;
     ParticleTemplate* definition = definitions[size_t(std::rand()) % definitions.size()].get();
-    return new Particle(definition, getRotation());
+    return new Particle(*clock, definition, getRotation());
 }
 
 void BaseParticleEffect::place(std::unique_ptr<Particle> particle) {

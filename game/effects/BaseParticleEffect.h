@@ -10,14 +10,20 @@
 
 class AbstractParticleEffectTemplate;
 
+namespace RozAva {
+class TickClock;
+}
+
 // A particle effect: a fixed ring of particle slots, the effect's own copies
 // of its particle definitions, a colour for all its particles and a switch.
 // The next particle always goes into the slot at the write index, so a full
-// ring replaces its oldest particle; the ring never grows.
+// ring replaces its oldest particle; the ring never grows. Its particles run
+// on the clock it is made with, which outlives them.
 class BaseParticleEffect : public Effect {
 public:
-    BaseParticleEffect(const std::string& name, float depth, AbstractParticleEffectTemplate* tpl);
-    BaseParticleEffect(const std::string& name, float depth, int maxParticles);
+    BaseParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                       AbstractParticleEffectTemplate* tpl);
+    BaseParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth, int maxParticles);
     // Copies counts, flags and colour, the definitions and every live particle.
     BaseParticleEffect(const BaseParticleEffect& other);
     ~BaseParticleEffect() override;
@@ -42,6 +48,7 @@ public:
     int getWriteIndex() const { return writeIndex; }
     Particle* getParticle(int slot) const { return slots[size_t(slot)].get(); }
     int getParticleCount() const;
+    const RozAva::TickClock& getClock() const { return *clock; }
 
     bool enabled = true;  // while false the effect neither ticks nor draws
     unsigned int color = 0xFFFFFFFFu;  // 0xAARRGGBB, applied to every particle
@@ -52,6 +59,7 @@ protected:
     // Empties a slot, deleting its particle.
     void clearSlot(int slot) { slots[size_t(slot)].reset(); }
 
+    const RozAva::TickClock* clock;
     std::vector<std::unique_ptr<Particle>> slots;
     int writeIndex = 0;
     int maxParticles;

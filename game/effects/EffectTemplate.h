@@ -4,6 +4,10 @@
 
 class Effect;
 
+namespace RozAva {
+class TickClock;
+}
+
 // A named recipe for an effect.
 class EffectTemplate {
 public:
@@ -11,8 +15,8 @@ public:
     EffectTemplate(const EffectTemplate&) = delete;
     EffectTemplate& operator=(const EffectTemplate&) = delete;
     virtual ~EffectTemplate() = default;
-    // A new effect, owned by the caller.
-    virtual Effect* createInstance(const std::string& instanceName, float depth) = 0;
+    // A new effect, owned by the caller, whose particles run on the clock.
+    virtual Effect* createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) = 0;
 
     const std::string& getName() const { return name; }
 

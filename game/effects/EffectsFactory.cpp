@@ -84,9 +84,9 @@ bool pair(const TiXmlElement* e, const char* name, float& a, float& b) {
 
 }  // namespace
 
-void EffectsFactory::init(const char* path) {
+void EffectsFactory::init(const char* path, const RozAva::TickClock& clock) {
     destroy();
-    gInstance = new EffectsFactory(path);
+    gInstance = new EffectsFactory(path, clock);
 }
 
 void EffectsFactory::destroy() {
@@ -96,7 +96,8 @@ void EffectsFactory::destroy() {
 
 EffectsFactory::~EffectsFactory() = default;
 
-EffectsFactory::EffectsFactory(const char* filePath) : path(filePath ? filePath : "") {
+EffectsFactory::EffectsFactory(const char* filePath, const RozAva::TickClock& clock)
+    : path(filePath ? filePath : ""), clock(clock) {
     TiXmlDocument document;
     if (!Dez::XmlFileLoader::load(document, path)) {
         RozAva::debugLog("effects: cannot read %s (%s); no effects\n", path.c_str(), document.ErrorDesc());
@@ -198,7 +199,7 @@ Effect* EffectsFactory::create(const std::string& instanceName, const std::strin
         RozAva::debugLog("effects: no effect named '%s'\n", templateName.c_str());
         return nullptr;
     }
-    return found->second->createInstance(instanceName, depth);
+    return found->second->createInstance(instanceName, depth, clock);
 }
 
 SimpleParticleEffect* EffectsFactory::createAttached(const std::string& templateName, float depth,

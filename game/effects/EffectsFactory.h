@@ -16,14 +16,19 @@ namespace Dez {
 class SceneObject;
 }
 
+namespace RozAva {
+class TickClock;
+}
+
 // The particle-effect templates of the effects file by name; effects are
-// made from them by name.
+// made from them by name, their particles running on the clock the factory
+// was made with, which outlives them.
 class EffectsFactory {
 public:
     static EffectsFactory* gInstance;
     static EffectsFactory* instance() { return gInstance; }
     // Reads the effects file; a file that cannot be read leaves no templates.
-    static void init(const char* path);
+    static void init(const char* path, const RozAva::TickClock& clock);
     static void destroy();
 
     // A new effect (owned by the caller) from the named template with the
@@ -37,11 +42,12 @@ public:
     bool hasTemplate(const std::string& name) const { return templates.count(name) != 0; }
     // Logs each of the names that no template bears; returns how many.
     int reportMissing(std::initializer_list<const char*> names) const;
+    const RozAva::TickClock& getClock() const { return clock; }
 
     virtual ~EffectsFactory();
 
 private:
-    explicit EffectsFactory(const char* path);
+    EffectsFactory(const char* path, const RozAva::TickClock& clock);
     EffectsFactory(const EffectsFactory&) = delete;
     EffectsFactory& operator=(const EffectsFactory&) = delete;
 
@@ -56,5 +62,6 @@ private:
     int readMaxParticles(TiXmlElement* element, const char* name);
 
     std::string path;
+    const RozAva::TickClock& clock;
     std::map<std::string, std::unique_ptr<EffectTemplate>> templates;
 };

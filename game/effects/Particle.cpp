@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "engine/core/Rect.h"
+#include "engine/core/TickClock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/scene/Camera.h"
 #include "game/effects/ParticleRandom.h"
 #include "game/effects/ParticleTemplate.h"
-#include "game/flow/Rez.h"
-
-Rez* Particle::spRezInstance = nullptr;
-float Particle::sfTickGameTime = 0.0f;
-float Particle::sfTickTimeFactor = 1.0f;
 
 namespace {
 
@@ -27,23 +23,11 @@ RozAva::Vector2 turned(const RozAva::Vector2& v, double angle) {
 
 }  // namespace
 
-void Particle::init() {
-    spRezInstance = Rez::instance();
+float Particle::gameTimeNow() const {
+    return clock->getLive().getGameTime();
 }
 
-void Particle::cacheTickGameTime() {
-    Rez* rez = spRezInstance ? spRezInstance : Rez::instance();
-    sfTickGameTime = rez->getGameTime();
-    sfTickTimeFactor = rez->getTimeFactor();
-}
-
-float Particle::gameTimeNow() {
-    return (spRezInstance ? spRezInstance : Rez::instance())->getGameTime();
-}
-
-Particle::Particle() = default;
-
-Particle::Particle(ParticleTemplate* tpl, float angle) {
+Particle::Particle(const RozAva::TickClock& clock, ParticleTemplate* tpl, float angle) : clock(&clock) {
     if (!tpl->images.empty())
         image = Dez::Environment::getImage(tpl->images[size_t(std::rand()) % tpl->images.size()]);
     lifespan = ParticleRandom::between(tpl->lifespanMin, tpl->lifespanMax);
@@ -70,6 +54,7 @@ Particle::Particle(ParticleTemplate* tpl, float angle) {
 
 Particle::Particle(const Particle& other)
     : Positionable(other),
+      clock(other.clock),
       image(other.image),
       velocity(other.velocity),
       acceleration(other.acceleration),
@@ -105,8 +90,9 @@ void Particle::SetPos(float x, float y) {
 }
 
 bool Particle::tick() {
-    if (lifespan > 0.0f && sfTickGameTime >= deathTime) return true;
-    const float factor = sfTickTimeFactor;
+    const float now = clock->getGameTime();
+    if (lifespan > 0.0f && now >= deathTime) return true;
+    const float factor = clock->getTimeFactor();
     velocity.x = (velocity.x + acceleration.x * factor) * dampening;
     velocity.y = (velocity.y + acceleration.y * factor) * dampening;
     // Speeds are given per update at 50 updates per second.
@@ -115,8 +101,8 @@ bool Particle::tick() {
     position.y += velocity.y * step;
     displayPosition = position;
     for (const auto& offset : offsets) {
-        displayPosition.x += offset->evalX(sfTickGameTime);
-        displayPosition.y += offset->evalY(sfTickGameTime);
+        displayPosition.x += offset->evalX(now);
+        displayPosition.y += offset->evalY(now);
     }
     return false;
 }

@@ -8,7 +8,6 @@
 #include "engine/core/Vector2.h"
 
 class ParticleTemplate;
-class Rez;
 
 namespace Dez {
 class Camera;
@@ -18,25 +17,19 @@ class Image;
 
 namespace RozAva {
 class Rect;
-}
+class TickClock;
+}  // namespace RozAva
 
 // One live particle: a small image with its own motion, life span, scale and
 // alpha curves, drawn at random from a definition. Its positionable position
 // is the base position; sine offsets on top of it give the display position,
-// which is what it reports and where it is drawn.
+// which is what it reports and where it is drawn. It moves by the clock's
+// reading of the update and is born, fades, shrinks and spins by the clock as
+// it runs; the clock outlives it.
 class Particle : public RozAva::Positionable {
 public:
-    // The game clock as one update sees it, cached once per update so that
-    // thousands of particles do not each ask the game object.
-    static Rez* spRezInstance;
-    static float sfTickGameTime;
-    static float sfTickTimeFactor;
-    static void init();
-    static void cacheTickGameTime();
-
-    Particle();
     // A particle from a definition, its motion turned by angle (radians).
-    Particle(ParticleTemplate* tpl, float angle);
+    Particle(const RozAva::TickClock& clock, ParticleTemplate* tpl, float angle);
     Particle(const Particle& other);
     Particle& operator=(const Particle&) = delete;
     ~Particle() override = default;
@@ -63,12 +56,17 @@ public:
     float getInitialRotation() const { return initialRotation; }
     float getInitialScale() const { return scale; }
     bool isAdditive() const { return additive; }
+    const RozAva::TickClock& getClock() const { return *clock; }
 
 protected:
-    static float gameTimeNow();
+    // A particle without a definition: its maker sets its values.
+    explicit Particle(const RozAva::TickClock& clock) : clock(&clock) {}
+
+    float gameTimeNow() const;
     // The part of the life still to come, when the particle has a life.
     bool remainingLife(float& remaining) const;
 
+    const RozAva::TickClock* clock;
     Dez::Image* image = nullptr;
     RozAva::Vector2 velocity;
     RozAva::Vector2 acceleration;

@@ -2,11 +2,11 @@
 
 #include "engine/graphics/Graphics.h"
 
-ShatterParticle::ShatterParticle(Dez::Image* pieceImage, const RozAva::Rect& source,
+ShatterParticle::ShatterParticle(const RozAva::TickClock& clock, Dez::Image* pieceImage, const RozAva::Rect& source,
                                  const RozAva::Vector2& pieceVelocity, const RozAva::Vector2& pieceAcceleration,
                                  float pieceDampening, float pieceLifespan, float pieceFinalScale, bool pieceFade,
                                  float pieceRotationSpeed, float rotation, float pieceScale)
-    : source(source) {
+    : Particle(clock), source(source) {
     image = pieceImage;
     velocity = pieceVelocity;
     acceleration = pieceAcceleration;

@@ -7,9 +7,9 @@
 // image. Pieces are never copied.
 class ShatterParticle : public Particle {
 public:
-    ShatterParticle(Dez::Image* image, const RozAva::Rect& source, const RozAva::Vector2& velocity,
-                    const RozAva::Vector2& acceleration, float dampening, float lifespan, float finalScale, bool fade,
-                    float rotationSpeed, float rotation, float scale);
+    ShatterParticle(const RozAva::TickClock& clock, Dez::Image* image, const RozAva::Rect& source,
+                    const RozAva::Vector2& velocity, const RozAva::Vector2& acceleration, float dampening,
+                    float lifespan, float finalScale, bool fade, float rotationSpeed, float rotation, float scale);
 
     using Particle::draw;
     void draw(Dez::Graphics* g, Dez::Camera* camera, float depth) override;

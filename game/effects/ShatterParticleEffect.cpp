@@ -63,10 +63,10 @@ std::unique_ptr<SimpleParticleEffect> makeDust() {
 }  // namespace
 
 // Every piece and every puff of dust needs its own slot in the ring.
-ShatterParticleEffect::ShatterParticleEffect(const std::string& id, float depth, Dez::Image* image,
-                                             const RozAva::Vector2& position, float angle, float, float,
-                                             int columns, int rows)
-    : BaseParticleEffect(id, depth, 2 * gridOf(image, columns, rows).pieceCount()) {
+ShatterParticleEffect::ShatterParticleEffect(const RozAva::TickClock& clock, const std::string& id, float depth,
+                                             Dez::Image* image, const RozAva::Vector2& position, float angle, float,
+                                             float, int columns, int rows)
+    : BaseParticleEffect(clock, id, depth, 2 * gridOf(image, columns, rows).pieceCount()) {
     const Grid grid = gridOf(image, columns, rows);
     const int halfWidth = image ? image->getWidth() / 2 : 0;
     const int halfHeight = image ? image->getHeight() / 2 : 0;
@@ -84,7 +84,7 @@ ShatterParticleEffect::ShatterParticleEffect(const std::string& id, float depth,
         const float vy = ParticleRandom::unit() * 27.0f - 3.0f;
         const float spin = 1.0f + 3.0f * ParticleRandom::unit();
         const float size = 1.0f + 2.0f * ParticleRandom::unit();
-        auto* piece = new ShatterParticle(image, source, RozAva::Vector2(vx, vy), RozAva::Vector2(0.0f, -0.25f),
+        auto* piece = new ShatterParticle(clock, image, source, RozAva::Vector2(vx, vy), RozAva::Vector2(0.0f, -0.25f),
                                           0.99f, 4.0f, 0.0f, false, spin, angle, size);
         const double dx = double(x) - halfWidth;
         const double dy = double(y) - halfHeight;
@@ -92,7 +92,7 @@ ShatterParticleEffect::ShatterParticleEffect(const std::string& id, float depth,
         piece->setPosition(at);
         addParticle(piece);
         if (!dustDefinition) return;
-        auto* puff = new Particle(dustDefinition, ParticleRandom::unit() * kTwoPi);
+        auto* puff = new Particle(clock, dustDefinition, ParticleRandom::unit() * kTwoPi);
         puff->setPosition(at);
         addParticle(puff);
     });

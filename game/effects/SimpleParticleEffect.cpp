@@ -4,11 +4,13 @@
 
 #include "game/effects/SimpleParticleEffectTemplate.h"
 
-SimpleParticleEffect::SimpleParticleEffect(const std::string& name, float depth, SimpleParticleEffectTemplate* tpl)
-    : BaseParticleEffect(name, depth, tpl), emitting(tpl->getRate() > 0.0f), rate(tpl->getRate()) {}
+SimpleParticleEffect::SimpleParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                                           SimpleParticleEffectTemplate* tpl)
+    : BaseParticleEffect(clock, name, depth, tpl), emitting(tpl->getRate() > 0.0f), rate(tpl->getRate()) {}
 
-SimpleParticleEffect::SimpleParticleEffect(const std::string& name, float depth, int maxParticles)
-    : BaseParticleEffect(name, depth, maxParticles), emitting(false), rate(0.0f) {}
+SimpleParticleEffect::SimpleParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                                           int maxParticles)
+    : BaseParticleEffect(clock, name, depth, maxParticles), emitting(false), rate(0.0f) {}
 
 SimpleParticleEffect* SimpleParticleEffect::clone(CopyMap* map) {
     SimpleParticleEffect* copy = new SimpleParticleEffect(*this);

@@ -4,14 +4,19 @@
 
 class SimpleParticleEffectTemplate;
 
+namespace RozAva {
+class TickClock;
+}
+
 // Emits a burst on its first enabled tick, then particles at a steady rate
 // while `emitting`; the burst counts against the rate. It finishes once it
 // has no particle left and does not emit.
 class SimpleParticleEffect : public BaseParticleEffect {
 public:
-    SimpleParticleEffect(const std::string& name, float depth, SimpleParticleEffectTemplate* tpl);
+    SimpleParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth,
+                         SimpleParticleEffectTemplate* tpl);
     // No definitions (add them with addParticleDefinition), rate 0, not emitting.
-    SimpleParticleEffect(const std::string& name, float depth, int maxParticles);
+    SimpleParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth, int maxParticles);
     SimpleParticleEffect(const SimpleParticleEffect& other) = default;
 
     SimpleParticleEffect* clone(CopyMap* map) override;

@@ -2,6 +2,7 @@
 
 #include "game/effects/SimpleParticleEffect.h"
 
-Effect* SimpleParticleEffectTemplate::createInstance(const std::string& instanceName, float depth) {
-    return new SimpleParticleEffect(instanceName, depth, this);
+Effect* SimpleParticleEffectTemplate::createInstance(const std::string& instanceName, float depth,
+                                                       const RozAva::TickClock& clock) {
+    return new SimpleParticleEffect(clock, instanceName, depth, this);
 }

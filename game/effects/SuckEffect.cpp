@@ -34,8 +34,8 @@ Dez::Sound* soundById(const char* id) {
 
 }  // namespace
 
-SuckEffect::SuckEffect(float depth, bool startIntense, LevelExit* exit)
-    : SimpleParticleEffect("", depth, kSlots), pull(kPull) {
+SuckEffect::SuckEffect(const RozAva::TickClock& clock, float depth, bool startIntense, LevelExit* exit)
+    : SimpleParticleEffect(clock, "", depth, kSlots), pull(kPull) {
     addParticleDefinition(dustDefinition({"IMAGE_FX_DUST1", "IMAGE_FX_DUST2"}));
     addParticleDefinition(dustDefinition({"IMAGE_FX_DUST1", "IMAGE_FX_DUST2", "IMAGE_FX_DUST3"}));
     rate = kRate;
@@ -64,7 +64,7 @@ Particle* SuckEffect::createParticle() {
     const float startX = centre.x + float(distance * std::cos(double(theta)));
     const float startY = centre.y + float(distance * std::sin(double(theta)));
     const float acceleration = (0.8f + 0.4f * ParticleRandom::unit()) * pull;
-    return new SuckEffectParticle(definition, startX, startY, centre, acceleration);
+    return new SuckEffectParticle(*clock, definition, startX, startY, centre, acceleration);
 }
 
 void SuckEffect::setIntense(bool value) {

@@ -5,6 +5,10 @@
 
 class LevelExit;
 
+namespace RozAva {
+class TickClock;
+}
+
 // The dust the level's exit pulls in: particles appear on a ring of 0.7 to
 // 1.1 times the suction radius around the exit and are drawn into its centre;
 // while the exit sucks intensely there are sixty times as many, twelve times
@@ -15,7 +19,7 @@ class SuckEffect : public SimpleParticleEffect {
 public:
     // Centred on the exit, when one is given; otherwise on the origin with a
     // radius of 0 until setSuction.
-    SuckEffect(float depth, bool intense, LevelExit* exit = nullptr);
+    SuckEffect(const RozAva::TickClock& clock, float depth, bool intense, LevelExit* exit = nullptr);
     // A copy with the same intense flag and pull; it starts no sound.
     SuckEffect(const SuckEffect& other) = default;
 

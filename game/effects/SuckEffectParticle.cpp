@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-SuckEffectParticle::SuckEffectParticle(ParticleTemplate* tpl, float startX, float startY,
-                                       const RozAva::Vector2& target, float progressAcceleration)
-    : Particle(tpl, 0.0f), start(startX, startY), target(target), progressAcceleration(progressAcceleration) {}
+SuckEffectParticle::SuckEffectParticle(const RozAva::TickClock& clock, ParticleTemplate* tpl, float startX,
+                                       float startY, const RozAva::Vector2& target, float progressAcceleration)
+    : Particle(clock, tpl, 0.0f), start(startX, startY), target(target), progressAcceleration(progressAcceleration) {}
 
 bool SuckEffectParticle::tick() {
     alpha = std::min(1.0f, alpha + 0.01f);

@@ -8,8 +8,8 @@
 // same amount every update, and goes once it arrives.
 class SuckEffectParticle : public Particle {
 public:
-    SuckEffectParticle(ParticleTemplate* tpl, float startX, float startY, const RozAva::Vector2& target,
-                       float progressAcceleration);
+    SuckEffectParticle(const RozAva::TickClock& clock, ParticleTemplate* tpl, float startX, float startY,
+                       const RozAva::Vector2& target, float progressAcceleration);
     SuckEffectParticle(const SuckEffectParticle& other) = default;
 
     bool tick() override;

@@ -24,7 +24,6 @@
 #include "game/balls/MubBall.h"
 #include "game/content/SceneFactory.h"
 #include "game/effects/EffectsFactory.h"
-#include "game/effects/Particle.h"
 #include "game/flow/Controller.h"
 #include "game/flow/CursorHider.h"
 #include "game/flow/IslandFactory.h"
@@ -151,7 +150,6 @@ Rez::~Rez() {
     AnimationFactory::destroy();
     IslandFactory::destroy();
     MaterialFactory::destroy();
-    if (Particle::spRezInstance == this) Particle::spRezInstance = nullptr;
     EffectsFactory::destroy();
     // The flash's image belongs to this run's resources.
     UndoEffect::gImage = nullptr;
@@ -181,13 +179,12 @@ void Rez::init() {
     MovieFactory::init();
     IslandFactory::init();
     MaterialFactory::init("properties/materials.xml");
-    EffectsFactory::init("properties/fx.xml");
+    EffectsFactory::init("properties/fx.xml", tickClock);
     // The game's own code asks for these by name.
     EffectsFactory::instance()->reportMissing(
         {"splash", "geomExplosionDust", "timebugFizz", "whistle", "unlockfuse", "unlockburst", "signpostAlert"});
     renderer = std::make_unique<RezRenderer>();
     if (Dez::Graphics* graphics = env()->getGraphics()) graphics->setClearZ(0.0f);
-    Particle::init();
     recountTowers();
 }
 
@@ -291,7 +288,6 @@ void Rez::showWorld() {
 void Rez::update() {
     countUpdate();
     tickClock.takeReading();
-    Particle::cacheTickGameTime();
     controller->update();
     if (model->getState() == Model::STATE_STARTUP && renderer) renderer->update();
     updateRezCorpTimers();

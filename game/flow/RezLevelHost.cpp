@@ -28,6 +28,10 @@ void RezLevelHost::setTimeFactor(float factor) {
     game.setTimeFactor(factor);
 }
 
+const RozAva::TickClock& RezLevelHost::getTickClock() const {
+    return game.getTickClock();
+}
+
 float RezLevelHost::getBaseZoom() const {
     return game.model ? game.model->getBaseZoom() : 1.0f;
 }

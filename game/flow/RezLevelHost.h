@@ -15,6 +15,7 @@ public:
     float getTimeFactor() const override;
     int getUpdateCount() const override;
     void setTimeFactor(float factor) override;
+    const RozAva::TickClock& getTickClock() const override;
 
     float getBaseZoom() const override;
     Dez::Camera* getCamera() const override;

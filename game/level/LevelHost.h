@@ -14,8 +14,9 @@ class SceneObject;
 }  // namespace Dez
 
 namespace RozAva {
+class TickClock;
 class Tickable;
-}
+}  // namespace RozAva
 
 class EndCriteria;
 class LevelModel;
@@ -30,6 +31,9 @@ class LevelHost : public RozAva::GameClock {
 public:
     // --- clocks ---
     virtual void setTimeFactor(float factor) = 0;
+    // The clock as this update read it, which the level's balls and the
+    // particles of its effects run on.
+    virtual const RozAva::TickClock& getTickClock() const = 0;
 
     // --- the flow's view and pointers ---
     // The zoom at which a level fills the drawing surface.

@@ -601,7 +601,7 @@ void LevelModel::squirt(BallTemplate* type, const RozAva::Vector2& position, con
         if (velocity.y < 0.0f) direction += 180.0f;
     }
     const float speed = std::hypot(velocity.x, velocity.y);
-    auto* effect = new SimpleParticleEffect("", 0.01f, count);
+    auto* effect = new SimpleParticleEffect(host->getTickClock(), "", 0.01f, count);
     effect->addParticleDefinition(new ParticleTemplate(type->splatImageIds, direction, 180.0f, 0.5f * speed + 5.0f,
                                                        0.75f * speed + 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
                                                        true, false, 0.0f, false, 1.0f, 0.0f, -0.2f, 0.3f, 0.4f));

@@ -351,9 +351,9 @@ void LevelModel::shatter(Body* body) {
             if (object->getAnchor() != body) continue;
             auto* drawable = dynamic_cast<ImageDrawable*>(object->getDrawable());
             if (drawable && object->isVisible()) {
-                auto* pieces = new ShatterParticleEffect("", 0.0f, drawable->getImage(), object->getPosition(),
-                                                         object->getRotation(), drawable->getScaleX(),
-                                                         drawable->getScaleY(), 10, 10);
+                auto* pieces = new ShatterParticleEffect(host->getTickClock(), "", 0.0f, drawable->getImage(),
+                                                         object->getPosition(), object->getRotation(),
+                                                         drawable->getScaleX(), drawable->getScaleY(), 10, 10);
                 pieces->setTransient(true);
                 scene->addObject(pieces);
             }
@@ -411,8 +411,8 @@ void LevelModel::killBill(MubBall* ball) {
     if (ball->isStackingBall() && body) {
         if (scene) {
             const float s = (body->partTemplate ? body->partTemplate->scale : 1.0f) * ball->getScale();
-            auto* pieces = new ShatterParticleEffect("", 0.0f, body->image, ball->getPosition(), ball->getRotation(),
-                                                     s, s, 5, 5);
+            auto* pieces = new ShatterParticleEffect(host->getTickClock(), "", 0.0f, body->image, ball->getPosition(),
+                                                     ball->getRotation(), s, s, 5, 5);
             pieces->setTransient(true);
             scene->addObject(pieces);
         }

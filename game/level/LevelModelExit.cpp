@@ -61,7 +61,7 @@ void LevelModel::setExit(LevelExit* newExit, bool intense) {
         scene->removeObject(suckEffect);
         delete suckEffect;
     }
-    suckEffect = new SuckEffect(0.01f, intense, exit);
+    suckEffect = new SuckEffect(host->getTickClock(), 0.01f, intense, exit);
     scene->addObject(suckEffect);
     ZezuZod::World* world = scene->getSimulation();
     if (!exitForceField && world) {

@@ -41,7 +41,7 @@ void giveStrand(BallTemplate& t, BallTemplate::StrandType kind, int minlen, int 
     }
 }
 
-void useTestEffects(DataFolderEnvironment& env) {
+void useTestEffects(DataFolderEnvironment& env, const RozAva::TickClock& clock) {
     env.write("fx.xml",
               "<effects>"
               "<particleeffect name='flame' maxparticles='10' rate='1'><particle image='IMAGE_A' lifespan='0.1'/>"
@@ -51,7 +51,7 @@ void useTestEffects(DataFolderEnvironment& env) {
               "<particleeffect name='glow' maxparticles='4' rate='0.5'><particle image='IMAGE_A' lifespan='0.1'/>"
               "</particleeffect>"
               "</effects>");
-    EffectsFactory::init("fx.xml");
+    EffectsFactory::init("fx.xml", clock);
 }
 
 }  // namespace balltest

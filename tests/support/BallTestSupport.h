@@ -30,7 +30,8 @@ void giveStrand(BallTemplate& t, BallTemplate::StrandType kind, int minlen, int 
 
 // Writes the effects file of the tests and makes the effects factory read
 // it: "flame" emits while it is on, "burst" only bursts and "glow" is a small
-// steady effect; destroy the factory with EffectsFactory::destroy().
-void useTestEffects(DataFolderEnvironment& env);
+// steady effect, their particles running on the clock; destroy the factory
+// with EffectsFactory::destroy().
+void useTestEffects(DataFolderEnvironment& env, const RozAva::TickClock& clock);
 
 }  // namespace balltest

@@ -68,7 +68,7 @@ MapFixture::MapFixture(const std::string& gameDir) : gameDir(gameDir) {
     resources->parseResourceFile("maps.xml", nullptr);
     resources->loadResourceGroup("maps");
     env.write("fx.xml", kEffects);
-    EffectsFactory::init("fx.xml");
+    EffectsFactory::init("fx.xml", rez->getTickClock());
     AnimationFactory::init();
     for (const char* name : {"level_name_popup", "island_name_in", "island_name_loop", "island_name_out"}) {
         const std::string file = std::string("res/anim/") + name + ".anim.binuni";

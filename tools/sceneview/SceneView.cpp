@@ -79,7 +79,6 @@
 #include "game/animation/MovieFactory.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/effects/EffectsFactory.h"
-#include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
@@ -427,8 +426,7 @@ public:
     void init() override {
         MovieFactory::init();
         MaterialFactory::init("properties/materials.xml");
-        EffectsFactory::init("properties/fx.xml");
-        Particle::init();
+        EffectsFactory::init("properties/fx.xml", Rez::instance()->getTickClock());
         AnimationFactory::init();
         SceneFactory::init(Rez::instance());
     }
@@ -452,7 +450,7 @@ public:
     void update() override {
         if (options.updates >= 0 && updatesRun >= options.updates) return;
         Rez::instance()->countUpdate();
-        Particle::cacheTickGameTime();
+        Rez::instance()->getTickClock().takeReading();
         if (!scene) return;
         if (options.updates >= 0) {
             // Counted from the end of loading, so the picture does not depend

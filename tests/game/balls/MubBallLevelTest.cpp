@@ -14,7 +14,6 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/effects/EffectsFactory.h"
-#include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
@@ -35,8 +34,7 @@ protected:
     void SetUp() override {
         std::srand(7);
         BallFactory::init(rez->getTickClock());
-        balltest::useTestEffects(env);
-        Particle::init();
+        balltest::useTestEffects(env, rez->getTickClock());
         level = playLevel("Field");
         world = level->getScene()->getSimulation();
         level->getScene()->getCamera()->setPosition(0, 0);

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TickClock.h"
 #include "game/balls/DetachmentStrand.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/effects/EffectsFactory.h"
-#include "game/effects/Particle.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "physics/World.h"
 #include "support/BallTestSupport.h"
 #include "support/DataFolderEnvironment.h"
+#include "support/SetClock.h"
 
 namespace {
 
@@ -204,12 +205,7 @@ TEST_F(MubStrandTest, OnlyAStrandWithItsGeometrySwitchOnHasABoxInTheWorld) {
 class StrandFireTest : public MubStrandTest {
 protected:
     StrandFireTest() {
-        // The flame's particles live by the particle clock, which other tests
-        // in the same process may have left running.
-        Particle::spRezInstance = nullptr;
-        Particle::sfTickGameTime = 0;
-        Particle::sfTickTimeFactor = 1;
-        balltest::useTestEffects(env);
+        balltest::useTestEffects(env, clock);
         post->burnspeed = 32;  // a quarter of a 128-long strand per update
         post->fireparticles = "flame";
         first = add(post.get(), 0, 0);
@@ -217,6 +213,8 @@ protected:
         strand = addStrand(new MubStrand(post.get(), first, second));
     }
 
+    SetClock time;  // the flame's particles live by it
+    RozAva::TickClock clock{time};
     MubBall* first;
     MubBall* second;
     MubStrand* strand;
@@ -241,10 +239,10 @@ TEST_F(StrandFireTest, AFlameLitAtTheSecondBallBurnsTowardTheFirstAndSetsItOnFir
 
     // Once its particles are gone the flame goes, and a burnt strand stays out.
     for (int i = 0; i < 100 && strand->isBurning(); ++i) {
-        Particle::sfTickGameTime += 0.02f;
+        time.gameTime += 0.02f;
+        clock.takeReading();
         strand->tick();
     }
-    Particle::sfTickGameTime = 0;
     EXPECT_FALSE(strand->isBurning());
     strand->setOnFire(true, first);
     EXPECT_FALSE(strand->isBurning());

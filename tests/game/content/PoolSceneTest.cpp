@@ -45,7 +45,7 @@ protected:
             env.write(path, text);
         }
         MaterialFactory::init("properties/materials.xml");
-        EffectsFactory::init("properties/fx.xml");
+        EffectsFactory::init("properties/fx.xml", rez->getTickClock());
         level = playLevel("lake");
         pool = SceneFactory::instance()->getScene("pool", "res/scenes");
     }

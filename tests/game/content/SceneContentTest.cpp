@@ -31,7 +31,7 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     // The sounds of the group need an audio device; its fonts and images load.
     env.resources().loadResourceGroup("common");
     AnimationFactory::init();
-    EffectsFactory::init("properties/fx.xml");
+    EffectsFactory::init("properties/fx.xml", Rez::instance()->getTickClock());
     SceneFactory::init(Rez::instance());
     {
         LogCapture log;

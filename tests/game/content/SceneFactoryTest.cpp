@@ -100,7 +100,7 @@ protected:
         data.write("fx.xml",
                    "<effects><particleeffect name='steady' maxparticles='10' rate='1'>"
                    "<particle image='IMAGE_SCENE_EVERY_TILE' lifespan='10'/></particleeffect></effects>");
-        EffectsFactory::init("fx.xml");
+        EffectsFactory::init("fx.xml", Rez::instance()->getTickClock());
     }
 
     SceneFactory& factory() { return *SceneFactory::instance(); }

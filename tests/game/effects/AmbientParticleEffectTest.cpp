@@ -28,7 +28,7 @@ protected:
     AmbientParticleEffect* add(float direction, float speed, int maxParticles = 20, float lifespan = -1) {
         tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", maxParticles, 50.0f);
         tpl->addParticleDefinition(definition(direction, speed, lifespan).release());
-        auto* fx = static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0));
+        auto* fx = static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0, env.clock()));
         scene.addObject(fx);
         return fx;
     }
@@ -113,7 +113,7 @@ TEST_F(AmbientParticleEffectTest, WithoutFiniteBoundsItWaitsInsteadOfPlacingPart
     Dez::Scene open("open", false);  // bounds are the largest floats
     tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", 4, 150.0f);
     tpl->addParticleDefinition(definition(0, 1).release());
-    auto* fx = static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0));
+    auto* fx = static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0, env.clock()));
     LogCapture log;
     EXPECT_FALSE(fx->tick());  // outside any scene
     open.addObject(fx);

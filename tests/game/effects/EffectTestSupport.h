@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TickClock.h"
 #include "engine/resources/ResourceManager.h"
-#include "game/effects/Particle.h"
 #include "game/effects/ParticleTemplate.h"
 #include "game/flow/Rez.h"
 #include "support/DataFolderEnvironment.h"
@@ -14,8 +14,8 @@
 namespace effecttest {
 
 // A data-folder environment with the images IMAGE_A and IMAGE_B, a fresh game
-// object whose clock the test advances one update at a time, and a fixed
-// random sequence.
+// object whose clock the test advances one update at a time (particles run on
+// its reading of the update), and a fixed random sequence.
 class EffectEnvironment : public DataFolderEnvironment {
 public:
     EffectEnvironment() {
@@ -26,8 +26,7 @@ public:
         services->resourceManager->parseResourceFile("list.xml", nullptr);
         Rez::destroy();
         rez = Rez::instance();
-        Particle::init();
-        Particle::cacheTickGameTime();
+        rez->getTickClock().takeReading();
         std::srand(1234);
     }
     ~EffectEnvironment() override {
@@ -35,11 +34,12 @@ public:
         services->resourceManager.reset();  // before the loader it reads from
     }
 
-    // One game update: the clock moves on by a step and particles cache it.
+    // One game update: the clock moves on by a step and takes its reading.
     void update(int count = 1) {
         for (int i = 0; i < count; ++i) rez->update();
     }
     float now() const { return rez->getGameTime(); }
+    const RozAva::TickClock& clock() const { return rez->getTickClock(); }
 
     Rez* rez = nullptr;
 

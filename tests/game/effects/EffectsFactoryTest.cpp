@@ -45,7 +45,7 @@ protected:
 
     EffectsFactory& load(const std::string& body) {
         env.write("fx.xml", "<?xml version=\"1.0\"?>\n<effects>" + body + "</effects>");
-        EffectsFactory::init("fx.xml");
+        EffectsFactory::init("fx.xml", env.clock());
         return *EffectsFactory::instance();
     }
     template <typename T>
@@ -194,10 +194,10 @@ TEST_F(EffectsFactoryTest, AnUnknownNameGivesNullAndAMissingFileNoEffects) {
 
     for (const char* text : {"", "<effects><particleeffect name='x'>", "<?xml version='1.0'?>"}) {
         env.write("broken.xml", text);
-        EffectsFactory::init("broken.xml");
+        EffectsFactory::init("broken.xml", env.clock());
         EXPECT_FALSE(EffectsFactory::instance()->hasTemplate("x")) << text;
     }
-    EffectsFactory::init("missing.xml");
+    EffectsFactory::init("missing.xml", env.clock());
     ASSERT_NE(EffectsFactory::instance(), nullptr);
     EXPECT_TRUE(log.contains("cannot read missing.xml"));
     EXPECT_EQ(EffectsFactory::instance()->reportMissing({"splash", "whistle"}), 2);
@@ -210,7 +210,7 @@ TEST_F(EffectsFactoryTest, TheGamesEffectsFileDefinesEveryFixedNameWithLoadableI
     Dez::ResourceManager resources(&loader, nullptr, "", "");
     ASSERT_TRUE(resources.parseResourceFile("properties/resources.xml", nullptr));
     LogCapture log;
-    EffectsFactory::init("properties/fx.xml");
+    EffectsFactory::init("properties/fx.xml", env.clock());
     EffectsFactory& factory = *EffectsFactory::instance();
     std::vector<std::string> names = {"splash", "geomExplosionDust", "timebugFizz", "whistle",
                                       "unlockfuse", "unlockburst", "signpostAlert"};

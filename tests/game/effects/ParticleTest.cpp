@@ -26,7 +26,7 @@ TEST_F(ParticleTest, ValuesAreDrawnFromTheDefinitionsRanges) {
     ParticleTemplate tpl({"IMAGE_A", "IMAGE_B"}, 0, 0, 1, 2, 3, 4, 5, 6, 0.5f, 1.5f, true, true, 0.25f, true, 0.9f,
                          0.1f, -0.2f, 2, 3);
     for (int i = 0; i < 50; ++i) {
-        Particle p(&tpl, 0.0f);
+        Particle p(env.clock(), &tpl, 0.0f);
         ASSERT_NE(p.getImage(), nullptr);
         EXPECT_GE(p.getLifespan(), 2);
         EXPECT_LE(p.getLifespan(), 3);
@@ -48,14 +48,14 @@ TEST_F(ParticleTest, ValuesAreDrawnFromTheDefinitionsRanges) {
 TEST_F(ParticleTest, TheAngleTurnsVelocityAndAcceleration) {
     std::unique_ptr<ParticleTemplate> tpl = definition(0, 3);
     tpl->acceleration = RozAva::Vector2(1, 0);
-    Particle turned(tpl.get(), kParticlePi / 2);
+    Particle turned(env.clock(), tpl.get(), kParticlePi / 2);
     EXPECT_NEAR(turned.getVelocity().x, 0, 1e-5);
     EXPECT_NEAR(turned.getVelocity().y, 3, 1e-5);
     EXPECT_NEAR(turned.getAcceleration().x, 0, 1e-5);
     EXPECT_NEAR(turned.getAcceleration().y, 1, 1e-5);
 
     tpl->direction = 90;
-    Particle up(tpl.get(), 0.0f);
+    Particle up(env.clock(), tpl.get(), 0.0f);
     EXPECT_NEAR(up.getVelocity().x, 0, 1e-5);
     EXPECT_NEAR(up.getVelocity().y, 3, 1e-5);
 }
@@ -64,7 +64,7 @@ TEST_F(ParticleTest, ATickAcceleratesDampensMovesAndScalesWithTheTimeFactor) {
     std::unique_ptr<ParticleTemplate> tpl = definition(0, 2);
     tpl->acceleration = RozAva::Vector2(0, -1);
     tpl->dampening = 0.5f;
-    Particle p(tpl.get(), 0.0f);
+    Particle p(env.clock(), tpl.get(), 0.0f);
     p.SetPos(10, 20);
     env.update();
     EXPECT_FALSE(p.tick());
@@ -89,9 +89,26 @@ TEST_F(ParticleTest, ATickAcceleratesDampensMovesAndScalesWithTheTimeFactor) {
     EXPECT_FLOAT_EQ(p.getPosition().x, 12.25f);
 }
 
+TEST_F(ParticleTest, ATickGoesByTheClockAsTheUpdateBeganWhateverChangesWithinIt) {
+    std::unique_ptr<ParticleTemplate> tpl = definition(0, 2);
+    tpl->addAxialSinOffset(4, 4, 2, 2, 0, 0, true);
+    Particle p(env.clock(), tpl.get(), 0.0f);
+    p.SetPos(10, 20);
+    env.rez->pushGameTime();
+    env.update(10);
+    const float updateTime = env.now();
+    // Within the update the undo flash slows time and the undo winds it back.
+    env.rez->setTimeFactor(0.25f);
+    env.rez->popGameTime();
+    ASSERT_NE(env.now(), updateTime);
+    EXPECT_FALSE(p.tick());
+    EXPECT_FLOAT_EQ(p.getPosition().x, 12.0f);
+    EXPECT_NEAR(p.getPosition().y, 20 + 4 * std::sin(updateTime * 2), 1e-4);
+}
+
 TEST_F(ParticleTest, AParticleExpiresAtItsDeathTimeOrNeverWithoutALife) {
-    Particle mortal(definition(0, 0, 0.1f).get(), 0.0f);  // five updates
-    Particle immortal(definition(0, 0, 0.0f).get(), 0.0f);
+    Particle mortal(env.clock(), definition(0, 0, 0.1f).get(), 0.0f);  // five updates
+    Particle immortal(env.clock(), definition(0, 0, 0.0f).get(), 0.0f);
     for (int i = 1; i < 5; ++i) {
         env.update();
         EXPECT_FALSE(mortal.tick()) << i;
@@ -106,11 +123,11 @@ TEST_F(ParticleTest, SineOffsetsRunOnTheGameClockAlongTheirAxis) {
     std::unique_ptr<ParticleTemplate> tpl = definition();
     tpl->addAxialSinOffset(4, 4, 2, 2, 0, 0, true);
     tpl->addAxialSinOffset(3, 3, 1, 1, 0.25f, 0.25f, false);
-    Particle p(tpl.get(), 0.0f);
+    Particle p(env.clock(), tpl.get(), 0.0f);
     p.SetPos(100, 100);
     env.update(10);
     p.tick();
-    float t = Particle::sfTickGameTime;
+    float t = env.clock().getGameTime();
     EXPECT_NEAR(p.getPosition().x, 100 + 3 * std::sin((t + 0.25f * 2 * kParticlePi) * 1), 1e-4);
     EXPECT_NEAR(p.getPosition().y, 100 + 4 * std::sin(t * 2), 1e-4);
 
@@ -141,7 +158,7 @@ TEST_F(ParticleTest, ScaleAndAlphaFollowTheLife) {
         tpl->scaleMin = tpl->scaleMax = c.initialScale;
         tpl->finalScale = c.finalScale;
         tpl->fade = c.fade;
-        Particle p(tpl.get(), 0.0f);
+        Particle p(env.clock(), tpl.get(), 0.0f);
         env.update(25);
         EXPECT_NEAR(p.getScale(), c.scaleAtHalf, 1e-5) << c.what;
         EXPECT_NEAR(p.getAlpha(), c.alphaAtHalf, 1e-5) << c.what;
@@ -158,7 +175,7 @@ TEST_F(ParticleTest, AWoundBackClockNeverGivesMoreThanTheWholeLife) {
     std::unique_ptr<ParticleTemplate> tpl = definition(0, 0, 1);
     tpl->fade = true;
     tpl->finalScale = 0;
-    Particle p(tpl.get(), 0.0f);
+    Particle p(env.clock(), tpl.get(), 0.0f);
     env.rez->popGameTime();
     env.rez->setTimeFactor(0);  // undo puts the clock back before the particle's birth
     EXPECT_FLOAT_EQ(p.getAlpha(), 1.0f);
@@ -168,10 +185,11 @@ TEST_F(ParticleTest, AWoundBackClockNeverGivesMoreThanTheWholeLife) {
 TEST_F(ParticleTest, TheAngleFacesTheVelocityOrSpinsOnlyWithASpeed) {
     std::unique_ptr<ParticleTemplate> spinning = definition(0, 1);
     spinning->rotationMin = spinning->rotationMax = 1.0f;
-    EXPECT_FLOAT_EQ(Particle(spinning.get(), 0).getAngle(), 0.0f);  // no spin: the rotation is not applied
+    // No spin: the rotation is not applied.
+    EXPECT_FLOAT_EQ(Particle(env.clock(), spinning.get(), 0).getAngle(), 0.0f);
     spinning->rotSpeedMin = spinning->rotSpeedMax = 2.0f;
     env.update(25);
-    EXPECT_FLOAT_EQ(Particle(spinning.get(), 0).getAngle(), env.now() * 2 + 1);
+    EXPECT_FLOAT_EQ(Particle(env.clock(), spinning.get(), 0).getAngle(), env.now() * 2 + 1);
 
     // The velocity comes from one tick of acceleration, so vx can be exactly 0.
     struct Case {
@@ -184,7 +202,7 @@ TEST_F(ParticleTest, TheAngleFacesTheVelocityOrSpinsOnlyWithASpeed) {
         std::unique_ptr<ParticleTemplate> directed = definition();
         directed->directed = true;
         directed->acceleration = RozAva::Vector2(c.vx, c.vy);
-        Particle p(directed.get(), 0);
+        Particle p(env.clock(), directed.get(), 0);
         p.tick();
         EXPECT_NEAR(p.getAngle(), c.angle, 1e-5) << c.vx << ", " << c.vy;
     }
@@ -196,7 +214,7 @@ TEST_F(ParticleTest, DrawingRotatesScalesFadesAndMovesTheImageOntoItsScreenPoint
     tpl->fade = true;
     tpl->additive = true;
     tpl->scaleMin = tpl->scaleMax = 2;
-    Particle p(tpl.get(), 0);
+    Particle p(env.clock(), tpl.get(), 0);
     p.SetPos(100, 50);
     env.update(25);
     Dez::Camera camera("");
@@ -226,7 +244,7 @@ TEST_F(ParticleTest, DrawingRotatesScalesFadesAndMovesTheImageOntoItsScreenPoint
 }
 
 TEST_F(ParticleTest, APlainParticleDrawsOnlyItsPlacementAndImage) {
-    Particle p(definition().get(), 0);
+    Particle p(env.clock(), definition().get(), 0);
     env.recording().setSize(800, 600);  // a new camera then shows one pixel per world unit
     Dez::Camera camera("");
     p.draw(&env.recording(), &camera, 0);

@@ -28,13 +28,14 @@ class ShatterParticleEffectTest : public ::testing::Test {
 protected:
     ShatterParticleEffectTest() {
         env.write("fx.xml", kEffects);
-        EffectsFactory::init("fx.xml");
+        EffectsFactory::init("fx.xml", env.clock());
     }
     ~ShatterParticleEffectTest() override { EffectsFactory::destroy(); }
 
     std::unique_ptr<ShatterParticleEffect> shatter(SizedImage& image, int columns, int rows, float angle = 0.0f,
                                                    Vector2 at = Vector2(0, 0)) {
-        return std::make_unique<ShatterParticleEffect>("", 0.0f, &image, at, angle, 1.0f, 1.0f, columns, rows);
+        return std::make_unique<ShatterParticleEffect>(env.clock(), "", 0.0f, &image, at, angle, 1.0f, 1.0f, columns,
+                                                       rows);
     }
     static int pieces(ShatterParticleEffect& fx) {
         int n = 0;

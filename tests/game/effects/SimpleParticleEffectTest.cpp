@@ -23,7 +23,7 @@ protected:
         tpl = std::make_unique<SimpleParticleEffectTemplate>("test", maxParticles, rate);
         tpl->addParticleDefinition(definition(0, 0, lifespan).release());
         return std::unique_ptr<SimpleParticleEffect>(
-            static_cast<SimpleParticleEffect*>(tpl->createInstance("fx", 3.0f)));
+            static_cast<SimpleParticleEffect*>(tpl->createInstance("fx", 3.0f, env.clock())));
     }
     // Runs `ticks` updates and returns the emitted count after each.
     std::vector<int> emittedPerTick(SimpleParticleEffect& fx, int ticks) {
@@ -46,7 +46,7 @@ TEST_F(SimpleParticleEffectTest, NothingToEmitFinishesOnTheFirstTick) {
     EXPECT_TRUE(fx->tick());
     EXPECT_EQ(fx->getParticleCount(), 0);
 
-    SimpleParticleEffect bare("bare", 0, 0);  // no slots, no definitions
+    SimpleParticleEffect bare(env.clock(), "bare", 0, 0);  // no slots, no definitions
     bare.burstCount = 5;
     bare.emitting = true;
     EXPECT_FALSE(bare.tick());

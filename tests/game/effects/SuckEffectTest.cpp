@@ -42,7 +42,7 @@ const Lines kStartSounds = {"chain snd/begin,snd/loop loop"};
 const Lines kEndSounds = {"stop snd/loop", "play snd/end 1.00"};
 
 TEST_F(SuckEffectTest, TheLoopSoundPlaysExactlyWhileTheSuctionIsIntense) {
-    SuckEffect fx(0.01f, false, &exit);
+    SuckEffect fx(env.clock(), 0.01f, false, &exit);
     fx.setIntense(false);
     EXPECT_TRUE(sounds().empty());
     fx.setIntense(true);
@@ -53,7 +53,7 @@ TEST_F(SuckEffectTest, TheLoopSoundPlaysExactlyWhileTheSuctionIsIntense) {
     EXPECT_EQ(sounds(), kEndSounds);
 
     sounds().clear();
-    SuckEffect intense(0.01f, true, &exit);
+    SuckEffect intense(env.clock(), 0.01f, true, &exit);
     EXPECT_EQ(sounds(), kStartSounds);
     sounds().clear();
     std::unique_ptr<SuckEffect> copy(intense.clone(nullptr));
@@ -65,7 +65,7 @@ TEST_F(SuckEffectTest, TheLoopSoundPlaysExactlyWhileTheSuctionIsIntense) {
 }
 
 TEST_F(SuckEffectTest, SwitchingStartsTheRateAfreshWithoutACatchUpBurst) {
-    SuckEffect fx(0.01f, false, &exit);
+    SuckEffect fx(env.clock(), 0.01f, false, &exit);
     EXPECT_FLOAT_EQ(fx.getRate(), 0.03f);
     EXPECT_FLOAT_EQ(fx.getPull(), 0.0005f);
     for (int i = 0; i < 200; ++i) emittedByTick(fx);
@@ -82,7 +82,7 @@ TEST_F(SuckEffectTest, SwitchingStartsTheRateAfreshWithoutACatchUpBurst) {
 
 TEST_F(SuckEffectTest, ParticlesStartOnARingAroundTheExitAndHeadForItsCentre) {
     for (bool intense : {false, true}) {
-        SuckEffect fx(0.01f, intense, &exit);
+        SuckEffect fx(env.clock(), 0.01f, intense, &exit);
         EXPECT_EQ(fx.getMaxParticles(), 32);
         EXPECT_EQ(fx.getDefinitions().size(), 2u);
         EXPECT_EQ(fx.getPosition().x, 300.0f);
@@ -102,7 +102,7 @@ TEST_F(SuckEffectTest, ParticlesStartOnARingAroundTheExitAndHeadForItsCentre) {
         }
     }
     // Without a level the effect runs on the ring it was given.
-    SuckEffect loose(0.01f, false);
+    SuckEffect loose(env.clock(), 0.01f, false);
     loose.setSuction(Vector2(-5, 7), 10.0f);
     std::unique_ptr<Particle> made(loose.createParticle());
     EXPECT_EQ(static_cast<SuckEffectParticle*>(made.get())->getTarget().x, -5.0f);
@@ -119,7 +119,7 @@ TEST_F(SuckEffectTest, AParticleFadesInAndSpeedsUpUntilItReachesTheExit) {
     const Case cases[] = {{0.0004f, 71}, {0.0006f, 58}, {0.0048f, 20}, {0.0072f, 17}};
     std::unique_ptr<ParticleTemplate> tpl = effecttest::definition();
     for (const Case& c : cases) {
-        SuckEffectParticle p(tpl.get(), 0.0f, 0.0f, Vector2(100.0f, -50.0f), c.acceleration);
+        SuckEffectParticle p(env.clock(), tpl.get(), 0.0f, 0.0f, Vector2(100.0f, -50.0f), c.acceleration);
         int n = 0;
         while (!p.tick()) {
             ++n;
@@ -130,7 +130,7 @@ TEST_F(SuckEffectTest, AParticleFadesInAndSpeedsUpUntilItReachesTheExit) {
         }
         EXPECT_EQ(n + 1, c.updates) << c.acceleration;
     }
-    SuckEffectParticle slow(tpl.get(), 0.0f, 0.0f, Vector2(1.0f, 0.0f), 1e-9f);
+    SuckEffectParticle slow(env.clock(), tpl.get(), 0.0f, 0.0f, Vector2(1.0f, 0.0f), 1e-9f);
     EXPECT_FLOAT_EQ(slow.getAlpha(), 0.0f);
     slow.tick();
     EXPECT_FLOAT_EQ(slow.getAlpha(), 0.01f);

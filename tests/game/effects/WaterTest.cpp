@@ -35,7 +35,7 @@ protected:
         env.write("fx.xml",
                   "<effects><particleeffect name='splash' maxparticles='48'>"
                   "<particle image='IMAGE_DROP' speed='2 5' lifespan='1'/></particleeffect></effects>");
-        EffectsFactory::init("fx.xml");
+        EffectsFactory::init("fx.xml", rez->getTickClock());
         std::srand(7);
     }
     ~WaterTest() override { EffectsFactory::destroy(); }
@@ -284,7 +284,7 @@ TEST_F(WaterTest, WithoutALevelOrASplashEffectNoDropsAreThrown) {
     LevelModel* level = playLevel("lake");
     ASSERT_NE(level, nullptr);
     env.write("fx2.xml", "<effects/>");
-    EffectsFactory::init("fx2.xml");
+    EffectsFactory::init("fx2.xml", rez->getTickClock());
     water->splash(body.get());
     EXPECT_TRUE(dropsIn(level->getScene()).empty());
     EffectsFactory::destroy();

@@ -66,7 +66,7 @@ FootholdFixture::FootholdFixture() {
         env.write(path, footholdFixtureGameFile(path));
     }
     MaterialFactory::init("properties/materials.xml");
-    EffectsFactory::init("properties/fx.xml");
+    EffectsFactory::init("properties/fx.xml", rez->getTickClock());
     BallFactory::init(rez->getTickClock());
     controller = rez->getController();
     for (int i = 0; i < 4; ++i) env.mouse(i).addListener(controller);

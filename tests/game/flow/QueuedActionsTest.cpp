@@ -263,7 +263,7 @@ TEST_F(QueuedActionsTest, TheFlagPopsThroughThirteenScalesToFullSize) {
 
 TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
     LevelModel* level = playLevel("Effects");
-    auto* effect = new SimpleParticleEffect("sparks", 0.0f, 10);
+    auto* effect = new SimpleParticleEffect(rez->getTickClock(), "sparks", 0.0f, 10);
     effect->emitting = true;
     EffectLauncher(effect).tick();
     EXPECT_TRUE(level->getScene()->containsObject(effect));
@@ -276,7 +276,8 @@ TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
 // level shows) goes with the launcher; a launched one belongs to the scene.
 TEST_F(QueuedActionsTest, ALauncherDroppedBeforeItLaunchedFreesItsEffect) {
     struct CountedEffect : SimpleParticleEffect {
-        explicit CountedEffect(int* deleted) : SimpleParticleEffect("counted", 0.0f, 10), deleted(deleted) {}
+        explicit CountedEffect(int* deleted)
+            : SimpleParticleEffect(Rez::instance()->getTickClock(), "counted", 0.0f, 10), deleted(deleted) {}
         ~CountedEffect() override { ++*deleted; }
         int* deleted;
     };

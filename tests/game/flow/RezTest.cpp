@@ -14,6 +14,7 @@
 #include "game/content/SceneFactory.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/Particle.h"
+#include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/UndoEffect.h"
@@ -159,27 +160,37 @@ namespace {
 TEST(RezInitTest, InitMakesTheFactoriesAndLogsEachFixedEffectTheFileLacks) {
     DataFolderEnvironment env;
     env.write("properties/fx.xml",
-              "<effects><particleeffect name='splash'><particle image='IMAGE_A'/></particleeffect>"
+              "<effects><particleeffect name='splash' maxparticles='1'><particle image='IMAGE_A'/></particleeffect>"
               "<particleeffect name='whistle'><particle image='IMAGE_A'/></particleeffect></effects>");
     LogCapture log;
     Rez* rez = Rez::instance();
     rez->init();
     ASSERT_NE(EffectsFactory::instance(), nullptr);
     ASSERT_NE(AnimationFactory::instance(), nullptr);
-    EXPECT_EQ(Particle::spRezInstance, rez);
+    std::unique_ptr<Effect> made(EffectsFactory::instance()->create("", "splash", 0.0f));
+    auto* splash = dynamic_cast<SimpleParticleEffect*>(made.get());
+    ASSERT_NE(splash, nullptr);
+    splash->emit(1);
+    ASSERT_NE(splash->getParticle(0), nullptr);
+    const RozAva::TickClock& particleClock = splash->getParticle(0)->getClock();
+    EXPECT_EQ(&particleClock, &rez->getTickClock());
     for (const char* name : {"geomExplosionDust", "timebugFizz", "unlockfuse", "unlockburst", "signpostAlert"})
         EXPECT_TRUE(log.contains(std::string("no effect named '") + name + "'")) << name;
     EXPECT_FALSE(log.contains("'splash'"));
 
+    // Particles see the game time and factor the update started with, even
+    // when the factor changes within it.
     rez->setTimeFactor(0.5f);
     rez->update();
-    EXPECT_FLOAT_EQ(Particle::sfTickGameTime, rez->getGameTime());
-    EXPECT_FLOAT_EQ(Particle::sfTickTimeFactor, 0.5f);
+    const float updateTime = rez->getGameTime();
+    rez->setTimeFactor(2.0f);
+    EXPECT_FLOAT_EQ(particleClock.getGameTime(), updateTime);
+    EXPECT_FLOAT_EQ(particleClock.getTimeFactor(), 0.5f);
 
+    made.reset();
     Rez::destroy();
     EXPECT_EQ(EffectsFactory::instance(), nullptr);
     EXPECT_EQ(AnimationFactory::instance(), nullptr);
-    EXPECT_EQ(Particle::spRezInstance, nullptr);
 }
 
 TEST(RezFactoriesTest, InitCreatesTheFactoriesAndDestructionRemovesThem) {

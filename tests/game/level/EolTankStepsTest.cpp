@@ -142,7 +142,7 @@ protected:
             env.write(path, gameFile(path));
         }
         MaterialFactory::init("properties/materials.xml");
-        EffectsFactory::init("properties/fx.xml");
+        EffectsFactory::init("properties/fx.xml", rez->getTickClock());
         BallFactory::init(rez->getTickClock());
         level = playLevel("Flushed");
         ASSERT_NE(level, nullptr);

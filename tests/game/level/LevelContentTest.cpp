@@ -39,7 +39,7 @@ protected:
             env.write(path, levelContentGameFile(path));
         }
         MaterialFactory::init("properties/materials.xml");
-        EffectsFactory::init("properties/fx.xml");
+        EffectsFactory::init("properties/fx.xml", rez->getTickClock());
         BallFactory::init(rez->getTickClock());
     }
     ~LevelContentTest() override {

@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         BallFactory::init(rez->getTickClock());
         leveltest::writeBallTypes(env);
-        balltest::useTestEffects(env);
+        balltest::useTestEffects(env, rez->getTickClock());
         env.write("images.xml",
                   "<list><resources id='level_images'><SetDefaults path='images/' idprefix='IMAGE_'/>"
                   "<image id='SIGN' path='sign'/></resources></list>");

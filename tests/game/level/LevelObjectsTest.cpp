@@ -35,7 +35,7 @@ protected:
         resources->parseResourceFile("gizmos.xml", nullptr);
         resources->loadResourceGroup("gizmos");
         DragFixture::SetUp();
-        balltest::useTestEffects(env);
+        balltest::useTestEffects(env, rez->getTickClock());
     }
     void TearDown() override {
         EffectsFactory::destroy();

@@ -33,7 +33,7 @@ protected:
             env.write(path, workyardGameFile(path));
         }
         MaterialFactory::init("properties/materials.xml");
-        EffectsFactory::init("properties/fx.xml");
+        EffectsFactory::init("properties/fx.xml", rez->getTickClock());
         BallFactory::init(rez->getTickClock());
         level = playLevel("Workyard", workyardGameFile("res/levels/Workyard/Workyard.level"));
         ASSERT_NE(level, nullptr);

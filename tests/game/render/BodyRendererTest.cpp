@@ -139,7 +139,7 @@ TEST_F(BodyRendererTest, AHilitedStrandGlowsOnTopAndAnInactiveOneIsFaint) {
 }
 
 TEST_F(BodyRendererTest, ABurningStrandShowsBurntBehindTheFireAndTheRestByASourceRectangle) {
-    balltest::useTestEffects(env);
+    balltest::useTestEffects(env, balltest::stillClock());
     type->fireparticles = "flame";
     type->burnspeed = 25;  // a quarter of the strand per update
     ZezuZod::World world;

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
         env.resources().loadResourceGroup("common");
         AnimationFactory::init();
-        EffectsFactory::init("properties/fx.xml");
+        EffectsFactory::init("properties/fx.xml", Rez::instance()->getTickClock());
         SceneFactory::init();
         IslandFactory::init();
     }
