@@ -14,6 +14,14 @@ public:
     virtual ~Cloneable() = default;
     virtual Cloneable* clone(CopyMap* map) = 0;
     virtual void remap(CopyMap& map) = 0;
+
+    // The copy the map records for original; none when original was not copied.
+    template <typename T>
+    static T* findCopy(T* original, CopyMap& map) {
+        if (!original) return nullptr;
+        auto found = map.find(original);
+        return found == map.end() ? nullptr : dynamic_cast<T*>(found->second);
+    }
 };
 
 }  // namespace RozAva

@@ -130,16 +130,16 @@ void queueCameraToEndView(LevelModel* level, Model* model) {
     model->queueTickable(std::make_unique<CameraMover>(level->getScene(), view->x, view->y, kEndViewSeconds, level->getEndViewZoom()));
 }
 
-void queueTankSequence(Model* model, LevelHost& host, Model::MovieParams& params) {
+void queueTankSequence(Model* model, LevelHost& host, LevelModel* level, Model::MovieParams& params) {
     model->queueMovie("eol_1_in", &params);
-    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFiller(host), false);
+    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFiller(host, level), false);
     model->queueMovie("eol_2.5_statsin", &params);
     model->queueMovie("eol_3_handleup", &params);
     queueMouseButtons(model, true);
     model->queueMovieParallel("eol_4_waitclick", &params, true, new MessageWaiter("flush"), false);
     queueMouseButtons(model, false);
     model->queueMovie("eol_5_handlepull", &params);
-    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFlusher(host), false);
+    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFlusher(host, level), false);
 }
 
 void queueCutscene(Model* model, LevelModel* level, const IslandLevelMarker& entry, const std::string& levelId,
@@ -228,7 +228,7 @@ void LevelController::doEndOfLevel(const std::string& levelId, bool skipped) {
         queueCameraToEndView(level, model);
         Rez::instance()->setMiceEnabled(false, true);
         params = result.movieParams(level ? level->getBallsRequired() : 0, extraCredit, nowOcd);
-        queueTankSequence(model, *Rez::instance()->getLevelHost(), params);
+        queueTankSequence(model, *Rez::instance()->getLevelHost(), level, params);
     } else {
         Rez::instance()->setMiceEnabled(false, true);
     }

@@ -4,7 +4,6 @@
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/LabelGizmo.h"
-#include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 
 namespace {
@@ -29,16 +28,21 @@ void drawLabel(Dez::Graphics* g, Dez::Camera* camera, Dez::LabelGizmo* label) {
 
 }  // namespace
 
-CollectedGizmo::CollectedGizmo(LevelHost& host, int required)
-    : SceneObject("", 0.0f), host(host), requiredCount(required) {
+CollectedGizmo::CollectedGizmo(LevelModel& owner, int required)
+    : SceneObject("", 0.0f), level(&owner), requiredCount(required) {
     setTransient(true);
     overlay = true;
 }
 
 CollectedGizmo* CollectedGizmo::clone(CopyMap* map) {
-    auto* copy = new CollectedGizmo(host, requiredCount);
+    auto* copy = new CollectedGizmo(*level, requiredCount);
     if (map) (*map)[this] = copy;
     return copy;
+}
+
+void CollectedGizmo::remap(CopyMap& map) {
+    SceneObject::remap(map);
+    level = findCopy(level, map);
 }
 
 float CollectedGizmo::GetScale() {
@@ -61,7 +65,6 @@ Dez::LabelGizmo* CollectedGizmo::makeLabel(const char* fontId, unsigned int colo
 void CollectedGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     deleteLabels();
-    LevelModel* level = host.getCurrentLevel();
     const unsigned int color = !level || level->ballsCollected < level->ballsRequired ? kDimColor : kMetColor;
     Dez::ResourceManager* manager = resources();
     collectedLabel = makeLabel("FONT_OUTLINE_26", color);
@@ -109,13 +112,11 @@ bool CollectedGizmo::tick() {
 }
 
 void CollectedGizmo::updateText() {
-    LevelModel* level = host.getCurrentLevel();
     if (collectedLabel) collectedLabel->setText(countText(level ? level->ballsCollected : 0));
 }
 
 void CollectedGizmo::update() {
     updateText();
-    LevelModel* level = host.getCurrentLevel();
     if (!level) return;
     if (level->ballsRequired == level->ballsCollected) {
         for (Dez::LabelGizmo* label : {collectedLabel, ofLabel, requiredLabel, captionLabel}) {

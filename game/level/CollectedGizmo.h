@@ -6,7 +6,7 @@ namespace Dez {
 class LabelGizmo;
 }
 
-class LevelHost;
+class LevelModel;
 
 // The counter of balls collected by the exit in the lower right corner of the
 // screen, an overlay of the level's scene: "12 of 20 collected", dim until
@@ -17,12 +17,14 @@ public:
     static constexpr unsigned int kDimColor = 0xb0ffffffu;
     static constexpr unsigned int kMetColor = 0xffffffffu;
 
-    // The host is that of the level whose exit the counter counts for.
-    CollectedGizmo(LevelHost& host, int requiredCount);
+    // The level is the one whose exit the counter counts for.
+    CollectedGizmo(LevelModel& level, int requiredCount);
     ~CollectedGizmo() override = default;
     CollectedGizmo& operator=(const CollectedGizmo&) = delete;
 
     CollectedGizmo* clone(CopyMap* map) override;
+    // The copy counts for the copy of its level.
+    void remap(CopyMap& map) override;
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     void handleAdd(Dez::Scene* added) override;
@@ -48,7 +50,7 @@ private:
     Dez::LabelGizmo* makeLabel(const char* fontId, unsigned int color);
     void deleteLabels();
 
-    LevelHost& host;
+    LevelModel* level;
     int requiredCount;
     float countPulse = 1.0f;
     Dez::LabelGizmo* collectedLabel = nullptr;

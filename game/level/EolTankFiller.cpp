@@ -16,13 +16,8 @@
 
 namespace {
 
-Dez::Scene* tankScene(const LevelHost& host) {
-    LevelModel* level = host.getCurrentLevel();
-    return level ? level->tankScene : nullptr;
-}
-
-Dez::SceneObject* tankObject(const LevelHost& host, const char* name) {
-    Dez::Scene* scene = tankScene(host);
+Dez::SceneObject* tankObject(const LevelModel* level, const char* name) {
+    Dez::Scene* scene = level ? level->tankScene : nullptr;
     Dez::SceneObject* found = scene ? scene->getObjectById(name) : nullptr;
     if (!found) RozAva::debugLog("tank: no \"%s\" in the tank scene; that part of the tank is left out\n", name);
     return found;
@@ -34,10 +29,11 @@ constexpr float kAllDue = 0.9999f;
 }  // namespace
 
 // The tank water stays off until the liquid starts to rise.
-EolTankFiller::EolTankFiller(LevelHost& host)
+EolTankFiller::EolTankFiller(LevelHost& host, LevelModel* level)
     : host(host),
-      liquid(dynamic_cast<Water*>(tankObject(host, "tankMub"))),
-      gush(dynamic_cast<SimpleParticleEffect*>(tankObject(host, "mubGush"))) {
+      level(level),
+      liquid(dynamic_cast<Water*>(tankObject(level, "tankMub"))),
+      gush(dynamic_cast<SimpleParticleEffect*>(tankObject(level, "mubGush"))) {
     if (liquid) liquid->setEnabled(false);
 }
 
@@ -57,7 +53,7 @@ bool EolTankFiller::tick() {
 
 // Out of sight until each one's turn to drop in.
 void EolTankFiller::hideBalls() {
-    if (LevelModel* level = host.getCurrentLevel()) {
+    if (level) {
         for (int i = 0; i < level->getTankBallCount(); ++i) level->getTankBall(i)->setPosition(1000.0f, 0.0f);
     }
 }
@@ -74,16 +70,15 @@ void EolTankFiller::runGush(float t) {
 
 void EolTankFiller::raiseLiquid(float t) {
     if (t < 1.5f || t > 4.2f) return;
-    const float level = (t - 1.5f) / 2.6999998f * 225.0f;
+    const float surface = (t - 1.5f) / 2.6999998f * 225.0f;
     if (liquid) {
         liquid->setEnabled(true);
-        liquid->adjustSurfaceHeight(level - liquidLevel);
+        liquid->adjustSurfaceHeight(surface - liquidLevel);
     }
-    liquidLevel = level;
+    liquidLevel = surface;
 }
 
 void EolTankFiller::showNextBall(float t) {
-    LevelModel* level = host.getCurrentLevel();
     if (!level || t < 1.9f) return;
     // Game time is a float sum of update steps, so the update meant for 3.5 s
     // can read a hair before or after it: near the end of the span every ball

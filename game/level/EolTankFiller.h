@@ -3,6 +3,7 @@
 #include "engine/core/Tickable.h"
 
 class LevelHost;
+class LevelModel;
 class SimpleParticleEffect;
 class Water;
 
@@ -11,8 +12,9 @@ class Water;
 // 4.4 s of game time; a cancelled filler is done at its next tick.
 class EolTankFiller : public RozAva::Tickable {
 public:
-    // The host is that of the game whose current level has the tank.
-    explicit EolTankFiller(LevelHost& host);
+    // The level is the one that ends, whose tank is filled; without one the
+    // tank is left alone. The host is the game playing it.
+    EolTankFiller(LevelHost& host, LevelModel* level);
 
     bool tick() override;
     void cancel() override { cancelled = true; }
@@ -27,6 +29,7 @@ private:
     void showNextBall(float t);
 
     LevelHost& host;
+    LevelModel* level;
     bool cancelled = false;
     bool gushStarted = false;
     float liquidLevel = 0.0f;

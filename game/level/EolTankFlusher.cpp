@@ -12,18 +12,17 @@
 
 namespace {
 
-Dez::Scene* tankScene(const LevelHost& host) {
-    LevelModel* level = host.getCurrentLevel();
+Dez::Scene* tankScene(const LevelModel* level) {
     return level ? level->tankScene : nullptr;
 }
 
-ZezuZod::World* tankWorld(const LevelHost& host) {
-    Dez::Scene* scene = tankScene(host);
+ZezuZod::World* tankWorld(const LevelModel* level) {
+    Dez::Scene* scene = tankScene(level);
     return scene ? scene->getSimulation() : nullptr;
 }
 
-Water* tankWater(const LevelHost& host) {
-    Dez::Scene* scene = tankScene(host);
+Water* tankWater(const LevelModel* level) {
+    Dez::Scene* scene = tankScene(level);
     return scene ? dynamic_cast<Water*>(scene->getObjectById("tankMub")) : nullptr;
 }
 
@@ -38,10 +37,10 @@ bool EolTankFlusher::tick() {
         openFloor();
     }
     const float t = now - startTime;
-    const float level = (1.0f - 0.5f * t) * 225.0f;
-    Water* water = tankWater(host);
-    if (water) water->adjustSurfaceHeight(level - liquidLevel);
-    liquidLevel = level;
+    const float surface = (1.0f - 0.5f * t) * 225.0f;
+    Water* water = tankWater(level);
+    if (water) water->adjustSurfaceHeight(surface - liquidLevel);
+    liquidLevel = surface;
     if (t <= 2.0f) return false;
     if (water) water->setVisible(false);
     return true;
@@ -50,8 +49,8 @@ bool EolTankFlusher::tick() {
 // The flat floor goes; the two tilted pieces under it become deadly and
 // solid, and the flush force pulls the balls onto them.
 void EolTankFlusher::openFloor() {
-    ZezuZod::World* world = tankWorld(host);
-    if (!tankWater(host)) RozAva::debugLog("tank: no \"tankMub\" in the tank scene\n");
+    ZezuZod::World* world = tankWorld(level);
+    if (!tankWater(level)) RozAva::debugLog("tank: no \"tankMub\" in the tank scene\n");
     if (!world) {
         RozAva::debugLog("tank: no tank world to flush\n");
         return;

@@ -379,7 +379,7 @@ void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {
     const float alpha = std::clamp(attributes.number("alpha", 1.0f), 0.0f, 1.0f);
     char name[32];
     std::snprintf(name, sizeof name, "signpost%d", std::rand());
-    auto* sign = new SignPost(file.level->getHost(), name, attributes.number("depth", 0.0f), image,
+    auto* sign = new SignPost(*file.level, name, attributes.number("depth", 0.0f), image,
                               attributes.degrees("rotation"), attributes.number("scalex", 1.0f),
                               attributes.number("scaley", 1.0f), uint8_t(alpha * 255.0f),
                               int(attributes.rgb("colorize", 0xFFFFFFFF)), text,

@@ -174,9 +174,11 @@ void LevelModel::letGoOfEverything() {
 }
 
 void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
-    // The counter is transient, so the scene's copy left it out.
+    // The counter is transient, so the scene's copy left it out; it counts
+    // for this level before it joins the scene.
     if (source->collectedGizmo && scene) {
         collectedGizmo = source->collectedGizmo->clone(&copies);
+        collectedGizmo->remap(copies);
         scene->addObject(collectedGizmo);
     }
     menuButton = copyIn(source->menuButton, copies);

@@ -76,7 +76,7 @@ void LevelModel::setExit(LevelExit* newExit, bool intense) {
         world->add(exitForceField, nullptr);
     }
     if (!collectedGizmo) {
-        collectedGizmo = new CollectedGizmo(*host, ballsRequired);
+        collectedGizmo = new CollectedGizmo(*this, ballsRequired);
         scene->addObject(collectedGizmo);
     }
 }
@@ -287,7 +287,7 @@ void LevelModel::addEndCriteria(EndCriteria* goal) {
 // listening then.
 // The first tick's tank gauge joins the tank scene, then the goals start in order.
 void LevelModel::setUpTankAndGoals() {
-    tankGizmo = new TankGizmo(*host);
+    tankGizmo = new TankGizmo(*this);
     tankScene->addObject(tankGizmo);
     for (const auto& goal : endCriteria) goal->init(*this);
 }

@@ -24,7 +24,7 @@ constexpr float kTimeBugTargetClearance = 100.0f;  // world units
 }  // namespace
 
 void LevelModel::addTimeBug(const RozAva::Vector2& position) {
-    auto* bug = new TimeBug(*host, kTimeBugDepth);
+    auto* bug = new TimeBug(*this, kTimeBugDepth);
     if (scene) scene->addObject(bug);
     timeBugs.push_back(bug);
     bug->setPosition(position);

@@ -34,11 +34,12 @@ std::vector<Dez::UString> splitPages(const Dez::UString& text) {
 
 }  // namespace
 
-SignPost::SignPost(LevelHost& host, const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX,
+SignPost::SignPost(LevelModel& owner, const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX,
                    float scaleY, uint8_t alpha, int colour, const Dez::UString& text, const std::string& particles,
                    bool pulsing)
     : SceneObject(id, depth),
-      host(host),
+      host(owner.getHost()),
+      level(&owner),
       pages(splitPages(text)),
       particlesName(particles),
       baseScaleX(scaleX),
@@ -52,6 +53,7 @@ SignPost::SignPost(const SignPost& other)
     : SceneObject(other),
       wasRead(other.wasRead),
       host(other.host),
+      level(other.level),
       startTime(other.startTime),
       pages(other.pages),
       particlesName(other.particlesName),
@@ -67,6 +69,11 @@ SignPost* SignPost::clone(CopyMap* map) {
     auto* copy = new SignPost(*this);
     if (map) (*map)[this] = copy;
     return copy;
+}
+
+void SignPost::remap(CopyMap& map) {
+    SceneObject::remap(map);
+    level = findCopy(level, map);
 }
 
 void SignPost::handleAdd(Dez::Scene* added) {
@@ -86,7 +93,6 @@ bool SignPost::tick() {
     const float now = host.getGameTime();
     if (startTime < 0.0f) {
         startTime = now;
-        LevelModel* level = host.getCurrentLevel();
         if (alertEffect && level) alertEffect->color = level->textColor;
     }
     float f = 1.0f;
@@ -112,7 +118,6 @@ void SignPost::draw(Dez::Graphics* g, Dez::Camera* camera) {
 }
 
 void SignPost::mouseEnter(Dez::Mouse* mouse) {
-    LevelModel* level = host.getCurrentLevel();
     if (!mouse || (level && level->continueButtonClicked) || !mouse->isEnabled() || !mouse->getButtonsEnabled())
         return;
     const int j = mouse->getId();
@@ -133,7 +138,6 @@ void SignPost::mouseDown(Dez::Mouse*, const RozAva::Vector2&, int) {
 // the dialogue again.
 void SignPost::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2& p, int) {
     if (!pressed || !host.isGameMenuAllowed() || host.isUndoEffectInProgress() || host.isLevelEnding()) return;
-    LevelModel* level = host.getCurrentLevel();
     const int j = mouse ? mouse->getId() : 0;
     if (level && j >= 0 && j < LevelModel::kPointerCount) level->releaseDragBall(j, p, false);
     if ((level && level->continueButtonClicked) || host.isControllerPaused()) return;
@@ -141,7 +145,6 @@ void SignPost::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2& p, int) {
 }
 
 void SignPost::openDialogue(int, const RozAva::Vector2&) {
-    LevelModel* level = host.getCurrentLevel();
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->sendMessage("pause", nullptr, nullptr);
     wasRead = true;
     if (alertEffect) alertEffect->emitting = false;

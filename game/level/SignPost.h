@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 
 class LevelHost;
+class LevelModel;
 class SimpleParticleEffect;
 
 namespace Dez {
@@ -30,13 +31,15 @@ public:
     };
 
     // Rotation in radians; alpha 0..255; colour is the image's colourisation.
-    // The host is that of the level the sign stands in.
-    SignPost(LevelHost& host, const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX, float scaleY,
+    // The level is the one the sign stands in.
+    SignPost(LevelModel& level, const std::string& id, float depth, Dez::Image* image, float rotation, float scaleX, float scaleY,
              uint8_t alpha, int colour, const Dez::UString& text, const std::string& particlesName, bool pulse);
     ~SignPost() override;
     SignPost& operator=(const SignPost&) = delete;
 
     SignPost* clone(CopyMap* map) override;
+    // The copy stands in the copy of its level.
+    void remap(CopyMap& map) override;
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     // The alert is made here, also for a copy of a sign already read.
@@ -69,6 +72,7 @@ private:
     void openDialogue(int mouse, const RozAva::Vector2& position);
 
     LevelHost& host;
+    LevelModel* level;
     float startTime = -1.0f;
     std::vector<Dez::UString> pages;
     SimpleParticleEffect* alertEffect = nullptr;

@@ -50,13 +50,14 @@ T* copyOf(T* original, RozAva::Cloneable::CopyMap& map) {
 
 }  // namespace
 
-TankGizmo::TankGizmo(LevelHost& host)
+TankGizmo::TankGizmo(LevelModel& owner)
     : SceneObject("", 0.0f),
       backgroundImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_BACKGROUND")),
       foregroundImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_FOREGROUND")),
       mubImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_MUB")),
       mubTopImage(Dez::Environment::getImage("IMAGE_GLOBAL_PROGRESS_WIDGET_MUB_TOP")),
-      host(host) {}
+      host(owner.getHost()),
+      level(&owner) {}
 
 TankGizmo::TankGizmo(const TankGizmo& other)
     : SceneObject(other),
@@ -67,6 +68,7 @@ TankGizmo::TankGizmo(const TankGizmo& other)
       mubImage(other.mubImage),
       mubTopImage(other.mubTopImage),
       host(other.host),
+      level(other.level),
       original{other.tankBody, other.gravityField, other.liquidField} {}
 
 TankGizmo::~TankGizmo() {
@@ -88,6 +90,7 @@ void TankGizmo::remap(CopyMap& map) {
     gravityField = copyOf(original.gravityField, map);
     liquidField = copyOf(original.liquidField, map);
     original = OriginalParts();
+    level = copyOf(level, map);
 }
 
 void TankGizmo::handleAdd(Dez::Scene* added) {
@@ -225,7 +228,6 @@ void TankGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
 // A ball far to the left of the tank (x below -200) and every later one are
 // drawn without the gauge's offset.
 void TankGizmo::drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at) {
-    LevelModel* level = host.getCurrentLevel();
     if (!level) return;
     g->pushTransform();
     RozAva::Vector2 offset = at;
@@ -243,7 +245,6 @@ void TankGizmo::drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAv
 }
 
 float TankGizmo::getLiquidHeight(int) const {
-    LevelModel* level = host.getCurrentLevel();
     if (!level) return 0.0f;
     const float f = float(level->getTankBallCount()) / float(level->ballsRequired);
     return f < 1.0f ? kFullLiquidHeight * f : kFullLiquidHeight;

@@ -13,6 +13,7 @@ class Function;
 }
 
 class LevelHost;
+class LevelModel;
 class MubBall;
 
 namespace ZezuZod {
@@ -32,13 +33,14 @@ public:
     static constexpr float kArea = 11076.0f;  // square world units of the tank's own world
     static constexpr float kFullLiquidHeight = 142.0f;  // world units of the tank's own world
 
-    // The host is that of the level whose tank it shows.
-    explicit TankGizmo(LevelHost& host);
+    // The level is the one whose tank it shows.
+    explicit TankGizmo(LevelModel& level);
     ~TankGizmo() override;
     TankGizmo& operator=(const TankGizmo&) = delete;
 
     // The copy owns no tank parts of its own until remap() finds the copies
-    // of the original's parts (made with the copy of the tank's world).
+    // of the original's parts (made with the copy of the tank's world) and
+    // the copy of its level.
     TankGizmo* clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     bool tick() override { return false; }
@@ -86,6 +88,7 @@ private:
     void drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAva::Vector2& at);
 
     LevelHost& host;
+    LevelModel* level;
     RozAva::Function* slide = nullptr;  // owned
     OriginalParts original;
 };

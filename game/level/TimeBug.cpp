@@ -50,8 +50,8 @@ RozAva::Vector2 pointIn(const Band& b) {
 
 }  // namespace
 
-TimeBug::TimeBug(LevelHost& host, float depth)
-    : SceneObject("", depth), host(host), creationTime(host.getAppTime()) {
+TimeBug::TimeBug(LevelModel& owner, float depth)
+    : SceneObject("", depth), host(owner.getHost()), level(&owner), creationTime(host.getAppTime()) {
     if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
     if (ball) ball->setAnchor(this, true);
     overlay = true;
@@ -61,6 +61,7 @@ TimeBug::TimeBug(LevelHost& host, float depth)
 TimeBug::TimeBug(const TimeBug& other)
     : SceneObject(other),
       host(other.host),
+      level(other.level),
       active(other.active),
       target(other.target),
       creationTime(other.creationTime),
@@ -85,6 +86,11 @@ TimeBug* TimeBug::clone(CopyMap* map) {
     return copy;
 }
 
+void TimeBug::remap(CopyMap& map) {
+    SceneObject::remap(map);
+    level = findCopy(level, map);
+}
+
 void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     delete fizz;
@@ -99,7 +105,6 @@ void TimeBug::handleRemove(Dez::Scene* removed) {
 }
 
 bool TimeBug::tick() {
-    LevelModel* level = host.getCurrentLevel();
     if ((level && level->exitGoalReached) || host.isLevelEnding()) setActive(false);
     if (tickBall && ball) ball->tick();
     tickBall = !tickBall;

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 
 class LevelHost;
+class LevelModel;
 class MubBall;
 class SimpleParticleEffect;
 
@@ -17,13 +18,15 @@ public:
     static constexpr float kClickDelay = 1.5f;  // seconds
     static constexpr float kMaxPressTime = 0.5f;  // seconds
 
-    // The host is that of the level the bug was released in.
-    TimeBug(LevelHost& host, float depth);
+    // The level is the one the bug was released in.
+    TimeBug(LevelModel& level, float depth);
     TimeBug(const TimeBug& other);
     TimeBug& operator=(const TimeBug&) = delete;
     ~TimeBug() override;
 
     TimeBug* clone(CopyMap* map) override;
+    // The copy belongs to the copy of its level.
+    void remap(CopyMap& map) override;
     // True once an inactive bug has left the view.
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
@@ -55,6 +58,7 @@ private:
     bool acceptsClickFrom(Dez::Mouse* mouse) const;
 
     LevelHost& host;
+    LevelModel* level;
     MubBall* ball = nullptr;
     bool tickBall = true;
     bool active = true;

@@ -65,8 +65,8 @@ protected:
 TEST_F(EolTankStepsTest, CancelledStepsFinishAtTheirNextTickWithoutTouchingTheTank) {
     fillTank(3);
     LogCapture log;
-    EolTankFiller filler(*rez->getLevelHost());
-    EolTankFlusher flusher(*rez->getLevelHost());
+    EolTankFiller filler(*rez->getLevelHost(), level);
+    EolTankFlusher flusher(*rez->getLevelHost(), level);
     filler.cancel();
     flusher.cancel();
     EXPECT_TRUE(filler.tick());
@@ -77,7 +77,7 @@ TEST_F(EolTankStepsTest, CancelledStepsFinishAtTheirNextTickWithoutTouchingTheTa
 
 TEST_F(EolTankStepsTest, TheFillerShowsTwelveBallsOneByOneByThreeAndAHalfSeconds) {
     fillTank(12);
-    EolTankFiller filler(*rez->getLevelHost());
+    EolTankFiller filler(*rez->getLevelHost(), level);
     float firstShown = -1.0f, lastShown = -1.0f;
     int shown = 0;
     const int took = run(filler, 400, [&](float t) {
@@ -101,7 +101,7 @@ TEST_F(EolTankStepsTest, EveryBallDropsInWhateverTheGameTimeTheFillerStartsAt) {
     fillTank(10);
     for (int phase = 0; phase < 60; ++phase) {
         for (int i = 0; i < phase; ++i) rez->countUpdate();
-        EolTankFiller filler(*rez->getLevelHost());
+        EolTankFiller filler(*rez->getLevelHost(), level);
         float lastShown = -1.0f;
         const float start = rez->getGameTime();
         for (int i = 0; i < 400 && !filler.tick(); ++i) {
@@ -116,8 +116,8 @@ TEST_F(EolTankStepsTest, EveryBallDropsInWhateverTheGameTimeTheFillerStartsAt) {
 TEST_F(EolTankStepsTest, WithoutTheEndSceneTheStepsLogWhatIsMissingAndStillFinish) {
     fillTank(2);
     LogCapture log;
-    EolTankFiller filler(*rez->getLevelHost());
-    EolTankFlusher flusher(*rez->getLevelHost());
+    EolTankFiller filler(*rez->getLevelHost(), level);
+    EolTankFlusher flusher(*rez->getLevelHost(), level);
     EXPECT_GT(run(filler, 400), 0);
     EXPECT_GT(run(flusher, 400), 0);
     EXPECT_TRUE(log.contains("no \"tankMub\""));
@@ -183,7 +183,7 @@ TEST_F(EolTankFlushTest, TheFillerFillsTheBigTankAndAfterTheFlushNoBallIsAboveTh
     const float leftWall = tankBody("bigTankLeftWall")->getPosition().x;
     const float rightWall = tankBody("bigTankRightWall")->getPosition().x;
 
-    EolTankFiller filler(*rez->getLevelHost());
+    EolTankFiller filler(*rez->getLevelHost(), level);
     ASSERT_TRUE(run(filler));
     EXPECT_EQ(filler.getBallsShown(), 10);
     for (int i = 0; i < level->getTankBallCount(); ++i) {
@@ -193,7 +193,7 @@ TEST_F(EolTankFlushTest, TheFillerFillsTheBigTankAndAfterTheFlushNoBallIsAboveTh
         EXPECT_GT(at.y, floorLine) << "ball " << i << " on the floor or floating";
     }
 
-    EolTankFlusher flusher(*rez->getLevelHost());
+    EolTankFlusher flusher(*rez->getLevelHost(), level);
     ASSERT_TRUE(run(flusher));
     EXPECT_EQ(tankBody("bigTankBottom"), nullptr);
     // The flush pulls towards the water base, which lies above the valley of

@@ -120,7 +120,6 @@ TEST_F(LevelFileTest, SignsAreNamedAtRandomAndSplitIntoPages) {
     EXPECT_EQ(sign->getId().rfind("signpost", 0), 0u);
     EXPECT_EQ(sign->getParticlesName(), "signpostAlert");
     EXPECT_TRUE(sign->isPulsing());
-    factory().unloadLevel(level);
 
     struct Pages {
         const char* text;
@@ -128,11 +127,12 @@ TEST_F(LevelFileTest, SignsAreNamedAtRandomAndSplitIntoPages) {
     };
     const Pages cases[] = {{"one||two|", {"one", "two"}}, {"|one", {"one"}}, {"one", {"one"}}, {"", {}}};
     for (const Pages& c : cases) {
-        SignPost made(*rez->getLevelHost(), "s", 0, nullptr, 0, 1, 1, 255, -1, Dez::UString(c.text), "", false);
+        SignPost made(*level, "s", 0, nullptr, 0, 1, 1, 255, -1, Dez::UString(c.text), "", false);
         std::vector<std::string> pages;
         for (const Dez::UString& page : made.getPages()) pages.push_back(page.toUtf8());
         EXPECT_EQ(pages, c.pages) << c.text;
     }
+    factory().unloadLevel(level);
 }
 
 // Each damaged element is logged and left out; the rest of the file loads.

@@ -14,8 +14,10 @@
 #include "game/level/CollectedGizmo.h"
 #include "game/level/ExitPointer.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelFactory.h"
 #include "game/level/SignPost.h"
 #include "game/level/TankGizmo.h"
+#include "game/level/TimeBug.h"
 #include "support/BallTestSupport.h"
 #include "support/RecordingGraphics.h"
 #include "tests/game/level/DragFixture.h"
@@ -43,7 +45,7 @@ protected:
     }
     // A sign in the level's scene whose alert is the test effect "flame".
     SignPost* sign(const char* text, bool pulse) {
-        auto* made = new SignPost(level->getHost(), "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
+        auto* made = new SignPost(*level, "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
                                   Dez::UString(text), "flame", pulse);
         level->getScene()->addObject(made);
         return made;
@@ -165,7 +167,7 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
 
 TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     level->ballsRequired = 2;
-    auto* counter = new CollectedGizmo(level->getHost(), 2);
+    auto* counter = new CollectedGizmo(*level, 2);
     level->getScene()->addObject(counter);
     ASSERT_NE(counter->getCaptionLabel(), nullptr);
     EXPECT_EQ(counter->getCollectedLabel()->getColor(), CollectedGizmo::kDimColor);
@@ -198,10 +200,34 @@ TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     delete counter;
 }
 
+// An undo copy or the next level exists beside the played one: the objects a
+// level made, and their copies in its undo copy, read the level they belong to.
+TEST_F(LevelObjectsTest, ALevelsObjectsAndTheirUndoCopiesReadTheirOwnLevelNotThePlayedOne) {
+    std::unique_ptr<LevelModel> aside(loadLevel("Aside"));
+    ASSERT_EQ(model->getLevelModel(), level);
+    aside->setExit(new LevelExit(500, 500, 60), false);
+    aside->addTimeBug(Vector2(0, 0));
+    aside->ballsCollected = 7;
+    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(aside.get()));
+    copy->ballsCollected = 9;
+    copy->exitGoalReached = true;
+
+    for (LevelModel* owner : {aside.get(), copy.get()}) {
+        CollectedGizmo* counter = owner->getCollectedGizmo();
+        ASSERT_NE(counter, nullptr);
+        counter->updateText();
+        EXPECT_EQ(counter->getCollectedLabel()->getText().toUtf8(), std::to_string(owner->ballsCollected));
+        ASSERT_EQ(owner->getTimeBugCount(), 1);
+        TimeBug* bug = owner->getTimeBug(0);
+        bug->tick();
+        EXPECT_EQ(bug->isActive(), !owner->exitGoalReached) << "a bug gives up once its own level's exit is reached";
+    }
+}
+
 TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
     env.recording().setSize(800, 601);
     env.setTime(10.0f);
-    TankGizmo gauge(*rez->getLevelHost());
+    TankGizmo gauge(*level);
     auto tank = std::make_unique<Dez::Scene>("_tankScene", true);
     tank->addObject(&gauge);
     EXPECT_EQ(gauge.getPosition().x, 860.0f);

@@ -373,7 +373,7 @@ TEST_F(TimeBugTest, ClicksAreTakenOnlyAfterTheirDelayFromThePrimaryPointerWhileU
         if (c.undoable && !model->canUndo()) keepOne();
         if (!c.undoable) model->clearUndoStack();
         env.setTime(100.0f);
-        TimeBug bug(*rez->getLevelHost(), 1.0f);
+        TimeBug bug(*level, 1.0f);
         env.advanceTime(c.afterCreation);
         if (c.paused) controller->pause();
         bug.mouseDown(&env.mouse(c.mouse), Vector2(), 0);
