@@ -42,7 +42,8 @@ private:
 struct ParticleScene {
     BenchEnvironment env;
     Dez::Scene scene{"bench", false};
-    SimpleParticleEffect* effect = new SimpleParticleEffect("fx", 0, kParticles);
+    std::unique_ptr<SimpleParticleEffect> made = std::make_unique<SimpleParticleEffect>("fx", 0, kParticles);
+    SimpleParticleEffect* effect = made.get();  // the scene's from the constructor on
     Rez* rez = Rez::instance();
 
     ParticleScene() {
@@ -53,7 +54,7 @@ struct ParticleScene {
         definition->addAxialSinOffset(1, 4, 1, 3, 0, 1, false);
         effect->addParticleDefinition(definition);
         effect->burstCount = kParticles;
-        scene.addObject(effect);
+        scene.addObject(std::move(made));
         rez->update();
         effect->tick();
     }

@@ -28,7 +28,7 @@ bool TextEffect::tick() {
     if (done) return true;
     const float now = Rez::instance()->getAppTime();
     if (startTime < 0.0f) {
-        scene->addObject(label);
+        scene->addObjectUnowned(*label);
         shown = true;
         startTime = now;
         label->setAnimation(animation);

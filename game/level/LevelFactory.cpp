@@ -96,8 +96,8 @@ float cameraSeconds(const SceneAttributes& point, const char* name) {
     return 0.0f;
 }
 
-void addButtonEnablers(RozAva::TickableQueue* script, bool enable) {
-    for (int i = 0; i < kPointerCount; ++i) script->add(new MouseButtonEnabler(mouseOrNull(i), enable));
+void addButtonEnablers(RozAva::TickableQueue& script, bool enable) {
+    for (int i = 0; i < kPointerCount; ++i) script.add(std::make_unique<MouseButtonEnabler>(mouseOrNull(i), enable));
 }
 
 }  // namespace
@@ -347,12 +347,12 @@ void LevelFactory::loadParticles(LevelFile& file, TiXmlElement* element) {
     const std::string id = attributes.required("id");
     if (!attributes.complete() || !file.level->getScene()) return;
     EffectsFactory* effects = EffectsFactory::instance();
-    Effect* effect = effects ? effects->create("", id, attributes.number("depth", 0.001f)) : nullptr;
+    std::unique_ptr<Effect> effect(effects ? effects->create("", id, attributes.number("depth", 0.001f)) : nullptr);
     if (!effect) {
         attributes.log(("no particle effect \"" + id + "\"; it is skipped").c_str());
         return;
     }
-    file.level->getScene()->addObject(effect);
+    file.level->getScene()->addObject(std::move(effect));
 }
 
 void LevelFactory::loadFire(LevelFile& file, TiXmlElement* element) {
@@ -379,13 +379,13 @@ void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {
     const float alpha = std::clamp(attributes.number("alpha", 1.0f), 0.0f, 1.0f);
     char name[32];
     std::snprintf(name, sizeof name, "signpost%d", std::rand());
-    auto* sign = new SignPost(file.level->getHost(), name, attributes.number("depth", 0.0f), image,
-                              attributes.degrees("rotation"), attributes.number("scalex", 1.0f),
-                              attributes.number("scaley", 1.0f), uint8_t(alpha * 255.0f),
-                              int(attributes.rgb("colorize", 0xFFFFFFFF)), text,
-                              attributes.text("particles", "signpostAlert"), attributes.flag("pulse", true));
+    auto sign = std::make_unique<SignPost>(
+        file.level->getHost(), name, attributes.number("depth", 0.0f), image, attributes.degrees("rotation"),
+        attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f), uint8_t(alpha * 255.0f),
+        int(attributes.rgb("colorize", 0xFFFFFFFF)), text, attributes.text("particles", "signpostAlert"),
+        attributes.flag("pulse", true));
     sign->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
-    file.level->getScene()->addObject(sign);
+    file.level->getScene()->addObject(std::move(sign));
 }
 
 // --- the opening camera script ---------------------------------------------------------
@@ -401,10 +401,10 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
     if (attributes.has("endpos") && attributes.numberPair("endpos", endX, endY)) {
         level->setEndView(RozAva::Vector2(endX, endY), zoomAttribute(attributes, "endzoom", 1.0f));
     }
-    auto* script = new RozAva::TickableQueue();
-    addButtonEnablers(script, false);
-    script->add(new PanningEnabler(false));
-    script->add(new LetterboxEnabler(level->getHost(), true, true));
+    auto script = std::make_unique<RozAva::TickableQueue>();
+    addButtonEnablers(*script, false);
+    script->add(std::make_unique<PanningEnabler>(false));
+    script->add(std::make_unique<LetterboxEnabler>(level->getHost(), true, true));
     float startZoom = -1.0f;
     float levelZoom = 1.0f;
     RozAva::Vector2 startPosition;
@@ -420,19 +420,17 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         if (first || file.skipCameraAnim) startPosition = position;
         first = false;
         if (file.skipCameraAnim) continue;
-        script->add(new CameraMover(scene, position.x, position.y, cameraSeconds(point, "traveltime"), zoom));
+        script->add(
+            std::make_unique<CameraMover>(scene, position.x, position.y, cameraSeconds(point, "traveltime"), zoom));
         const float pause = cameraSeconds(point, "pause");
-        if (pause > 0.0f) script->add(new Pause(pause));
+        if (pause > 0.0f) script->add(std::make_unique<Pause>(pause));
     }
-    script->add(new LetterboxEnabler(level->getHost(), false, false));
-    script->add(new PanningEnabler(true));
-    addButtonEnablers(script, true);
+    script->add(std::make_unique<LetterboxEnabler>(level->getHost(), false, false));
+    script->add(std::make_unique<PanningEnabler>(true));
+    addButtonEnablers(*script, true);
 
-    if (!cameraScriptApplies(attributes)) {
-        delete script;
-        return;
-    }
-    level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));  // a second camera element replaces the first
+    if (!cameraScriptApplies(attributes)) return;
+    level->setCameraAnim(std::move(script));  // a second camera element replaces the first
     // Without a point of interest the camera keeps its place and zoom.
     if (startZoom != -1.0f) {
         scene->getCamera()->setZoom(startZoom);

@@ -140,7 +140,7 @@ void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButto
     scene->listener = this;
     if (menuButton) addMenuButton();
     if (retryButton) addRetryButton();
-    if (exitPointer) scene->addObject(exitPointer);
+    if (exitPointer) scene->addObjectUnowned(*exitPointer);
 }
 
 // --- the tick ------------------------------------------------------------------------
@@ -601,12 +601,13 @@ void LevelModel::squirt(BallTemplate* type, const RozAva::Vector2& position, con
         if (velocity.y < 0.0f) direction += 180.0f;
     }
     const float speed = std::hypot(velocity.x, velocity.y);
-    auto* effect = new SimpleParticleEffect("", 0.01f, count);
+    auto made = std::make_unique<SimpleParticleEffect>("", 0.01f, count);
+    SimpleParticleEffect* effect = made.get();
     effect->addParticleDefinition(new ParticleTemplate(type->splatImageIds, direction, 180.0f, 0.5f * speed + 5.0f,
                                                        0.75f * speed + 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
                                                        true, false, 0.0f, false, 1.0f, 0.0f, -0.2f, 0.3f, 0.4f));
     effect->setPosition(position);
-    scene->addObject(effect);
+    scene->addObject(std::move(made));
     effect->emit(count);
 }
 
@@ -651,7 +652,7 @@ void LevelModel::setPipe(Pipe* newPipe) {
         delete pipe;
     }
     pipe = newPipe;
-    if (pipe && scene) scene->addObject(pipe);
+    if (pipe && scene) scene->addObjectUnowned(*pipe);
 }
 
 

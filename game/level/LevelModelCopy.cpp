@@ -177,7 +177,7 @@ void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
     // The counter is transient, so the scene's copy left it out.
     if (source->collectedGizmo && scene) {
         collectedGizmo = source->collectedGizmo->clone(&copies);
-        scene->addObject(collectedGizmo);
+        scene->addObjectUnowned(*collectedGizmo);
     }
     menuButton = copyIn(source->menuButton, copies);
     if (source->retryButton) addRetryButton();

@@ -62,7 +62,7 @@ void LevelModel::setExit(LevelExit* newExit, bool intense) {
         delete suckEffect;
     }
     suckEffect = new SuckEffect(0.01f, intense, exit);
-    scene->addObject(suckEffect);
+    scene->addObjectUnowned(*suckEffect);
     ZezuZod::World* world = scene->getSimulation();
     if (!exitForceField && world) {
         exitForceField = new ZezuZod::RadialForceField(ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(),
@@ -77,7 +77,7 @@ void LevelModel::setExit(LevelExit* newExit, bool intense) {
     }
     if (!collectedGizmo) {
         collectedGizmo = new CollectedGizmo(*host, ballsRequired);
-        scene->addObject(collectedGizmo);
+        scene->addObjectUnowned(*collectedGizmo);
     }
 }
 
@@ -288,7 +288,7 @@ void LevelModel::addEndCriteria(EndCriteria* goal) {
 // The first tick's tank gauge joins the tank scene, then the goals start in order.
 void LevelModel::setUpTankAndGoals() {
     tankGizmo = new TankGizmo(*host);
-    tankScene->addObject(tankGizmo);
+    tankScene->addObjectUnowned(*tankGizmo);
     for (const auto& goal : endCriteria) goal->init(*this);
 }
 
@@ -358,7 +358,7 @@ void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, co
 
 void LevelModel::add(Fire* fire) {
     fires.push_back(fire);
-    if (scene) scene->addObject(fire);
+    if (scene) scene->addObjectUnowned(*fire);
 }
 
 void LevelModel::removeFire(Fire* fire) {

@@ -24,10 +24,12 @@ constexpr float kTimeBugTargetClearance = 100.0f;  // world units
 }  // namespace
 
 void LevelModel::addTimeBug(const RozAva::Vector2& position) {
-    auto* bug = new TimeBug(*host, kTimeBugDepth);
-    if (scene) scene->addObject(bug);
-    timeBugs.push_back(bug);
+    // The scene owns the bug; a level without a scene has nowhere to show one.
+    if (!scene) return;
+    auto bug = std::make_unique<TimeBug>(*host, kTimeBugDepth);
+    timeBugs.push_back(bug.get());
     bug->setPosition(position);
+    scene->addObject(std::move(bug));
 }
 
 void LevelModel::objectRemoved(Dez::SceneObject* object) {

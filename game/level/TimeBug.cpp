@@ -190,6 +190,7 @@ void TimeBug::mouseDown(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
 void TimeBug::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
     if (!pressed || !acceptsClickFrom(mouse)) return;
     if (!host.canUndo() || host.getAppTime() - pressTime >= kMaxPressTime) return;
-    if (Dez::Scene* overlayScene = host.getOverlayScene()) overlayScene->addObject(new UndoEffect(host, this));
+    if (Dez::Scene* overlayScene = host.getOverlayScene())
+        overlayScene->addObject(std::make_unique<UndoEffect>(host, this));
     pressed = false;
 }

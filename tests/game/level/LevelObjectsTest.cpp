@@ -43,9 +43,10 @@ protected:
     }
     // A sign in the level's scene whose alert is the test effect "flame".
     SignPost* sign(const char* text, bool pulse) {
-        auto* made = new SignPost(level->getHost(), "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
-                                  Dez::UString(text), "flame", pulse);
-        level->getScene()->addObject(made);
+        auto owned = std::make_unique<SignPost>(level->getHost(), "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
+                                                Dez::UString(text), "flame", pulse);
+        SignPost* made = owned.get();
+        level->getScene()->addObject(std::move(owned));
         return made;
     }
     static float scaleOf(SignPost* s) { return static_cast<ImageDrawable*>(s->getDrawable())->getScaleX(); }
@@ -153,9 +154,10 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
     original->stopBeingAnnoying();
     EXPECT_FALSE(original->getAlert()->emitting);
 
-    SignPost* copy = original->clone(nullptr);
+    std::unique_ptr<SignPost> ownedCopy(original->clone(nullptr));
+    SignPost* copy = ownedCopy.get();
     EXPECT_EQ(copy->getAlert(), nullptr);
-    level->getScene()->addObject(copy);
+    level->getScene()->addObject(std::move(ownedCopy));
     ASSERT_NE(copy->getAlert(), nullptr);
     EXPECT_TRUE(copy->getAlert()->emitting);
     copy->tick();
@@ -165,8 +167,8 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
 
 TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     level->ballsRequired = 2;
-    auto* counter = new CollectedGizmo(level->getHost(), 2);
-    level->getScene()->addObject(counter);
+    auto counter = std::make_unique<CollectedGizmo>(level->getHost(), 2);
+    level->getScene()->addObjectUnowned(*counter);
     ASSERT_NE(counter->getCaptionLabel(), nullptr);
     EXPECT_EQ(counter->getCollectedLabel()->getColor(), CollectedGizmo::kDimColor);
     EXPECT_EQ(counter->getRequiredLabel()->getText().toUtf8(), std::string("2"));
@@ -193,9 +195,8 @@ TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     EXPECT_FLOAT_EQ(caption.y, float(Dez::Environment::screenHeight()) - inset);
     EXPECT_FLOAT_EQ(counter->getRequiredLabel()->getPosition().y, caption.y + 4.0f);
     EXPECT_LT(counter->getCollectedLabel()->getPosition().x, counter->getOfLabel()->getPosition().x);
-    level->getScene()->removeObject(counter);
+    level->getScene()->removeObject(counter.get());
     EXPECT_EQ(counter->getCaptionLabel(), nullptr);
-    delete counter;
 }
 
 TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
@@ -203,7 +204,7 @@ TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
     env.setTime(10.0f);
     TankGizmo gauge(*rez->getLevelHost());
     auto tank = std::make_unique<Dez::Scene>("_tankScene", true);
-    tank->addObject(&gauge);
+    tank->addObjectUnowned(gauge);
     EXPECT_EQ(gauge.getPosition().x, 860.0f);
     EXPECT_EQ(gauge.getPosition().y, 300.0f);
     gauge.hide();
