@@ -31,6 +31,7 @@
 #include "game/flow/Rez.h"
 #include "game/flow/StateAdvancer.h"
 #include "game/flow/LoopingMovieStep.h"
+#include "game/flow/TickableCanceller.h"
 #include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/TankGizmo.h"

@@ -233,7 +233,7 @@ public:
     void showCredits();
     void cancelCredits();
     void creditsOver();
-    MoviePlayer* getCreditsPlayer() const { return creditsPlayer; }
+    MoviePlayer* getCreditsPlayer() const { return creditsPlayer.get(); }
     const std::string& getLastLevelId() const { return lastLevelId; }
 
     // The question character (game/flow/ModelMom.cpp): shown in the scene of
@@ -303,8 +303,8 @@ private:
     RozAva::TickableQueue* islandNameQueue = nullptr;
     // The credits player and its click canceller, owned here while the
     // credits run.
-    MoviePlayer* creditsPlayer = nullptr;
-    TickableCanceller* creditsCanceller = nullptr;
+    std::unique_ptr<MoviePlayer> creditsPlayer;
+    std::unique_ptr<TickableCanceller> creditsCanceller;
 
     std::unique_ptr<MomGizmo> momGizmo;
 

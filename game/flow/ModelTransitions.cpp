@@ -188,13 +188,13 @@ void Model::showCredits() {
     Rez::instance()->setMiceEnabled(false, false);
     queueMovie("mubTransition_in", nullptr);
     // Kept by the model, not the queue: the canceller may still reach it.
-    creditsPlayer = new MoviePlayer(*this, "credits", nullptr, false, false, true);
+    creditsPlayer = std::make_unique<MoviePlayer>(*this, "credits", nullptr, false, false, true);
     queue.addUnowned(*creditsPlayer);
     queueMovie("mubTransition_out", nullptr);
     queue.add(std::make_unique<MessageSender>("enablemouse"));
     queue.add(std::make_unique<MessageSender>("creditsover"));
-    creditsCanceller = new TickableCanceller(creditsPlayer, false);
-    if (Dez::Mouse* first = mouseOrNull(0)) first->addLowLevelListener(creditsCanceller);
+    creditsCanceller = std::make_unique<TickableCanceller>(creditsPlayer.get(), false);
+    if (Dez::Mouse* first = mouseOrNull(0)) first->addLowLevelListener(creditsCanceller.get());
 }
 
 void Model::cancelCredits() {
@@ -221,10 +221,8 @@ void Model::creditsOver() {
 
 void Model::dropCredits() {
     if (creditsCanceller) {
-        if (Dez::Mouse* first = mouseOrNull(0)) first->removeLowLevelListener(creditsCanceller);
-        delete creditsCanceller;
-        creditsCanceller = nullptr;
+        if (Dez::Mouse* first = mouseOrNull(0)) first->removeLowLevelListener(creditsCanceller.get());
+        creditsCanceller.reset();
     }
-    delete creditsPlayer;
-    creditsPlayer = nullptr;
+    creditsPlayer.reset();
 }

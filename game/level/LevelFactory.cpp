@@ -275,30 +275,32 @@ void LevelFactory::loadExit(LevelFile& file, TiXmlElement* element) {
         attributes.log("\"pos\" needs two integers; the exit is skipped");
         return;
     }
-    auto* exit = new LevelExit(float(xy[0]), float(xy[1]), attributes.number("radius", 0.0f));
+    auto exit = std::make_unique<LevelExit>(float(xy[0]), float(xy[1]), attributes.number("radius", 0.0f));
     if (attributes.has("filter")) exit->setFilter(attributes.text("filter"));
-    file.level->setExit(exit, false);
+    file.level->setExit(std::move(exit), false);
     file.exitRead = true;
 }
 
 void LevelFactory::loadGoal(LevelFile& file, TiXmlElement* element) {
     SceneAttributes attributes(element, file.path);
     const std::string kind = element->ValueStr();
-    EndCriteria* goal = nullptr;
+    std::unique_ptr<EndCriteria> goal;
     if (kind == "targetheight") {
         const float y = attributes.requiredNumber("y");
-        if (attributes.complete()) goal = new EndCriteriaHeight(y);
+        if (attributes.complete()) goal = std::make_unique<EndCriteriaHeight>(y);
     } else if (kind == "endonnogeom") {
-        goal = new EndCriteriaNoGeom();
+        goal = std::make_unique<EndCriteriaNoGeom>();
     } else if (kind == "endonmessage") {
         const std::string id = attributes.required("id");
-        if (attributes.complete()) goal = new EndCriteriaMessage(*host, id, attributes.number("delay", 0.0f));
+        if (attributes.complete())
+            goal = std::make_unique<EndCriteriaMessage>(*host, id, attributes.number("delay", 0.0f));
     } else if (kind == "endoncollision") {
         const std::string id1 = attributes.required("id1");
         const std::string id2 = attributes.required("id2");
-        if (attributes.complete()) goal = new EndCriteriaCollision(id1, id2, attributes.number("delay", 0.0f));
+        if (attributes.complete())
+            goal = std::make_unique<EndCriteriaCollision>(id1, id2, attributes.number("delay", 0.0f));
     }
-    file.level->addEndCriteria(goal);
+    file.level->addEndCriteria(std::move(goal));
 }
 
 void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
@@ -309,7 +311,7 @@ void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
         attributes.log("the pipe type cannot name an image; the pipe is skipped");
         return;
     }
-    auto* pipe = new Pipe(type, *host);
+    auto pipe = std::make_unique<Pipe>(type, *host);
     for (TiXmlElement* vertex = element->FirstChildElement("Vertex"); vertex;
          vertex = vertex->NextSiblingElement("Vertex")) {
         SceneAttributes point(vertex, file.path);
@@ -317,10 +319,9 @@ void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
     }
     if (pipe->getPoints().size() < 2) {
         attributes.log("a pipe needs two points at least; it is skipped");
-        delete pipe;
         return;
     }
-    file.level->setPipe(pipe);
+    file.level->setPipe(std::move(pipe));
 }
 
 // --- sounds, effects and level objects --------------------------------------------------
@@ -358,10 +359,10 @@ void LevelFactory::loadParticles(LevelFile& file, TiXmlElement* element) {
 void LevelFactory::loadFire(LevelFile& file, TiXmlElement* element) {
     SceneAttributes attributes(element, file.path);
     const std::string particles = attributes.text("particles");
-    auto* fire = new Fire("", attributes.number("radius", 50.0f), attributes.number("depth", 0.0f),
-                          attributes.has("particles") ? particles.c_str() : nullptr);
+    auto fire = std::make_unique<Fire>("", attributes.number("radius", 50.0f), attributes.number("depth", 0.0f),
+                                       attributes.has("particles") ? particles.c_str() : nullptr);
     fire->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
-    file.level->add(fire);
+    file.level->add(std::move(fire));
 }
 
 void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {

@@ -69,7 +69,7 @@ void eraseFirst(std::vector<T*>& list, T* item) {
 }  // namespace
 
 LevelModel::LevelModel(LevelHost* host, bool noExitPointer) : host(host) {
-    if (!noExitPointer) exitPointer = new ExitPointer(this);
+    if (!noExitPointer) exitPointer = std::make_unique<ExitPointer>(this);
 }
 
 LevelModel::~LevelModel() {
@@ -81,14 +81,14 @@ LevelModel::~LevelModel() {
     tickables.clear();
     endCriteria.clear();
     cameraAnim.reset();
-    delete exit;
+    exit.reset();
     if (exitPointer) {
-        if (scene && scene->containsObject(exitPointer)) scene->removeObject(exitPointer);
-        delete exitPointer;
+        if (scene && scene->containsObject(exitPointer.get())) scene->removeObject(exitPointer.get());
+        exitPointer.reset();
     }
     if (pipe) {
-        if (scene) scene->removeObject(pipe);
-        delete pipe;
+        if (scene) scene->removeObject(pipe.get());
+        pipe.reset();
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
@@ -103,25 +103,25 @@ LevelModel::~LevelModel() {
         }
         list->clear();
     }
-    for (Fire* fire : fires) {
-        if (scene) scene->removeObject(fire);
-        delete fire;
+    for (std::unique_ptr<Fire>& fire : fires) {
+        if (scene) scene->removeObject(fire.get());
+        fire.reset();
     }
     if (suckEffect) {
-        if (scene && scene->containsObject(suckEffect)) scene->removeObject(suckEffect);
-        delete suckEffect;
+        if (scene && scene->containsObject(suckEffect.get())) scene->removeObject(suckEffect.get());
+        suckEffect.reset();
     }
     if (exitForceField) {
         if (world) world->remove(exitForceField);
         delete exitForceField;
     }
     if (tankGizmo) {
-        if (tankScene && tankScene->containsObject(tankGizmo)) tankScene->removeObject(tankGizmo);
-        delete tankGizmo;
+        if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
+        tankGizmo.reset();
     }
     if (collectedGizmo) {
-        if (scene && scene->containsObject(collectedGizmo)) scene->removeObject(collectedGizmo);
-        delete collectedGizmo;
+        if (scene && scene->containsObject(collectedGizmo.get())) scene->removeObject(collectedGizmo.get());
+        collectedGizmo.reset();
     }
     if (quakeCurve) stopQuake();
     // A level that never reached its scene touches no world.
@@ -645,14 +645,8 @@ int LevelModel::findBallsClosestTo(const RozAva::Vector2& point, MubBall** array
     return int(std::count_if(array, array + size, [](MubBall* b) { return b != nullptr; }));
 }
 
-void LevelModel::setPipe(Pipe* newPipe) {
-    if (pipe == newPipe) return;
-    if (pipe) {
-        if (scene) scene->removeObject(pipe);
-        delete pipe;
-    }
-    pipe = newPipe;
+void LevelModel::setPipe(std::unique_ptr<Pipe> newPipe) {
+    if (pipe && scene) scene->removeObject(pipe.get());
+    pipe = std::move(newPipe);
     if (pipe && scene) scene->addObjectUnowned(*pipe);
 }
-
-

@@ -41,7 +41,7 @@ void LevelModel::objectRemoved(Dez::SceneObject* object) {
 
 void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     if (previous) placeTimeBugsAfterUndo(previous, clickedBug);
-    SuckEffect* before = previous ? previous->suckEffect : nullptr;
+    SuckEffect* before = previous ? previous->suckEffect.get() : nullptr;
     if (before && before->isIntense() && !(suckEffect && suckEffect->isIntense())) SuckEffect::stopLoopingSound();
     const float baseZoom = host->getBaseZoom();
     RozAva::debugLog("notify undo: prevState=%p clickedBug=%p basezoom=%0.3f\n", static_cast<void*>(previous),
@@ -85,7 +85,7 @@ void LevelModel::letFiresLight(MubBall* ball) {
     if (fires.empty() || !ball->isFlammable() || ball->isOnFire()) return;
     const MubBall::State state = ball->getState();
     if (state == MubBall::dragging || state == MubBall::dragging_attached) return;
-    for (Fire* fire : fires) {
+    for (const std::unique_ptr<Fire>& fire : fires) {
         if (!fire->contains(ball->getPosition(), 0.0f)) continue;
         ball->setOnFire(true);
         return;

@@ -72,7 +72,7 @@ TEST_F(LevelCollisionTest, TheFilterKeepsOrVetoesPairsAndRecordsTheRulesOnes) {
 
     // Two balls inside an open exit's suction pass through each other.
     EXPECT_TRUE(contact(a, b));
-    level->setExit(new LevelExit(0, 0, 100), false);
+    level->setExit(std::make_unique<LevelExit>(0, 0, 100), false);
     EXPECT_TRUE(contact(a, b));  // the exit is closed
     level->exitReachable = true;
     EXPECT_FALSE(contact(a, b));

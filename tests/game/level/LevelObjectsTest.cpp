@@ -240,7 +240,7 @@ TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
 }
 
 TEST_F(LevelObjectsTest, AResizedWindowReplacesTheCounterTheGaugeAndTheButtons) {
-    level->setExit(new LevelExit(0, 0, 50), false);
+    level->setExit(std::make_unique<LevelExit>(0, 0, 50), false);
     updates(1);  // the gauge
     CollectedGizmo* counter = level->getCollectedGizmo();
     TankGizmo* gauge = level->getTankGizmo();
@@ -298,7 +298,7 @@ TEST_F(LevelObjectsTest, TheGaugeDrawsItsLiquidAtTheFillAndItsSurfaceOnTop) {
 
 TEST_F(LevelObjectsTest, TheExitPointerBobsNearTheBorderOnTheExitsSide) {
     env.recording().setSize(1024, 768);
-    level->setExit(new LevelExit(-5000, 0, 50), false);
+    level->setExit(std::make_unique<LevelExit>(-5000, 0, 50), false);
     camera->setPosition(0, 0);
     updates(1);
     ExitPointer* pointer = level->getExitPointer();
