@@ -52,7 +52,7 @@ RozAva::Vector2 pointIn(const Band& b) {
 
 TimeBug::TimeBug(LevelHost& host, float depth)
     : SceneObject("", depth), host(host), creationTime(host.getAppTime()) {
-    if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
+    if (BallFactory* factory = BallFactory::instance()) ball.reset(factory->create("TimeBug"));
     if (ball) ball->setAnchor(this, true);
     overlay = true;
     setBoundary(new RozAva::Circle(0, 0, 30));
@@ -66,36 +66,35 @@ TimeBug::TimeBug(const TimeBug& other)
       creationTime(other.creationTime),
       pressTime(other.pressTime) {
     if (other.ball) {
-        ball = static_cast<MubBall*>(other.ball->clone(nullptr));
+        ball.reset(static_cast<MubBall*>(other.ball->clone(nullptr)));
         ball->setAnchor(this, true);
     }
 }
 
 TimeBug::~TimeBug() {
-    delete fizz;
-    delete ball;
+    fizz.reset();
+    ball.reset();
 }
 
 TimeBug* TimeBug::clone(CopyMap* map) {
     auto* copy = new TimeBug(*this);
     if (map) {
         (*map)[this] = copy;
-        if (ball) (*map)[ball] = copy->ball;
+        if (ball) (*map)[ball.get()] = copy->ball.get();
     }
     return copy;
 }
 
 void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
-    delete fizz;
-    fizz = nullptr;
-    if (EffectsFactory* effects = EffectsFactory::instance()) fizz = effects->createAttached("timebugFizz", 1.0f, this);
+    fizz.reset();
+    if (EffectsFactory* effects = EffectsFactory::instance())
+        fizz.reset(effects->createAttached("timebugFizz", 1.0f, this));
 }
 
 void TimeBug::handleRemove(Dez::Scene* removed) {
     SceneObject::handleRemove(removed);
-    delete fizz;
-    fizz = nullptr;
+    fizz.reset();
 }
 
 bool TimeBug::tick() {
@@ -159,7 +158,7 @@ void TimeBug::draw(Dez::Graphics* g, Dez::Camera* camera) {
     g->pushDebug("TimeBug");
     if (ball) {
         ball->setPosition(0.0f, 0.0f);  // at the bug itself; recomputed from where the bug is now
-        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball);
+        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball.get());
     }
     if (fizz) fizz->draw(g, camera);
     g->popDebug();
