@@ -553,7 +553,7 @@ void LevelModel::makeEarthquake(float magnitude, float duration) {
     magnitude = std::min(magnitude, 10.0f);
     if (quakeStartTime > 0.0f && quakeCurve && quakeCurve->eval(0.0f) >= magnitude) return;
     if (quakeCurve) stopQuake();
-    quakeCurve = new RozAva::SmoothTransitionFunction(0.0f, duration, magnitude, 0.0f);
+    quakeCurve = std::make_unique<RozAva::SmoothTransitionFunction>(0.0f, duration, magnitude, 0.0f);
     quakeStartTime = host->getGameTime();
     Dez::Environment::playSound(kQuakeSound, true, 1.0f);
 }
@@ -576,8 +576,7 @@ void LevelModel::updateEarthquake() {
 }
 
 void LevelModel::stopQuake() {
-    delete quakeCurve;
-    quakeCurve = nullptr;
+    quakeCurve.reset();
     quakeStartTime = -1.0f;
     Dez::Environment::stopSound(kQuakeSound);
 }

@@ -499,7 +499,7 @@ private:
     std::vector<MubStrand*> strands;
     std::vector<std::unique_ptr<RozAva::Tickable>> tickables;
     std::vector<CollisionEvent> collisionEvents;
-    RozAva::Function* quakeCurve = nullptr;
+    std::unique_ptr<RozAva::Function> quakeCurve;
     float quakeStartTime = -1.0f;
     int discoveryIndex = 0;
     float towerTop = -3.4028235e38f;
