@@ -80,18 +80,19 @@ void addExitPipeAndGoals(LevelModel* level) {
         if (!corner || p.x + p.y > corner->getPosition().x + corner->getPosition().y) corner = ball;
     }
     const RozAva::Vector2 top = corner ? corner->getPosition() : RozAva::Vector2(0, 800);
-    level->setExit(new LevelExit(top.x, top.y + 40.0f, 80.0f), false);
-    auto* pipe = new Pipe("NORMAL", level->getHost());
+    level->setExit(std::make_unique<LevelExit>(top.x, top.y + 40.0f, 80.0f), false);
+    auto pipe = std::make_unique<Pipe>("NORMAL", level->getHost());
     pipe->add(RozAva::Vector2(top.x, top.y + 40.0f));
     pipe->add(RozAva::Vector2(top.x, top.y + 300.0f));
     pipe->add(RozAva::Vector2(top.x + 400.0f, top.y + 300.0f));
-    level->setPipe(pipe);
-    EndCriteria* goals[] = {new EndCriteriaHeight(1e6f), new EndCriteriaNoGeom(),
-                            new EndCriteriaMessage(level->getHost(), "bench_never_sent", 0.0f),
-                            new EndCriteriaCollision("bench_a", "bench_b", 0.0f)};
-    for (EndCriteria* goal : goals) {
+    level->setPipe(std::move(pipe));
+    std::unique_ptr<EndCriteria> goals[] = {
+        std::make_unique<EndCriteriaHeight>(1e6f), std::make_unique<EndCriteriaNoGeom>(),
+        std::make_unique<EndCriteriaMessage>(level->getHost(), "bench_never_sent", 0.0f),
+        std::make_unique<EndCriteriaCollision>("bench_a", "bench_b", 0.0f)};
+    for (std::unique_ptr<EndCriteria>& goal : goals) {
         goal->init(*level);
-        level->addEndCriteria(goal);
+        level->addEndCriteria(std::move(goal));
     }
 }
 

@@ -42,7 +42,9 @@ struct ParticleScene {
     BenchEnvironment env;
     Dez::Scene scene{"bench", false};
     Rez* rez = Rez::instance();
-    SimpleParticleEffect* effect = new SimpleParticleEffect(rez->getTickClock(), "fx", 0, kParticles);
+    std::unique_ptr<SimpleParticleEffect> made =
+        std::make_unique<SimpleParticleEffect>(rez->getTickClock(), "fx", 0, kParticles);
+    SimpleParticleEffect* effect = made.get();  // the scene's from the constructor on
 
     ParticleScene() {
         std::srand(7);
@@ -51,7 +53,7 @@ struct ParticleScene {
         definition->addAxialSinOffset(1, 4, 1, 3, 0, 1, false);
         effect->addParticleDefinition(definition);
         effect->burstCount = kParticles;
-        scene.addObject(effect);
+        scene.addObject(std::move(made));
         rez->update();
         effect->tick();
     }

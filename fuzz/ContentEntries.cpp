@@ -157,7 +157,8 @@ void readEffects(const uint8_t* data, size_t size) {
     EffectsFactory::init("res/fuzz/fx.xml", FuzzWorld::current().game().getTickClock());
     Dez::Scene scene("effects", false);
     for (const std::string& name : attributeValues("res/fuzz/fx.xml", "name")) {
-        if (Effect* effect = EffectsFactory::instance()->create("", name, 0.0f)) scene.addObject(effect);
+        std::unique_ptr<Effect> effect(EffectsFactory::instance()->create("", name, 0.0f));
+        if (effect) scene.addObject(std::move(effect));
     }
     tickAndDraw(scene, 30);
 }

@@ -22,8 +22,6 @@ public:
 
     // The queue deletes the item once it has finished or been cancelled.
     void add(std::unique_ptr<Tickable> item);
-    // Takes ownership of a newly made item, as the call above does.
-    void add(Tickable* item) { add(std::unique_ptr<Tickable>(item)); }
     // The caller keeps the item and must keep it alive while it is queued.
     void addUnowned(Tickable& item);
     bool isEmpty() const { return items.empty(); }

@@ -93,7 +93,7 @@ DroplistItem* DroplistGizmo::addItem(std::string id, const UString& text, Font* 
     item->setAnchor(this, true);
     items.push_back(item);
     updateItems();
-    if (scene) scene->addObject(item);
+    if (scene) scene->addObjectUnowned(*item);
     return item;
 }
 
@@ -169,7 +169,7 @@ void DroplistGizmo::updateItems() {
 
 void DroplistGizmo::handleAdd(Scene* added) {
     SceneObject::handleAdd(added);
-    for (DroplistItem* item : items) added->addObject(item);
+    for (DroplistItem* item : items) added->addObjectUnowned(*item);
 }
 
 void DroplistGizmo::handleRemove(Scene* removed) {

@@ -114,10 +114,6 @@ void Scene::addObject(std::unique_ptr<SceneObject> obj) {
     place(obj.release());
 }
 
-void Scene::addObject(SceneObject* obj) {
-    addObject(std::unique_ptr<SceneObject>(obj));
-}
-
 void Scene::addObjectUnowned(SceneObject& obj) {
     unownedObjects.insert(&obj);
     place(&obj);
@@ -299,14 +295,14 @@ Scene* Scene::clone(CopyMap* map) {
     copy->camera = camera->clone(map);
     if (map) (*map)[this] = copy;
 
-    std::vector<SceneObject*> copies;
+    std::vector<std::unique_ptr<SceneObject>> copies;
     for (SceneObject* obj : objects) {
         if (obj->isTransient()) continue;
         // Some objects cannot be copied and answer null: the copy goes without them.
-        if (SceneObject* objCopy = obj->clone(map)) copies.push_back(objCopy);
+        if (SceneObject* objCopy = obj->clone(map)) copies.emplace_back(objCopy);
     }
     if (simulation) copy->simulation = static_cast<ZezuZod::World*>(simulation->clone(map));
-    for (SceneObject* objCopy : copies) copy->addObject(objCopy);
+    for (auto& objCopy : copies) copy->addObject(std::move(objCopy));
     return copy;
 }
 
@@ -325,7 +321,7 @@ void Scene::swallow(Scene& other) {
         const bool owned = other.owns(obj);
         other.removeObject(obj);
         if (owned) {
-            addObject(obj);
+            addObject(std::unique_ptr<SceneObject>(obj));
         } else {
             addObjectUnowned(*obj);
         }

@@ -62,8 +62,6 @@ public:
 
     // The scene deletes the object once it has finished, or with the scene.
     void addObject(std::unique_ptr<SceneObject> obj);
-    // Takes ownership of a newly made object, as the call above does.
-    void addObject(SceneObject* obj);
     // The caller keeps the object: the scene never deletes it.
     void addObjectUnowned(SceneObject& obj);
     void removeObject(SceneObject* obj);

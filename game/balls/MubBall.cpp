@@ -77,13 +77,12 @@ float MubBall::liveNow() const {
     return clock->getLive().getGameTime();
 }
 
-SimpleParticleEffect* MubBall::createSimpleEffect(const std::string& name, float depth) {
+std::unique_ptr<SimpleParticleEffect> MubBall::createSimpleEffect(const std::string& name, float depth) {
     EffectsFactory* factory = EffectsFactory::instance();
     if (!factory || name.empty()) return nullptr;
-    Effect* made = factory->create(name, name, depth);
-    auto* effect = dynamic_cast<SimpleParticleEffect*>(made);
-    if (!effect) delete made;
-    return effect;
+    std::unique_ptr<Effect> made(factory->create(name, name, depth));
+    if (!dynamic_cast<SimpleParticleEffect*>(made.get())) return nullptr;
+    return std::unique_ptr<SimpleParticleEffect>(static_cast<SimpleParticleEffect*>(made.release()));
 }
 
 // --- construction -------------------------------------------------------------
@@ -670,15 +669,11 @@ bool MubBall::pop(bool killContents) {
     popTime = now() + tpl->popdelayMin + RozAva::randomUnit() * (tpl->popdelayMax - tpl->popdelayMin);
     if (state != tank) (killContents ? popDeathSoundPending : popSoundPending) = true;
     popped = true;
-    if (SimpleParticleEffect* burst = createSimpleEffect(tpl->popparticles, 0.0f)) {
+    if (std::unique_ptr<SimpleParticleEffect> burst = createSimpleEffect(tpl->popparticles, 0.0f)) {
         burst->setPosition(getPosition());
         burst->setContext(Dez::SceneObject::CONTEXT_WORLD);
         burst->burstCount = 40;
-        if (levelScene) {
-            levelScene->addObject(burst);
-        } else {
-            delete burst;
-        }
+        if (levelScene) levelScene->addObject(std::move(burst));
     }
     if (killContents) {
         for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + RozAva::randomUnit() * 0.5f;
@@ -770,11 +765,11 @@ void MubBall::playSound(SoundEvent event, float volume, bool throttle) {
 void MubBall::addEffect(int index) {
     if (index < 0 || index >= tpl->getParticleEffectsCount() || !levelScene) return;
     const std::string& name = tpl->getParticleEffectId(index);
-    SimpleParticleEffect* effect = createSimpleEffect(name, tpl->getParticleEffectDepth(index));
+    std::unique_ptr<SimpleParticleEffect> effect = createSimpleEffect(name, tpl->getParticleEffectDepth(index));
     if (!effect) return;
     effect->setAnchor(this, name.rfind("thruster", 0) == 0);
-    effects.push_back(effect);
-    levelScene->addObject(effect);
+    effects.push_back(effect.get());
+    levelScene->addObject(std::move(effect));
 }
 
 int MubBall::findEffect(const std::string& name) const {

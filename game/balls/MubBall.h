@@ -121,7 +121,7 @@ public:
 
     // A new effect of the effects file's named template, not in a scene; null
     // when there is no effects factory, no such template or it is not simple.
-    static SimpleParticleEffect* createSimpleEffect(const std::string& name, float depth);
+    static std::unique_ptr<SimpleParticleEffect> createSimpleEffect(const std::string& name, float depth);
 
     // The clock outlives the ball.
     MubBall(const std::string& id, BallTemplate* tpl, const RozAva::TickClock& clock);

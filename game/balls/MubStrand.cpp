@@ -189,7 +189,7 @@ void MubStrand::setOnFire(bool on, MubBall* fromBall) {
         return;
     }
     if (!isFlammable()) return;
-    fireEffect.reset(MubBall::createSimpleEffect(tpl->fireparticles, 0.0f));
+    fireEffect = MubBall::createSimpleEffect(tpl->fireparticles, 0.0f);
     if (!fireEffect) return;
     burnsBackward = fromBall == getBall1() && fromBall;
     fireProgress = burnsBackward ? 1.0f : 0.0f;

@@ -309,7 +309,7 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     if (tileY && attributes.has("tilecounty"))
         drawable->setTileCountY(attributes.limitedNumber("tilecounty", -1.0f, kMaxTileCount));
     if (attributes.text("context") == "screen") object->setContext(Dez::SceneObject::CONTEXT_SCREEN);
-    file.scene->addObject(object.release());
+    file.scene->addObject(std::move(object));
 }
 
 void SceneFactory::loadLabel(TiXmlElement* element, SceneFile& file) {
@@ -328,7 +328,7 @@ void SceneFactory::loadLabel(TiXmlElement* element, SceneFile& file) {
                    : equalsIgnoringCase(alignV, "bottom") ? Dez::LabelGizmo::VALIGN_BOTTOM
                                                           : Dez::LabelGizmo::VALIGN_MIDDLE;
 
-    auto* label = new Dez::LabelGizmo(id, fontFor(fontId), attributes.number("depth", 0.0f));
+    auto label = std::make_unique<Dez::LabelGizmo>(id, fontFor(fontId), attributes.number("depth", 0.0f));
     label->overlay = attributes.flag("overlay", false);
     label->setContext(attributes.flag("screenspace", false) ? Dez::SceneObject::CONTEXT_SCREEN
                                                             : Dez::SceneObject::CONTEXT_WORLD);
@@ -338,7 +338,7 @@ void SceneFactory::loadLabel(TiXmlElement* element, SceneFile& file) {
     label->setRotation(attributes.degrees("rotation"));
     label->setAlignment(h, v);
     label->setColor(attributes.rgb("colorize", 0xFFFFFFFFu));
-    file.scene->addObject(label);
+    file.scene->addObject(std::move(label));
 }
 
 void SceneFactory::loadRootButton(TiXmlElement* element, SceneFile& file) {
@@ -360,11 +360,10 @@ void SceneFactory::loadButton(TiXmlElement* element, SceneFile& file, Dez::Butto
         auto found = file.bodiesById.find(attributes.text("anchor"));
         if (found != file.bodiesById.end()) anchor = found->second;
     }
-    auto* button = new Dez::ButtonGizmo(id, attributes.number("depth", 0.0f), imageFor(attributes, "up"),
-                                        imageFor(attributes, "over"), imageFor(attributes, "armed"),
-                                        imageFor(attributes, "disabled"), imageFor(attributes, "down"),
-                                        imageFor(attributes, "downover"), imageFor(attributes, "downarmed"),
-                                        imageFor(attributes, "downdisabled"));
+    auto button = std::make_unique<Dez::ButtonGizmo>(
+        id, attributes.number("depth", 0.0f), imageFor(attributes, "up"), imageFor(attributes, "over"),
+        imageFor(attributes, "armed"), imageFor(attributes, "disabled"), imageFor(attributes, "down"),
+        imageFor(attributes, "downover"), imageFor(attributes, "downarmed"), imageFor(attributes, "downdisabled"));
     button->setRotation(attributes.degrees("rotation"));
     button->fireMessage = attributes.text("onclick");
     button->enterMessage = attributes.text("onmouseenter");
@@ -393,9 +392,9 @@ void SceneFactory::loadButton(TiXmlElement* element, SceneFile& file, Dez::Butto
         const uint32_t downDisabled = attributes.argb("textcolordowndisabled", upDisabled);
         button->setTextColor(up, upOver, upArmed, upDisabled, down, downOver, downArmed, downDisabled);
     }
-    if (group) group->add(button);
+    if (group) group->add(button.get());
     if (attributes.text("context") == "screen") button->setContext(Dez::SceneObject::CONTEXT_SCREEN);
-    file.scene->addObject(button);
+    file.scene->addObject(std::move(button));
 }
 
 void SceneFactory::loadButtonGroup(TiXmlElement* element, SceneFile& file) {
@@ -403,11 +402,12 @@ void SceneFactory::loadButtonGroup(TiXmlElement* element, SceneFile& file) {
     const std::string id = attributes.required("id");
     if (!attributes.complete()) return;
 
-    auto* group = new Dez::ButtonGroup(id);
+    auto made = std::make_unique<Dez::ButtonGroup>(id);
+    Dez::ButtonGroup* group = made.get();
     float radius = 0.0f;
     float maxScale = 1.0f;
     if (attributes.numberPair("osx", radius, maxScale)) group->setOsxParams(radius, maxScale);
-    file.scene->addObject(group);
+    file.scene->addObject(std::move(made));
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (std::strcmp(child->Value(), "button") == 0) loadButton(child, file, group);
     }
@@ -431,10 +431,9 @@ void SceneFactory::loadParticles(TiXmlElement* element, SceneFile& file) {
         attributes.log(("\"" + effectName + "\" is not a particle effect; the element is skipped").c_str());
         return;
     }
-    made.release();
     if (attributes.has("pos")) effect->setPosition(attributes.vector("pos", RozAva::Vector2()));
     effect->enabled = attributes.flag("enabled", true);
-    file.scene->addObject(effect);
+    file.scene->addObject(std::move(made));
 
     int preticks = attributes.integer("pretick", 0);
     if (preticks > kMaxPreticks) {
@@ -703,7 +702,7 @@ void SceneFactory::placeGeometryBody(ZezuZod::Body* body, const SceneAttributes&
     auto object = std::make_unique<Dez::SceneObject>(attributes.text("id"), 0.0f);
     object->setAnchor(body, true);
     object->setDrawable(loadImageDrawable(attributes, object.get()), true);
-    file.scene->addObject(object.release());
+    file.scene->addObject(std::move(object));
 }
 
 void SceneFactory::loadRadialForceField(TiXmlElement* element, SceneFile& file) {
@@ -758,13 +757,13 @@ void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
     const int segments = waterSegments(width, attributes);
     RozAva::HeightBoundary surface(center.y + height / 2, center.y - height / 2, center.x - width / 2,
                                    center.x + width / 2, segments);
-    auto* water = new Water(attributes.text("id"), fieldTypeOf(attributes), attributes.vector("force", RozAva::Vector2()),
-                            attributes.number("dampeningfactor", 0.0f),
-                            attributes.number("rotationaldampeningfactor", 0.0f), &surface,
-                            attributes.argb("color", 0), attributes.flag("antigrav", true),
-                            attributes.number("depth", 0.0001f), effectHost);
+    auto water = std::make_unique<Water>(
+        attributes.text("id"), fieldTypeOf(attributes), attributes.vector("force", RozAva::Vector2()),
+        attributes.number("dampeningfactor", 0.0f), attributes.number("rotationaldampeningfactor", 0.0f), &surface,
+        attributes.argb("color", 0), attributes.flag("antigrav", true), attributes.number("depth", 0.0001f),
+        effectHost);
     water->setEnabled(attributes.flag("enabled", true));
-    file.scene->addObject(water);
+    file.scene->addObject(std::move(water));
 }
 
 // The world logs a refusal; a refused joint is deleted.

@@ -228,7 +228,6 @@ void Water::throwDrops(ZezuZod::Body* body, float strength) {
     std::unique_ptr<Effect> made(effects->create("", "splash", kSplashDepth));
     auto* drops = dynamic_cast<SimpleParticleEffect*>(made.get());
     if (!drops) return;
-    made.release();
     const float x = body->getPosition().x;
     drops->setPosition(x, surface->getHeight(surface->getNearestPointIndex(x)));
     drops->burstCount = int(2.0f * strength);
@@ -238,5 +237,5 @@ void Water::throwDrops(ZezuZod::Body* body, float strength) {
     }
     drops->color = color;
     drops->setTransient(true);
-    target->addObject(drops);
+    target->addObject(std::move(made));
 }

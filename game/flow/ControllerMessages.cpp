@@ -50,9 +50,10 @@ void Controller::showToolTip(RozAva::MessageSource* source) {
         LevelModel* level = stateLevel();
         Dez::Scene* scene = level ? level->getScene() : nullptr;
         if (!scene) return;
-        tip = new ToolTip("tooltip_" + button->getId(), button->getId());
+        auto made = std::make_unique<ToolTip>("tooltip_" + button->getId(), button->getId());
+        tip = made.get();
         tip->setContext(button->getContext());
-        scene->addObject(tip);
+        scene->addObject(std::move(made));
     }
     tip->show();
 }

@@ -6,11 +6,9 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
 
-EffectLauncher::EffectLauncher(SimpleParticleEffect* effect) : effect(effect) {}
+EffectLauncher::EffectLauncher(std::unique_ptr<SimpleParticleEffect> effect) : effect(std::move(effect)) {}
 
-EffectLauncher::~EffectLauncher() {
-    delete effect;
-}
+EffectLauncher::~EffectLauncher() = default;
 
 bool EffectLauncher::tick() {
     cancel();
@@ -20,7 +18,6 @@ bool EffectLauncher::tick() {
 void EffectLauncher::cancel() {
     LevelModel* level = Rez::instance()->model->getLevelModel();
     if (!effect || !level || !level->getScene()) return;
-    level->getScene()->addObject(effect);
     // Launched once: the scene owns it now.
-    effect = nullptr;
+    level->getScene()->addObject(std::move(effect));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Tickable.h"
 
 class SimpleParticleEffect;
@@ -9,14 +11,12 @@ class SimpleParticleEffect;
 // before it launched takes the effect with it.
 class EffectLauncher : public RozAva::Tickable {
 public:
-    explicit EffectLauncher(SimpleParticleEffect* effect);
+    explicit EffectLauncher(std::unique_ptr<SimpleParticleEffect> effect);
     ~EffectLauncher() override;
-    EffectLauncher(const EffectLauncher&) = delete;
-    EffectLauncher& operator=(const EffectLauncher&) = delete;
 
     bool tick() override;
     void cancel() override;
 
 private:
-    SimpleParticleEffect* effect;
+    std::unique_ptr<SimpleParticleEffect> effect;
 };

@@ -101,16 +101,17 @@ void IslandController::playLevel(const std::string& id) {
     m->hideIslandMenu();
     PlayerProfile* profile = Rez::instance()->getCurrentProfile();
     if (id == "Deliverance" && !(profile && profile->areTermsAndConditionsAccepted())) {
-        addPopup(new PopupGizmo("deliverancepopup", text("DELIVERANCE_BLOCKED_TITLE"),
-                                text("DELIVERANCE_BLOCKED_BODY"), Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP"),
-                                Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"),
-                                text("DELIVERANCE_BLOCKED_BUTTON_TEXT"), "hidedeliverancepopup", nullptr, nullptr,
-                                Dez::UString(), "", true));
+        addPopup(std::make_unique<PopupGizmo>(
+            "deliverancepopup", text("DELIVERANCE_BLOCKED_TITLE"), text("DELIVERANCE_BLOCKED_BODY"),
+            Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP"),
+            Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"), text("DELIVERANCE_BLOCKED_BUTTON_TEXT"),
+            "hidedeliverancepopup", nullptr, nullptr, Dez::UString(), "", true));
     } else if (id == "Route99" && !(profile && profile->isLevelComplete("ObservatoryObservationStation"))) {
-        addPopup(new PopupGizmo("route99popup", Dez::UString(), Dez::UString("Go away and come back at the end"),
-                                Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP"),
-                                Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"), Dez::UString("ok"),
-                                "hideroute99popup", nullptr, nullptr, Dez::UString(), "", true));
+        addPopup(std::make_unique<PopupGizmo>(
+            "route99popup", Dez::UString(), Dez::UString("Go away and come back at the end"),
+            Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP"),
+            Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"), Dez::UString("ok"), "hideroute99popup", nullptr,
+            nullptr, Dez::UString(), "", true));
     } else {
         for (int i = 0; i < kMice; ++i) {
             if (Dez::Mouse* each = mouse(i)) each->setEnabled(false);
@@ -123,12 +124,8 @@ void IslandController::playLevel(const std::string& id) {
     m->queueTickable(std::make_unique<MessageSender>("enablemouse"));
 }
 
-void IslandController::addPopup(PopupGizmo* popup) {
-    if (Dez::Scene* scene = islandScene()) {
-        scene->addObject(popup);
-    } else {
-        delete popup;
-    }
+void IslandController::addPopup(std::unique_ptr<PopupGizmo> popup) {
+    if (Dez::Scene* scene = islandScene()) scene->addObject(std::move(popup));
 }
 
 void IslandController::playCorporationLevel() {

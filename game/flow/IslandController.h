@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "game/flow/ControllerBuddy.h"
@@ -27,5 +28,5 @@ private:
     void playCorporationLevel();
     void playMovie(const std::string& name);
     void hidePopup(const char* id);
-    void addPopup(PopupGizmo* popup);
+    void addPopup(std::unique_ptr<PopupGizmo> popup);
 };

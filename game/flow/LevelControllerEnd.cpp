@@ -132,14 +132,14 @@ void queueCameraToEndView(LevelModel* level, Model* model) {
 
 void queueTankSequence(Model* model, LevelHost& host, LevelModel* level, Model::MovieParams& params) {
     model->queueMovie("eol_1_in", &params);
-    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFiller(host, level), false);
+    model->queueMovieParallel("eol_2_fillwait", &params, true, std::make_unique<EolTankFiller>(host, level), false);
     model->queueMovie("eol_2.5_statsin", &params);
     model->queueMovie("eol_3_handleup", &params);
     queueMouseButtons(model, true);
-    model->queueMovieParallel("eol_4_waitclick", &params, true, new MessageWaiter("flush"), false);
+    model->queueMovieParallel("eol_4_waitclick", &params, true, std::make_unique<MessageWaiter>("flush"), false);
     queueMouseButtons(model, false);
     model->queueMovie("eol_5_handlepull", &params);
-    model->queueMovieParallel("eol_2_fillwait", &params, true, new EolTankFlusher(host, level), false);
+    model->queueMovieParallel("eol_2_fillwait", &params, true, std::make_unique<EolTankFlusher>(host, level), false);
 }
 
 void queueCutscene(Model* model, LevelModel* level, const IslandLevelMarker& entry, const std::string& levelId,

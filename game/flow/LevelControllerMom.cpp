@@ -34,11 +34,11 @@ void addPopup(LevelModel* level, const char* id, const char* keyPrefix, const ch
     Dez::Scene* scene = level ? level->getScene() : nullptr;
     if (!scene) return;
     const std::string prefix(keyPrefix);
-    scene->addObject(new PopupGizmo(id, text((prefix + "_TITLE").c_str()), text((prefix + "_BODY").c_str()),
-                                    Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP"),
-                                    Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"),
-                                    text((prefix + "_BUTTON_TEXT").c_str()), buttonMessage, nullptr, nullptr,
-                                    Dez::UString(), "", true));
+    scene->addObject(std::make_unique<PopupGizmo>(
+        id, text((prefix + "_TITLE").c_str()), text((prefix + "_BODY").c_str()),
+        Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP"),
+        Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"), text((prefix + "_BUTTON_TEXT").c_str()),
+        buttonMessage, nullptr, nullptr, Dez::UString(), "", true));
 }
 
 void removePopup(LevelModel* level, const char* id) {

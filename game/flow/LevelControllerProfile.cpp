@@ -96,9 +96,10 @@ void LevelController::showTermsAndConditions(LevelModel* level) {
     const bool twoButtons = !popup.button2.empty();
     Dez::Image* up = Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_UP");
     Dez::Image* over = Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER");
-    scene->addObject(new PopupGizmo(kTermsPopup, text(popup.title), text(popup.body), up, over, text(popup.button1),
-                                    popup.message1, twoButtons ? up : nullptr, twoButtons ? over : nullptr,
-                                    twoButtons ? text(popup.button2) : Dez::UString(), popup.message2, true));
+    scene->addObject(
+        std::make_unique<PopupGizmo>(kTermsPopup, text(popup.title), text(popup.body), up, over, text(popup.button1),
+                                     popup.message1, twoButtons ? up : nullptr, twoButtons ? over : nullptr,
+                                     twoButtons ? text(popup.button2) : Dez::UString(), popup.message2, true));
 }
 
 void LevelController::acceptTermsAndConditions() {
@@ -113,7 +114,7 @@ void LevelController::acceptTermsAndConditions() {
     Dez::Environment::playSound("SOUND_SCENE_KEZC3D_MOMSTARTUP", false, 1.0f);
     Rez* rez = Rez::instance();
     if (Dez::Scene* overlay = rez->model->getOverlayScene())
-        overlay->addObject(new UndoEffect(*rez->getLevelHost(), nullptr));
+        overlay->addObject(std::make_unique<UndoEffect>(*rez->getLevelHost(), nullptr));
 }
 
 void LevelController::hideKezcPopup() {
@@ -139,10 +140,10 @@ void LevelController::undeleteNow(LevelModel* level) {
     }
     level->setLetterboxed(true, false);
     auto flight = std::make_unique<RozAva::TickableQueue>();
-    flight->add(new CameraMover(scene, 0.0f, 1000.0f, 4.0f, 0.8f));
-    flight->add(new CameraMover(scene, 0.0f, 1100.0f, 6.0f, 0.8f));
-    flight->add(new CameraMover(scene, 0.0f, 5600.0f, 10.0f, 0.8f));
-    flight->add(new Pause(2.0f));
+    flight->add(std::make_unique<CameraMover>(scene, 0.0f, 1000.0f, 4.0f, 0.8f));
+    flight->add(std::make_unique<CameraMover>(scene, 0.0f, 1100.0f, 6.0f, 0.8f));
+    flight->add(std::make_unique<CameraMover>(scene, 0.0f, 5600.0f, 10.0f, 0.8f));
+    flight->add(std::make_unique<Pause>(2.0f));
     model->queueTickable(std::move(flight));
     model->queueTickable(std::make_unique<MessageSender>("END_DELIVERANCE"));
     ZezuZod::World* world = scene->getSimulation();

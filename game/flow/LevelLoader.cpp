@@ -51,9 +51,9 @@ void LevelLoader::layOut(LevelModel* level) {
     if (levelId == "Route99" || levelId == "MightyBlimp") placeInCorner(level, "exit");
     if (!holdsTower(levelId)) return;
     Rez::instance()->model->reconstitudeRezCorp();
-    auto* nuke = new NukeGizmo("nukegizmo");
+    auto nuke = std::make_unique<NukeGizmo>("nukegizmo");
     nuke->setPosition(68.0f, -60.0f);
-    level->getScene()->addObject(nuke);
+    level->getScene()->addObject(std::move(nuke));
     // The corporation level lays its zoom-out button out again at every
     // refresh of its figures, from the level's first update on.
     if (levelId == "cotm" || levelId == "cotmd") placeInCorner(level, "zoomout");

@@ -31,6 +31,7 @@
 #include "game/flow/Rez.h"
 #include "game/flow/StateAdvancer.h"
 #include "game/flow/LoopingMovieStep.h"
+#include "game/flow/TickableCanceller.h"
 #include "game/flow/ZoomEnabler.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/TankGizmo.h"
@@ -124,7 +125,7 @@ void Model::queueState(State s, const char* movieBefore, MovieParams* paramsBefo
                        MovieParams* paramsAfter) {
     stateQueue.push_back(s);
     if (movieBefore) queueMovie(movieBefore, paramsBefore);
-    queue.add(new StateAdvancer(this));
+    queue.add(std::make_unique<StateAdvancer>(this));
     if (movieAfter) queueMovie(movieAfter, paramsAfter);
 }
 
@@ -206,9 +207,9 @@ void Model::enterLevel() {
     placeCameraAtStart(level);
     // The queue owns the script from here on and deletes it once it has run.
     if (std::unique_ptr<RozAva::Tickable> cameraScript = level->takeCameraAnim()) queue.add(std::move(cameraScript));
-    queue.add(new MessageSender("setlevelstarttime"));
-    queue.add(new ZoomEnabler(true));
-    queue.add(new GameMenuEnabler(true));
+    queue.add(std::make_unique<MessageSender>("setlevelstarttime"));
+    queue.add(std::make_unique<ZoomEnabler>(true));
+    queue.add(std::make_unique<GameMenuEnabler>(true));
     playLooping(level->getMusicId());
     fadeInLooping(level->loopSound);
     if (!inCorporationLevel(level)) {
@@ -223,8 +224,8 @@ void Model::enterLevel() {
 void Model::enterIsland(State old) {
     if (state == STATE_ISLAND) {
         updateKezcButton();
-        queue.add(new ZoomEnabler(true));
-        queue.add(new PanningEnabler(true));
+        queue.add(std::make_unique<ZoomEnabler>(true));
+        queue.add(std::make_unique<PanningEnabler>(true));
     }
     if (!islandLevelModel) {
         env()->debugLog("no island map is loaded for the island state: the game cannot go on and ends\n");
@@ -329,8 +330,9 @@ void Model::handleMessage(const std::string& name, RozAva::MessageSource*, std::
 MoviePlayer* Model::queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable) {
     Movie* movie = nullptr;
     if (!lazy && MovieFactory::instance()) movie = MovieFactory::instance()->getMovie(name, params);
-    auto* player = new MoviePlayer(*this, name, movie, appClock, skippable, false);
-    queue.add(player);
+    auto owned = std::make_unique<MoviePlayer>(*this, name, movie, appClock, skippable, false);
+    MoviePlayer* player = owned.get();
+    queue.add(std::move(owned));
     return player;
 }
 
@@ -338,21 +340,20 @@ MoviePlayer* Model::queueMovie(const char* name, MovieParams* params) {
     return queueMovie(name, params, false, false, false);
 }
 
-void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop, RozAva::Tickable* t,
+void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop, std::unique_ptr<RozAva::Tickable> t,
                                bool appClock) {
     Movie* movie = MovieFactory::instance() ? MovieFactory::instance()->getMovie(name, params) : nullptr;
-    auto* player = new MoviePlayer(*this, name, movie, appClock, false, false);
+    auto player = std::make_unique<MoviePlayer>(*this, name, movie, appClock, false, false);
     player->setIsLooping(loop);
     if (loop) {
         // The looping movie plays until t has finished.
-        queue.add(std::make_unique<LoopingMovieStep>(std::unique_ptr<MoviePlayer>(player),
-                                                     std::unique_ptr<RozAva::Tickable>(t)));
+        queue.add(std::make_unique<LoopingMovieStep>(std::move(player), std::move(t)));
         return;
     }
-    auto* both = new RozAva::TickableSet();
-    both->add(player);
-    both->add(t);
-    queue.add(both);
+    auto both = std::make_unique<RozAva::TickableSet>();
+    both->add(std::move(player));
+    both->add(std::move(t));
+    queue.add(std::move(both));
 }
 
 void Model::removeMoviePlayer(MoviePlayer* player) {

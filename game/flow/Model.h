@@ -100,8 +100,8 @@ public:
     void addTickable(std::unique_ptr<RozAva::Tickable> t) { parallelSet.add(std::move(t)); }
     MoviePlayer* queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable);
     MoviePlayer* queueMovie(const char* name, MovieParams* params);
-    // Takes ownership of t.
-    void queueMovieParallel(const char* name, MovieParams* params, bool loop, RozAva::Tickable* t, bool appClock);
+    void queueMovieParallel(const char* name, MovieParams* params, bool loop, std::unique_ptr<RozAva::Tickable> t,
+                            bool appClock);
 
     void addMoviePlayer(MoviePlayer* player) override { moviePlayers.push_back(player); }
     void removeMoviePlayer(MoviePlayer* player) override;
@@ -171,8 +171,8 @@ public:
     void showIslandMenu();
     void hideIslandMenu();
     // Built, not queued; the flag argument has no effect.
-    RozAva::TickableQueue* createFuseQueue(const std::string& fromLevelId, const std::string& toLevelId, float depth,
-                                           bool flag, bool withSounds);
+    std::unique_ptr<RozAva::TickableQueue> createFuseQueue(const std::string& fromLevelId, const std::string& toLevelId,
+                                                           float depth, bool flag, bool withSounds);
     void queueLevelCompleteAnim(const std::string& levelId, bool skipped, bool newOcd);
     void queueIslandUnlockAnim(const std::string& levelId);
     void setFocusLevelId(const std::string& id) { focusLevelId = id; }
@@ -233,7 +233,7 @@ public:
     void showCredits();
     void cancelCredits();
     void creditsOver();
-    MoviePlayer* getCreditsPlayer() const { return creditsPlayer; }
+    MoviePlayer* getCreditsPlayer() const { return creditsPlayer.get(); }
     const std::string& getLastLevelId() const { return lastLevelId; }
 
     // The question character (game/flow/ModelMom.cpp): shown in the scene of
@@ -265,8 +265,9 @@ private:
     void updateTermsMail();
     Dez::Scene* worldScene() const;
     Dez::Scene* islandMapScene() const;
-    RozAva::Tickable* titleStage(const char* animation, const Dez::UString& title, const Dez::UString& subtitle,
-                                 float titleY, float subtitleY, bool loop);
+    std::unique_ptr<RozAva::TickableSet> titleStage(const char* animation, const Dez::UString& title,
+                                                    const Dez::UString& subtitle, float titleY, float subtitleY,
+                                                    bool loop);
 
     State state = STATE_STARTUP;
     std::deque<State> stateQueue;
@@ -302,8 +303,8 @@ private:
     RozAva::TickableQueue* islandNameQueue = nullptr;
     // The credits player and its click canceller, owned here while the
     // credits run.
-    MoviePlayer* creditsPlayer = nullptr;
-    TickableCanceller* creditsCanceller = nullptr;
+    std::unique_ptr<MoviePlayer> creditsPlayer;
+    std::unique_ptr<TickableCanceller> creditsCanceller;
 
     std::unique_ptr<MomGizmo> momGizmo;
 

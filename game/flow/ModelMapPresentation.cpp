@@ -106,17 +106,16 @@ std::string islandButtonId(int index) {
 
 // A particle effect from the effects file at a depth; null (logged by the
 // factory) when the template is missing, so the caller skips that effect.
-SimpleParticleEffect* makeEffect(const char* templateName, float depth) {
+std::unique_ptr<SimpleParticleEffect> makeEffect(const char* templateName, float depth) {
     EffectsFactory* factory = EffectsFactory::instance();
     if (!factory) return nullptr;
-    Effect* effect = factory->create("", templateName, depth);
-    auto* particles = dynamic_cast<SimpleParticleEffect*>(effect);
-    if (!particles) delete effect;
-    return particles;
+    std::unique_ptr<Effect> effect(factory->create("", templateName, depth));
+    if (!dynamic_cast<SimpleParticleEffect*>(effect.get())) return nullptr;
+    return std::unique_ptr<SimpleParticleEffect>(static_cast<SimpleParticleEffect*>(effect.release()));
 }
 
-SimpleParticleEffect* makeBurst(float depth, const RozAva::Vector2& at) {
-    SimpleParticleEffect* burst = makeEffect("unlockburst", depth);
+std::unique_ptr<SimpleParticleEffect> makeBurst(float depth, const RozAva::Vector2& at) {
+    std::unique_ptr<SimpleParticleEffect> burst = makeEffect("unlockburst", depth);
     if (!burst) return nullptr;
     burst->setPosition(at);
     burst->burstCount = kBurstParticles;
@@ -212,8 +211,9 @@ void Model::updateProfileGizmo() {
     if (!scene) return;
     auto* gizmo = dynamic_cast<ProfileGizmo*>(scene->getObjectById("profilegizmo"));
     if (!gizmo) {
-        gizmo = new ProfileGizmo(-1, "profilegizmo");
-        scene->addObject(gizmo);
+        auto made = std::make_unique<ProfileGizmo>(-1, "profilegizmo");
+        gizmo = made.get();
+        scene->addObject(std::move(made));
     }
     PlayerProfileFactory* profiles = PlayerProfileFactory::instance();
     if (!profiles || profiles->getPlayerProfileCount() < 2) {
@@ -346,8 +346,9 @@ void Model::showLevelName(const std::string& levelId) {
                              levelId.c_str());
             return;
         }
-        popup = new LevelInfoGizmo(id, marker);
-        scene->addObject(popup);
+        auto made = std::make_unique<LevelInfoGizmo>(id, marker);
+        popup = made.get();
+        scene->addObject(std::move(made));
     }
     popup->show();
 }
@@ -429,20 +430,22 @@ void Model::showIslandName(const std::string& nameKey, const std::string& descri
     const Dez::UString subtitle = stringOf(subtitleKey);
     auto sequence = std::make_unique<RozAva::TickableQueue>();
     sequence->add(titleStage("island_name_in", title, subtitle, titleY, subtitleY, false));
-    RozAva::Tickable* loop = titleStage("island_name_loop", title, subtitle, titleY, subtitleY, true);
-    sequence->add(loop);
-    sequence->add(new MessageSender("islandnamedone"));
+    std::unique_ptr<RozAva::TickableSet> loop =
+        titleStage("island_name_loop", title, subtitle, titleY, subtitleY, true);
+    islandNameLoop = loop.get();
+    sequence->add(std::move(loop));
+    sequence->add(std::make_unique<MessageSender>("islandnamedone"));
     sequence->add(titleStage("island_name_out", title, subtitle, titleY, subtitleY, false));
     islandNameQueue = sequence.get();
-    islandNameLoop = static_cast<RozAva::TickableSet*>(loop);
     addTickable(std::move(sequence));
 }
 
 // Both lines of the title with one animation; without a level in the current
 // state the stage shows nothing.
-RozAva::Tickable* Model::titleStage(const char* animation, const Dez::UString& title, const Dez::UString& subtitle,
-                                    float titleY, float subtitleY, bool loop) {
-    auto* stage = new RozAva::TickableSet();
+std::unique_ptr<RozAva::TickableSet> Model::titleStage(const char* animation, const Dez::UString& title,
+                                                       const Dez::UString& subtitle, float titleY, float subtitleY,
+                                                       bool loop) {
+    auto stage = std::make_unique<RozAva::TickableSet>();
     LevelModel* level = getLevelModel();
     Dez::Scene* scene = level ? level->getScene() : nullptr;
     if (!scene) return stage;
@@ -457,10 +460,11 @@ RozAva::Tickable* Model::titleStage(const char* animation, const Dez::UString& t
         float scale;
     } lines[] = {{title, titleY, z}, {subtitle, subtitleY, 0.45f * z}};
     for (const auto& line : lines) {
-        auto* effect = new TextEffect(scene, font, line.text, x, line.y, anims ? anims->getAnim(animation) : nullptr,
-                                      loop, line.scale, 350.0f * z, 0.0f);
+        auto effect =
+            std::make_unique<TextEffect>(scene, font, line.text, x, line.y, anims ? anims->getAnim(animation) : nullptr,
+                                         loop, line.scale, 350.0f * z, 0.0f);
         effect->setColor(0xFF000000u);
-        stage->add(effect);
+        stage->add(std::move(effect));
     }
     return stage;
 }
@@ -473,31 +477,33 @@ void Model::hideIslandName() {
 
 // --- after a level -----------------------------------------------------------------------
 
-RozAva::TickableQueue* Model::createFuseQueue(const std::string& fromLevelId, const std::string& toLevelId,
-                                              float depth, bool, bool withSounds) {
+std::unique_ptr<RozAva::TickableQueue> Model::createFuseQueue(const std::string& fromLevelId,
+                                                              const std::string& toLevelId, float depth, bool,
+                                                              bool withSounds) {
     Dez::ButtonGizmo* from = getLevelButton(fromLevelId);
     Dez::ButtonGizmo* to = getLevelButton(toLevelId);
     if (!from || !to)
         RozAva::debugLog("fuse %s -> %s: a level button is missing, so no fuse burns\n", fromLevelId.c_str(),
                          toLevelId.c_str());
-    SimpleParticleEffect* fuse = from && to ? makeEffect("unlockfuse", depth) : nullptr;
-    SimpleParticleEffect* burst = to ? makeBurst(depth, to->getPosition()) : nullptr;
-    auto* queue = new RozAva::TickableQueue();
-    queue->add(new Pause(1.0f));
+    std::unique_ptr<SimpleParticleEffect> fuseEffect = from && to ? makeEffect("unlockfuse", depth) : nullptr;
+    SimpleParticleEffect* fuse = fuseEffect.get();
+    std::unique_ptr<SimpleParticleEffect> burst = to ? makeBurst(depth, to->getPosition()) : nullptr;
+    auto queue = std::make_unique<RozAva::TickableQueue>();
+    queue->add(std::make_unique<Pause>(1.0f));
     if (fuse) {
         fuse->setPosition(from->getPosition());
-        queue->add(new EffectLauncher(fuse));
+        queue->add(std::make_unique<EffectLauncher>(std::move(fuseEffect)));
     }
-    if (withSounds) queue->add(new SoundLauncher("SOUND_GLOBAL_MUB_TRAIL"));
+    if (withSounds) queue->add(std::make_unique<SoundLauncher>("SOUND_GLOBAL_MUB_TRAIL"));
     if (fuse) {
         const RozAva::Vector2& a = from->getPosition();
         const RozAva::Vector2& b = to->getPosition();
-        queue->add(new Mover(fuse, a.x, a.y, b.x, b.y, 1.0f));
-        queue->add(new EmitStopper(fuse));
+        queue->add(std::make_unique<Mover>(fuse, a.x, a.y, b.x, b.y, 1.0f));
+        queue->add(std::make_unique<EmitStopper>(fuse));
     }
-    queue->add(new LevelButtonUpdater(true, true, false, ""));
-    if (burst) queue->add(new EffectLauncher(burst));
-    if (withSounds) queue->add(new SoundLauncher("SOUND_GLOBAL_MUB_GEYSER2"));
+    queue->add(std::make_unique<LevelButtonUpdater>(true, true, false, ""));
+    if (burst) queue->add(std::make_unique<EffectLauncher>(std::move(burst)));
+    if (withSounds) queue->add(std::make_unique<SoundLauncher>("SOUND_GLOBAL_MUB_GEYSER2"));
     return queue;
 }
 
@@ -508,9 +514,9 @@ void Model::queueLevelCompleteAnim(const std::string& levelId, bool skipped, boo
     if (!button) RozAva::debugLog("level-complete animation: no button 'lb_%s'\n", levelId.c_str());
     const float depth = (button ? button->getDepth() : 0.0f) + 0.1f;
     if (!skipped && button) {
-        if (SimpleParticleEffect* burst = makeBurst(depth, button->getPosition()))
-            together->add(new EffectLauncher(burst));
-        together->add(new SoundLauncher("SOUND_GLOBAL_MUB_GEYSER"));
+        if (std::unique_ptr<SimpleParticleEffect> burst = makeBurst(depth, button->getPosition()))
+            together->add(std::make_unique<EffectLauncher>(std::move(burst)));
+        together->add(std::make_unique<SoundLauncher>("SOUND_GLOBAL_MUB_GEYSER"));
     }
     const std::string flagLevel = newOcd ? levelId : std::string();
     bool fused = false;
@@ -521,11 +527,12 @@ void Model::queueLevelCompleteAnim(const std::string& levelId, bool skipped, boo
         IslandLevelMarker* marker = islandModel.getLevel(openedId);
         if (!marker || profile->isLevelPlayable(marker)) continue;
         for (int p = 0; p < marker->getPrerequisiteCount(); ++p) {
-            RozAva::TickableQueue* fuse = createFuseQueue(marker->getPrerequisite(p), openedId, depth, false, !fused);
+            std::unique_ptr<RozAva::TickableQueue> fuse =
+                createFuseQueue(marker->getPrerequisite(p), openedId, depth, false, !fused);
             // The flag pops once the first fuse has burnt.
-            if (!fused) fuse->add(new LevelButtonUpdater(false, false, true, flagLevel));
+            if (!fused) fuse->add(std::make_unique<LevelButtonUpdater>(false, false, true, flagLevel));
             fused = true;
-            together->add(fuse);
+            together->add(std::move(fuse));
         }
     }
     if (!fused) queueTickable(std::make_unique<LevelButtonUpdater>(false, false, true, flagLevel));
@@ -540,12 +547,12 @@ void Model::queueIslandUnlockAnim(const std::string& levelId) {
         if (!island || !island->getLevelMarker(levelId)) continue;
         auto* next = expect<Dez::ButtonGizmo>(worldScene(), islandButtonId(j + 1));
         if (!next) return;
-        SimpleParticleEffect* burst = makeBurst(next->getDepth() + 1.0f, next->getPosition());
+        std::unique_ptr<SimpleParticleEffect> burst = makeBurst(next->getDepth() + 1.0f, next->getPosition());
         if (!burst) return;
         burst->setRotation(next->getRotation());
         queueTickable(std::make_unique<Pause>(1.0f));
         queueTickable(std::make_unique<SoundLauncher>("SOUND_GLOBAL_MUB_GEYSER"));
-        queueTickable(std::make_unique<EffectLauncher>(burst));
+        queueTickable(std::make_unique<EffectLauncher>(std::move(burst)));
         return;
     }
 }

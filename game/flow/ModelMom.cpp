@@ -15,7 +15,7 @@ void Model::setMomVisible(bool visible) {
         if (!momGizmo) momGizmo = std::make_unique<MomGizmo>("theMOM");
         if (momGizmo->getScene() == scene) return;
         if (Dez::Scene* other = momGizmo->getScene()) other->removeObject(momGizmo.get());
-        scene->addObject(momGizmo.get());
+        scene->addObjectUnowned(*momGizmo);
         level->setRetryAndMenuButtonsEnabled(false);
         level->setRetryAndMenuButtonsVisible(false);
         return;

@@ -108,7 +108,7 @@ bool inScene(const Dez::SceneObject* object) {
 }
 
 void show(Dez::Scene* scene, Dez::SceneObject* object) {
-    if (scene && object && !object->getScene()) scene->addObject(object);
+    if (scene && object && !object->getScene()) scene->addObjectUnowned(*object);
 }
 
 void hide(Dez::SceneObject* object) {

@@ -92,38 +92,39 @@ void Model::playLevel(const std::string& requestedId, bool skipCameraAnim) {
     PlayerProfile* profile = rez->getCurrentProfile();
     const std::string id = requestedId == "cotm" && profile && profile->isCotmDestroyed() ? "cotmd" : requestedId;
     rez->setMiceEnabled(false, false);
-    queue.add(new CursorHider(true));
+    queue.add(std::make_unique<CursorHider>(true));
     MovieParams params = levelInfoParams(id);
     queueState(STATE_TRANSITION, "levelinfotransition_in", &params);
-    queue.add(new LevelUnloader(&currentLevelModel));
-    queue.add(new LevelLoader(*this, id, &pendingLevelModel, "levelinfotransition_main", &params, skipCameraAnim));
+    queue.add(std::make_unique<LevelUnloader>(&currentLevelModel));
+    queue.add(std::make_unique<LevelLoader>(*this, id, &pendingLevelModel, "levelinfotransition_main", &params,
+                                            skipCameraAnim));
     queueState(STATE_LEVEL, nullptr, nullptr, "levelinfotransition_out", &params);
     const char* startup = rez->getStartupLevel();
     const bool isStartup = startup && id == startup;
     const bool islandRow = !isStartup && !isCorporationLevel(id) && id != "Route99" && id != "MightyBlimp";
     if (islandRow) lastLevelId = id;
     // The start-up level shows the mice again on entering the level state.
-    if (!isStartup) queue.add(new CursorHider(false));
-    queue.add(new MessageSender("enablemouse"));
+    if (!isStartup) queue.add(std::make_unique<CursorHider>(false));
+    queue.add(std::make_unique<MessageSender>("enablemouse"));
 }
 
 void Model::showWorld(bool transitionIn, bool transitionOut) {
     updateIslandMenuScene();
-    queue.add(new CursorHider(true));
+    queue.add(std::make_unique<CursorHider>(true));
     if (transitionIn) queueMovie("mubTransition_in", nullptr);
     queueState(STATE_WORLD);
     if (transitionOut) queueMovie("mubTransition_out", nullptr);
-    queue.add(new CursorHider(false));
+    queue.add(std::make_unique<CursorHider>(false));
 }
 
 void Model::showIslandMap(bool transition) {
-    queue.add(new CursorHider(true));
+    queue.add(std::make_unique<CursorHider>(true));
     if (transition) queueMovie("mubTransition_in", nullptr);
     queueState(STATE_ISLAND);
     // Entering the island state turns panning on again behind the closing movie.
-    queue.add(new PanningEnabler(false));
+    queue.add(std::make_unique<PanningEnabler>(false));
     if (transition) queueMovie("mubTransition_out", nullptr);
-    queue.add(new CursorHider(false));
+    queue.add(std::make_unique<CursorHider>(false));
 }
 
 void Model::showIslandMap(const std::string& levelId, bool transition) {
@@ -138,41 +139,43 @@ void Model::showIslandMap(int index, bool transitionIn, bool transitionOut, bool
         env()->debugLog("there is no island %d to show\n", index);
         return;
     }
-    queue.add(new CursorHider(true));
+    queue.add(std::make_unique<CursorHider>(true));
     if (transitionIn) queueMovie("mubTransition_in", nullptr);
     if (showSeason) {
         static const char* const kSeasonKeys[] = {"CHAPTER_1_SEASON", "CHAPTER_2_SEASON", "CHAPTER_3_SEASON",
                                                   "CHAPTER_4_SEASON", "CHAPTER_5_SEASON"};
         MovieParams params{{"SEASON_TEXT", textOf(kSeasonKeys[index])}};
-        queueMovieParallel("seasonDisplay", &params, true, new Pause(1.0f), true);
+        queueMovieParallel("seasonDisplay", &params, true, std::make_unique<Pause>(1.0f), true);
     }
     const bool hadIslandMap = islandLevelModel != nullptr;
     LevelFactory* levels = LevelFactory::instance();
     const bool loaded = hadIslandMap && levels && levels->getId(islandLevelModel) == island->getMap();
     if (!loaded) {
         islandModel.set(*island);
-        if (hadIslandMap) queue.add(new LevelUnloader(&islandLevelModel));
+        if (hadIslandMap) queue.add(std::make_unique<LevelUnloader>(&islandLevelModel));
         queueState(STATE_TRANSITION);
-        queue.add(new LevelLoader(*this, island->getMap(), &islandLevelModel, "mubTransition_loop", nullptr, false));
+        queue.add(std::make_unique<LevelLoader>(*this, island->getMap(), &islandLevelModel, "mubTransition_loop",
+                                                nullptr, false));
     }
     queueState(STATE_ISLAND);
-    if (hadIslandMap) queue.add(new PanningEnabler(false));
-    queue.add(new LevelButtonUpdater(true, true, true, ""));
+    if (hadIslandMap) queue.add(std::make_unique<PanningEnabler>(false));
+    queue.add(std::make_unique<LevelButtonUpdater>(true, true, true, ""));
     if (transitionOut) queueMovie("mubTransition_out", nullptr);
-    queue.add(new CursorHider(false));
+    queue.add(std::make_unique<CursorHider>(false));
 }
 
 void Model::queueCutscene(const std::string& inMovie, const std::string& cutscene, const std::string& outMovie,
                           State next, bool withCredits) {
     Rez::instance()->setMiceEnabled(false, true);
-    queue.add(new MoviePlayer(*this, inMovie, nullptr, true, false, false));
+    queue.add(std::make_unique<MoviePlayer>(*this, inMovie, nullptr, true, false, false));
     queueState(STATE_CUTSCENE);
     const bool seen = std::find(playedCutscenes.begin(), playedCutscenes.end(), cutscene) != playedCutscenes.end();
-    queue.add(new MoviePlayer(*this, cutscene, nullptr, true, seen && cutscene != kLastChapterMovie, false));
+    queue.add(
+        std::make_unique<MoviePlayer>(*this, cutscene, nullptr, true, seen && cutscene != kLastChapterMovie, false));
     if (!seen) playedCutscenes.push_back(cutscene);
-    if (withCredits) queue.add(new MoviePlayer(*this, "credits", nullptr, true, false, false));
+    if (withCredits) queue.add(std::make_unique<MoviePlayer>(*this, "credits", nullptr, true, false, false));
     queueState(next, nullptr, nullptr, outMovie.c_str(), nullptr);
-    queue.add(new MessageSender("enablemouse"));
+    queue.add(std::make_unique<MessageSender>("enablemouse"));
 }
 
 void Model::showCredits() {
@@ -185,13 +188,13 @@ void Model::showCredits() {
     Rez::instance()->setMiceEnabled(false, false);
     queueMovie("mubTransition_in", nullptr);
     // Kept by the model, not the queue: the canceller may still reach it.
-    creditsPlayer = new MoviePlayer(*this, "credits", nullptr, false, false, true);
+    creditsPlayer = std::make_unique<MoviePlayer>(*this, "credits", nullptr, false, false, true);
     queue.addUnowned(*creditsPlayer);
     queueMovie("mubTransition_out", nullptr);
-    queue.add(new MessageSender("enablemouse"));
-    queue.add(new MessageSender("creditsover"));
-    creditsCanceller = new TickableCanceller(creditsPlayer, false);
-    if (Dez::Mouse* first = mouseOrNull(0)) first->addLowLevelListener(creditsCanceller);
+    queue.add(std::make_unique<MessageSender>("enablemouse"));
+    queue.add(std::make_unique<MessageSender>("creditsover"));
+    creditsCanceller = std::make_unique<TickableCanceller>(creditsPlayer.get(), false);
+    if (Dez::Mouse* first = mouseOrNull(0)) first->addLowLevelListener(creditsCanceller.get());
 }
 
 void Model::cancelCredits() {
@@ -218,10 +221,8 @@ void Model::creditsOver() {
 
 void Model::dropCredits() {
     if (creditsCanceller) {
-        if (Dez::Mouse* first = mouseOrNull(0)) first->removeLowLevelListener(creditsCanceller);
-        delete creditsCanceller;
-        creditsCanceller = nullptr;
+        if (Dez::Mouse* first = mouseOrNull(0)) first->removeLowLevelListener(creditsCanceller.get());
+        creditsCanceller.reset();
     }
-    delete creditsPlayer;
-    creditsPlayer = nullptr;
+    creditsPlayer.reset();
 }

@@ -163,7 +163,7 @@ float MomGizmo::baseZoom() const {
 }
 
 void MomGizmo::addPart(Dez::SceneObject* part) {
-    if (scene && !part->getScene()) scene->addObject(part);
+    if (scene && !part->getScene()) scene->addObjectUnowned(*part);
 }
 
 void MomGizmo::removePart(Dez::SceneObject* part) {
@@ -267,12 +267,13 @@ void MomGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
 void MomGizmo::addLensFlare(float dx, float dy) {
     if (!scene) return;
     const float z = baseZoom();
-    auto* flare = new LensFlare(*Rez::instance(), "", 3.0f, 0.15f, 400.0f, 10.0f, 0.0f);
+    auto made = std::make_unique<LensFlare>(*Rez::instance(), "", 3.0f, 0.15f, 400.0f, 10.0f, 0.0f);
+    LensFlare* flare = made.get();
     flare->overlay2 = true;
     flare->setTransient(true);
     flare->setContext(CONTEXT_SCREEN);
     flare->setPosition(halfWidth() + z * dx, halfHeight() + z * dy);
-    scene->addObject(flare);
+    scene->addObject(std::move(made));
     flare->tick();
 }
 
@@ -377,7 +378,7 @@ void MomGizmo::queueTextAnims() {
         }
         params["SIGN_TEXT2"] = pieces[j];
         params["SIGN_TEXT1"] = j + 1 < pieces.size() ? pieces[j + 1] : Dez::UString();
-        flow->queueMovieParallel("MomTextSwap_displayloop", &params, true, new ClickWaiter(), true);
+        flow->queueMovieParallel("MomTextSwap_displayloop", &params, true, std::make_unique<ClickWaiter>(), true);
         flow->queueMovie("MomTextSwap_swap", &params, true, false, false);
     }
     if (!pieces.empty()) flow->queueTickable(std::make_unique<MessageSender>("mom_next_question"));

@@ -204,7 +204,7 @@ void Rez::nukeKezcTower() {
     resetKezcStructure(level);
     Dez::Scene* scene = level->getScene();
     if (!scene) return;
-    scene->addObject(new NukeEffect(*this, *model));
+    scene->addObject(std::make_unique<NukeEffect>(*this, *model));
     if (auto* nuke = dynamic_cast<NukeGizmo*>(scene->getObjectById("nukegizmo"))) nuke->closeNukeCover();
 }
 

@@ -137,7 +137,7 @@ void RezLevelHost::queueDialogueMovie(const std::string& movie, const Dez::UStri
     if (!game.model) return;
     Model::MovieParams params{{"SIGN_TEXT", page}};
     if (untilClick) {
-        game.model->queueMovieParallel(movie.c_str(), &params, true, new ClickWaiter(), true);
+        game.model->queueMovieParallel(movie.c_str(), &params, true, std::make_unique<ClickWaiter>(), true);
     } else {
         game.model->queueMovie(movie.c_str(), &params, true, false, false);
     }

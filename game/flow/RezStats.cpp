@@ -322,18 +322,18 @@ void Rez::handleGetStats(TiXmlElement* root) {
             }
         } else if (tallEnough) {
             const char* country = stat->Attribute("countryCode");
-            scene->addObject(new CloudGizmo(id, playerId, attributeText(stat, "player_name"),
-                                            attributeText(stat, "height"), attributeText(stat, "heightMax"),
-                                            attributeText(stat, "ballCount"), attributeText(stat, "ballCountAttached"),
-                                            attributeText(stat, "timeModified"), country ? country : ""));
+            scene->addObject(std::make_unique<CloudGizmo>(
+                id, playerId, attributeText(stat, "player_name"), attributeText(stat, "height"),
+                attributeText(stat, "heightMax"), attributeText(stat, "ballCount"),
+                attributeText(stat, "ballCountAttached"), attributeText(stat, "timeModified"), country ? country : ""));
         }
     }
     if (!scene->getObjectById(kLocalCloudId)) {
         const StructureStatTexts stats = getStructureStatTexts();
         PlayerProfile* profile = getCurrentProfile();
-        scene->addObject(new CloudGizmo(kLocalCloudId, "0", profile ? profile->getName() : Dez::UString(),
-                                        stats.height.c_str(), "", stats.balls.c_str(), stats.attached.c_str(), "",
-                                        getCountryCode()));
+        scene->addObject(std::make_unique<CloudGizmo>(kLocalCloudId, "0", profile ? profile->getName() : Dez::UString(),
+                                                      stats.height.c_str(), "", stats.balls.c_str(),
+                                                      stats.attached.c_str(), "", getCountryCode()));
     }
     pruneClouds();
 }

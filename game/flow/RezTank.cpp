@@ -125,9 +125,9 @@ void Rez::dropContinueButton() {
         stats->setVisible(false);
     }
     if (Dez::SceneObject* button = tank->getObjectById("continue_button")) {
-        auto* flare = new LensFlare(*this, "", 1.5f, 0.8f, 600.0f, 10.0f, 0.0f);
+        auto flare = std::make_unique<LensFlare>(*this, "", 1.5f, 0.8f, 600.0f, 10.0f, 0.0f);
         flare->setAnchor(button, true);
-        tank->addObject(flare);
+        tank->addObject(std::move(flare));
     }
     level->setTimeBugProbability(0.0f);
     Dez::Environment::playSound("SOUND_GLOBAL_CHEER", false, 1.0f);
@@ -199,9 +199,9 @@ void Rez::updateTankScene() {
     // The water starts again empty, at the floor.
     if (auto* water = dynamic_cast<Water*>(tank->getObjectById("tankMub"))) {
         RozAva::HeightBoundary surface(waterBase.y, waterBase.y, waterLeft.x, waterRight.x, 7);
-        auto* fresh = new Water(*water, &surface);
+        auto fresh = std::make_unique<Water>(*water, &surface);
         tank->removeObject(water);
-        tank->addObject(fresh);
+        tank->addObject(std::move(fresh));
         delete water;
     } else {
         env()->debugLog("the tank has no water 'tankMub'\n");

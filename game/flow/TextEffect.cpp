@@ -7,7 +7,7 @@
 
 TextEffect::TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& text, float x, float y,
                        ImageAnimation* animation, bool loop, float scale, float maxWidth, float rotation)
-    : scene(scene), label(new LabelGizmo("", font, 0.0f, rotation)), animation(animation) {
+    : scene(scene), label(std::make_unique<LabelGizmo>("", font, 0.0f, rotation)), animation(animation) {
     if (animation) animation->setIsLooping(loop);
     label->setText(text);
     label->setAlignment(ALIGN_CENTER, VALIGN_TOP);
@@ -28,7 +28,7 @@ bool TextEffect::tick() {
     if (done) return true;
     const float now = Rez::instance()->getAppTime();
     if (startTime < 0.0f) {
-        scene->addObject(label);
+        scene->addObjectUnowned(*label);
         shown = true;
         startTime = now;
         label->setAnimation(animation);
@@ -48,9 +48,8 @@ void TextEffect::cancel() {
 
 void TextEffect::dropLabel() {
     if (!label) return;
-    if (shown && scene->containsObject(label)) scene->removeObject(label);
-    delete label;
-    label = nullptr;
+    if (shown && scene->containsObject(label.get())) scene->removeObject(label.get());
+    label.reset();
 }
 
 void TextEffect::setColor(unsigned argb) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Tickable.h"
 #include "engine/core/UString.h"
 
@@ -29,13 +31,13 @@ public:
     void cancel() override;
     void setColor(unsigned argb);
 
-    LabelGizmo* getLabel() const { return label; }
+    LabelGizmo* getLabel() const { return label.get(); }
 
 private:
     void dropLabel();
 
     Dez::Scene* scene;
-    LabelGizmo* label;
+    std::unique_ptr<LabelGizmo> label;
     // Owned until the label takes it at the first tick.
     ImageAnimation* animation;
     bool animationHandedOver = false;

@@ -177,7 +177,7 @@ void WorldController::selectProfile(RozAva::MessageSource* source) {
         profiles()->setMostRecentPlayerProfile(slot);
         refreshWorldMap(m);
         if (Dez::Scene* overlay = m->getOverlayScene())
-            overlay->addObject(new UndoEffect(*Rez::instance()->getLevelHost(), nullptr));
+            overlay->addObject(std::make_unique<UndoEffect>(*Rez::instance()->getLevelHost(), nullptr));
         // Another player: the machine starts its questions afresh.
         if (MomGizmo* mom = m->getMomGizmo()) mom->reset(false);
         if (Dez::PersistenceLayer* store = env()->getPersistenceLayer()) store->persist();

@@ -9,10 +9,10 @@
 Fire::Fire(const std::string& id, float radius, float depth, const char* particlesName) : SceneObject(id, depth) {
     EffectsFactory* effects = EffectsFactory::instance();
     if (particlesName && *particlesName && effects) {
-        Effect* made = effects->create(id, particlesName, depth);
-        flame = dynamic_cast<SimpleParticleEffect*>(made);
-        if (!flame) {
-            delete made;
+        std::unique_ptr<Effect> made(effects->create(id, particlesName, depth));
+        if (dynamic_cast<SimpleParticleEffect*>(made.get())) {
+            flame.reset(static_cast<SimpleParticleEffect*>(made.release()));
+        } else {
             RozAva::debugLog("fire: no particle effect '%s'; the fire burns unseen\n", particlesName);
         }
     }
@@ -22,14 +22,12 @@ Fire::Fire(const std::string& id, float radius, float depth, const char* particl
 
 Fire::Fire(const Fire& other) : SceneObject(other) {
     if (other.flame) {
-        flame = other.flame->clone(nullptr);
+        flame.reset(other.flame->clone(nullptr));
         flame->setAnchor(this, true);
     }
 }
 
-Fire::~Fire() {
-    delete flame;
-}
+Fire::~Fire() = default;
 
 Fire* Fire::clone(CopyMap* map) {
     auto* copy = new Fire(*this);

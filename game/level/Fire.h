@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/SceneObject.h"
@@ -21,10 +22,10 @@ public:
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
 
-    SimpleParticleEffect* getFlame() const { return flame; }
+    SimpleParticleEffect* getFlame() const { return flame.get(); }
 
 private:
     Fire(const Fire& other);
 
-    SimpleParticleEffect* flame = nullptr;
+    std::unique_ptr<SimpleParticleEffect> flame;
 };

@@ -96,8 +96,8 @@ float cameraSeconds(const SceneAttributes& point, const char* name) {
     return 0.0f;
 }
 
-void addButtonEnablers(RozAva::TickableQueue* script, bool enable) {
-    for (int i = 0; i < kPointerCount; ++i) script->add(new MouseButtonEnabler(mouseOrNull(i), enable));
+void addButtonEnablers(RozAva::TickableQueue& script, bool enable) {
+    for (int i = 0; i < kPointerCount; ++i) script.add(std::make_unique<MouseButtonEnabler>(mouseOrNull(i), enable));
 }
 
 }  // namespace
@@ -275,30 +275,32 @@ void LevelFactory::loadExit(LevelFile& file, TiXmlElement* element) {
         attributes.log("\"pos\" needs two integers; the exit is skipped");
         return;
     }
-    auto* exit = new LevelExit(float(xy[0]), float(xy[1]), attributes.number("radius", 0.0f));
+    auto exit = std::make_unique<LevelExit>(float(xy[0]), float(xy[1]), attributes.number("radius", 0.0f));
     if (attributes.has("filter")) exit->setFilter(attributes.text("filter"));
-    file.level->setExit(exit, false);
+    file.level->setExit(std::move(exit), false);
     file.exitRead = true;
 }
 
 void LevelFactory::loadGoal(LevelFile& file, TiXmlElement* element) {
     SceneAttributes attributes(element, file.path);
     const std::string kind = element->ValueStr();
-    EndCriteria* goal = nullptr;
+    std::unique_ptr<EndCriteria> goal;
     if (kind == "targetheight") {
         const float y = attributes.requiredNumber("y");
-        if (attributes.complete()) goal = new EndCriteriaHeight(y);
+        if (attributes.complete()) goal = std::make_unique<EndCriteriaHeight>(y);
     } else if (kind == "endonnogeom") {
-        goal = new EndCriteriaNoGeom();
+        goal = std::make_unique<EndCriteriaNoGeom>();
     } else if (kind == "endonmessage") {
         const std::string id = attributes.required("id");
-        if (attributes.complete()) goal = new EndCriteriaMessage(*host, id, attributes.number("delay", 0.0f));
+        if (attributes.complete())
+            goal = std::make_unique<EndCriteriaMessage>(*host, id, attributes.number("delay", 0.0f));
     } else if (kind == "endoncollision") {
         const std::string id1 = attributes.required("id1");
         const std::string id2 = attributes.required("id2");
-        if (attributes.complete()) goal = new EndCriteriaCollision(id1, id2, attributes.number("delay", 0.0f));
+        if (attributes.complete())
+            goal = std::make_unique<EndCriteriaCollision>(id1, id2, attributes.number("delay", 0.0f));
     }
-    file.level->addEndCriteria(goal);
+    file.level->addEndCriteria(std::move(goal));
 }
 
 void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
@@ -309,7 +311,7 @@ void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
         attributes.log("the pipe type cannot name an image; the pipe is skipped");
         return;
     }
-    auto* pipe = new Pipe(type, *host);
+    auto pipe = std::make_unique<Pipe>(type, *host);
     for (TiXmlElement* vertex = element->FirstChildElement("Vertex"); vertex;
          vertex = vertex->NextSiblingElement("Vertex")) {
         SceneAttributes point(vertex, file.path);
@@ -317,10 +319,9 @@ void LevelFactory::loadPipe(LevelFile& file, TiXmlElement* element) {
     }
     if (pipe->getPoints().size() < 2) {
         attributes.log("a pipe needs two points at least; it is skipped");
-        delete pipe;
         return;
     }
-    file.level->setPipe(pipe);
+    file.level->setPipe(std::move(pipe));
 }
 
 // --- sounds, effects and level objects --------------------------------------------------
@@ -347,21 +348,21 @@ void LevelFactory::loadParticles(LevelFile& file, TiXmlElement* element) {
     const std::string id = attributes.required("id");
     if (!attributes.complete() || !file.level->getScene()) return;
     EffectsFactory* effects = EffectsFactory::instance();
-    Effect* effect = effects ? effects->create("", id, attributes.number("depth", 0.001f)) : nullptr;
+    std::unique_ptr<Effect> effect(effects ? effects->create("", id, attributes.number("depth", 0.001f)) : nullptr);
     if (!effect) {
         attributes.log(("no particle effect \"" + id + "\"; it is skipped").c_str());
         return;
     }
-    file.level->getScene()->addObject(effect);
+    file.level->getScene()->addObject(std::move(effect));
 }
 
 void LevelFactory::loadFire(LevelFile& file, TiXmlElement* element) {
     SceneAttributes attributes(element, file.path);
     const std::string particles = attributes.text("particles");
-    auto* fire = new Fire("", attributes.number("radius", 50.0f), attributes.number("depth", 0.0f),
-                          attributes.has("particles") ? particles.c_str() : nullptr);
+    auto fire = std::make_unique<Fire>("", attributes.number("radius", 50.0f), attributes.number("depth", 0.0f),
+                                       attributes.has("particles") ? particles.c_str() : nullptr);
     fire->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
-    file.level->add(fire);
+    file.level->add(std::move(fire));
 }
 
 void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {
@@ -379,13 +380,13 @@ void LevelFactory::loadSignPost(LevelFile& file, TiXmlElement* element) {
     const float alpha = std::clamp(attributes.number("alpha", 1.0f), 0.0f, 1.0f);
     char name[32];
     std::snprintf(name, sizeof name, "signpost%d", std::rand());
-    auto* sign = new SignPost(*file.level, name, attributes.number("depth", 0.0f), image,
-                              attributes.degrees("rotation"), attributes.number("scalex", 1.0f),
-                              attributes.number("scaley", 1.0f), uint8_t(alpha * 255.0f),
-                              int(attributes.rgb("colorize", 0xFFFFFFFF)), text,
-                              attributes.text("particles", "signpostAlert"), attributes.flag("pulse", true));
+    auto sign = std::make_unique<SignPost>(
+        *file.level, name, attributes.number("depth", 0.0f), image, attributes.degrees("rotation"),
+        attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f), uint8_t(alpha * 255.0f),
+        int(attributes.rgb("colorize", 0xFFFFFFFF)), text, attributes.text("particles", "signpostAlert"),
+        attributes.flag("pulse", true));
     sign->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
-    file.level->getScene()->addObject(sign);
+    file.level->getScene()->addObject(std::move(sign));
 }
 
 // --- the opening camera script ---------------------------------------------------------
@@ -401,10 +402,10 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
     if (attributes.has("endpos") && attributes.numberPair("endpos", endX, endY)) {
         level->setEndView(RozAva::Vector2(endX, endY), zoomAttribute(attributes, "endzoom", 1.0f));
     }
-    auto* script = new RozAva::TickableQueue();
-    addButtonEnablers(script, false);
-    script->add(new PanningEnabler(false));
-    script->add(new LetterboxEnabler(level->getHost(), true, true));
+    auto script = std::make_unique<RozAva::TickableQueue>();
+    addButtonEnablers(*script, false);
+    script->add(std::make_unique<PanningEnabler>(false));
+    script->add(std::make_unique<LetterboxEnabler>(level->getHost(), true, true));
     float startZoom = -1.0f;
     float levelZoom = 1.0f;
     RozAva::Vector2 startPosition;
@@ -420,19 +421,17 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
         if (first || file.skipCameraAnim) startPosition = position;
         first = false;
         if (file.skipCameraAnim) continue;
-        script->add(new CameraMover(scene, position.x, position.y, cameraSeconds(point, "traveltime"), zoom));
+        script->add(
+            std::make_unique<CameraMover>(scene, position.x, position.y, cameraSeconds(point, "traveltime"), zoom));
         const float pause = cameraSeconds(point, "pause");
-        if (pause > 0.0f) script->add(new Pause(pause));
+        if (pause > 0.0f) script->add(std::make_unique<Pause>(pause));
     }
-    script->add(new LetterboxEnabler(level->getHost(), false, false));
-    script->add(new PanningEnabler(true));
-    addButtonEnablers(script, true);
+    script->add(std::make_unique<LetterboxEnabler>(level->getHost(), false, false));
+    script->add(std::make_unique<PanningEnabler>(true));
+    addButtonEnablers(*script, true);
 
-    if (!cameraScriptApplies(attributes)) {
-        delete script;
-        return;
-    }
-    level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));  // a second camera element replaces the first
+    if (!cameraScriptApplies(attributes)) return;
+    level->setCameraAnim(std::move(script));  // a second camera element replaces the first
     // Without a point of interest the camera keeps its place and zoom.
     if (startZoom != -1.0f) {
         scene->getCamera()->setZoom(startZoom);

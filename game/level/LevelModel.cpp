@@ -69,7 +69,7 @@ void eraseFirst(std::vector<T*>& list, T* item) {
 }  // namespace
 
 LevelModel::LevelModel(LevelHost* host, bool noExitPointer) : host(host) {
-    if (!noExitPointer) exitPointer = new ExitPointer(this);
+    if (!noExitPointer) exitPointer = std::make_unique<ExitPointer>(this);
 }
 
 LevelModel::~LevelModel() {
@@ -81,14 +81,14 @@ LevelModel::~LevelModel() {
     tickables.clear();
     endCriteria.clear();
     cameraAnim.reset();
-    delete exit;
+    exit.reset();
     if (exitPointer) {
-        if (scene && scene->containsObject(exitPointer)) scene->removeObject(exitPointer);
-        delete exitPointer;
+        if (scene && scene->containsObject(exitPointer.get())) scene->removeObject(exitPointer.get());
+        exitPointer.reset();
     }
     if (pipe) {
-        if (scene) scene->removeObject(pipe);
-        delete pipe;
+        if (scene) scene->removeObject(pipe.get());
+        pipe.reset();
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
@@ -103,25 +103,25 @@ LevelModel::~LevelModel() {
         }
         list->clear();
     }
-    for (Fire* fire : fires) {
-        if (scene) scene->removeObject(fire);
-        delete fire;
+    for (std::unique_ptr<Fire>& fire : fires) {
+        if (scene) scene->removeObject(fire.get());
+        fire.reset();
     }
     if (suckEffect) {
-        if (scene && scene->containsObject(suckEffect)) scene->removeObject(suckEffect);
-        delete suckEffect;
+        if (scene && scene->containsObject(suckEffect.get())) scene->removeObject(suckEffect.get());
+        suckEffect.reset();
     }
     if (exitForceField) {
         if (world) world->remove(exitForceField);
         delete exitForceField;
     }
     if (tankGizmo) {
-        if (tankScene && tankScene->containsObject(tankGizmo)) tankScene->removeObject(tankGizmo);
-        delete tankGizmo;
+        if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
+        tankGizmo.reset();
     }
     if (collectedGizmo) {
-        if (scene && scene->containsObject(collectedGizmo)) scene->removeObject(collectedGizmo);
-        delete collectedGizmo;
+        if (scene && scene->containsObject(collectedGizmo.get())) scene->removeObject(collectedGizmo.get());
+        collectedGizmo.reset();
     }
     if (quakeCurve) stopQuake();
     // A level that never reached its scene touches no world.
@@ -140,7 +140,7 @@ void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButto
     scene->listener = this;
     if (menuButton) addMenuButton();
     if (retryButton) addRetryButton();
-    if (exitPointer) scene->addObject(exitPointer);
+    if (exitPointer) scene->addObjectUnowned(*exitPointer);
 }
 
 // --- the tick ------------------------------------------------------------------------
@@ -553,7 +553,7 @@ void LevelModel::makeEarthquake(float magnitude, float duration) {
     magnitude = std::min(magnitude, 10.0f);
     if (quakeStartTime > 0.0f && quakeCurve && quakeCurve->eval(0.0f) >= magnitude) return;
     if (quakeCurve) stopQuake();
-    quakeCurve = new RozAva::SmoothTransitionFunction(0.0f, duration, magnitude, 0.0f);
+    quakeCurve = std::make_unique<RozAva::SmoothTransitionFunction>(0.0f, duration, magnitude, 0.0f);
     quakeStartTime = host->getGameTime();
     Dez::Environment::playSound(kQuakeSound, true, 1.0f);
 }
@@ -576,8 +576,7 @@ void LevelModel::updateEarthquake() {
 }
 
 void LevelModel::stopQuake() {
-    delete quakeCurve;
-    quakeCurve = nullptr;
+    quakeCurve.reset();
     quakeStartTime = -1.0f;
     Dez::Environment::stopSound(kQuakeSound);
 }
@@ -601,12 +600,13 @@ void LevelModel::squirt(BallTemplate* type, const RozAva::Vector2& position, con
         if (velocity.y < 0.0f) direction += 180.0f;
     }
     const float speed = std::hypot(velocity.x, velocity.y);
-    auto* effect = new SimpleParticleEffect(host->getTickClock(), "", 0.01f, count);
+    auto made = std::make_unique<SimpleParticleEffect>(host->getTickClock(), "", 0.01f, count);
+    SimpleParticleEffect* effect = made.get();
     effect->addParticleDefinition(new ParticleTemplate(type->splatImageIds, direction, 180.0f, 0.5f * speed + 5.0f,
                                                        0.75f * speed + 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
                                                        true, false, 0.0f, false, 1.0f, 0.0f, -0.2f, 0.3f, 0.4f));
     effect->setPosition(position);
-    scene->addObject(effect);
+    scene->addObject(std::move(made));
     effect->emit(count);
 }
 
@@ -644,14 +644,8 @@ int LevelModel::findBallsClosestTo(const RozAva::Vector2& point, MubBall** array
     return int(std::count_if(array, array + size, [](MubBall* b) { return b != nullptr; }));
 }
 
-void LevelModel::setPipe(Pipe* newPipe) {
-    if (pipe == newPipe) return;
-    if (pipe) {
-        if (scene) scene->removeObject(pipe);
-        delete pipe;
-    }
-    pipe = newPipe;
-    if (pipe && scene) scene->addObject(pipe);
+void LevelModel::setPipe(std::unique_ptr<Pipe> newPipe) {
+    if (pipe && scene) scene->removeObject(pipe.get());
+    pipe = std::move(newPipe);
+    if (pipe && scene) scene->addObjectUnowned(*pipe);
 }
-
-

@@ -138,7 +138,7 @@ public:
     void addTimeBug(const RozAva::Vector2& position);
     int getTimeBugCount() const { return int(timeBugs.size()); }
     TimeBug* getTimeBug(int i) const { return timeBugs[size_t(i)]; }
-    ExitPointer* getExitPointer() const { return exitPointer; }
+    ExitPointer* getExitPointer() const { return exitPointer.get(); }
     void notifyUndo(LevelModel* previous, TimeBug* clickedBug);
 
     // The structure string: the level's balls and strands as text records,
@@ -210,10 +210,10 @@ public:
     // The exit and the pipe belong to the level; the pipe joins its scene.
     // The exit comes with its suck effect, its (switched off) suction field
     // and the collected counter.
-    void setExit(LevelExit* exit, bool intense);
-    LevelExit* getExit() const { return exit; }
-    void setPipe(Pipe* pipe);
-    Pipe* getPipe() const { return pipe; }
+    void setExit(std::unique_ptr<LevelExit> exit, bool intense);
+    LevelExit* getExit() const { return exit.get(); }
+    void setPipe(std::unique_ptr<Pipe> pipe);
+    Pipe* getPipe() const { return pipe.get(); }
 
     // Balls walk and climb at this factor, eased toward its target each tick.
     void setBallSpeedFactor(float factor) { ballSpeedFactorTarget = factor; }
@@ -238,7 +238,7 @@ public:
     void checkEndOfLevel();
     // Lights the retry button when the level can no longer be finished.
     void checkIfPlayerIsStranded();
-    void addEndCriteria(EndCriteria* goal);
+    void addEndCriteria(std::unique_ptr<EndCriteria> goal);
     int getEndCriteriaCount() const { return int(endCriteria.size()); }
     EndCriteria* getEndCriteria(int i) const { return endCriteria[size_t(i)].get(); }
 
@@ -250,10 +250,10 @@ public:
     void tickSuckedBalls();
     int getTankBallCount() const { return int(tankBalls.size()); }
     MubBall* getTankBall(int i) const { return tankBalls[size_t(i)]; }
-    TankGizmo* getTankGizmo() const { return tankGizmo; }
-    SuckEffect* getSuckEffect() const { return suckEffect; }
+    TankGizmo* getTankGizmo() const { return tankGizmo.get(); }
+    SuckEffect* getSuckEffect() const { return suckEffect.get(); }
     ZezuZod::RadialForceField* getExitForceField() const { return exitForceField; }
-    CollectedGizmo* getCollectedGizmo() const { return collectedGizmo; }
+    CollectedGizmo* getCollectedGizmo() const { return collectedGizmo.get(); }
     int getPipeHitCount() const { return pipeHitCount; }
     int getBallsCollected() const { return ballsCollected; }
     int getBallsRequired() const { return ballsRequired; }
@@ -264,10 +264,11 @@ public:
     int getTickableCount() const { return int(tickables.size()); }
 
     // Fires belong to the level and burn in its scene.
-    void add(Fire* fire);
-    void removeFire(Fire* fire);
+    void add(std::unique_ptr<Fire> fire);
+    // Takes the fire out of the level and its scene and hands it back.
+    std::unique_ptr<Fire> removeFire(Fire* fire);
     int getFireCount() const { return int(fires.size()); }
-    Fire* getFire(int i) const { return fires[size_t(i)]; }
+    Fire* getFire(int i) const { return fires[size_t(i)].get(); }
 
     void setAlwaysLetterboxed(bool on);
     bool isAlwaysLetterboxed() const { return alwaysLetterboxed; }
@@ -498,12 +499,12 @@ private:
     std::vector<MubStrand*> strands;
     std::vector<std::unique_ptr<RozAva::Tickable>> tickables;
     std::vector<CollisionEvent> collisionEvents;
-    RozAva::Function* quakeCurve = nullptr;
+    std::unique_ptr<RozAva::Function> quakeCurve;
     float quakeStartTime = -1.0f;
     int discoveryIndex = 0;
     float towerTop = -3.4028235e38f;
-    LevelExit* exit = nullptr;
-    Pipe* pipe = nullptr;
+    std::unique_ptr<LevelExit> exit;
+    std::unique_ptr<Pipe> pipe;
     MubBall* selectionCandidate[kPointerCount] = {};
     int markerScaleIndex[kPointerCount] = {};
     MubStrand* dragStrands[kPointerCount][kMaxDragStrands] = {};
@@ -517,14 +518,14 @@ private:
     Dez::Scene* scene = nullptr;
     std::unique_ptr<RozAva::Tickable> cameraAnim;
     std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
-    ExitPointer* exitPointer = nullptr;
+    std::unique_ptr<ExitPointer> exitPointer;
 
-    std::vector<Fire*> fires;
+    std::vector<std::unique_ptr<Fire>> fires;
     std::vector<std::unique_ptr<EndCriteria>> endCriteria;
-    SuckEffect* suckEffect = nullptr;
+    std::unique_ptr<SuckEffect> suckEffect;
     ZezuZod::RadialForceField* exitForceField = nullptr;
-    TankGizmo* tankGizmo = nullptr;
-    CollectedGizmo* collectedGizmo = nullptr;
+    std::unique_ptr<TankGizmo> tankGizmo;
+    std::unique_ptr<CollectedGizmo> collectedGizmo;
     std::unique_ptr<RozAva::Vector2> endView;
 
     Dez::ButtonGroup* uiButtonGroup = nullptr;  // in the scene

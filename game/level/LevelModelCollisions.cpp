@@ -351,11 +351,11 @@ void LevelModel::shatter(Body* body) {
             if (object->getAnchor() != body) continue;
             auto* drawable = dynamic_cast<ImageDrawable*>(object->getDrawable());
             if (drawable && object->isVisible()) {
-                auto* pieces = new ShatterParticleEffect(host->getTickClock(), "", 0.0f, drawable->getImage(),
-                                                         object->getPosition(), object->getRotation(),
-                                                         drawable->getScaleX(), drawable->getScaleY(), 10, 10);
+                auto pieces = std::make_unique<ShatterParticleEffect>(
+                    host->getTickClock(), "", 0.0f, drawable->getImage(), object->getPosition(), object->getRotation(),
+                    drawable->getScaleX(), drawable->getScaleY(), 10, 10);
                 pieces->setTransient(true);
-                scene->addObject(pieces);
+                scene->addObject(std::move(pieces));
             }
             scene->removeObject(object);
             delete object;
@@ -411,21 +411,21 @@ void LevelModel::killBill(MubBall* ball) {
     if (ball->isStackingBall() && body) {
         if (scene) {
             const float s = (body->partTemplate ? body->partTemplate->scale : 1.0f) * ball->getScale();
-            auto* pieces = new ShatterParticleEffect(host->getTickClock(), "", 0.0f, body->image, ball->getPosition(),
-                                                     ball->getRotation(), s, s, 5, 5);
+            auto pieces = std::make_unique<ShatterParticleEffect>(host->getTickClock(), "", 0.0f, body->image,
+                                                                  ball->getPosition(), ball->getRotation(), s, s, 5, 5);
             pieces->setTransient(true);
-            scene->addObject(pieces);
+            scene->addObject(std::move(pieces));
         }
         return;
     }
     if (ball->isExploded() && !type->explosionparticles.empty() && scene) {
         EffectsFactory* factory = EffectsFactory::instance();
-        Effect* made = factory ? factory->create("", type->explosionparticles, 0.0f) : nullptr;
+        std::unique_ptr<Effect> made(factory ? factory->create("", type->explosionparticles, 0.0f) : nullptr);
         if (made) {
-            if (auto* simple = dynamic_cast<SimpleParticleEffect*>(made)) simple->burstCount = 20;
+            if (auto* simple = dynamic_cast<SimpleParticleEffect*>(made.get())) simple->burstCount = 20;
             made->setTransient(true);
             made->setPosition(ball->getPosition());
-            scene->addObject(made);
+            scene->addObject(std::move(made));
         }
     }
     squirt(ball, 20);

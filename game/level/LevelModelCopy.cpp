@@ -72,7 +72,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
         updateSweepGeoms(false);
     }
     // 4.
-    pipe = copyIn(source->pipe, copies);
+    pipe.reset(copyIn(source->pipe.get(), copies));
     // 5.-7.
     copyTank(source, copies);
     copyBalls(source, copies);
@@ -87,7 +87,9 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     // 13.
     copyGizmosAndButtons(source, copies);
     // 14.
-    fires = copiesIn(source->fires, copies);
+    for (const std::unique_ptr<Fire>& fire : source->fires) {
+        if (Fire* copy = copyIn(fire.get(), copies)) fires.emplace_back(copy);
+    }
     // 15.
     if (!balls.empty()) updateWalkingMap();
     // 16.
@@ -105,7 +107,7 @@ void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
     tankScene = source->tankScene->clone(&copies);
     tankScene->remap(copies);
     if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
-    tankGizmo = copyIn(source->tankGizmo, copies);
+    tankGizmo.reset(copyIn(source->tankGizmo.get(), copies));
 }
 
 // Balls outside any world (dead, or on their way through the pipe) were not
@@ -130,9 +132,9 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
 // The exit is the level's own; its field is left out of the world's copy, so
 // the copy makes its own in the copied world.
 void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
-    if (source->exit) exit = static_cast<LevelExit*>(source->exit->clone(&copies));
-    exitPointer = copyIn(source->exitPointer, copies);
-    suckEffect = copyIn(source->suckEffect, copies);
+    if (source->exit) exit.reset(static_cast<LevelExit*>(source->exit->clone(&copies)));
+    exitPointer.reset(copyIn(source->exitPointer.get(), copies));
+    suckEffect.reset(copyIn(source->suckEffect.get(), copies));
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
         exitForceField = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
@@ -177,9 +179,9 @@ void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
     // The counter is transient, so the scene's copy left it out; it counts
     // for this level before it joins the scene.
     if (source->collectedGizmo && scene) {
-        collectedGizmo = source->collectedGizmo->clone(&copies);
+        collectedGizmo.reset(source->collectedGizmo->clone(&copies));
         collectedGizmo->remap(copies);
-        scene->addObject(collectedGizmo);
+        scene->addObjectUnowned(*collectedGizmo);
     }
     menuButton = copyIn(source->menuButton, copies);
     if (source->retryButton) addRetryButton();

@@ -53,16 +53,15 @@ const int kCaptureSplatCount = 6;
 
 // --- the exit ------------------------------------------------------------------------
 
-void LevelModel::setExit(LevelExit* newExit, bool intense) {
-    if (newExit != exit) delete exit;
-    exit = newExit;
+void LevelModel::setExit(std::unique_ptr<LevelExit> newExit, bool intense) {
+    exit = std::move(newExit);
     if (!exit || !scene) return;
     if (suckEffect) {
-        scene->removeObject(suckEffect);
-        delete suckEffect;
+        scene->removeObject(suckEffect.get());
+        suckEffect.reset();
     }
-    suckEffect = new SuckEffect(host->getTickClock(), 0.01f, intense, exit);
-    scene->addObject(suckEffect);
+    suckEffect = std::make_unique<SuckEffect>(host->getTickClock(), 0.01f, intense, exit.get());
+    scene->addObjectUnowned(*suckEffect);
     ZezuZod::World* world = scene->getSimulation();
     if (!exitForceField && world) {
         exitForceField = new ZezuZod::RadialForceField(ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(),
@@ -76,8 +75,8 @@ void LevelModel::setExit(LevelExit* newExit, bool intense) {
         world->add(exitForceField, nullptr);
     }
     if (!collectedGizmo) {
-        collectedGizmo = new CollectedGizmo(*this, ballsRequired);
-        scene->addObject(collectedGizmo);
+        collectedGizmo = std::make_unique<CollectedGizmo>(*this, ballsRequired);
+        scene->addObjectUnowned(*collectedGizmo);
     }
 }
 
@@ -168,7 +167,7 @@ bool LevelModel::captureAtExit(MubBall* ball) {
     ++ballsCollected;
     if (collectedGizmo) collectedGizmo->update();
     showCaptureText();
-    ball->setPipe(pipe);
+    ball->setPipe(pipe.get());
     if (ballsCollected > ballsRequired) ball->playSound(MubBall::SOUND_ATTACHCLOSER, 1.0f, false);
     squirt(ball, kCaptureSplatCount);
     char sound[64];
@@ -277,8 +276,8 @@ void LevelModel::checkIfPlayerIsStranded() {
     }
 }
 
-void LevelModel::addEndCriteria(EndCriteria* goal) {
-    if (goal) endCriteria.emplace_back(goal);
+void LevelModel::addEndCriteria(std::unique_ptr<EndCriteria> goal) {
+    if (goal) endCriteria.push_back(std::move(goal));
 }
 
 // --- the tank ---------------------------------------------------------------------------
@@ -287,8 +286,8 @@ void LevelModel::addEndCriteria(EndCriteria* goal) {
 // listening then.
 // The first tick's tank gauge joins the tank scene, then the goals start in order.
 void LevelModel::setUpTankAndGoals() {
-    tankGizmo = new TankGizmo(*this);
-    tankScene->addObject(tankGizmo);
+    tankGizmo = std::make_unique<TankGizmo>(*this);
+    tankScene->addObjectUnowned(*tankGizmo);
     for (const auto& goal : endCriteria) goal->init(*this);
 }
 
@@ -356,15 +355,21 @@ void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, co
     tickables.push_back(std::move(effect));
 }
 
-void LevelModel::add(Fire* fire) {
-    fires.push_back(fire);
-    if (scene) scene->addObject(fire);
+void LevelModel::add(std::unique_ptr<Fire> fire) {
+    Fire& added = *fire;
+    fires.push_back(std::move(fire));
+    if (scene) scene->addObjectUnowned(added);
 }
 
-void LevelModel::removeFire(Fire* fire) {
-    auto found = std::find(fires.begin(), fires.end(), fire);
-    if (found != fires.end()) fires.erase(found);
+std::unique_ptr<Fire> LevelModel::removeFire(Fire* fire) {
+    std::unique_ptr<Fire> removed;
+    auto found = std::find_if(fires.begin(), fires.end(), [fire](const auto& each) { return each.get() == fire; });
+    if (found != fires.end()) {
+        removed = std::move(*found);
+        fires.erase(found);
+    }
     if (scene && scene->containsObject(fire)) scene->removeObject(fire);
+    return removed;
 }
 
 void LevelModel::setEndView(const RozAva::Vector2& position, float zoom) {

@@ -133,12 +133,12 @@ void LevelModel::setAlwaysLetterboxed(bool on) {
 
 namespace {
 
-Dez::ButtonGizmo* makeHudButton(const char* id, float depth, const char* up, const char* over, const char* textKey,
-                                const char* message) {
+std::unique_ptr<Dez::ButtonGizmo> makeHudButton(const char* id, float depth, const char* up, const char* over,
+                                                const char* textKey, const char* message) {
     Dez::Image* upImage = Dez::Environment::getImage(up);
     Dez::Image* overImage = over ? Dez::Environment::getImage(over) : nullptr;
-    auto* button = new Dez::ButtonGizmo(id, depth, upImage, overImage, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    auto button = std::make_unique<Dez::ButtonGizmo>(id, depth, upImage, overImage, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr);
     const float scale = 0.5f * (env() ? env()->getUIScaleFactor() : 1.0f);
     button->setContext(Dez::SceneObject::CONTEXT_SCREEN);
     button->overlay = true;
@@ -158,30 +158,34 @@ Dez::ButtonGizmo* makeHudButton(const char* id, float depth, const char* up, con
 
 void LevelModel::addRetryButton() {
     if (retryButton || !scene) return;
-    retryButton = makeHudButton("retryButton", 1.0f, "IMAGE_GLOBAL_UI_RETRY_UP_TRANSPARENT",
-                                "IMAGE_GLOBAL_UI_RETRY_OVER", "RETRY_BUTTON_TEXT", "restartlevel");
+    std::unique_ptr<Dez::ButtonGizmo> made =
+        makeHudButton("retryButton", 1.0f, "IMAGE_GLOBAL_UI_RETRY_UP_TRANSPARENT", "IMAGE_GLOBAL_UI_RETRY_OVER",
+                      "RETRY_BUTTON_TEXT", "restartlevel");
+    retryButton = made.get();
     retryButton->setTextColor(kFaintText, kWhiteText, kWhiteText, kFaintText, kWhiteText, kWhiteText, kWhiteText,
                               kFaintText);
     updateRetryButtonPosition();
-    scene->addObject(retryButton);
+    scene->addObject(std::move(made));
     getUiButtonGroup()->add(retryButton);
 }
 
 void LevelModel::addMenuButton() {
     if (menuButton || !scene) return;
-    menuButton = makeHudButton("menuButton", 0.0f, "IMAGE_GLOBAL_MENU_BUTTON_UP", nullptr, "MENU_BUTTON_TEXT",
-                               "toggle_game_menu");
+    std::unique_ptr<Dez::ButtonGizmo> made = makeHudButton("menuButton", 0.0f, "IMAGE_GLOBAL_MENU_BUTTON_UP", nullptr,
+                                                           "MENU_BUTTON_TEXT", "toggle_game_menu");
+    menuButton = made.get();
     updateMenuButtonPosition();
     getUiButtonGroup()->add(menuButton);
-    scene->addObject(menuButton);
+    scene->addObject(std::move(made));
 }
 
 Dez::ButtonGroup* LevelModel::getUiButtonGroup() {
     if (!uiButtonGroup && scene) {
-        uiButtonGroup = new Dez::ButtonGroup("restartlevelgroup");
+        auto group = std::make_unique<Dez::ButtonGroup>("restartlevelgroup");
+        uiButtonGroup = group.get();
         uiButtonGroup->setOsxParams(100.0f, 1.1f);
         uiButtonGroup->setTransient(true);
-        scene->addObject(uiButtonGroup);
+        scene->addObject(std::move(group));
     }
     return uiButtonGroup;
 }
@@ -380,10 +384,9 @@ void LevelModel::startWhistleEffect(int j, const RozAva::Vector2& at) {
         effect->emitting = true;
     } else {
         EffectsFactory* factory = EffectsFactory::instance();
-        Effect* made = factory ? factory->create(id, kWhistleEffect, 0.0f) : nullptr;
-        effect = dynamic_cast<SimpleParticleEffect*>(made);
+        std::unique_ptr<Effect> made(factory ? factory->create(id, kWhistleEffect, 0.0f) : nullptr);
+        effect = dynamic_cast<SimpleParticleEffect*>(made.get());
         if (!effect) {
-            delete made;
             if (!whistleEffectMissingLogged) {
                 whistleEffectMissingLogged = true;
                 RozAva::debugLog("whistle: no particle effect \"%s\", whistling without particles\n", kWhistleEffect);
@@ -391,7 +394,7 @@ void LevelModel::startWhistleEffect(int j, const RozAva::Vector2& at) {
             return;
         }
         effect->overlay = true;
-        scene->addObject(effect);
+        scene->addObject(std::move(made));
     }
     effect->setPosition(at);
 }

@@ -24,10 +24,12 @@ constexpr float kTimeBugTargetClearance = 100.0f;  // world units
 }  // namespace
 
 void LevelModel::addTimeBug(const RozAva::Vector2& position) {
-    auto* bug = new TimeBug(*this, kTimeBugDepth);
-    if (scene) scene->addObject(bug);
-    timeBugs.push_back(bug);
+    // The scene owns the bug; a level without a scene has nowhere to show one.
+    if (!scene) return;
+    auto bug = std::make_unique<TimeBug>(*this, kTimeBugDepth);
+    timeBugs.push_back(bug.get());
     bug->setPosition(position);
+    scene->addObject(std::move(bug));
 }
 
 void LevelModel::objectRemoved(Dez::SceneObject* object) {
@@ -39,7 +41,7 @@ void LevelModel::objectRemoved(Dez::SceneObject* object) {
 
 void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     if (previous) placeTimeBugsAfterUndo(previous, clickedBug);
-    SuckEffect* before = previous ? previous->suckEffect : nullptr;
+    SuckEffect* before = previous ? previous->suckEffect.get() : nullptr;
     if (before && before->isIntense() && !(suckEffect && suckEffect->isIntense())) SuckEffect::stopLoopingSound();
     const float baseZoom = host->getBaseZoom();
     RozAva::debugLog("notify undo: prevState=%p clickedBug=%p basezoom=%0.3f\n", static_cast<void*>(previous),
@@ -83,7 +85,7 @@ void LevelModel::letFiresLight(MubBall* ball) {
     if (fires.empty() || !ball->isFlammable() || ball->isOnFire()) return;
     const MubBall::State state = ball->getState();
     if (state == MubBall::dragging || state == MubBall::dragging_attached) return;
-    for (Fire* fire : fires) {
+    for (const std::unique_ptr<Fire>& fire : fires) {
         if (!fire->contains(ball->getPosition(), 0.0f)) continue;
         ball->setOnFire(true);
         return;

@@ -61,9 +61,7 @@ SignPost::SignPost(const SignPost& other)
       baseScaleY(other.baseScaleY),
       pulse(other.pulse) {}
 
-SignPost::~SignPost() {
-    delete alertEffect;
-}
+SignPost::~SignPost() = default;
 
 SignPost* SignPost::clone(CopyMap* map) {
     auto* copy = new SignPost(*this);
@@ -80,13 +78,12 @@ void SignPost::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     EffectsFactory* effects = EffectsFactory::instance();
     if (particlesName.empty() || !effects || alertEffect) return;
-    alertEffect = effects->createAttached(particlesName, depth, this);
+    alertEffect.reset(effects->createAttached(particlesName, depth, this));
 }
 
 void SignPost::handleRemove(Dez::Scene* removed) {
     SceneObject::handleRemove(removed);
-    delete alertEffect;
-    alertEffect = nullptr;
+    alertEffect.reset();
 }
 
 bool SignPost::tick() {
@@ -98,10 +95,7 @@ bool SignPost::tick() {
     float f = 1.0f;
     if (!wasRead && pulse) f = 1.0f + (1.0f - std::fabs(std::sin((now - startTime) * kPulseSpeed))) * kPulseGrowth;
     if (auto* image = dynamic_cast<ImageDrawable*>(drawable)) image->setScale(baseScaleX * f, baseScaleY * f);
-    if (alertEffect && alertEffect->tick()) {
-        delete alertEffect;
-        alertEffect = nullptr;
-    }
+    if (alertEffect && alertEffect->tick()) alertEffect.reset();
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
     bool isPulsing() const { return pulse; }
     bool isHovered() const { return hovered; }
     bool isPressed() const { return pressed; }
-    SimpleParticleEffect* getAlert() const { return alertEffect; }
+    SimpleParticleEffect* getAlert() const { return alertEffect.get(); }
     bool wasRead = false;
 
 private:
@@ -75,7 +76,7 @@ private:
     LevelModel* level;
     float startTime = -1.0f;
     std::vector<Dez::UString> pages;
-    SimpleParticleEffect* alertEffect = nullptr;
+    std::unique_ptr<SimpleParticleEffect> alertEffect;
     std::string particlesName;
     float baseScaleX;
     float baseScaleY;

@@ -52,7 +52,7 @@ RozAva::Vector2 pointIn(const Band& b) {
 
 TimeBug::TimeBug(LevelModel& owner, float depth)
     : SceneObject("", depth), host(owner.getHost()), level(&owner), creationTime(host.getAppTime()) {
-    if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
+    if (BallFactory* factory = BallFactory::instance()) ball.reset(factory->create("TimeBug"));
     if (ball) ball->setAnchor(this, true);
     overlay = true;
     setBoundary(new RozAva::Circle(0, 0, 30));
@@ -67,21 +67,21 @@ TimeBug::TimeBug(const TimeBug& other)
       creationTime(other.creationTime),
       pressTime(other.pressTime) {
     if (other.ball) {
-        ball = static_cast<MubBall*>(other.ball->clone(nullptr));
+        ball.reset(static_cast<MubBall*>(other.ball->clone(nullptr)));
         ball->setAnchor(this, true);
     }
 }
 
 TimeBug::~TimeBug() {
-    delete fizz;
-    delete ball;
+    fizz.reset();
+    ball.reset();
 }
 
 TimeBug* TimeBug::clone(CopyMap* map) {
     auto* copy = new TimeBug(*this);
     if (map) {
         (*map)[this] = copy;
-        if (ball) (*map)[ball] = copy->ball;
+        if (ball) (*map)[ball.get()] = copy->ball.get();
     }
     return copy;
 }
@@ -93,15 +93,14 @@ void TimeBug::remap(CopyMap& map) {
 
 void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
-    delete fizz;
-    fizz = nullptr;
-    if (EffectsFactory* effects = EffectsFactory::instance()) fizz = effects->createAttached("timebugFizz", 1.0f, this);
+    fizz.reset();
+    if (EffectsFactory* effects = EffectsFactory::instance())
+        fizz.reset(effects->createAttached("timebugFizz", 1.0f, this));
 }
 
 void TimeBug::handleRemove(Dez::Scene* removed) {
     SceneObject::handleRemove(removed);
-    delete fizz;
-    fizz = nullptr;
+    fizz.reset();
 }
 
 bool TimeBug::tick() {
@@ -164,7 +163,7 @@ void TimeBug::draw(Dez::Graphics* g, Dez::Camera* camera) {
     g->pushDebug("TimeBug");
     if (ball) {
         ball->setPosition(0.0f, 0.0f);  // at the bug itself; recomputed from where the bug is now
-        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball);
+        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball.get());
     }
     if (fizz) fizz->draw(g, camera);
     g->popDebug();
@@ -195,6 +194,7 @@ void TimeBug::mouseDown(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
 void TimeBug::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2&, int) {
     if (!pressed || !acceptsClickFrom(mouse)) return;
     if (!host.canUndo() || host.getAppTime() - pressTime >= kMaxPressTime) return;
-    if (Dez::Scene* overlayScene = host.getOverlayScene()) overlayScene->addObject(new UndoEffect(host, this));
+    if (Dez::Scene* overlayScene = host.getOverlayScene())
+        overlayScene->addObject(std::make_unique<UndoEffect>(host, this));
     pressed = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Vector2.h"
 #include "engine/scene/SceneObject.h"
 
@@ -49,8 +51,8 @@ public:
     const RozAva::Vector2& getTarget() const { return target; }
     void setTarget(const RozAva::Vector2& t) { target = t; }
     const RozAva::Vector2& getVelocity() const { return velocity; }
-    MubBall* getBall() const { return ball; }
-    SimpleParticleEffect* getFizz() const { return fizz; }
+    MubBall* getBall() const { return ball.get(); }
+    SimpleParticleEffect* getFizz() const { return fizz.get(); }
     float getCreationTime() const { return creationTime; }
 
 private:
@@ -59,13 +61,13 @@ private:
 
     LevelHost& host;
     LevelModel* level;
-    MubBall* ball = nullptr;
+    std::unique_ptr<MubBall> ball;
     bool tickBall = true;
     bool active = true;
     bool hovered = false;
     RozAva::Vector2 target;
     RozAva::Vector2 velocity;
-    SimpleParticleEffect* fizz = nullptr;
+    std::unique_ptr<SimpleParticleEffect> fizz;
     float creationTime;
     bool pressed = false;
     float pressTime = -1.0f;

@@ -65,7 +65,7 @@ bool MultiPageDialog::contains(const RozAva::Vector2& point, float) {
 void MultiPageDialog::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     shownAt = Rez::instance()->getAppTime();
-    if (!label->getScene()) added->addObject(label.get());
+    if (!label->getScene()) added->addObjectUnowned(*label);
 }
 
 void MultiPageDialog::handleRemove(Dez::Scene* removed) {

@@ -91,7 +91,7 @@ void NukeGizmo::remap(CopyMap& map) {
 void NukeGizmo::handleAdd(Dez::Scene* added) {
     Dez::SceneObject::handleAdd(added);
     for (Dez::ButtonGizmo* button : {coverUpButton, coverDownButton, nukeButton}) {
-        if (!button->getScene()) added->addObject(button);
+        if (!button->getScene()) added->addObjectUnowned(*button);
     }
 }
 

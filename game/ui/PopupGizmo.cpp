@@ -126,10 +126,10 @@ void PopupGizmo::handleAdd(Dez::Scene* added) {
         setRetryButtonEnabled(false);
     }
     Dez::Environment::playSound("SOUND_GLOBAL_DIALOG", false, 1.0f);
-    added->addObject(titleLabel.get());
-    added->addObject(bodyLabel.get());
-    if (button1) added->addObject(button1.get());
-    if (button2) added->addObject(button2.get());
+    added->addObjectUnowned(*titleLabel);
+    added->addObjectUnowned(*bodyLabel);
+    if (button1) added->addObjectUnowned(*button1);
+    if (button2) added->addObjectUnowned(*button2);
 }
 
 void PopupGizmo::handleRemove(Dez::Scene* removed) {

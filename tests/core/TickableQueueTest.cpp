@@ -20,9 +20,9 @@ TEST(TickableQueueTest, StepsFinishingTogetherRunInOneTick) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 1);
     TickableQueue queue;
-    queue.add(new ScriptedTickable(journal, "A", 1));
+    queue.add(std::make_unique<ScriptedTickable>(journal, "A", 1));
     queue.addUnowned(kept);
-    queue.add(new ScriptedTickable(journal, "C", 1));
+    queue.add(std::make_unique<ScriptedTickable>(journal, "C", 1));
 
     EXPECT_TRUE(queue.tick());
     EXPECT_EQ(journal, (Journal{"tick A", "delete A", "tick B", "tick C", "delete C"}));
@@ -32,8 +32,8 @@ TEST(TickableQueueTest, StepsFinishingTogetherRunInOneTick) {
 TEST(TickableQueueTest, StepsRunOneAfterAnother) {
     Journal journal;
     TickableQueue queue;
-    queue.add(new ScriptedTickable(journal, "A", 2));
-    queue.add(new ScriptedTickable(journal, "B", 2));
+    queue.add(std::make_unique<ScriptedTickable>(journal, "A", 2));
+    queue.add(std::make_unique<ScriptedTickable>(journal, "B", 2));
 
     EXPECT_FALSE(queue.tick());
     EXPECT_EQ(journal, (Journal{"tick A"}));
@@ -47,9 +47,9 @@ TEST(TickableQueueTest, CancelCancelsEveryStepBeforeDeletingAny) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 5);
     TickableQueue queue;
-    queue.add(new ScriptedTickable(journal, "A", 5));
+    queue.add(std::make_unique<ScriptedTickable>(journal, "A", 5));
     queue.addUnowned(kept);
-    queue.add(new ScriptedTickable(journal, "C", 5));
+    queue.add(std::make_unique<ScriptedTickable>(journal, "C", 5));
     queue.tick();
     journal.clear();
 

@@ -19,9 +19,9 @@ TEST(TickableSetTest, TicksAllItemsLastToFirstAndDropsFinishedOnes) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 1);
     TickableSet set;
-    set.add(new ScriptedTickable(journal, "A", 2));
+    set.add(std::make_unique<ScriptedTickable>(journal, "A", 2));
     set.addUnowned(kept);
-    set.add(new ScriptedTickable(journal, "C", 1));
+    set.add(std::make_unique<ScriptedTickable>(journal, "C", 1));
 
     EXPECT_FALSE(set.tick());
     EXPECT_EQ(journal, (Journal{"tick C", "delete C", "tick B", "tick A"}));
@@ -33,9 +33,9 @@ TEST(TickableSetTest, TicksAllItemsLastToFirstAndDropsFinishedOnes) {
 TEST(TickableSetTest, ItemsAddedDuringAPassWaitForTheNext) {
     Journal journal;
     TickableSet set;
-    auto* adder = new ScriptedTickable(journal, "A", 1);
-    adder->onTick = [&] { set.add(new ScriptedTickable(journal, "late", 1)); };
-    set.add(adder);
+    auto adder = std::make_unique<ScriptedTickable>(journal, "A", 1);
+    adder->onTick = [&] { set.add(std::make_unique<ScriptedTickable>(journal, "late", 1)); };
+    set.add(std::move(adder));
 
     EXPECT_FALSE(set.tick());
     EXPECT_EQ(journal, (Journal{"tick A", "delete A"}));
@@ -46,9 +46,9 @@ TEST(TickableSetTest, CancelCancelsAllThenDeletesOwnedItems) {
     Journal journal;
     ScriptedTickable kept(journal, "B", 5);
     TickableSet set;
-    set.add(new ScriptedTickable(journal, "A", 5));
+    set.add(std::make_unique<ScriptedTickable>(journal, "A", 5));
     set.addUnowned(kept);
-    set.add(new ScriptedTickable(journal, "C", 5));
+    set.add(std::make_unique<ScriptedTickable>(journal, "C", 5));
 
     set.cancel();
     EXPECT_EQ(journal, (Journal{"cancel A", "cancel B", "cancel C", "delete A", "delete C"}));
@@ -60,7 +60,7 @@ TEST(TickableSetTest, DestroyingDeletesOwnedItemsLastToFirst) {
     ScriptedTickable kept(journal, "B", 1);
     {
         TickableSet set;
-        set.add(new ScriptedTickable(journal, "A", 1));
+        set.add(std::make_unique<ScriptedTickable>(journal, "A", 1));
         set.addUnowned(kept);
         set.add(std::make_unique<ScriptedTickable>(journal, "C", 1));
     }

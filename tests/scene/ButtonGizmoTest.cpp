@@ -223,14 +223,14 @@ TEST_F(ButtonGizmoTest, HitAreaFollowsImageScalesAndEnabling) {
 
 TEST_F(ButtonGizmoTest, LeavingTheSceneUnlatches) {
     Dez::Scene scene("s", false);
-    auto* b = fullButton().release();
-    scene.addObject(b);
+    std::unique_ptr<ButtonGizmo> owned = fullButton();
+    ButtonGizmo* b = owned.get();
+    scene.addObjectUnowned(*b);
     b->toggleable = true;
     buttonGizmoRun(*b, {ENTER, PRESS, RELEASE, PRESS});
     ASSERT_TRUE(b->isDown() && b->isPressed() && b->isMouseOver());
     scene.removeObject(b);
     EXPECT_FALSE(b->isDown() || b->isPressed() || b->isMouseOver());
-    delete b;
 }
 
 TEST_F(ButtonGizmoTest, TextSitsOnTheButtonInItsStateColour) {

@@ -22,10 +22,12 @@ using RozAva::Vector2;
 class ButtonGroupTest : public ::testing::Test {
 protected:
     ButtonGizmo* button(const char* id, float x, float y, Dez::SceneObject::Context context) {
-        auto* b = new ButtonGizmo(id, 0.0f, &up, &over, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        auto owned =
+            std::make_unique<ButtonGizmo>(id, 0.0f, &up, &over, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ButtonGizmo* b = owned.get();
         b->setContext(context);
         b->setPosition(x, y);
-        scene.addObject(b);
+        scene.addObject(std::move(owned));
         group->add(b);
         return b;
     }
@@ -38,8 +40,9 @@ protected:
     scenetest::SizedImage up{"up", 40, 20}, over{"over", 40, 20};
     Scene scene{"menu", false};
     ButtonGroup* group = [this] {
-        auto* g = new ButtonGroup("group");
-        scene.addObject(g);
+        auto owned = std::make_unique<ButtonGroup>("group");
+        ButtonGroup* g = owned.get();
+        scene.addObject(std::move(owned));
         return g;
     }();
 };

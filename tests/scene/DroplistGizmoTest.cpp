@@ -246,8 +246,9 @@ TEST_F(DroplistGizmoTest, HitsReachTheInsetAroundTheListAndTheMarginAboveAndBelo
 
 TEST_F(DroplistGizmoTest, EntriesFollowTheListInAndOutOfItsScene) {
     Dez::Scene scene("s", false);
-    DroplistGizmo* list = makeList({"a", "b"}).release();
-    scene.addObject(list);
+    std::unique_ptr<DroplistGizmo> owned = makeList({"a", "b"});
+    DroplistGizmo* list = owned.get();
+    scene.addObject(std::move(owned));
     DroplistItem* late = list->addItem("late", Dez::UString("ab"), font.get(), 1.0f);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(list->getItem(i)->getScene(), &scene) << i;
     EXPECT_EQ(late->getScene(), &scene);
@@ -262,7 +263,7 @@ TEST_F(DroplistGizmoTest, EntriesFollowTheListInAndOutOfItsScene) {
 
     scene.removeObject(list);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(list->getItem(i)->getScene(), nullptr) << i;
-    scene.addObject(list);
+    scene.addObject(std::unique_ptr<DroplistGizmo>(list));  // handed back by the removal
     list->clearItems();
     EXPECT_EQ(list->getItemCount(), 0);
     EXPECT_EQ(list->getSelectedItem(), nullptr);
@@ -275,9 +276,9 @@ TEST_F(DroplistGizmoTest, EntriesFollowTheListInAndOutOfItsScene) {
 // nor loose buttons made from its entries.
 TEST_F(DroplistGizmoTest, ASceneCopyHoldsNoneOfTheListsEntries) {
     Dez::Scene scene("s", false);
-    scene.addObject(makeList({"a", "b"}).release());
-    auto* kept = new Dez::ButtonGizmo("kept", 0.0f, &bg, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    scene.addObject(kept);
+    scene.addObject(makeList({"a", "b"}));
+    scene.addObject(std::make_unique<Dez::ButtonGizmo>("kept", 0.0f, &bg, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr));
     std::unique_ptr<Dez::Scene> copy(static_cast<Dez::Scene*>(scene.clone(nullptr)));
     ASSERT_EQ(copy->getObjects().size(), 1u);
     EXPECT_EQ(copy->getObjects()[0]->getId(), "kept");

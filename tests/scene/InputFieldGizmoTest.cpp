@@ -156,9 +156,10 @@ TEST_F(InputFieldGizmoTest, LimitsCutTheTextAndKeepTheCaretInsideIt) {
 
 TEST_F(InputFieldGizmoTest, TheFieldHearsKeyboardZeroExactlyWhileItIsInAScene) {
     Dez::Scene scene("s", false);
-    auto* field = makeField().release();
+    std::unique_ptr<InputFieldGizmo> owned = makeField();
+    InputFieldGizmo* field = owned.get();
     env.keys().fireKeyDownEvent('a', Keyboard::KEY_CHARACTER, 0);
-    scene.addObject(field);
+    scene.addObject(std::move(owned));
     field->setVisible(false);  // hidden fields still listen
     env.keys().fireKeyDownEvent('b', Keyboard::KEY_CHARACTER, 0);
     scene.removeObject(field);
@@ -168,11 +169,11 @@ TEST_F(InputFieldGizmoTest, TheFieldHearsKeyboardZeroExactlyWhileItIsInAScene) {
 
     std::unique_ptr<InputFieldGizmo> copy(field->clone(nullptr));
     EXPECT_FALSE(copy->isListening());
-    scene.addObject(field);
+    scene.addObject(std::unique_ptr<InputFieldGizmo>(field));  // handed back by the removal
     // The scene takes the field out, and its keyboard with it, as it goes.
     {
         Dez::Scene other("o", false);
-        other.addObject(copy.release());
+        other.addObject(std::move(copy));
     }
     env.keys().fireKeyDownEvent('W', Keyboard::KEY_CHARACTER, 0);
     EXPECT_STREQ(field->getText().toUtf8(), "bW");

@@ -41,8 +41,9 @@ private:
 class SceneTest : public ::testing::Test {
 protected:
     JournalObject* add(Scene& s, const std::string& id, float depth, int ticksToFinish = 0) {
-        auto* o = new JournalObject(journal, id, depth, ticksToFinish);
-        s.addObject(o);
+        auto owned = std::make_unique<JournalObject>(journal, id, depth, ticksToFinish);
+        JournalObject* o = owned.get();
+        s.addObject(std::move(owned));
         return o;
     }
     std::vector<std::string> order(const Scene& s) {

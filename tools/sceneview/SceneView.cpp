@@ -273,11 +273,11 @@ private:
         if (!(in >> id >> source >> x >> y >> depth)) return false;
         Dez::Image* image = findImage(source);
         if (!image) return false;
-        auto* obj = new Dez::SceneObject(id, depth);
+        auto obj = std::make_unique<Dez::SceneObject>(id, depth);
         obj->setDrawable(new ImageDrawable(image), true);
         obj->setPosition(x, y);
         if (in >> space && space == "screen") obj->setContext(Dez::SceneObject::CONTEXT_SCREEN);
-        scene->addObject(obj);
+        scene->addObject(std::move(obj));
         return true;
     }
 
@@ -288,7 +288,7 @@ private:
         if (!(in >> id >> fontId >> x >> y >> depth >> wrap >> align)) return false;
         Dez::Font* font = env()->getResourceManager()->getFont(fontId);
         if (!font) return false;
-        auto* label = new Dez::LabelGizmo(id, font, depth);
+        auto label = std::make_unique<Dez::LabelGizmo>(id, font, depth);
         label->setAlignment(align == "center"  ? Dez::LabelGizmo::ALIGN_CENTER
                             : align == "right" ? Dez::LabelGizmo::ALIGN_RIGHT
                                                : Dez::LabelGizmo::ALIGN_LEFT,
@@ -296,7 +296,7 @@ private:
         label->setWrapWidth(wrap);
         label->setText(Dez::UString(restOfLine(in).c_str()));
         label->setPosition(x, y);
-        scene->addObject(label);
+        scene->addObject(std::move(label));
         return true;
     }
 
@@ -307,13 +307,14 @@ private:
         Dez::Image* up = findImage(upSource);
         Dez::Image* over = findImage(overSource);
         if (!up) return false;
-        auto* button = new Dez::ButtonGizmo(id, depth, up, over, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        auto button = std::make_unique<Dez::ButtonGizmo>(id, depth, up, over, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr);
         button->fireMessage = onclick;
         button->enterMessage = id + "_enter";
         button->leaveMessage = id + "_leave";
         button->setPosition(x, y);
         button->setText(Dez::UString(restOfLine(in).c_str()));
-        scene->addObject(button);
+        scene->addObject(std::move(button));
         return true;
     }
 
@@ -331,12 +332,12 @@ private:
         std::string id, buttonId;
         float radius, maxScale;
         if (!(in >> id >> radius >> maxScale)) return false;
-        auto* group = new Dez::ButtonGroup(id);
+        auto group = std::make_unique<Dez::ButtonGroup>(id);
         group->setOsxParams(radius, maxScale);
         while (in >> buttonId) {
             if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(scene->getObjectById(buttonId))) group->add(button);
         }
-        scene->addObject(group);
+        scene->addObject(std::move(group));
         return true;
     }
 
@@ -351,13 +352,13 @@ private:
         Dez::Image* bg = findImage(bgSource);
         Dez::Image* caret = findImage(caretSource);
         if (!font || !bg || !caret) return false;
-        auto* field = new Dez::InputFieldGizmo(id, font, bg, caret, width, depth);
+        auto field = std::make_unique<Dez::InputFieldGizmo>(id, font, bg, caret, width, depth);
         field->setContext(Dez::SceneObject::CONTEXT_SCREEN);
         field->setMaxStringLength(maxLength);
         field->setInset(inset);
         field->disallow(Dez::UString(restOfLine(in).c_str()));
         field->setPosition(x, y);
-        scene->addObject(field);
+        scene->addObject(std::move(field));
         return true;
     }
 
@@ -365,19 +366,16 @@ private:
         std::string id, name;
         float x, y, depth;
         if (!(in >> id >> name >> x >> y >> depth)) return false;
-        Effect* effect = EffectsFactory::instance()->create(id, name, depth);
+        std::unique_ptr<Effect> effect(EffectsFactory::instance()->create(id, name, depth));
         if (!effect) return false;
         effect->setPosition(x, y);
         int burst = 0;
         if (in >> burst) {
-            auto* simple = dynamic_cast<SimpleParticleEffect*>(effect);
-            if (!simple) {
-                delete effect;
-                return false;
-            }
+            auto* simple = dynamic_cast<SimpleParticleEffect*>(effect.get());
+            if (!simple) return false;
             simple->burstCount = burst;
         }
-        scene->addObject(effect);
+        scene->addObject(std::move(effect));
         return true;
     }
 

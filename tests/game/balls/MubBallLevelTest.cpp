@@ -433,9 +433,9 @@ TEST_F(ClimbTest, AStrandWithTwoClimbersIsOnlyAnOrdinaryChoiceUnlessTheExitWants
     for (int i = 0; i < 40; ++i) chosen.insert(ball->getNextPathEdge());
     EXPECT_EQ(chosen, std::set<MubStrand*>{open});
 
-    auto* exit = new LevelExit(0, 500, 50);
+    auto exit = std::make_unique<LevelExit>(0, 500, 50);
     exit->setFilter("Other, Walker");
-    level->setExit(exit, false);
+    level->setExit(std::move(exit), false);
     chosen.clear();
     for (int i = 0; i < 40; ++i) chosen.insert(ball->getNextPathEdge());
     EXPECT_EQ(chosen, (std::set<MubStrand*>{open, crowded}));

@@ -28,8 +28,10 @@ protected:
     AmbientParticleEffect* add(float direction, float speed, int maxParticles = 20, float lifespan = -1) {
         tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", maxParticles, 50.0f);
         tpl->addParticleDefinition(definition(direction, speed, lifespan).release());
-        auto* fx = static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0, env.clock()));
-        scene.addObject(fx);
+        std::unique_ptr<AmbientParticleEffect> owned(
+            static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0, env.clock())));
+        AmbientParticleEffect* fx = owned.get();
+        scene.addObject(std::move(owned));
         return fx;
     }
     void tick(AmbientParticleEffect* fx) {
@@ -113,10 +115,12 @@ TEST_F(AmbientParticleEffectTest, WithoutFiniteBoundsItWaitsInsteadOfPlacingPart
     Dez::Scene open("open", false);  // bounds are the largest floats
     tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", 4, 150.0f);
     tpl->addParticleDefinition(definition(0, 1).release());
-    auto* fx = static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0, env.clock()));
+    std::unique_ptr<AmbientParticleEffect> owned(
+        static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0, env.clock())));
+    AmbientParticleEffect* fx = owned.get();
     LogCapture log;
     EXPECT_FALSE(fx->tick());  // outside any scene
-    open.addObject(fx);
+    open.addObject(std::move(owned));
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(fx->tick());
     EXPECT_EQ(fx->getParticleCount(), 0);
     EXPECT_TRUE(fx->isFirstTick());

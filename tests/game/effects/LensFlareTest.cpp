@@ -92,7 +92,7 @@ TEST_F(LensFlareTest, GrowsSpinsAndFadesFromItsFirstTickAfterItsDelay) {
 
 TEST_F(LensFlareTest, LeavesItsSceneWhenItsTimeIsUpAndIsNeverCopied) {
     Dez::Scene scene("flares", false);
-    scene.addObject(new LensFlare(*Rez::instance(), "flare", 1.0f, 1.0f, 64.0f, 0.0f, 0.0f));
+    scene.addObject(std::make_unique<LensFlare>(*Rez::instance(), "flare", 1.0f, 1.0f, 64.0f, 0.0f, 0.0f));
     RozAva::Cloneable::CopyMap map;
     std::unique_ptr<Dez::Scene> copy(scene.clone(&map));
     EXPECT_TRUE(copy->getObjects().empty());

@@ -191,9 +191,10 @@ TEST_F(SimpleParticleEffectTest, ACopyKeepsCountsFlagsAndParticlesInTheirSlots) 
 
 TEST_F(SimpleParticleEffectTest, AFinishedEffectLeavesItsScene) {
     Dez::Scene scene("s", false);
-    SimpleParticleEffect* fx = effect(4, 0, 0.05f).release();
+    std::unique_ptr<SimpleParticleEffect> owned = effect(4, 0, 0.05f);
+    SimpleParticleEffect* fx = owned.get();
     fx->burstCount = 3;
-    scene.addObject(fx);
+    scene.addObject(std::move(owned));
     for (int i = 0; i < 3; ++i) {
         env.update();
         scene.tick(env.now(), 1.0f, true);

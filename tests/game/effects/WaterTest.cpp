@@ -90,7 +90,7 @@ TEST_F(WaterTest, InASceneTheWaterOwnsAFieldUnderItsSurfaceThatTheWorldCopyLeave
     Dez::Scene scene("pond", true);
     auto water = makeWater();
     water->setEnabled(false);
-    scene.addObject(water.get());
+    scene.addObjectUnowned(*water);
     ZezuZod::LinearForceField* field = water->getForceField();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(scene.getSimulation()->getForceFieldCount(), 1);
@@ -143,7 +143,7 @@ TEST_F(WaterTest, SpringsPullNeighboursAndOnlyFastPointsAreDamped) {
     Dez::Scene scene("pond", true);
     HeightBoundary peak(0, -50, 0, 60, 2);
     Water water("peak", ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, 20), 0, 0, &peak, kBlue, true, 0, nullptr);
-    scene.addObject(&water);
+    scene.addObjectUnowned(water);
     calm(water);
     water.getSurface()->setHeight(1, 10);
     water.tick();
@@ -173,7 +173,7 @@ TEST_F(WaterTest, SpringsPullNeighboursAndOnlyFastPointsAreDamped) {
 TEST_F(WaterTest, EndPointsMoveOnlyWithTheSurfaceAdjustment) {
     Dez::Scene scene("pond", true);
     auto water = makeWater();
-    scene.addObject(water.get());
+    scene.addObjectUnowned(*water);
     for (int i = 0; i < 200; ++i) water->tick();
     EXPECT_EQ(water->getSurface()->getHeight(0), 10.0f);
     EXPECT_EQ(water->getSurface()->getHeight(10), 10.0f);
@@ -296,7 +296,7 @@ TEST_F(WaterTest, WithoutALevelOrASplashEffectNoDropsAreThrown) {
 TEST_F(WaterTest, TheSurfaceIsDrawnAsOneStripDownToTheBottom) {
     Dez::Scene scene("pond", true);
     auto water = makeWater(2);  // points at x 0, 150 and 300
-    scene.addObject(water.get());
+    scene.addObjectUnowned(*water);
     calm(*water);
     water->getSurface()->setHeight(1, 30);
     Dez::Camera* camera = scene.getCamera();

@@ -29,8 +29,9 @@ class ControllerTest : public FootholdFixture {
 protected:
     ControllerTest() {
         finishOpeningFlight();
-        recorder = new PointerRecorder("recorder", 600, 50, 100, 60);
-        level->getScene()->addObject(recorder);
+        auto made = std::make_unique<PointerRecorder>("recorder", 600, 50, 100, 60);
+        recorder = made.get();
+        level->getScene()->addObject(std::move(made));
     }
 
     void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
@@ -208,10 +209,11 @@ TEST_F(ControllerTest, ProfileMessagesChangeOnlyTheCurrentProfile) {
 }
 
 TEST_F(ControllerTest, ATooltipIsMadeOnceForItsButtonAndHiddenByAnyHidetooltipName) {
-    auto* button = new Dez::ButtonGizmo("helpbutton", 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    auto ownedButton = std::make_unique<Dez::ButtonGizmo>("helpbutton", 0.0f, nullptr, nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, nullptr);
+    Dez::ButtonGizmo* button = ownedButton.get();
     button->tooltip = Dez::UString("Help");
-    level->getScene()->addObject(button);
+    level->getScene()->addObject(std::move(ownedButton));
     auto tooltip = [&] { return dynamic_cast<ToolTip*>(level->getScene()->getObjectById("tooltip_helpbutton")); };
     RozAva::Messenger* messenger = RozAva::Messenger::instance();
 

@@ -177,11 +177,12 @@ TEST_F(LevelButtonUpdaterTest, ANewFlagStartsTinyAndPopsInAfterTwoSeconds) {
 
 TEST_F(LevelButtonUpdaterTest, AFlagWithoutAnImageIsShownWithoutItsPopIn) {
     useProfile("Ann,0,0,1,A,6,20,100,0,_,_,0");
-    auto* bare = new Dez::SceneObject("ocd_A", 0.0f);
+    auto ownedBare = std::make_unique<Dez::SceneObject>("ocd_A", 0.0f);
+    Dez::SceneObject* bare = ownedBare.get();
     Dez::SceneObject* pictured = map->getScene()->getObjectById("ocd_A");
     map->getScene()->removeObject(pictured);
     delete pictured;
-    map->getScene()->addObject(bare);
+    map->getScene()->addObject(std::move(ownedBare));
     bare->setVisible(false);
     LogCapture log;
     refresh(false, false, true, "A");

@@ -31,8 +31,9 @@ protected:
         MubBall* ball = freeBall();
         if (!ball) return nullptr;
         const RozAva::Vector2 p = onScreen(ball->getPosition());
-        recorder = new PointerRecorder("recorder", p.x - 20, p.y - 20, 40, 40);
-        level->getScene()->addObject(recorder);
+        auto made = std::make_unique<PointerRecorder>("recorder", p.x - 20, p.y - 20, 40, 40);
+        recorder = made.get();
+        level->getScene()->addObject(std::move(made));
         moveMouse(p.x, p.y);
         updates(1);
         recorder->calls.clear();
@@ -71,9 +72,10 @@ TEST_F(LevelControllerTest, APressIsHandledWhereItHappenedNotWhereThePointerIsNo
     ASSERT_NE(ball, nullptr);
     const RozAva::Vector2 onBall = onScreen(ball->getPosition());
     // A button high above the structure, away from every ball.
-    auto* button = new PointerRecorder("button", 620, 0, 40, 20);
+    auto ownedButton = std::make_unique<PointerRecorder>("button", 620, 0, 40, 20);
+    PointerRecorder* button = ownedButton.get();
     button->overlay = true;
-    level->getScene()->addObject(button);
+    level->getScene()->addObject(std::move(ownedButton));
     const RozAva::Vector2 onButton(640, 10);
     Mouse& mouse = env.mouse(0);
 

@@ -140,7 +140,7 @@ TEST_F(LevelProfileMessagesTest, WithoutAProfileTheTermsCannotBeAcceptedAndNoPop
     EXPECT_TRUE(log.contains("without a current profile"));
     EXPECT_EQ(undoEffects(), 0);
 
-    model->getOverlayScene()->addObject(new UndoEffect(*rez->getLevelHost(), nullptr));
+    model->getOverlayScene()->addObject(std::make_unique<UndoEffect>(*rez->getLevelHost(), nullptr));
     updates(1);
     ASSERT_TRUE(model->isUndoEffectInProgress());
     send("showtermsandconditions");

@@ -125,7 +125,7 @@ TEST_F(ModelMovieTest, AStateWaitsForItsMoviesWhichEndOnlyWhileDrawn) {
 }
 
 TEST_F(ModelMovieTest, ALoopingMovieBesideAStepEndsWithIt) {
-    model->queueMovieParallel("duo", nullptr, true, new Pause(5.0f), false);
+    model->queueMovieParallel("duo", nullptr, true, std::make_unique<Pause>(5.0f), false);
     model->queueTickable(std::make_unique<MessageSender>("after"));
     updates(240);  // the movie has looped twice
     EXPECT_EQ(model->getMoviePlayerCount(), 1);
@@ -138,7 +138,7 @@ TEST_F(ModelMovieTest, ALoopingMovieBesideAStepEndsWithIt) {
 // A looping movie that cannot load ends at once; the step beside it still
 // ends the pair, and clearing the queue while one loops ends both.
 TEST_F(ModelMovieTest, ALoopingMovieEndsWithItsStepEvenWhenItEndedFirstOrIsCleared) {
-    model->queueMovieParallel("nosuchmovie", nullptr, true, new Pause(0.2f), false);
+    model->queueMovieParallel("nosuchmovie", nullptr, true, std::make_unique<Pause>(0.2f), false);
     model->queueTickable(std::make_unique<MessageSender>("after missing"));
     updates(3);
     EXPECT_EQ(model->getMoviePlayerCount(), 0);
@@ -146,7 +146,7 @@ TEST_F(ModelMovieTest, ALoopingMovieEndsWithItsStepEvenWhenItEndedFirstOrIsClear
     updates(10);
     EXPECT_EQ(messages.names, std::vector<std::string>{"after missing"});
 
-    model->queueMovieParallel("duo", nullptr, true, new Pause(5.0f), false);
+    model->queueMovieParallel("duo", nullptr, true, std::make_unique<Pause>(5.0f), false);
     model->queueTickable(std::make_unique<MessageSender>("after cleared"));
     updates(3);
     EXPECT_EQ(model->getMoviePlayerCount(), 1);
@@ -186,7 +186,7 @@ TEST_F(ModelFlowTest, EnteringALevelLogsItAndQueuesItsOpeningSteps) {
     LogCapture log;
     LevelModel* level = loadLevel("Opening");
     auto* script = new RozAva::TickableQueue();
-    script->add(new ScriptedTickable(journal, "camera", 1));
+    script->add(std::make_unique<ScriptedTickable>(journal, "camera", 1));
     level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));
     level->zoomEnabled = false;
     model->setGameMenuAllowed(false);
@@ -252,11 +252,12 @@ TEST_F(ModelFlowTest, TheBaseZoomFollowsTheDrawingHeight) {
 TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
     LevelModel* level = playLevel("Tanked");
     auto place = [](Dez::Scene* scene, const char* id, float x, float y) {
-        auto* object = new Dez::SceneObject(id, 0.0f);
+        auto ownedObject = std::make_unique<Dez::SceneObject>(id, 0.0f);
+        Dez::SceneObject* object = ownedObject.get();
         object->setContext(Dez::SceneObject::CONTEXT_SCREEN);
         object->setBoundary(new RozAva::Rect(0.0f, 0.0f, 40.0f, 40.0f, true));
         object->setPosition(x, y);
-        scene->addObject(object);
+        scene->addObject(std::move(ownedObject));
         return object;
     };
     Dez::Scene tank("_tankScene", false);
@@ -310,12 +311,13 @@ TEST_F(ModelFlowTest, RepeatedLevelStartsLeaveNoCameraScriptBehind) {
 
 TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
     LevelModel* world = loadLevel("World");
-    auto* counter = new Dez::LabelGizmo("newballs", nullptr, 0.0f);
-    auto* mail = new Dez::SceneObject("newmail", 0.0f);
+    auto ownedCounter = std::make_unique<Dez::LabelGizmo>("newballs", nullptr, 0.0f);
+    Dez::LabelGizmo* counter = ownedCounter.get();
+    auto mail = std::make_unique<Dez::SceneObject>("newmail", 0.0f);
     auto* icon = new ImageDrawable(nullptr, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF);
     mail->setDrawable(icon, true);
-    world->getScene()->addObject(counter);
-    world->getScene()->addObject(mail);
+    world->getScene()->addObject(std::move(ownedCounter));
+    world->getScene()->addObject(std::move(mail));
     model->setWorldLevelModel(world);
     model->queueState(Model::STATE_WORLD);
     updates(7);
@@ -328,8 +330,9 @@ TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
 TEST_F(ModelFlowTest, TheWorldMapShowsItsStartAndHidesTheBlimp) {
     LevelModel* world = loadLevel("World");
     world->setInitialCameraPosition(RozAva::Vector2(-70.0f, 30.0f));
-    auto* blimp = new Dez::SceneObject("blimp", 0.0f);
-    world->getScene()->addObject(blimp);
+    auto ownedBlimp = std::make_unique<Dez::SceneObject>("blimp", 0.0f);
+    Dez::SceneObject* blimp = ownedBlimp.get();
+    world->getScene()->addObject(std::move(ownedBlimp));
     model->setWorldLevelModel(world);
     model->queueState(Model::STATE_WORLD);
     updates(1);

@@ -78,7 +78,7 @@ protected:
     void show() {
         gizmo = std::make_unique<MomGizmo>("theMOM");
         shownAt = env.getTime();
-        scene->addObject(gizmo.get());
+        scene->addObjectUnowned(*gizmo);
     }
     // As the level asks for it: the flow model makes the gizmo and owns it.
     MomGizmo* showThroughModel() {
@@ -237,9 +237,10 @@ TEST_F(MomGizmoTest, AMomentsPickIsIgnoredThenAThreePieceAnswerTakesThreeClicks)
 }
 
 TEST_F(MomGizmoTest, ShowingStopsTheLevelAndSwapsItsMusicForTheMachinesClosingSwapsBack) {
-    auto* terminal = new Dez::ButtonGizmo("pterminalbutton", 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr);
-    scene->addObject(terminal);
+    auto ownedTerminal = std::make_unique<Dez::ButtonGizmo>("pterminalbutton", 1.0f, nullptr, nullptr, nullptr, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr);
+    Dez::ButtonGizmo* terminal = ownedTerminal.get();
+    scene->addObject(std::move(ownedTerminal));
     env.sounds().calls.clear();
     showThroughModel();
     EXPECT_TRUE(paused());
@@ -346,8 +347,8 @@ TEST_F(MomGizmoTest, TheLevelShowsTheMachineOrAsksForABallNearTheTerminal) {
     send("hidecomecloserpopup");
     EXPECT_EQ(nullptr, scene->getObjectById("comecloserpopup"));
 
-    auto* spot = new Dez::SceneObject("runmom", 0.0f);
-    scene->addObject(spot);
+    auto spot = std::make_unique<Dez::SceneObject>("runmom", 0.0f);
+    scene->addObject(std::move(spot));
     send("showmom");  // the level has no ball at all
     EXPECT_NE(nullptr, scene->getObjectById("comecloserpopup"));
     send("hidecomecloserpopup");

@@ -263,9 +263,10 @@ TEST_F(QueuedActionsTest, TheFlagPopsThroughThirteenScalesToFullSize) {
 
 TEST_F(QueuedActionsTest, EffectStepsLaunchIntoTheLevelAndStopEmitting) {
     LevelModel* level = playLevel("Effects");
-    auto* effect = new SimpleParticleEffect(rez->getTickClock(), "sparks", 0.0f, 10);
+    auto made = std::make_unique<SimpleParticleEffect>(rez->getTickClock(), "sparks", 0.0f, 10);
+    SimpleParticleEffect* effect = made.get();
     effect->emitting = true;
-    EffectLauncher(effect).tick();
+    EffectLauncher(std::move(made)).tick();
     EXPECT_TRUE(level->getScene()->containsObject(effect));
     EmitStopper stopper(effect);
     stopper.cancel();  // a cleared queue stops it too
@@ -285,17 +286,18 @@ TEST_F(QueuedActionsTest, ALauncherDroppedBeforeItLaunchedFreesItsEffect) {
     // must outlive it.
     static int deleted;
     deleted = 0;
-    delete new EffectLauncher(new CountedEffect(&deleted));
+    { EffectLauncher neverRun(std::make_unique<CountedEffect>(&deleted)); }
     EXPECT_EQ(deleted, 1) << "never run";
     {
-        EffectLauncher cleared(new CountedEffect(&deleted));
+        EffectLauncher cleared(std::make_unique<CountedEffect>(&deleted));
         cleared.cancel();  // no level yet: nothing to launch into
     }
     EXPECT_EQ(deleted, 2) << "cleared with no level";
 
     LevelModel* level = playLevel("Effects");
-    auto* launched = new CountedEffect(&deleted);
-    EffectLauncher(launched).tick();
+    auto made = std::make_unique<CountedEffect>(&deleted);
+    CountedEffect* launched = made.get();
+    EffectLauncher(std::move(made)).tick();
     EXPECT_EQ(deleted, 2) << "launched";
     EXPECT_TRUE(level->getScene()->containsObject(launched));
 }

@@ -285,7 +285,7 @@ TEST_F(RezCorpTest, TheCoverButtonsFireOnPressWithTheirMessages) {
 
 TEST_F(RezCorpTest, ACopiedNukeGizmoDeletesOnlyItsOwnButtons) {
     auto original = std::make_unique<Dez::Scene>("kezc", false);
-    original->addObject(new NukeGizmo("nukegizmo"));
+    original->addObject(std::make_unique<NukeGizmo>("nukegizmo"));
     RozAva::Cloneable::CopyMap copies;
     std::unique_ptr<Dez::Scene> copy(original->clone(&copies));
     copy->remap(copies);

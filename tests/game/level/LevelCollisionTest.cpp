@@ -72,7 +72,7 @@ TEST_F(LevelCollisionTest, TheFilterKeepsOrVetoesPairsAndRecordsTheRulesOnes) {
 
     // Two balls inside an open exit's suction pass through each other.
     EXPECT_TRUE(contact(a, b));
-    level->setExit(new LevelExit(0, 0, 100), false);
+    level->setExit(std::make_unique<LevelExit>(0, 0, 100), false);
     EXPECT_TRUE(contact(a, b));  // the exit is closed
     level->exitReachable = true;
     EXPECT_FALSE(contact(a, b));
@@ -255,10 +255,11 @@ TEST_F(LevelCollisionTest, BreakGeometryShattersWhenThePushReachesItsNumber) {
         SCOPED_TRACE(testing::Message() << row.tag << " depth " << row.depth);
         ZezuZod::Body* crate = box("", 0, 0, 50, 50, row.tag);
         auto* image = new ImageDrawable(Dez::Environment::getImage("IMAGE_PIECE"), 0, 2, 3, 255, 0xFFFFFFFF);
-        auto* look = new Dez::SceneObject("crate", 1);
+        auto ownedLook = std::make_unique<Dez::SceneObject>("crate", 1);
+        Dez::SceneObject* look = ownedLook.get();
         look->setDrawable(image, true);
         look->setAnchor(crate, true);
-        level->getScene()->addObject(look);
+        level->getScene()->addObject(std::move(ownedLook));
         const int effects = shatterEffects();
         Explosion explosion(Vector2(0, 0), row.radius, 100);
         level->handleExplosion(world, &explosion, crate, Vector2(1, 0), row.depth);

@@ -148,9 +148,10 @@ TEST_F(LevelHudTest, ThePointerNearAnEdgePansTowardItAndOutsideTheWindowTheOldTa
 TEST_F(LevelHudTest, PauseStopsTimeAndTheContinueButtonAndResumeBringsBothBack) {
     updates(1);  // the first tick makes the tank scene
     ASSERT_NE(level->tankScene, nullptr);
-    auto* button = new Dez::ButtonGizmo("continue_button", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
-    level->tankScene->addObject(button);
+    auto ownedButton = std::make_unique<Dez::ButtonGizmo>("continue_button", 0, nullptr, nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, nullptr);
+    Dez::ButtonGizmo* button = ownedButton.get();
+    level->tankScene->addObject(std::move(ownedButton));
     LogCapture log;
     level->pause();
     EXPECT_EQ(rez->getTimeFactor(), 0.0f);

@@ -109,10 +109,11 @@ TEST_F(LevelModelBallsTest, TheBallSpeedFactorEasesTowardItsTarget) {
 }
 
 TEST_F(LevelModelBallsTest, ThePipeJoinsTheSceneAndAnActivationRecordsTheGameTime) {
-    auto* pipe = new Pipe("NORMAL", level->getHost());
+    auto owned = std::make_unique<Pipe>("NORMAL", level->getHost());
+    Pipe* pipe = owned.get();
     pipe->add(Vector2(0, 0));
     pipe->add(Vector2(0, 100));
-    level->setPipe(pipe);
+    level->setPipe(std::move(owned));
     EXPECT_TRUE(level->getScene()->containsObject(pipe));
     updates(5);
     pipe->setActive(true);

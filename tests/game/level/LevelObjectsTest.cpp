@@ -45,9 +45,10 @@ protected:
     }
     // A sign in the level's scene whose alert is the test effect "flame".
     SignPost* sign(const char* text, bool pulse) {
-        auto* made = new SignPost(*level, "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
-                                  Dez::UString(text), "flame", pulse);
-        level->getScene()->addObject(made);
+        auto owned = std::make_unique<SignPost>(*level, "signpost1", 0.0f, nullptr, 0.0f, 2.0f, 3.0f, 255, -1,
+                                                Dez::UString(text), "flame", pulse);
+        SignPost* made = owned.get();
+        level->getScene()->addObject(std::move(owned));
         return made;
     }
     static float scaleOf(SignPost* s) { return static_cast<ImageDrawable*>(s->getDrawable())->getScaleX(); }
@@ -155,9 +156,10 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
     original->stopBeingAnnoying();
     EXPECT_FALSE(original->getAlert()->emitting);
 
-    SignPost* copy = original->clone(nullptr);
+    std::unique_ptr<SignPost> ownedCopy(original->clone(nullptr));
+    SignPost* copy = ownedCopy.get();
     EXPECT_EQ(copy->getAlert(), nullptr);
-    level->getScene()->addObject(copy);
+    level->getScene()->addObject(std::move(ownedCopy));
     ASSERT_NE(copy->getAlert(), nullptr);
     EXPECT_TRUE(copy->getAlert()->emitting);
     copy->tick();
@@ -167,8 +169,8 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
 
 TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     level->ballsRequired = 2;
-    auto* counter = new CollectedGizmo(*level, 2);
-    level->getScene()->addObject(counter);
+    auto counter = std::make_unique<CollectedGizmo>(*level, 2);
+    level->getScene()->addObjectUnowned(*counter);
     ASSERT_NE(counter->getCaptionLabel(), nullptr);
     EXPECT_EQ(counter->getCollectedLabel()->getColor(), CollectedGizmo::kDimColor);
     EXPECT_EQ(counter->getRequiredLabel()->getText().toUtf8(), std::string("2"));
@@ -195,9 +197,8 @@ TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     EXPECT_FLOAT_EQ(caption.y, float(Dez::Environment::screenHeight()) - inset);
     EXPECT_FLOAT_EQ(counter->getRequiredLabel()->getPosition().y, caption.y + 4.0f);
     EXPECT_LT(counter->getCollectedLabel()->getPosition().x, counter->getOfLabel()->getPosition().x);
-    level->getScene()->removeObject(counter);
+    level->getScene()->removeObject(counter.get());
     EXPECT_EQ(counter->getCaptionLabel(), nullptr);
-    delete counter;
 }
 
 // An undo copy or the next level exists beside the played one: the objects a
@@ -205,7 +206,7 @@ TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
 TEST_F(LevelObjectsTest, ALevelsObjectsAndTheirUndoCopiesReadTheirOwnLevelNotThePlayedOne) {
     std::unique_ptr<LevelModel> aside(loadLevel("Aside"));
     ASSERT_EQ(model->getLevelModel(), level);
-    aside->setExit(new LevelExit(500, 500, 60), false);
+    aside->setExit(std::make_unique<LevelExit>(500, 500, 60), false);
     aside->addTimeBug(Vector2(0, 0));
     aside->ballsCollected = 7;
     std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(aside.get()));
@@ -229,7 +230,7 @@ TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
     env.setTime(10.0f);
     TankGizmo gauge(*level);
     auto tank = std::make_unique<Dez::Scene>("_tankScene", true);
-    tank->addObject(&gauge);
+    tank->addObjectUnowned(gauge);
     EXPECT_EQ(gauge.getPosition().x, 860.0f);
     EXPECT_EQ(gauge.getPosition().y, 300.0f);
     gauge.hide();
@@ -265,7 +266,7 @@ TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
 }
 
 TEST_F(LevelObjectsTest, AResizedWindowReplacesTheCounterTheGaugeAndTheButtons) {
-    level->setExit(new LevelExit(0, 0, 50), false);
+    level->setExit(std::make_unique<LevelExit>(0, 0, 50), false);
     updates(1);  // the gauge
     CollectedGizmo* counter = level->getCollectedGizmo();
     TankGizmo* gauge = level->getTankGizmo();
@@ -323,7 +324,7 @@ TEST_F(LevelObjectsTest, TheGaugeDrawsItsLiquidAtTheFillAndItsSurfaceOnTop) {
 
 TEST_F(LevelObjectsTest, TheExitPointerBobsNearTheBorderOnTheExitsSide) {
     env.recording().setSize(1024, 768);
-    level->setExit(new LevelExit(-5000, 0, 50), false);
+    level->setExit(std::make_unique<LevelExit>(-5000, 0, 50), false);
     camera->setPosition(0, 0);
     updates(1);
     ExitPointer* pointer = level->getExitPointer();

@@ -71,7 +71,7 @@ TEST_F(LevelTickTest, TheWalkingMapStartsAtTheHighestBallOrTheOneNearestTheExit)
     EXPECT_EQ(high->getPathValue(), 100.0f);  // the root's 0, raised by 100 like every attached ball
     EXPECT_GT(low->getPathValue(), high->getPathValue());
 
-    level->setExit(new LevelExit(0, -50, 30), false);
+    level->setExit(std::make_unique<LevelExit>(0, -50, 30), false);
     EXPECT_EQ(level->findTargetBall(), low);
     low->setDiscovered(false);
     EXPECT_EQ(level->findTargetBall(), high);  // a sleeping ball takes no strands: the next nearest

@@ -35,7 +35,7 @@ protected:
     Pipe& made(std::initializer_list<Vector2> points) {
         pipe = std::make_unique<Pipe>("NORMAL", *rez);
         for (const Vector2& p : points) pipe->add(p);
-        scene.addObject(pipe.get());
+        scene.addObjectUnowned(*pipe);
         return *pipe;
     }
     std::string imageOf(int segment) { return pipe->getSegment(segment).image->getPath(); }
@@ -118,7 +118,7 @@ TEST_F(PipeTest, ACopyHasNoSegmentsUntilItJoinsAScene) {
     std::unique_ptr<Pipe> copy(p.clone(&map));
     EXPECT_EQ(copy->getSegmentCount(), 0);
     Dez::Scene other("other", false);
-    other.addObject(copy.get());
+    other.addObjectUnowned(*copy);
     EXPECT_EQ(copy->getSegmentCount(), 2);
     other.removeObject(copy.get());
     EXPECT_EQ(copy->getSegmentCount(), 0);

@@ -80,7 +80,7 @@ TEST_F(SnappingTest, AnOpenExitTakesTheBallsOfItsTypesWithoutPreviews) {
     MubBall* a2 = ball("Anchor", 100, 0);
     join(a1, a2);
     MubBall* held = ball("Builder", 50, 60);
-    level->setExit(new LevelExit(50, 70, 30), false);
+    level->setExit(std::make_unique<LevelExit>(50, 70, 30), false);
     EXPECT_EQ(targetsOf(held), 2);  // the exit is closed
     level->exitReachable = true;
     EXPECT_EQ(targetsOf(held), 0);

@@ -111,9 +111,9 @@ TEST_F(UndoPointTest, SteppingTheCopyLeavesTheSourceWhereItWas) {
 }
 
 TEST_F(UndoPointTest, ExitPipeFiresTimeBugsAndGoalsAreTheCopysOwn) {
-    level->setExit(new LevelExit(500, 500, 60), false);
-    level->add(new Fire("", 40.0f, 0.0f, nullptr));
-    level->addEndCriteria(new EndCriteriaCollision("a", "b", 1.0f));
+    level->setExit(std::make_unique<LevelExit>(500, 500, 60), false);
+    level->add(std::make_unique<Fire>("", 40.0f, 0.0f, nullptr));
+    level->addEndCriteria(std::make_unique<EndCriteriaCollision>("a", "b", 1.0f));
     ball("Builder", 0, 0);
     updates(1);  // the tank scene and its gauge
     level->addTimeBug(Vector2(10, 20));
@@ -145,7 +145,7 @@ TEST_F(UndoPointTest, ExitPipeFiresTimeBugsAndGoalsAreTheCopysOwn) {
 }
 
 TEST_F(UndoPointTest, ACollisionGoalIsStillMetAfterAnUndo) {
-    level->addEndCriteria(new EndCriteriaCollision("first", "second", 0.0f));
+    level->addEndCriteria(std::make_unique<EndCriteriaCollision>("first", "second", 0.0f));
     updates(1);  // the goals listen to the level's world from its first tick
     model->captureUndoPoint(0);
     model->keepUndoPoint(0, nullptr);

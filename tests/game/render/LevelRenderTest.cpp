@@ -74,11 +74,11 @@ protected:
         t.markerDetachImage = "IMAGE_MARK_DETACH";
     }
     void mark(const std::string& name, float depth, bool overlay = false, bool overlay2 = false) {
-        auto* object = new Dez::SceneObject(name, depth);
+        auto object = std::make_unique<Dez::SceneObject>(name, depth);
         object->setDrawable(new MarkDrawable(name), true);
         object->overlay = overlay;
         object->overlay2 = overlay2;
-        level->getScene()->addObject(object);
+        level->getScene()->addObject(std::move(object));
     }
     const std::vector<RecordingGraphics::Call>& render() {
         g.clear();

@@ -48,9 +48,10 @@ protected:
 };
 
 TEST_F(RezRendererTest, TheLoadingScreenShowsOnlyAtStartupAndTheOverlaySceneAlways) {
-    auto* mark = new Dez::SceneObject("mark", 0.0f);
+    auto ownedMark = std::make_unique<Dez::SceneObject>("mark", 0.0f);
+    Dez::SceneObject* mark = ownedMark.get();
     mark->setDrawable(new RezMarkDrawable(), true);
-    model->getOverlayScene()->addObject(mark);
+    model->getOverlayScene()->addObject(std::move(ownedMark));
     const auto startup = groups();
     EXPECT_EQ(startup.front(), "RezRenderer");
     EXPECT_TRUE(rezRendererHas(startup, "LoadingScreenRenderer"));

@@ -16,8 +16,10 @@ class CloudGizmoTest : public GameFlowFixture {
 protected:
     CloudGizmoTest() : scene("kezc", false) {
         std::srand(7);
-        cloud = new CloudGizmo("kezcorp_cloud_9", "9", "Bo", "6.5", "7.0", "50", "40", "2026-12-01", "FR");
-        scene.addObject(cloud);
+        auto made =
+            std::make_unique<CloudGizmo>("kezcorp_cloud_9", "9", "Bo", "6.5", "7.0", "50", "40", "2026-12-01", "FR");
+        cloud = made.get();
+        scene.addObject(std::move(made));
     }
     Dez::Scene scene;
     CloudGizmo* cloud;

@@ -84,9 +84,10 @@ TEST_F(MenuGizmosTest, PopupSitsMidScreenScaledAndTakesEveryClick) {
 
 TEST_F(MenuGizmosTest, ModalPopupHoldsTheInputWhileShownAndPlaysTheDialogSound) {
     Controller* controller = rez->getController();
-    auto* popup = new PopupGizmo("popup", Dez::UString("T"), Dez::UString("B"), &wide, &wide, Dez::UString("ok"),
-                                 "ok", &narrow, &narrow, Dez::UString("no"), "no", true);
-    scene.addObject(popup);
+    auto popup =
+        std::make_unique<PopupGizmo>("popup", Dez::UString("T"), Dez::UString("B"), &wide, &wide, Dez::UString("ok"),
+                                     "ok", &narrow, &narrow, Dez::UString("no"), "no", true);
+    scene.addObjectUnowned(*popup);
     EXPECT_TRUE(controller->isPaused());
     EXPECT_EQ(plays("dialog"), 1);
     EXPECT_EQ(scene.getObjects().size(), 5u);  // the panel, two labels, two buttons
@@ -94,16 +95,16 @@ TEST_F(MenuGizmosTest, ModalPopupHoldsTheInputWhileShownAndPlaysTheDialogSound) 
 
     // Another pause taken meanwhile keeps its own count.
     controller->pause();
-    scene.removeObject(popup);
+    scene.removeObject(popup.get());
     EXPECT_EQ(scene.getObjects().size(), 0u);
     EXPECT_TRUE(controller->isPaused());
     controller->resume();
     EXPECT_FALSE(controller->isPaused());
-    delete popup;
+    popup.reset();
 
     PopupGizmo plain("plain", Dez::UString("T"), Dez::UString("B"), nullptr, nullptr, Dez::UString(), "", nullptr,
                      nullptr, Dez::UString(), "", false);
-    scene.addObject(&plain);
+    scene.addObjectUnowned(plain);
     EXPECT_FALSE(controller->isPaused());
     scene.removeObject(&plain);
 }
@@ -113,21 +114,21 @@ TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryButtonOffWhileShown) {
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->retryButton, nullptr);
     for (bool modal : {true, false}) {
-        auto* popup = new PopupGizmo("popup", Dez::UString("T"), Dez::UString("B"), nullptr, nullptr, Dez::UString(),
-                                     "", nullptr, nullptr, Dez::UString(), "", modal);
-        level->getScene()->addObject(popup);
+        auto popup = std::make_unique<PopupGizmo>("popup", Dez::UString("T"), Dez::UString("B"), nullptr, nullptr,
+                                                  Dez::UString(), "", nullptr, nullptr, Dez::UString(), "", modal);
+        level->getScene()->addObjectUnowned(*popup);
         EXPECT_EQ(level->retryButton->isEnabled(), !modal) << (modal ? "modal" : "not modal");
-        level->getScene()->removeObject(popup);
+        level->getScene()->removeObject(popup.get());
         EXPECT_TRUE(level->retryButton->isEnabled()) << (modal ? "modal" : "not modal");
-        delete popup;
+        popup.reset();
     }
 }
 
 TEST_F(MenuGizmosTest, APopupDeletedInItsSceneTakesItsPartsWithIt) {
-    auto* popup = new PopupGizmo("popup", Dez::UString("T"), Dez::UString("B"), &wide, &wide, Dez::UString("ok"),
-                                 "ok", nullptr, nullptr, Dez::UString(), "", true);
-    scene.addObject(popup);
-    delete popup;
+    auto popup = std::make_unique<PopupGizmo>("popup", Dez::UString("T"), Dez::UString("B"), &wide, &wide,
+                                              Dez::UString("ok"), "ok", nullptr, nullptr, Dez::UString(), "", true);
+    scene.addObjectUnowned(*popup);
+    popup.reset();
     EXPECT_TRUE(scene.getObjects().empty());
     EXPECT_FALSE(rez->getController()->isPaused());
 }
@@ -215,12 +216,14 @@ TEST_F(MenuGizmosTest, HoveredProfileButtonDrawsTheLargeLookInTransformOrder) {
 // --- tooltips -----------------------------------------------------------------
 
 TEST_F(MenuGizmosTest, TooltipPopsInOverTwentyUpdatesAndNeverShowsWhenHiddenAtOnce) {
-    auto* button = new Dez::ButtonGizmo("quit", 0, &wide, &wide, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto button = std::make_unique<Dez::ButtonGizmo>("quit", 0, &wide, &wide, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr);
     button->tooltip = Dez::UString("Leave");
     button->overlay2 = true;
-    scene.addObject(button);
-    auto* tip = new ToolTip("tooltip_quit", "quit");
-    scene.addObject(tip);
+    scene.addObject(std::move(button));
+    auto ownedTip = std::make_unique<ToolTip>("tooltip_quit", "quit");
+    ToolTip* tip = ownedTip.get();
+    scene.addObject(std::move(ownedTip));
     ASSERT_NE(tip->getLabel(), nullptr);
     EXPECT_STREQ(tip->getLabel()->getText().toUtf8(), "Leave");
     EXPECT_TRUE(tip->overlay2);
@@ -247,8 +250,9 @@ TEST_F(MenuGizmosTest, TooltipPopsInOverTwentyUpdatesAndNeverShowsWhenHiddenAtOn
 
 TEST_F(MenuGizmosTest, TooltipWithoutItsButtonDrawsNothing) {
     LogCapture log;
-    auto* tip = new ToolTip("tooltip_gone", "gone");
-    scene.addObject(tip);
+    auto ownedTip = std::make_unique<ToolTip>("tooltip_gone", "gone");
+    ToolTip* tip = ownedTip.get();
+    scene.addObject(std::move(ownedTip));
     tip->show();
     for (int i = 0; i < 20; ++i) tip->tick();
     RecordingGraphics& g = env.recording();

@@ -34,13 +34,13 @@ TEST_F(MultiPageDialogTest, TextsSplitIntoPagesAtBars) {
 TEST_F(MultiPageDialogTest, ClicksTurnPagesAfterTheShowingTimeThenSendBothMessagesAndFinish) {
     Dez::Scene scene("test", false);
     auto owned = make("first|second");
-    MultiPageDialog* dialog = owned.release();
+    MultiPageDialog* dialog = owned.get();
     EXPECT_EQ(page(*dialog), "first");
     click(*dialog);  // not shown yet
     EXPECT_EQ(page(*dialog), "first");
 
     env.setTime(10.0f);
-    scene.addObject(dialog);
+    scene.addObject(std::move(owned));
     EXPECT_TRUE(scene.containsObject(dialog->getLabel()));
     EXPECT_TRUE(dialog->contains(RozAva::Vector2(-5000, 7000), 0.0f));
     env.setTime(11.5f);
@@ -62,7 +62,7 @@ TEST_F(MultiPageDialogTest, ClicksTurnPagesAfterTheShowingTimeThenSendBothMessag
 TEST_F(MultiPageDialogTest, TheLabelLeavesTheSceneWithTheDialog) {
     Dez::Scene scene("test", false);
     auto dialog = make("only");
-    scene.addObject(dialog.get());
+    scene.addObjectUnowned(*dialog);
     dialog->setVisible(false);
     EXPECT_FALSE(dialog->getLabel()->isVisible());
     dialog.reset();
