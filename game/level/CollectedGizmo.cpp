@@ -34,6 +34,8 @@ CollectedGizmo::CollectedGizmo(LevelModel& owner, int required)
     overlay = true;
 }
 
+CollectedGizmo::~CollectedGizmo() = default;
+
 CollectedGizmo* CollectedGizmo::clone(CopyMap* map) {
     auto* copy = new CollectedGizmo(*level, requiredCount);
     if (map) (*map)[this] = copy;
@@ -50,9 +52,9 @@ float CollectedGizmo::GetScale() {
     return env ? env->getUIScaleFactor() : 1.0f;
 }
 
-Dez::LabelGizmo* CollectedGizmo::makeLabel(const char* fontId, unsigned int color) {
+std::unique_ptr<Dez::LabelGizmo> CollectedGizmo::makeLabel(const char* fontId, unsigned int color) {
     Dez::ResourceManager* manager = resources();
-    auto* label = new Dez::LabelGizmo("", manager ? manager->getFont(fontId) : nullptr, 0.0f);
+    auto label = std::make_unique<Dez::LabelGizmo>("", manager ? manager->getFont(fontId) : nullptr, 0.0f);
     label->setTransient(true);
     label->setContext(CONTEXT_SCREEN);
     label->setAnchor(this, true);
@@ -84,10 +86,8 @@ void CollectedGizmo::handleRemove(Dez::Scene* removed) {
 }
 
 void CollectedGizmo::deleteLabels() {
-    for (Dez::LabelGizmo** label : {&collectedLabel, &ofLabel, &requiredLabel, &captionLabel}) {
-        delete *label;
-        *label = nullptr;
-    }
+    for (std::unique_ptr<Dez::LabelGizmo>* label : {&collectedLabel, &ofLabel, &requiredLabel, &captionLabel})
+        label->reset();
 }
 
 void CollectedGizmo::updatePositions() {
@@ -119,7 +119,7 @@ void CollectedGizmo::update() {
     updateText();
     if (!level) return;
     if (level->ballsRequired == level->ballsCollected) {
-        for (Dez::LabelGizmo* label : {collectedLabel, ofLabel, requiredLabel, captionLabel}) {
+        for (Dez::LabelGizmo* label : {collectedLabel.get(), ofLabel.get(), requiredLabel.get(), captionLabel.get()}) {
             if (label) label->setColor(kMetColor);
         }
     } else if (level->ballsRequired < level->ballsCollected) {
@@ -137,7 +137,7 @@ void CollectedGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
     g->scale(countPulse, countPulse);
     collectedLabel->draw(g, camera);
     g->popTransform();
-    for (Dez::LabelGizmo* label : {ofLabel, requiredLabel, captionLabel}) drawLabel(g, camera, label);
+    for (Dez::LabelGizmo* label : {ofLabel.get(), requiredLabel.get(), captionLabel.get()}) drawLabel(g, camera, label);
     g->popTransform();
     g->popDebug();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/scene/SceneObject.h"
 
 namespace Dez {
@@ -19,7 +21,7 @@ public:
 
     // The level is the one whose exit the counter counts for.
     CollectedGizmo(LevelModel& level, int requiredCount);
-    ~CollectedGizmo() override = default;
+    ~CollectedGizmo() override;
     CollectedGizmo& operator=(const CollectedGizmo&) = delete;
 
     CollectedGizmo* clone(CopyMap* map) override;
@@ -40,21 +42,21 @@ public:
 
     int getRequiredCount() const { return requiredCount; }
     float getCountPulse() const { return countPulse; }
-    Dez::LabelGizmo* getCollectedLabel() const { return collectedLabel; }
-    Dez::LabelGizmo* getOfLabel() const { return ofLabel; }
-    Dez::LabelGizmo* getRequiredLabel() const { return requiredLabel; }
-    Dez::LabelGizmo* getCaptionLabel() const { return captionLabel; }
+    Dez::LabelGizmo* getCollectedLabel() const { return collectedLabel.get(); }
+    Dez::LabelGizmo* getOfLabel() const { return ofLabel.get(); }
+    Dez::LabelGizmo* getRequiredLabel() const { return requiredLabel.get(); }
+    Dez::LabelGizmo* getCaptionLabel() const { return captionLabel.get(); }
 
 private:
-    CollectedGizmo(const CollectedGizmo& other) = default;
-    Dez::LabelGizmo* makeLabel(const char* fontId, unsigned int color);
+    std::unique_ptr<Dez::LabelGizmo> makeLabel(const char* fontId, unsigned int color);
     void deleteLabels();
 
     LevelModel* level;
     int requiredCount;
     float countPulse = 1.0f;
-    Dez::LabelGizmo* collectedLabel = nullptr;
-    Dez::LabelGizmo* ofLabel = nullptr;
-    Dez::LabelGizmo* requiredLabel = nullptr;
-    Dez::LabelGizmo* captionLabel = nullptr;
+    // Made while the counter is in a scene, deleted when it leaves.
+    std::unique_ptr<Dez::LabelGizmo> collectedLabel;
+    std::unique_ptr<Dez::LabelGizmo> ofLabel;
+    std::unique_ptr<Dez::LabelGizmo> requiredLabel;
+    std::unique_ptr<Dez::LabelGizmo> captionLabel;
 };
