@@ -55,11 +55,10 @@ T* findId(const std::map<std::string, T*>& ids, const std::string& id) {
 
 World::World()
     : odeWorld(dWorldCreate()),
-      collisionManager(nullptr),
-      geometryManager(new SimpleGeometryManager()),
+      geometryManager(std::make_unique<SimpleGeometryManager>()),
+      collisionManager(std::make_unique<CollisionManager>(geometryManager.get())),
       contactGroup(dJointGroupCreate(1024)) {
     dWorldSetCFM(odeWorld, kWorldCFM);
-    collisionManager = new CollisionManager(geometryManager);
 }
 
 World::~World() {
@@ -91,8 +90,9 @@ World::~World() {
         remove(field);
         delete field;
     }
-    delete collisionManager;
-    delete geometryManager;
+    // The space goes before the ODE world it served.
+    collisionManager.reset();
+    geometryManager.reset();
     dWorldDestroy(odeWorld);
 }
 

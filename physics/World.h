@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -81,8 +82,8 @@ public:
 
     dWorldID getOdeWorld() const { return odeWorld; }
     dJointGroupID getContactGroup() const { return contactGroup; }
-    CollisionManager* getCollisionManager() const { return collisionManager; }
-    GeometryManager* getGeometryManager() const { return geometryManager; }
+    CollisionManager* getCollisionManager() const { return collisionManager.get(); }
+    GeometryManager* getGeometryManager() const { return geometryManager.get(); }
     bool isInField(int bodySlot, int fieldSlot) const;
 
     // While the space collides ODE allows no geom to be added, removed or
@@ -135,8 +136,10 @@ private:
     // that leaves finds what points at it without a walk over every body.
     std::vector<Body*> guests;
     std::unordered_map<Body*, std::vector<Spring*>> springsOn;
-    CollisionManager* collisionManager;
-    GeometryManager* geometryManager;
+    // The collision manager reads the geometry manager's space, so it is
+    // made after it and goes before it.
+    std::unique_ptr<GeometryManager> geometryManager;
+    std::unique_ptr<CollisionManager> collisionManager;
     dJointGroupID contactGroup;
 
     // The slot that the step's walk over the bodies is visiting, -1 outside it.
