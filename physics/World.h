@@ -106,10 +106,13 @@ public:
 
 private:
     bool holds(Body* body) const;
-    // Takes a body of this world out (null for any other) and hands it over.
+    // Take an object of this world out and hand it over (null for one the
+    // world does not hold).
     std::unique_ptr<Body> takeOut(Body* body);
-    std::unique_ptr<Body> vacateSlot(Body* body);
     std::unique_ptr<ForceField> takeOut(ForceField* field);
+    // Empties the body's slot and hands over what it held; the table closes
+    // up later.
+    std::unique_ptr<Body> vacateSlot(Body* body);
     // Fills the empty slots by moving the bodies after them down, in order,
     // with their in-field flags; the slot being walked follows its body.
     void closeUp() const;
