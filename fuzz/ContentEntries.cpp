@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/XmlFileLoader.h"
@@ -61,16 +62,17 @@ std::vector<std::string> attributeValues(const std::string& path, const char* na
 template <typename T>
 class StandIn {
 public:
-    StandIn() : kept(T::gInstance) { T::gInstance = nullptr; }
+    StandIn() : kept(std::move(T::gInstance)) { T::gInstance = nullptr; }
     ~StandIn() {
         T::destroy();
-        T::gInstance = kept;
+        T::gInstance = std::move(kept);
     }
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
 private:
-    T* kept;
+    // The factory's own kind of holder: a plain pointer or a unique_ptr.
+    decltype(T::gInstance) kept;
 };
 
 void play(const ImageAnimation& animation) {

@@ -433,8 +433,7 @@ void Body::removeOwnJoints() {
             ++i;
             continue;
         }
-        ode.world->remove(joint);
-        delete joint;
+        ode.world->takeOut(joint).reset();
         if (i < dBodyGetNumJoints(ode.body) && dBodyGetJoint(ode.body, i) == j) ++i;
     }
 }

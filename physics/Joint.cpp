@@ -19,10 +19,6 @@ RozAva::Vector2 planar(const dVector3 v) {
 
 Joint::Joint(Body* first, Body* second) : body1(first), body2(second) {}
 
-Joint::~Joint() {
-    delete feedback;
-}
-
 void Joint::remap(CopyMap& map) {
     for (Body** body : {&body1, &body2}) {
         if (!*body) continue;
@@ -45,7 +41,7 @@ void Joint::attach(dJointID joint) {
 void Joint::addedToWorld(World* world) {
     odeJoint = createOdeJoint(world);
     dJointSetData(odeJoint, this);
-    if (feedback) dJointSetFeedback(odeJoint, feedback);
+    if (feedback) dJointSetFeedback(odeJoint, feedback.get());
 }
 
 void Joint::removedFromWorld() {
@@ -56,13 +52,12 @@ void Joint::removedFromWorld() {
 
 void Joint::setFeedbackEnabled(bool on) {
     if (on) {
-        if (!feedback) feedback = new dJointFeedback();
-        if (odeJoint) dJointSetFeedback(odeJoint, feedback);
+        if (!feedback) feedback = std::make_unique<dJointFeedback>();
+        if (odeJoint) dJointSetFeedback(odeJoint, feedback.get());
         return;
     }
     if (odeJoint) dJointSetFeedback(odeJoint, nullptr);
-    delete feedback;
-    feedback = nullptr;
+    feedback.reset();
 }
 
 const RozAva::Vector2& Joint::getBody1Force() {

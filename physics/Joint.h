@@ -2,6 +2,8 @@
 
 #include <ode/ode.h>
 
+#include <memory>
+
 #include "engine/core/Cloneable.h"
 #include "engine/core/Vector2.h"
 
@@ -17,7 +19,7 @@ public:
     Joint(Body* body1, Body* body2);
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
-    ~Joint() override;
+    ~Joint() override = default;
 
     RozAva::Cloneable* clone(CopyMap* map) override = 0;
     void remap(CopyMap& map) override;
@@ -42,7 +44,8 @@ protected:
     dJointID odeJoint = nullptr;
     Body* body1;
     Body* body2;
-    dJointFeedback* feedback = nullptr;
+    // Present while feedback is on: ODE writes the joint's forces into it.
+    std::unique_ptr<dJointFeedback> feedback;
     RozAva::Vector2 body1Force;
     RozAva::Vector2 body2Force;
     RozAva::Vector2 body1Torque;

@@ -27,9 +27,7 @@ LinearForceField::LinearForceField(const LinearForceField& other)
       linearDamping(other.linearDamping),
       rotationalDamping(other.rotationalDamping) {}
 
-LinearForceField::~LinearForceField() {
-    delete boundary;
-}
+LinearForceField::~LinearForceField() = default;
 
 RozAva::Cloneable* LinearForceField::clone(CopyMap* map) {
     LinearForceField* copy = new LinearForceField(*this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "physics/ForceField.h"
 
 namespace ZezuZod {
@@ -14,7 +16,7 @@ public:
     ~LinearForceField() override;
 
     RozAva::Cloneable* clone(CopyMap* map) override;
-    RozAva::Boundary* getBoundary() override { return boundary; }
+    RozAva::Boundary* getBoundary() override { return boundary.get(); }
     bool contains(const RozAva::Vector2& p) override;
     void applyForce(Body* body) override;
 
@@ -25,7 +27,7 @@ public:
     float getRotationalDamping() const { return rotationalDamping; }
 
 private:
-    RozAva::Boundary* boundary;
+    std::unique_ptr<RozAva::Boundary> boundary;
     RozAva::Vector2 force;
     float linearDamping;
     float rotationalDamping;

@@ -9,7 +9,7 @@
 #include "engine/platform/XmlFileLoader.h"
 #include "physics/Material.h"
 
-MaterialFactory* MaterialFactory::gInstance = nullptr;
+std::unique_ptr<MaterialFactory> MaterialFactory::gInstance;
 
 namespace {
 
@@ -27,21 +27,18 @@ float number(const TiXmlElement* element, const char* name, const char* id) {
 
 void MaterialFactory::init(const char* path) {
     destroy();
-    gInstance = new MaterialFactory(path);
+    gInstance.reset(new MaterialFactory(path));
 }
 
 void MaterialFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 MaterialFactory::MaterialFactory(const char* path) {
     read(path);
 }
 
-MaterialFactory::~MaterialFactory() {
-    for (auto& entry : materials) delete entry.second;
-}
+MaterialFactory::~MaterialFactory() = default;
 
 void MaterialFactory::read(const char* path) {
     TiXmlDocument document;
@@ -60,14 +57,11 @@ void MaterialFactory::read(const char* path) {
             RozAva::debugLog("materials: a <%s> element in %s has no id; skipped\n", e->Value(), path);
             continue;
         }
-        auto* material = new ZezuZod::Material(number(e, "friction", id), number(e, "bounce", id),
-                                               number(e, "bounceminvel", id), number(e, "stickiness", id));
-        ZezuZod::Material*& slot = materials[id];
-        delete slot;
-        slot = material;
+        materials[id] = std::make_unique<ZezuZod::Material>(number(e, "friction", id), number(e, "bounce", id),
+                                                            number(e, "bounceminvel", id), number(e, "stickiness", id));
     }
 }
 
 ZezuZod::Material* MaterialFactory::get(const std::string& id) {
-    return materials[id];
+    return materials[id].get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace ZezuZod {
@@ -11,15 +12,17 @@ class Material;
 class MaterialFactory {
 public:
     static void init(const char* path);
-    static MaterialFactory* instance() { return gInstance; }
+    static MaterialFactory* instance() { return gInstance.get(); }
     static void destroy();
 
     // An unknown id yields null and is remembered as such.
     ZezuZod::Material* get(const std::string& id);
 
-    static MaterialFactory* gInstance;
+    static std::unique_ptr<MaterialFactory> gInstance;
 
 private:
+    friend std::default_delete<MaterialFactory>;
+
     explicit MaterialFactory(const char* path);
     ~MaterialFactory();
     MaterialFactory(const MaterialFactory&) = delete;
@@ -27,5 +30,5 @@ private:
 
     void read(const char* path);
 
-    std::map<std::string, ZezuZod::Material*> materials;
+    std::map<std::string, std::unique_ptr<ZezuZod::Material>> materials;
 };

@@ -55,11 +55,10 @@ T* findId(const std::map<std::string, T*>& ids, const std::string& id) {
 
 World::World()
     : odeWorld(dWorldCreate()),
-      collisionManager(nullptr),
-      geometryManager(new SimpleGeometryManager()),
+      geometryManager(std::make_unique<SimpleGeometryManager>()),
+      collisionManager(std::make_unique<CollisionManager>(geometryManager.get())),
       contactGroup(dJointGroupCreate(1024)) {
     dWorldSetCFM(odeWorld, kWorldCFM);
-    collisionManager = new CollisionManager(geometryManager);
 }
 
 World::~World() {
@@ -69,30 +68,22 @@ World::~World() {
     // only the joints nobody else holds.
     size_t i = 0;
     while (i < bodies.size()) {
-        Body* body = bodies[i];
+        Body* body = bodies[i].get();
         if (!body) {
             ++i;
             continue;
         }
         const unsigned closedUpBefore = closeUps;
-        remove(body);
-        delete body;
+        takeOut(body).reset();
         // Had anything closed the table up meanwhile, the bodies left would
         // now start at the first slot.
         if (closeUps != closedUpBefore) i = 0;
     }
-    while (!joints.empty()) {
-        Joint* joint = joints.front();
-        remove(joint);
-        delete joint;
-    }
-    while (fieldCount > 0) {
-        ForceField* field = fields[0];
-        remove(field);
-        delete field;
-    }
-    delete collisionManager;
-    delete geometryManager;
+    while (!joints.empty()) takeOut(joints.front().get()).reset();
+    while (fieldCount > 0) takeOut(fields[0].get()).reset();
+    // The space goes before the ODE world it served.
+    collisionManager.reset();
+    geometryManager.reset();
     dWorldDestroy(odeWorld);
 }
 
@@ -112,7 +103,7 @@ bool World::add(Body* body) {
     if (emptySlots > int(bodies.size()) / 2) closeUp();
     body->addedToWorld(this);
     body->ode.slot = int(bodies.size());
-    bodies.push_back(body);
+    bodies.emplace_back(body);
     inField.push_back(0);
     geometryManager->add(body);
     if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
@@ -137,6 +128,12 @@ void World::remove(Body* body) {
         RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->getId().c_str());
         return;
     }
+    // The caller owns the body again.
+    takeOut(body).release();
+}
+
+std::unique_ptr<Body> World::takeOut(Body* body) {
+    if (!holds(body)) return nullptr;
     // Nothing left in the world keeps a pointer to the body: its guests let
     // go and the springs holding it forget that end.
     releaseGuestsOf(body);
@@ -146,23 +143,24 @@ void World::remove(Body* body) {
     releaseSpringsOn(body);
     body->removedFromWorld();
     removeJointsOf(body);
-    takeOutBody(body);
+    std::unique_ptr<Body> owned = vacateSlot(body);
     eraseIdOf(body);
     geometryManager->remove(body);
+    return owned;
 }
 
 bool World::holds(Body* body) const {
     const int slot = body->ode.slot;
-    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)] == body;
+    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)].get() == body;
 }
 
-void World::takeOutBody(Body* body) {
-    if (!holds(body)) return;
+std::unique_ptr<Body> World::vacateSlot(Body* body) {
+    if (!holds(body)) return nullptr;
     const size_t slot = size_t(body->ode.slot);
     body->ode.slot = -1;
-    bodies[slot] = nullptr;
     inField[slot] = 0;
     ++emptySlots;
+    return std::move(bodies[slot]);
 }
 
 void World::closeUp() const {
@@ -173,11 +171,10 @@ void World::closeUp() const {
     int walked = walkSlot;
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (int(i) == walkSlot) walked = int(kept);
-        Body* body = bodies[i];
-        if (!body) continue;
-        bodies[kept] = body;
+        if (!bodies[i]) continue;
+        if (kept != i) bodies[kept] = std::move(bodies[i]);
         inField[kept] = inField[i];
-        body->ode.slot = int(kept);
+        bodies[kept]->ode.slot = int(kept);
         ++kept;
     }
     bodies.resize(kept);
@@ -196,7 +193,7 @@ int World::getBodyCount() const {
 
 Body* World::getBody(int i) const {
     closeUp();
-    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)] : nullptr;
+    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)].get() : nullptr;
 }
 
 bool World::isInField(int bodySlot, int fieldSlot) const {
@@ -270,15 +267,14 @@ void World::removeJointsOf(Body* body) {
     // hang on the static world and are found here, so none keeps a pointer to
     // a body that has left.
     while (body->ode.jointRefs > 0) {
-        auto it = std::find_if(joints.rbegin(), joints.rend(),
-                               [body](Joint* j) { return j->getBody1() == body || j->getBody2() == body; });
+        auto it = std::find_if(joints.rbegin(), joints.rend(), [body](const std::unique_ptr<Joint>& j) {
+            return j->getBody1() == body || j->getBody2() == body;
+        });
         if (it == joints.rend()) {
             body->ode.jointRefs = 0;
             return;
         }
-        Joint* joint = *it;
-        remove(joint);
-        delete joint;
+        takeOut(it->get()).reset();
     }
 }
 
@@ -293,20 +289,28 @@ bool World::add(ForceField* field, const char* id) {
         RozAva::debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
         return false;
     }
-    fields[fieldCount++] = field;
+    fields[fieldCount++].reset(field);
     field->setWorld(this);
     if (id) fieldIdMap[id] = field;
     return true;
 }
 
 void World::remove(ForceField* field) {
-    ForceField** end = fields + fieldCount;
-    ForceField** it = std::find(fields, end, field);
-    if (it == end) return;
-    std::copy(it + 1, end, it);
-    fields[--fieldCount] = nullptr;
+    // The caller owns the field again.
+    takeOut(field).release();
+}
+
+std::unique_ptr<ForceField> World::takeOut(ForceField* field) {
+    std::unique_ptr<ForceField>* end = fields + fieldCount;
+    std::unique_ptr<ForceField>* it =
+        std::find_if(fields, end, [field](const std::unique_ptr<ForceField>& held) { return held.get() == field; });
+    if (it == end) return nullptr;
+    std::unique_ptr<ForceField> owned = std::move(*it);
+    std::move(it + 1, end, it);
+    --fieldCount;
     field->setWorld(nullptr);
     eraseFirstEntryFor(fieldIdMap, field);
+    return owned;
 }
 
 ForceField* World::getForceFieldById(std::string id) const {
@@ -341,24 +345,40 @@ bool World::add(Joint* joint, const char* id) {
 }
 
 void World::enterJoint(Joint* joint) {
-    joints.push_back(joint);
+    joints.emplace_back(joint);
     for (Body* body : {joint->getBody1(), joint->getBody2()}) {
         if (body) ++body->ode.jointRefs;
     }
 }
 
 void World::remove(Joint* joint) {
+    // The caller owns the joint again.
+    takeOut(joint).release();
+}
+
+std::unique_ptr<Joint> World::takeOut(Joint* joint) {
     joint->removedFromWorld();
     // Joints mostly leave in the reverse order they came (a level's balls
     // and their motors), so the search starts at the end.
-    auto it = std::find(joints.rbegin(), joints.rend(), joint);
+    auto it = std::find_if(joints.rbegin(), joints.rend(),
+                           [joint](const std::unique_ptr<Joint>& held) { return held.get() == joint; });
+    std::unique_ptr<Joint> owned;
     if (it != joints.rend()) {
+        owned = std::move(*it);
         joints.erase(std::next(it).base());
         for (Body* body : {joint->getBody1(), joint->getBody2()}) {
             if (body) --body->ode.jointRefs;
         }
     }
     eraseFirstEntryFor(jointIdMap, joint);
+    return owned;
+}
+
+std::vector<Joint*> World::getJoints() const {
+    std::vector<Joint*> list;
+    list.reserve(joints.size());
+    for (const auto& joint : joints) list.push_back(joint.get());
+    return list;
 }
 
 Joint* World::getJointById(const std::string& id) const {
@@ -383,19 +403,16 @@ void World::step(float dt, bool quick) {
     closeUp();
     // Every force of the step counts toward letting a stuck body go, also
     // those of springs visited before it: all totals are cleared first.
-    for (Body* body : bodies) body->clearForceAccumulator();
+    for (const auto& body : bodies) body->clearForceAccumulator();
     // Fields and ticks may take bodies out of the table (leaving their slots
     // empty) or add new ones after the last, which wait for the next step.
     for (walkSlot = int(bodies.size()) - 1; walkSlot >= 0; --walkSlot) {
-        Body* body = bodies[size_t(walkSlot)];
+        Body* body = bodies[size_t(walkSlot)].get();
         if (!body || !applyFields(body)) continue;
-        if (body->tick()) {
-            remove(body);
-            delete body;
-        }
+        if (body->tick()) takeOut(body).reset();
     }
     closeUp();
-    for (Body* body : bodies) body->checkDetachFromHost();
+    for (const auto& body : bodies) body->checkDetachFromHost();
     dJointGroupEmpty(contactGroup);
     collisionManager->doCollisions(this, true);
     closeUp();  // bodies taken out once the collision pass ended
@@ -404,15 +421,15 @@ void World::step(float dt, bool quick) {
     } else {
         dWorldStep(odeWorld, dt);
     }
-    for (Body* body : bodies) {
-        recoverFromBlowUp(body);
+    for (const auto& body : bodies) {
+        recoverFromBlowUp(body.get());
         body->updateOdePosition();
     }
 }
 
 bool World::applyFields(Body* body) {
     for (int j = 0; j < fieldCount; ++j) {
-        ForceField* field = fields[j];
+        ForceField* field = fields[j].get();
         const bool inside = field->contains(body->getPosition());
         const uint32_t bit = uint32_t(1) << j;
         uint32_t& flags = inField[size_t(walkSlot)];
@@ -425,7 +442,7 @@ bool World::applyFields(Body* body) {
             field->handleBodyExit(body);
         }
         // A listener may have taken the body out of the world.
-        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)] != body) return false;
+        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)].get() != body) return false;
     }
     return true;
 }
@@ -490,7 +507,7 @@ void World::deferCollisionBits(Body* body) {
 
 float World::getTotalKineticEnergy() {
     float total = 0;
-    for (Body* body : bodies) {
+    for (const auto& body : bodies) {
         if (body) total += body->getKineticEnergy();
     }
     return total;
@@ -498,7 +515,7 @@ float World::getTotalKineticEnergy() {
 
 float World::getTotalKineticEnergyLin() {
     float total = 0;
-    for (Body* body : bodies) {
+    for (const auto& body : bodies) {
         if (body) total += body->getKineticEnergyLin();
     }
     return total;
@@ -506,7 +523,7 @@ float World::getTotalKineticEnergyLin() {
 
 float World::getTotalKineticEnergyRot() {
     float total = 0;
-    for (Body* body : bodies) {
+    for (const auto& body : bodies) {
         if (body) total += body->getKineticEnergyRot();
     }
     return total;
@@ -530,16 +547,16 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
     World* copy = new World();
 
     closeUp();
-    for (Body* body : bodies) body->clone(&copies);
+    for (const auto& body : bodies) body->clone(&copies);
     std::vector<Joint*> jointCopies;
-    for (Joint* joint : joints) {
+    for (const auto& joint : joints) {
         Joint* jointCopy = dynamic_cast<Joint*>(joint->clone(&copies));
         if (!jointCopy) continue;
         jointCopy->remap(copies);
         jointCopies.push_back(jointCopy);
     }
-    for (Body* body : bodies) {
-        Body* bodyCopy = dynamic_cast<Body*>(copies[body]);
+    for (const auto& body : bodies) {
+        Body* bodyCopy = dynamic_cast<Body*>(copies[body.get()]);
         if (!bodyCopy) continue;
         bodyCopy->remap(copies);
         copy->add(bodyCopy);
@@ -554,7 +571,7 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
         ForceField* fieldCopy = dynamic_cast<ForceField*>(fields[j]->clone(&copies));
         if (!fieldCopy) continue;
         fieldCopy->remap(copies);
-        const std::string id = getForceFieldId(fields[j]);
+        const std::string id = getForceFieldId(fields[j].get());
         copy->add(fieldCopy, id.empty() ? nullptr : id.c_str());
     }
     const size_t flagged = std::min(copy->inField.size(), inField.size());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +41,8 @@ public:
 
     // Each add answers false, with a log line, when the table is full; a
     // joint is also refused while one of its bodies is not in this world.
-    // The caller keeps what was refused.
+    // The caller keeps what was refused; the world keeps what it takes,
+    // deleting what is still in it when it ends, until a remove hands it back.
     bool add(Body* body);
     bool add(ForceField* field, const char* id);
     bool add(Joint* joint, const char* id);
@@ -51,6 +53,9 @@ public:
     void remove(Body* body);
     void remove(ForceField* field);
     void remove(Joint* joint);
+    // Takes the joint out as remove() does and hands it over (null when this
+    // world did not hold it).
+    std::unique_ptr<Joint> takeOut(Joint* joint);
 
     Body* getBodyById(const std::string& id) const;
     ForceField* getForceFieldById(std::string id) const;
@@ -58,9 +63,10 @@ public:
     int getBodyCount() const;
     Body* getBody(int i) const;
     int getForceFieldCount() const { return fieldCount; }
-    ForceField* getForceField(int i) const { return i >= 0 && i < fieldCount ? fields[i] : nullptr; }
+    ForceField* getForceField(int i) const { return i >= 0 && i < fieldCount ? fields[i].get() : nullptr; }
     std::string getForceFieldId(ForceField* field) const;
-    const std::vector<Joint*>& getJoints() const { return joints; }
+    // The joints in the order they came.
+    std::vector<Joint*> getJoints() const;
 
     bool addCollisionListener(CollisionListener* listener);
     void removeCollisionListener(CollisionListener* listener);
@@ -81,8 +87,8 @@ public:
 
     dWorldID getOdeWorld() const { return odeWorld; }
     dJointGroupID getContactGroup() const { return contactGroup; }
-    CollisionManager* getCollisionManager() const { return collisionManager; }
-    GeometryManager* getGeometryManager() const { return geometryManager; }
+    CollisionManager* getCollisionManager() const { return collisionManager.get(); }
+    GeometryManager* getGeometryManager() const { return geometryManager.get(); }
     bool isInField(int bodySlot, int fieldSlot) const;
 
     // While the space collides ODE allows no geom to be added, removed or
@@ -100,7 +106,13 @@ public:
 
 private:
     bool holds(Body* body) const;
-    void takeOutBody(Body* body);
+    // Take an object of this world out and hand it over (null for one the
+    // world does not hold).
+    std::unique_ptr<Body> takeOut(Body* body);
+    std::unique_ptr<ForceField> takeOut(ForceField* field);
+    // Empties the body's slot and hands over what it held; the table closes
+    // up later.
+    std::unique_ptr<Body> vacateSlot(Body* body);
     // Fills the empty slots by moving the bodies after them down, in order,
     // with their in-field flags; the slot being walked follows its body.
     void closeUp() const;
@@ -120,13 +132,13 @@ private:
     // Null in a slot whose body was taken out since the table last closed up;
     // inField[i], bit j: the body in slot i was inside field j at its last
     // test. Both close up lazily, hence mutable.
-    mutable std::vector<Body*> bodies;
+    mutable std::vector<std::unique_ptr<Body>> bodies;
     mutable std::vector<uint32_t> inField;
     mutable int emptySlots = 0;
     mutable unsigned closeUps = 0;
-    ForceField* fields[kMaxFields] = {};
+    std::unique_ptr<ForceField> fields[kMaxFields];
     int fieldCount = 0;
-    std::vector<Joint*> joints;
+    std::vector<std::unique_ptr<Joint>> joints;
     std::map<std::string, Body*> bodyIdMap;
     std::map<std::string, ForceField*> fieldIdMap;
     std::map<std::string, Joint*> jointIdMap;
@@ -135,8 +147,10 @@ private:
     // that leaves finds what points at it without a walk over every body.
     std::vector<Body*> guests;
     std::unordered_map<Body*, std::vector<Spring*>> springsOn;
-    CollisionManager* collisionManager;
-    GeometryManager* geometryManager;
+    // The collision manager reads the geometry manager's space, so it is
+    // made after it and goes before it.
+    std::unique_ptr<GeometryManager> geometryManager;
+    std::unique_ptr<CollisionManager> collisionManager;
     dJointGroupID contactGroup;
 
     // The slot that the step's walk over the bodies is visiting, -1 outside it.
