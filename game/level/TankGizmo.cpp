@@ -91,12 +91,17 @@ void TankGizmo::remap(CopyMap& map) {
     liquidField = copyOf(original.liquidField, map);
     original = OriginalParts();
     level = copyOf(level, map);
+    // A copy whose world holds no copies of the tank makes its own.
+    if (!tankBody) buildTank();
 }
 
 void TankGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     updatePosition();
-    if (!tankBody) buildTank();
+    // A copy of a gauge with a tank is added to the copied scene before its
+    // remap, while the copied world already holds the tank's copies: it takes
+    // those in remap() rather than building a second tank beside them.
+    if (!tankBody && !original.tankBody) buildTank();
 }
 
 // Two side walls, a lid and a floor; inside the liquid rectangle the upward

@@ -10,6 +10,7 @@
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
 #include "game/level/LevelExit.h"
+#include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
 #include "game/level/TankGizmo.h"
@@ -64,6 +65,24 @@ TEST_F(LevelTankTest, ALoneCopyOfTheGaugeSharesNoTankParts) {
     ASSERT_NE(gauge->tankBody, nullptr);
     EXPECT_TRUE(gauge->tankBody->isStatic());
     updates(3);
+}
+
+// The copied tank world already holds copies of the tank's walls and fields:
+// the copied gauge takes those, and builds no second tank beside them.
+TEST_F(LevelTankTest, AnUndoCopysTankHoldsOneTankLikeItsOriginal) {
+    level = playLevel("Tank");
+    ZezuZod::World* world = level->tankScene->getSimulation();
+    ASSERT_NE(level->getTankGizmo()->tankBody, nullptr);
+    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+    ZezuZod::World* copiedWorld = copy->tankScene->getSimulation();
+    EXPECT_EQ(copiedWorld->getBodyCount(), world->getBodyCount());
+    EXPECT_EQ(copiedWorld->getForceFieldCount(), world->getForceFieldCount());
+    TankGizmo* gauge = copy->getTankGizmo();
+    ASSERT_NE(gauge->tankBody, nullptr);
+    EXPECT_NE(gauge->tankBody, level->getTankGizmo()->tankBody);
+    bool inCopiedWorld = false;
+    for (int i = 0; i < copiedWorld->getBodyCount(); ++i) inCopiedWorld |= copiedWorld->getBody(i) == gauge->tankBody;
+    EXPECT_TRUE(inCopiedWorld);
 }
 
 TEST_F(LevelTankTest, TenBallsShrinkToShareTheTankAndFiveKeepTheirTankSize) {
