@@ -23,6 +23,10 @@ brightness() {
 brightest() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fx "(r+g+b)/3" -format "%[fx:int(765*maxima+0.5)]" info:
 }
+# The darkest pixel of a W x H box at X, Y (0 to 765).
+darkest() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "(r+g+b)/3" -format "%[fx:int(765*minima+0.5)]" info:
+}
 # The line describing one thing in the frame after update U: "field field ...".
 seen() { sed -n "/^shot $1:/,/^shot /p" "$work/view.out" | grep "^  $2" ; }
 
@@ -70,13 +74,16 @@ while read -r _ _ x y _ _ r; do
 done < <(seen 200 ball | awk '$6 == "free"' | sort -k3,3n)
 [ "$shadows" = found ] || die "no shadow on the ground under a resting ball:$shadows"
 
-# Strands: the middle of every active strand differs from the sky.
+# Strands: at the middle of every active strand the picture differs from the
+# sky. The middle is looked at in a 5 x 5 box: a smoothed strand's one pixel
+# can be mostly sky where the strand crosses it at a slant.
 sky=$(brightness "$work/rest.png" $((width / 2)) 20)
 count=0
 while read -r _ _ sx sy kind; do
   [ "$kind" = active ] || continue
-  value=$(brightness "$work/rest.png" "$sx" "$sy")
-  [ $((value - sky)) -gt 40 ] || [ $((sky - value)) -gt 40 ] || die "no strand at ($sx, $sy): $value against $sky"
+  low=$(darkest "$work/rest.png" $((sx - 2)) $((sy - 2)) 5 5)
+  high=$(brightest "$work/rest.png" $((sx - 2)) $((sy - 2)) 5 5)
+  [ $((high - sky)) -gt 40 ] || [ $((sky - low)) -gt 40 ] || die "no strand at ($sx, $sy): $low to $high against $sky"
   count=$((count + 1))
 done < <(seen 200 strand)
 [ "$count" -ge 5 ] || die "only $count strands"
