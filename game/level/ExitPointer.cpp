@@ -22,8 +22,7 @@ ExitPointer* ExitPointer::clone(CopyMap* map) {
 
 void ExitPointer::remap(CopyMap& map) {
     SceneObject::remap(map);
-    auto found = map.find(level);
-    level = found == map.end() ? nullptr : dynamic_cast<LevelModel*>(found->second);
+    level = findCopy(level, map);
 }
 
 float ExitPointer::angleToward(const RozAva::Vector2& exit, const RozAva::Vector2& camera) {

@@ -28,20 +28,12 @@ namespace {
 
 using CopyMap = RozAva::Cloneable::CopyMap;
 
-// A lookup that finds no copy yields none.
-template <typename T>
-T* copyIn(T* original, CopyMap& map) {
-    if (!original) return nullptr;
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
-}
-
 // Every list keeps the order of the source; what was not copied is left out.
 template <typename T>
 std::vector<T*> copiesIn(const std::vector<T*>& originals, CopyMap& map) {
     std::vector<T*> found;
     for (T* original : originals) {
-        if (T* copy = copyIn(original, map)) found.push_back(copy);
+        if (T* copy = RozAva::Cloneable::findCopy(original, map)) found.push_back(copy);
     }
     return found;
 }
@@ -72,7 +64,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
         updateSweepGeoms(false);
     }
     // 4.
-    pipe.reset(copyIn(source->pipe.get(), copies));
+    pipe.reset(RozAva::Cloneable::findCopy(source->pipe.get(), copies));
     // 5.-7.
     copyTank(source, copies);
     copyBalls(source, copies);
@@ -88,7 +80,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     copyGizmosAndButtons(source, copies);
     // 14.
     for (const std::unique_ptr<Fire>& fire : source->fires) {
-        if (Fire* copy = copyIn(fire.get(), copies)) fires.emplace_back(copy);
+        if (Fire* copy = RozAva::Cloneable::findCopy(fire.get(), copies)) fires.emplace_back(copy);
     }
     // 15.
     if (!balls.empty()) updateWalkingMap();
@@ -107,7 +99,7 @@ void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
     tankScene = source->tankScene->clone(&copies);
     tankScene->remap(copies);
     if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
-    tankGizmo.reset(copyIn(source->tankGizmo.get(), copies));
+    tankGizmo.reset(RozAva::Cloneable::findCopy(source->tankGizmo.get(), copies));
 }
 
 // Balls outside any world (dead, or on their way through the pipe) were not
@@ -115,7 +107,7 @@ void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
 void LevelModel::copyBalls(LevelModel* source, CopyMap& copies) {
     for (MubBall* ball : source->deadBalls) deadBalls.push_back(cloneBall(ball, copies));
     for (MubBall* ball : source->balls) {
-        MubBall* copy = ball->getState() == MubBall::pipe ? cloneBall(ball, copies) : copyIn(ball, copies);
+        MubBall* copy = ball->getState() == MubBall::pipe ? cloneBall(ball, copies) : RozAva::Cloneable::findCopy(ball, copies);
         if (copy) balls.push_back(copy);
     }
     tankBalls = copiesIn(source->tankBalls, copies);
@@ -123,9 +115,9 @@ void LevelModel::copyBalls(LevelModel* source, CopyMap& copies) {
 
 void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
     for (int j = 0; j < kPointerCount; ++j) {
-        dragBall[j] = copyIn(source->dragBall[j], copies);
-        selectionCandidate[j] = copyIn(source->selectionCandidate[j], copies);
-        detachmentStrand[j] = copyIn(source->detachmentStrand[j], copies);
+        dragBall[j] = RozAva::Cloneable::findCopy(source->dragBall[j], copies);
+        selectionCandidate[j] = RozAva::Cloneable::findCopy(source->selectionCandidate[j], copies);
+        detachmentStrand[j] = RozAva::Cloneable::findCopy(source->detachmentStrand[j], copies);
     }
 }
 
@@ -133,8 +125,8 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
 // the copy makes its own in the copied world.
 void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
     if (source->exit) exit.reset(static_cast<LevelExit*>(source->exit->clone(&copies)));
-    exitPointer.reset(copyIn(source->exitPointer.get(), copies));
-    suckEffect.reset(copyIn(source->suckEffect.get(), copies));
+    exitPointer.reset(RozAva::Cloneable::findCopy(source->exitPointer.get(), copies));
+    suckEffect.reset(RozAva::Cloneable::findCopy(source->suckEffect.get(), copies));
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
         exitForceField = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
@@ -183,6 +175,6 @@ void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
         collectedGizmo->remap(copies);
         scene->addObjectUnowned(*collectedGizmo);
     }
-    menuButton = copyIn(source->menuButton, copies);
+    menuButton = RozAva::Cloneable::findCopy(source->menuButton, copies);
     if (source->retryButton) addRetryButton();
 }

@@ -41,13 +41,6 @@ float widthOf(Dez::Image* image) {
     return image ? float(image->getWidth()) : 0.0f;
 }
 
-template <typename T>
-T* copyOf(T* original, RozAva::Cloneable::CopyMap& map) {
-    if (!original) return nullptr;
-    auto found = map.find(original);
-    return found == map.end() ? nullptr : dynamic_cast<T*>(found->second);
-}
-
 }  // namespace
 
 TankGizmo::TankGizmo(LevelModel& owner)
@@ -86,11 +79,11 @@ TankGizmo* TankGizmo::clone(CopyMap* map) {
 
 void TankGizmo::remap(CopyMap& map) {
     SceneObject::remap(map);
-    tankBody = copyOf(original.tankBody, map);
-    gravityField = copyOf(original.gravityField, map);
-    liquidField = copyOf(original.liquidField, map);
+    tankBody = findCopy(original.tankBody, map);
+    gravityField = findCopy(original.gravityField, map);
+    liquidField = findCopy(original.liquidField, map);
     original = OriginalParts();
-    level = copyOf(level, map);
+    level = findCopy(level, map);
     // A copy whose world holds no copies of the tank makes its own.
     if (!tankBody) buildTank();
 }
