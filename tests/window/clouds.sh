@@ -35,7 +35,7 @@ cloud_rows() {
                       END { if (first >= 0 && last - first >= 12) print first "-" last }'
 }
 
-shot=$work/shot.png
+shot=$work/shot.ppm
 clouds_shown() { [ "$(cloud_rows "$1" | wc -l)" -eq "$want_clouds" ]; }
 
 mkdir -p "$HOME/.Kezmire"

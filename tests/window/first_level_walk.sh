@@ -56,7 +56,7 @@ island1() {
   ((g > 140 && g > r + 40 && g > b + 40))
 }
 until_shows island1 30 || die "no island 1 at (290, 420): $(rgb 290 420)"
-cp "$shot" "$work/world.png"
+cp "$shot" "$work/world.ppm"
 if [ "$mode" = firstrun ]; then
   name_first_player Ann || die "$reason"
 else
@@ -69,12 +69,12 @@ wait_opening_over || die "the letterbox never lifted"
 reason=""
 play_foothold || die "$reason"
 wait_for "scale=" 1 900 || die "the continue button never dropped"
-click_continue "$work/button.png" || die "no click on the continue button was taken"
+click_continue "$work/button.ppm" || die "no click on the continue button was taken"
 wait_for "finished level 'Foothold'" 1 300 || die "no result line after continue"
 
 # The end movies play; the flush button then takes the click.
 island_shown() { snap && island_map; }
-click_flush "$work/flush.png" island_shown 900 || die "no island map after the flush"
+click_flush "$work/flush.ppm" island_shown 900 || die "no island map after the flush"
 # The fuse burns to the next level's button, which then shows.
 deadline=$((SECONDS + 600))
 while ((SECONDS < deadline)); do
@@ -83,7 +83,7 @@ while ((SECONDS < deadline)); do
   ((${#buttons[@]} == 2)) && break
   nap 1
 done
-cp "$shot" "$work/island_after.png"
+cp "$shot" "$work/island_after.ppm"
 ((${#buttons[@]} == 2)) || die "want two level buttons on the island map after the level, found ${#buttons[@]}: ${buttons[*]}"
 echo "level buttons after the level: ${buttons[*]}"
 (($(count "finished level 'Foothold'") == 1)) || die "the result line shows $(count "finished level 'Foothold'") times"

@@ -43,7 +43,7 @@ until_shows world_map 90 || die "the world map never showed"
 # grass at (290, 420) on this screen. Clicks during the end of the start
 # movies may not reach it, so it is clicked until the dialog shows.
 click_until 290 420 name_dialog 6 10 || die "no name dialog after clicks on island 1"
-cp "$shot" "$work/name_dialog.png"
+cp "$shot" "$work/name_dialog.ppm"
 
 # Away from the screen's edges, the pointer does not pan the island map.
 xdotool mousemove 640 450
@@ -77,7 +77,7 @@ done
 xdotool mousemove "$bx" "$by"
 popup() { above "$(lit $((bx - 67)) $((by - 37)) 32 27)" 0.05 && above "$(lit $((bx + 36)) $((by - 37)) 32 27)" 0.05; }
 until_shows popup 20 || die "no level name popped up over the button at ($bx, $by)"
-cp "$shot" "$work/popup.png"
+cp "$shot" "$work/popup.ppm"
 
 # The way back to the world map sits at the bottom left, in screen pixels.
 xdotool mousemove 72 648 click 1

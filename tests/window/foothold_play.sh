@@ -41,7 +41,7 @@ play_foothold || die "$reason"
 # Four builders climb into the exit; then the continue button drops.
 wait_for "scale=1.20" 1 900 || die "the continue button never dropped"
 grep -m1 "scale=1.20" "$log"
-click_continue "$work/button.png" || die "no click on the continue button was taken"
+click_continue "$work/button.ppm" || die "no click on the continue button was taken"
 # A command-line play ends on continue, shutting down cleanly.
 for _ in $(seq 1 3000); do kill -0 "$game" 2>/dev/null || break; nap 0.2; done
 kill -0 "$game" 2>/dev/null && die "the game still runs a while after continue"

@@ -20,9 +20,9 @@ count() {
 }
 # differing A B W H X Y: pixels of the crop that differ clearly between two shots.
 differing() {
-  convert "$1" -crop "$3x$4+$5+$6" +repage "$work/crop_a.png"
-  convert "$2" -crop "$3x$4+$5+$6" +repage "$work/crop_b.png"
-  compare -metric AE -fuzz 12% "$work/crop_a.png" "$work/crop_b.png" null: 2>&1 | awk '{ printf "%.0f", $1 }'
+  convert "$1" -crop "$3x$4+$5+$6" +repage "$work/crop_a.ppm"
+  convert "$2" -crop "$3x$4+$5+$6" +repage "$work/crop_b.ppm"
+  compare -metric AE -fuzz 12% "$work/crop_a.ppm" "$work/crop_b.ppm" null: 2>&1 | awk '{ printf "%.0f", $1 }'
 }
 
 # What the screen shows, with the camera settled on the terminal's side of the
@@ -48,7 +48,7 @@ shot_until terminal_shown || die "the terminal never showed where the camera lea
 xdotool mousemove 303 597 click 1
 await_updates "$log" "$game" 140 || die "the game stopped updating"
 shot_until machine_choosing || die "no machine window with its question list after the press on the terminal"
-cp "$shot" "$work/window.png"
+cp "$shot" "$work/window.ppm"
 
 # A pick less than half a second after the list opened is ignored, and the
 # game's clock may run behind: the list is opened again until a pick is taken.
@@ -68,14 +68,14 @@ text_in_bubble() {
 }
 shot_until text_in_bubble 30 || die "no text in the answer's bubble"
 await_updates "$log" "$game" 50 || die "the game stopped updating"
-import -window root "$work/piece1.png"
-text_in_bubble "$work/piece1.png" || die "the answer's first piece did not stay"
+import -window root "$work/piece1.ppm"
+text_in_bubble "$work/piece1.ppm" || die "the answer's first piece did not stay"
 
 # One click for each piece; the list comes back after the last one. A click
 # made while a piece still slides in may be too early for its waiter, so the
 # click is repeated when nothing changes.
 changed_piece() {
-  machine_choosing "$1" || { text_in_bubble "$1" && [ "$(differing "$1" "$work/piece1.png" 600 40 340 520)" -gt 200 ]; }
+  machine_choosing "$1" || { text_in_bubble "$1" && [ "$(differing "$1" "$work/piece1.ppm" 600 40 340 520)" -gt 200 ]; }
 }
 clicks=0
 for _ in $(seq 1 8); do
@@ -98,10 +98,10 @@ xdotool mousemove 1033 72 click 1
 shot_until machine_gone 60 || die "the machine did not close on its X"
 xdotool mousemove 640 300
 await_updates "$log" "$game" 50 || die "the game stopped updating"
-import -window root "$work/after1.png"
+import -window root "$work/after1.ppm"
 await_updates "$log" "$game" 100 || die "the game stopped updating"
-import -window root "$work/after2.png"
-moved=$(differing "$work/after1.png" "$work/after2.png" 1280 100 0 560)
+import -window root "$work/after2.ppm"
+moved=$(differing "$work/after1.ppm" "$work/after2.ppm" 1280 100 0 560)
 [ "$moved" -gt 150 ] || die "no ball moved after the machine closed ($moved pixels changed)"
 end_game
 echo "PASS"

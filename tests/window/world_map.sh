@@ -36,7 +36,7 @@ for line in 'mrpp: 0' '  name: Tess' '  name: Bo' '  corporation unlocked: 1' ' 
   grep -qxF "$line" <<<"$saved" || fail "the save file does not read as meant ('$line'): $saved"
 done
 
-shot=$work/shot.png
+shot=$work/shot.ppm
 # rgb_of X Y W H: the pixels of the box in the last screenshot, one "r g b"
 # line (0-255) each, row by row.
 rgb_of() {
@@ -178,7 +178,7 @@ newcomers_map() {
 
 start "$player_home"
 until_shows players_map 150 || die "Tess's world map: $reason"
-cp "$shot" "$work/players_map.png"
+cp "$shot" "$work/players_map.ppm"
 echo "Tess's world map: islands 1-5 and building ${seen[*]:1}; name at the bottom left; counter '$counter'"
 stop_game
 grep -qx '  newballs: 3' <<<"$("$dump" "$player_home/.Kezmire/pers3.dat")" || die "the new balls were lost"
@@ -187,7 +187,7 @@ newcomer_home=$work/newcomer
 mkdir -p "$newcomer_home"
 start "$newcomer_home"
 until_shows newcomers_map 150 || die "a newcomer's world map: $reason"
-cp "$shot" "$work/newcomers_map.png"
+cp "$shot" "$work/newcomers_map.ppm"
 echo "a newcomer's world map: islands 1-5 and building ${seen[*]:1}; no name; no counter"
 stop_game
 echo "world map window test passed"

@@ -11,7 +11,7 @@ export KEZMIRE_DEBUG_LOG=1
 
 game=
 log=$work/game.log
-shot=$work/shot.png
+shot=$work/shot.ppm
 # stop_game: ends the running game, if any, and waits for it.
 stop_game() { [ -n "$game" ] && kill -TERM "$game" 2>/dev/null && wait "$game"; game=; }
 trap 'stop_game; stop_display; rm -rf "$work"' EXIT
@@ -20,7 +20,7 @@ trap 'stop_game; stop_display; rm -rf "$work"' EXIT
 show_logs() {
   echo "--- game log"
   grep -v 'fps=\|^DEBUG: [0-9]*/[0-9]*$' "$log" 2>/dev/null | tail -40
-  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$log" "$KEEP"/
+  [ -n "${KEEP:-}" ] && cp "$work"/*.png "$work"/*.ppm "$log" "$KEEP"/ 2>/dev/null
 }
 # die MESSAGE: ends the game, shows its log and fails the test.
 die() {

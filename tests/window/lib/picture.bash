@@ -39,12 +39,15 @@ move_to() {
   xdotool mousemove $at
 }
 
-# picture_shot PNG: a screenshot of the picture alone, brought to 1280 x 720.
+# picture_shot IMAGE: a screenshot of the picture alone, brought to 1280 x
+# 720 by the same `import` that takes it (the whole screen while the game has
+# no window).
 picture_shot() {
   local r x y w h
-  import -window root "$1" || return 1
-  r=$(picture_rect) || return 0
+  if ! r=$(picture_rect) || [ "$r" = "0 0 1280 720" ]; then
+    import -window root "$1"
+    return
+  fi
   read -r x y w h <<<"$r"
-  [ "$r" = "0 0 1280 720" ] && return 0
-  mogrify -crop "${w}x${h}+${x}+${y}" +repage -resize '1280x720!' "$1"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage -resize '1280x720!' "$1"
 }

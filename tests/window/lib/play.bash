@@ -37,8 +37,11 @@ wait_for_within() {
 source "$(dirname "${BASH_SOURCE[0]}")/picture.bash"
 # shot PNG: the game's picture, in the coordinates of a 1280 x 720 one.
 shot() { picture_shot "$1"; }
-# brightness PNG X Y: red + green + blue of one pixel, 0-765.
-brightness() { convert "$1" -format "%[fx:int(255*(p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b)+0.5)]" info:; }
+# brightness IMAGE X Y: red + green + blue of one pixel, 0-765.
+brightness() {
+  local r g b
+  read -r r g b <<<"$(pixel "$@")" && echo $((r + g + b))
+}
 
 # The continue button's fill, a colour nothing else on the screen has.
 continue_colour="#12e6c8"
@@ -163,7 +166,7 @@ climbing_builders() {
 # wait_opening_over: the opening flight is letterboxed; it is over once the
 # top band is sky, and panning comes back once the band has slid out.
 wait_opening_over() {
-  local png=$work/now.png deadline=$((SECONDS + 600))
+  local png=$work/now.ppm deadline=$((SECONDS + 600))
   while ((SECONDS < deadline)); do
     shot "$png"
     (($(brightness "$png" 640 3) > 300)) && break
@@ -176,7 +179,7 @@ wait_opening_over() {
 # check_cursor: the cursor's rings at the pointer, dark over the sky, which
 # stays light beside them.
 check_cursor() {
-  local png=$work/cursor.png centre beside deadline=$((SECONDS + 60))
+  local png=$work/cursor.ppm centre beside deadline=$((SECONDS + 60))
   move_to 900 250
   while ((SECONDS < deadline)); do
     nap 0.5
@@ -194,7 +197,7 @@ check_cursor() {
 # builder ("discarding undo point"): the move is made again with another.
 # Fails (with $reason) when a move cannot be made.
 play_foothold() {
-  local made=0 move attempt try picked tx ty bx by step kept png=$work/now.png
+  local made=0 move attempt try picked tx ty bx by step kept png=$work/now.ppm
   for move in $(seq 1 "${#targets[@]}"); do
     read -r tx ty <<<"${targets[$((move - 1))]}"
     for attempt in $(seq 1 8); do
@@ -236,7 +239,7 @@ play_foothold() {
     done
     ((kept >= move)) || { reason="move $move: no let-go kept an undo point in $attempt attempts"; return 1; }
     echo "$tx $ty" >>"$work/tower"
-    shot "$work/move$move.png"
+    shot "$work/move$move.ppm"
     echo "move $move: builder from $bx $by (attempt $attempt, try $try) let go at $tx $ty, ${SECONDS} s"
   done
 }
@@ -296,7 +299,7 @@ name_first_player() {
     ((g > r + 25 && g > b + 25))
   }
   until_shows ok_button 30 || { reason="no green OK button at (800, 428): $r $g $b"; return 1; }
-  cp "$shot" "$work/name.png"
+  cp "$shot" "$work/name.ppm"
   not_asked() { ! name_dialog; }
   click_until 800 428 not_asked 4 10 || { reason="the name dialog stayed after clicks on OK"; return 1; }
 }
@@ -328,11 +331,11 @@ play_first_level() {
   left_map() { (($(count "playing level 'Foothold'") > 0)) || ! island_map; }
   for _ in $(seq 1 6); do
     until_shows one_button_still 120 || {
-      cp "$shot" "$work/island_before.png"
+      cp "$shot" "$work/island_before.ppm"
       reason="want one level button standing still on the island map, found ${#buttons[@]}: ${buttons[*]}"
       return 1
     }
-    cp "$shot" "$work/island_before.png"
+    cp "$shot" "$work/island_before.ppm"
     read -r bx by <<<"${buttons[0]}"
     move_to "$bx" "$by"
     xdotool click 1

@@ -2,7 +2,7 @@
 # screens: each screen is told by a few pixels of the game's own art in the
 # last screenshot ($shot), in the coordinates of a 1280 x 720 picture.
 source "$(dirname "${BASH_SOURCE[0]}")/picture.bash"
-shot=$work/shot.png
+shot=$work/shot.ppm
 snap() { picture_shot "$shot"; }
 # rgb X Y: the pixel of the last screenshot, as "r g b".
 rgb() { pixel "$shot" "$1" "$2"; }

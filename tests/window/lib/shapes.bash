@@ -60,7 +60,7 @@ surface_pixel() {
 # cursor_near X Y: the middle of the cursor's black core within 30 pixels of
 # screen pixel (X, Y) in a fresh screenshot, as "x y"; fails without one.
 cursor_near() {
-  local png=$work/cursor.png ox=$(($1 - 30)) oy=$(($2 - 30))
+  local png=$work/cursor.ppm ox=$(($1 - 30)) oy=$(($2 - 30))
   import -window root "$png"
   convert "$png" -crop "61x61+$ox+$oy" +repage -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
@@ -100,7 +100,7 @@ done
 # together at least 200 x 120 pixels and clear of the picture's edges.
 xdotool mousemove $(surface_pixel 60 840)
 snap
-cp "$shot" "$work/world.png"
+cp "$shot" "$work/world.ppm"
 keep world
 pieces=$(convert "$shot" -fuzz 7% -fill "#ff00ff" -opaque "rgb(232,212,154)" -opaque "rgb(95,165,72)" \
   -opaque "rgb(87,108,117)" -opaque "rgb(51,96,95)" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" \
@@ -131,7 +131,7 @@ wait_opening_over || die "the letterbox never lifted"
 # (its brown face) at the bottom right, with room between them; both lie
 # below the level's ground, which is brown higher up.
 snap
-cp "$shot" "$work/level.png"
+cp "$shot" "$work/level.ppm"
 keep level
 read -r mw mh mx my <<<"$(convert "$shot" -crop 380x70+900+650 +repage -fuzz 6% -fill "#ff00ff" -opaque "rgb(90,61,30)" \
   -fill black +opaque "#ff00ff" -trim -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"

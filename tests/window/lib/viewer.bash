@@ -16,8 +16,20 @@ await() {
   done
   die "no line matching '$2' in $1"
 }
-# pixel PNG X Y: the red, green and blue of one pixel, 0-255.
+# pixel IMAGE X Y: the red, green and blue of one pixel, 0-255. The window
+# tests poll screenshots several times a second, and ImageMagick takes a
+# tenth of a second of processor time to start, so a screenshot written as a
+# binary PPM of 8-bit values (what `import` writes for a .ppm name; its header
+# three lines: "P6", "W H", "255") is read in place with od.
 pixel() {
+  local magic size max w h
+  if [[ $1 == *.ppm ]] && { read -r magic && read -r size && read -r max; } <"$1" &&
+    [ "$magic" = P6 ] && [ "$max" = 255 ]; then
+    read -r w h <<<"$size"
+    ((0 <= $2 && $2 < w && 0 <= $3 && $3 < h)) || { echo "pixel ($2, $3) outside $1 ($w x $h)" >&2; return 1; }
+    od -An -tu1 -j $((${#magic} + ${#size} + ${#max} + 3 + ($3 * w + $2) * 3)) -N3 "$1" | awk '{ print $1, $2, $3 }'
+    return
+  fi
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 # window_shot_until WINDOW PNG CHECK [SECONDS]: screenshots of WINDOW into PNG
