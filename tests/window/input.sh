@@ -66,7 +66,7 @@ make_home "$work/first"
 HOME=$work/first "$exe" >"$work/program.out" 2>"$work/program.err" &
 program=$!
 pids+=("$program")
-window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || fail "no Kezmire window"
+window=$(find_window) || fail "no Kezmire window"
 size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "1600x900" ] || fail "window is $size, want 1600x900"
 stop "$program" || fail "program exit status $?"
@@ -95,7 +95,7 @@ pids+=("$probe_pid")
 await "$out" '^ready'
 read -r _ ww wh sw sh <<<"$(grep '^ready' "$out")"
 [ "$ww $wh $sw $sh" = "1280 720 1600 900" ] || fail "window $ww x $wh, surface $sw x $sh"
-window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire)
+window=$(find_window) || fail "no window of the input probe"
 
 # Leaving and entering the window; then motion: window (640, 360) is surface
 # (800, 450).

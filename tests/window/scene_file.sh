@@ -44,7 +44,7 @@ POINTS
 # the grass at (650, 515), where the sky has no star.
 [ "$(brightest "$shot" 100x52+600+480)" -gt 120 ] || die "no fireflies"
 
-window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
+window=$(find_window) || die "no window"
 xdotool mousemove --window "$window" 300 290
 await "$work/view.out" '^message welcome_play_enter$'
 xdotool click 1

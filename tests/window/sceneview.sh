@@ -59,7 +59,7 @@ done
 
 # The pointer on the first button: it swells to 1.5 times its size, its over
 # image fully on top, and its neighbour 110 units away stays as it was.
-window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
+window=$(find_window) || die "no window"
 xdotool mousemove --window "$window" 650 150
 await "$work/view.out" '^message ok_enter$'
 swollen() { [ "$(pixel "$1" 650 150)" = "255 0 255" ] && [ "$(pixel "$1" 735 150)" = "255 0 255" ]; }

@@ -26,7 +26,7 @@ grep -qE "ERROR|CRITICAL|not understood|cannot" "$work/view.err" && die "errors 
 text_band=150x26+140+287
 [ "$(darkest "$work/empty.png" "$text_band")" -gt 150 ] || die "the empty field is not light where the text goes"
 
-window=$(xdotool search --sync --onlyvisible --limit 1 --class kezmire) || die "no window"
+window=$(find_window) || die "no window"
 xdotool mousemove --window "$window" 400 300 click 1
 xdotool type --delay 50 'Kez,mire'
 # Shots until the field shows text out to the last letter, about 205 to 220.

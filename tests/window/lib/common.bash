@@ -41,6 +41,22 @@ await_updates() {
   return 1
 }
 
+# find_window [SECONDS]: the id of the first visible window of class kezmire,
+# once one shows (120 s at most). A window that goes away while xdotool walks
+# the window tree ends its search with an X error (BadWindow), so the search
+# is made again until it answers.
+find_window() {
+  local deadline=$((SECONDS + ${1:-120})) id
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --limit 1 --class kezmire 2>/dev/null) && [ -n "$id" ] && {
+      echo "$id"
+      return 0
+    }
+    nap 0.2
+  done
+  return 1
+}
+
 # step_shots PID PREFIX UNTIL [SECONDS]: screenshots PREFIX1000.png,
 # PREFIX1001.png, ..., each taken and looked at while the program PID is held
 # stopped, so that it moves on only a little from one shot to the next
