@@ -23,9 +23,11 @@ brightness() {
 brightest() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fx "(r+g+b)/3" -format "%[fx:int(765*maxima+0.5)]" info:
 }
-# The darkest pixel of a W x H box at X, Y (0 to 765).
-darkest() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "(r+g+b)/3" -format "%[fx:int(765*minima+0.5)]" info:
+# The darkest and the brightest pixel of a W x H box at X, Y, as "low high"
+# (0 to 765 each).
+box_range() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "(r+g+b)/3" \
+    -format "%[fx:int(765*minima+0.5)] %[fx:int(765*maxima+0.5)]" info:
 }
 # The line describing one thing in the frame after update U: "field field ...".
 seen() { sed -n "/^shot $1:/,/^shot /p" "$work/view.out" | grep "^  $2" ; }
@@ -81,8 +83,7 @@ sky=$(brightness "$work/rest.png" $((width / 2)) 20)
 count=0
 while read -r _ _ sx sy kind; do
   [ "$kind" = active ] || continue
-  low=$(darkest "$work/rest.png" $((sx - 2)) $((sy - 2)) 5 5)
-  high=$(brightest "$work/rest.png" $((sx - 2)) $((sy - 2)) 5 5)
+  read -r low high <<<"$(box_range "$work/rest.png" $((sx - 2)) $((sy - 2)) 5 5)"
   [ $((high - sky)) -gt 40 ] || [ $((sky - low)) -gt 40 ] || die "no strand at ($sx, $sy): $low to $high against $sky"
   count=$((count + 1))
 done < <(seen 200 strand)

@@ -35,7 +35,7 @@ wait_for_within() {
   (($(count "$1") >= $2))
 }
 source "$(dirname "${BASH_SOURCE[0]}")/picture.bash"
-# shot PNG: the game's picture, in the coordinates of a 1280 x 720 one.
+# shot IMAGE: the game's picture, in the coordinates of a 1280 x 720 one.
 shot() { picture_shot "$1"; }
 # brightness IMAGE X Y: red + green + blue of one pixel, 0-765.
 brightness() {
