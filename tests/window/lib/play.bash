@@ -227,6 +227,7 @@ play_foothold() {
         nap 0.03
       done
       wait_updates 60 || { reason="move $move: the game stopped updating"; return 1; }
+      shot "$work/letgo.ppm"
       xdotool mouseup 1
       for _ in $(seq 1 3000); do
         (($(count ">>>>>>>> keeping undo point") + $(count "-------- discarding undo point") >= made)) && break
@@ -236,6 +237,9 @@ play_foothold() {
       kept=$(count ">>>>>>>> keeping undo point")
       ((kept >= move)) && break
       echo "move $move: the builder from $bx $by made no strand"
+      # What the let-go looked like and what came of it, for KEEP.
+      mv "$work/letgo.ppm" "$work/move$move-miss$attempt-letgo.ppm"
+      shot "$work/move$move-miss$attempt.ppm"
     done
     ((kept >= move)) || { reason="move $move: no let-go kept an undo point in $attempt attempts"; return 1; }
     echo "$tx $ty" >>"$work/tower"
