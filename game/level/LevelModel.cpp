@@ -112,8 +112,8 @@ LevelModel::~LevelModel() {
         suckEffect.reset();
     }
     if (exitForceField) {
-        if (world) world->remove(exitForceField);
-        delete exitForceField;
+        if (world) world->remove(exitForceField.get());
+        exitForceField.reset();
     }
     if (tankGizmo) {
         if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
