@@ -13,7 +13,7 @@
 namespace {
 
 Dez::Scene* tankScene(const LevelModel* level) {
-    return level ? level->tankScene : nullptr;
+    return level ? level->tankScene.get() : nullptr;
 }
 
 ZezuZod::World* tankWorld(const LevelModel* level) {

@@ -412,7 +412,7 @@ public:
     // mark the strands they touch.
     bool checkingStrandGeom = false;
     // The scene of the end-of-level tank; none until the level has one.
-    Dez::Scene* tankScene = nullptr;
+    std::unique_ptr<Dez::Scene> tankScene;
     Dez::ButtonGizmo* retryButton = nullptr;
     Dez::ButtonGizmo* menuButton = nullptr;
 

@@ -96,7 +96,7 @@ void LevelModel::copyValues(LevelModel* source) {
 
 void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
     if (!source->tankScene) return;
-    tankScene = source->tankScene->clone(&copies);
+    tankScene.reset(source->tankScene->clone(&copies));
     tankScene->remap(copies);
     if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
     tankGizmo.reset(RozAva::Cloneable::findCopy(source->tankGizmo.get(), copies));
