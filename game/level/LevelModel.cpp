@@ -414,7 +414,7 @@ void LevelModel::putOnStrand(MubBall* ball, MubStrand* strand) {
     }
     for (ZezuZod::Joint* joint : joints) {
         if (ZezuZod::World* world = ball->getWorld()) world->remove(joint);
-        delete joint;
+        std::unique_ptr<ZezuZod::Joint> handedBack(joint);
     }
     MubBall* a = strand->getBall0();
     MubBall* b = strand->getBall1();
