@@ -114,7 +114,7 @@ void hideTankGauge(LevelModel* level) {
 
 // The result travels with the flush button's message, which sends the stats.
 void setFlushParams(LevelModel* level, const LevelResult& result) {
-    Dez::Scene* tank = level ? level->tankScene : nullptr;
+    Dez::Scene* tank = level ? level->tankScene.get() : nullptr;
     auto* button = tank ? dynamic_cast<Dez::ButtonGizmo*>(tank->getObjectById("button_flush")) : nullptr;
     if (!button) {
         RozAva::debugLog("the tank has no 'button_flush' to carry the result\n");

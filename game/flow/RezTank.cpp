@@ -89,7 +89,7 @@ void reshape(ZezuZod::Body* body, float width, float height) {
 
 void Rez::dropContinueButton() {
     LevelModel* level = model->getLevelModel();
-    Dez::Scene* tank = level ? level->tankScene : nullptr;
+    Dez::Scene* tank = level ? level->tankScene.get() : nullptr;
     Dez::Graphics* graphics = env()->getGraphics();
     if (!tank || !graphics) {
         env()->debugLog("no tank scene to drop the continue button into\n");
@@ -137,7 +137,7 @@ void Rez::updateTankScene() {
     LevelModel* level = model->getLevelModel();
     Dez::Graphics* graphics = env()->getGraphics();
     if (!level || !graphics) return;
-    Dez::Scene* tank = level->tankScene;
+    Dez::Scene* tank = level->tankScene.get();
     if (!tank || !tank->getSimulation()) {
         env()->debugLog("the level has no tank scene to lay out\n");
         return;

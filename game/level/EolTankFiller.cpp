@@ -17,7 +17,7 @@
 namespace {
 
 Dez::SceneObject* tankObject(const LevelModel* level, const char* name) {
-    Dez::Scene* scene = level ? level->tankScene : nullptr;
+    Dez::Scene* scene = level ? level->tankScene.get() : nullptr;
     Dez::SceneObject* found = scene ? scene->getObjectById(name) : nullptr;
     if (!found) RozAva::debugLog("tank: no \"%s\" in the tank scene; that part of the tank is left out\n", name);
     return found;

@@ -1,5 +1,7 @@
 #include "game/level/EolTankFlusher.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -13,7 +15,7 @@
 namespace {
 
 Dez::Scene* tankScene(const LevelModel* level) {
-    return level ? level->tankScene : nullptr;
+    return level ? level->tankScene.get() : nullptr;
 }
 
 ZezuZod::World* tankWorld(const LevelModel* level) {
@@ -57,7 +59,7 @@ void EolTankFlusher::openFloor() {
     }
     if (ZezuZod::Body* bottom = world->getBodyById("bigTankBottom")) {
         world->remove(bottom);
-        delete bottom;
+        std::unique_ptr<ZezuZod::Body> handedBack(bottom);
     } else {
         RozAva::debugLog("tank: no \"bigTankBottom\" in the tank world\n");
     }

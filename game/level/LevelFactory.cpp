@@ -44,7 +44,7 @@
 #include "game/level/Pipe.h"
 #include "game/level/SignPost.h"
 
-LevelFactory* LevelFactory::gInstance = nullptr;
+std::unique_ptr<LevelFactory> LevelFactory::gInstance;
 
 namespace {
 
@@ -103,13 +103,12 @@ void addButtonEnablers(RozAva::TickableQueue& script, bool enable) {
 }  // namespace
 
 void LevelFactory::init(LevelHost* host) {
-    if (!gInstance) gInstance = new LevelFactory();
+    if (!gInstance) gInstance = std::make_unique<LevelFactory>();
     gInstance->host = host;
 }
 
 void LevelFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) {

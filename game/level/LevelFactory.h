@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 class LevelHost;
@@ -14,7 +15,7 @@ class LevelFactory {
 public:
     // The levels it makes reach the game through the host.
     static void init(LevelHost* host);
-    static LevelFactory* instance() { return gInstance; }
+    static LevelFactory* instance() { return gInstance.get(); }
     static void destroy();
 
     virtual ~LevelFactory() = default;
@@ -54,7 +55,7 @@ private:
     void loadFire(LevelFile& file, TiXmlElement* element);
     void loadSignPost(LevelFile& file, TiXmlElement* element);
 
-    static LevelFactory* gInstance;
+    static std::unique_ptr<LevelFactory> gInstance;
     std::map<LevelModel*, std::string> ids;
     LevelHost* host = nullptr;
 };

@@ -93,7 +93,7 @@ LevelModel::~LevelModel() {
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
     deleteStrands(world);
-    ZezuZod::World* tankWorld = worldOf(tankScene);
+    ZezuZod::World* tankWorld = worldOf(tankScene.get());
     for (auto* list : {&balls, &tankBalls, &deadBalls}) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
             MubBall* ball = *it;
@@ -112,8 +112,8 @@ LevelModel::~LevelModel() {
         suckEffect.reset();
     }
     if (exitForceField) {
-        if (world) world->remove(exitForceField);
-        delete exitForceField;
+        if (world) world->remove(exitForceField.get());
+        exitForceField.reset();
     }
     if (tankGizmo) {
         if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
@@ -127,8 +127,7 @@ LevelModel::~LevelModel() {
     // A level that never reached its scene touches no world.
     if (world) world->removeCollisionListener(this);
     if (tankWorld) tankWorld->removeCollisionListener(this);
-    delete tankScene;
-    tankScene = nullptr;
+    tankScene.reset();
     if (scene && scene->listener == this) scene->listener = nullptr;
     SceneFactory::releaseOrDelete(scene);
 }
@@ -183,7 +182,7 @@ bool LevelModel::tick() {
     if (host->getTimeFactor() != 0.0f && tankScene) {
         // The tank's world steps twice: once in its scene's tick, once here.
         tankScene->tick(t, host->getTimeFactor(), true);
-        if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->step(host->getTimeFactor(), true);
+        if (ZezuZod::World* tankWorld = worldOf(tankScene.get())) tankWorld->step(host->getTimeFactor(), true);
     }
     tickRetryHighlight();
     host->sendCorporationTowerStat(false);
@@ -198,8 +197,8 @@ bool LevelModel::tick() {
 void LevelModel::checkFirstTick() {
     if (startTime >= 0.0f) return;
     startTime = host->getAppTime();
-    tankScene = new Dez::Scene("_tankScene", true);
-    if (ZezuZod::World* tankWorld = worldOf(tankScene)) tankWorld->addCollisionListener(this);
+    tankScene = std::make_unique<Dez::Scene>("_tankScene", true);
+    if (ZezuZod::World* tankWorld = worldOf(tankScene.get())) tankWorld->addCollisionListener(this);
     Dez::Environment* env = Dez::Environment::instance();
     Dez::Graphics* g = env ? env->getGraphics() : nullptr;
     const float width = g ? float(g->getWidth()) : float(Dez::Environment::screenWidth());
@@ -415,7 +414,7 @@ void LevelModel::putOnStrand(MubBall* ball, MubStrand* strand) {
     }
     for (ZezuZod::Joint* joint : joints) {
         if (ZezuZod::World* world = ball->getWorld()) world->remove(joint);
-        delete joint;
+        std::unique_ptr<ZezuZod::Joint> handedBack(joint);
     }
     MubBall* a = strand->getBall0();
     MubBall* b = strand->getBall1();

@@ -252,7 +252,7 @@ public:
     MubBall* getTankBall(int i) const { return tankBalls[size_t(i)]; }
     TankGizmo* getTankGizmo() const { return tankGizmo.get(); }
     SuckEffect* getSuckEffect() const { return suckEffect.get(); }
-    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField; }
+    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField.get(); }
     CollectedGizmo* getCollectedGizmo() const { return collectedGizmo.get(); }
     int getPipeHitCount() const { return pipeHitCount; }
     int getBallsCollected() const { return ballsCollected; }
@@ -323,7 +323,7 @@ public:
     MubBall* getDragBall(int j) const { return dragBall[j]; }
     int getDragStrandCount(int j) const { return dragStrandCount[j]; }
     MubStrand* getDragStrand(int j, int i) const { return dragStrands[j][i]; }
-    DetachmentStrand* getDetachmentStrand(int j) const { return detachmentStrand[j]; }
+    DetachmentStrand* getDetachmentStrand(int j) const { return detachmentStrand[j].get(); }
     bool isDragAfterDetach(int j) const { return dragAfterDetach[j]; }
     float getFlingZoomFactor() const { return flingZoomFactor; }
 
@@ -412,7 +412,7 @@ public:
     // mark the strands they touch.
     bool checkingStrandGeom = false;
     // The scene of the end-of-level tank; none until the level has one.
-    Dez::Scene* tankScene = nullptr;
+    std::unique_ptr<Dez::Scene> tankScene;
     Dez::ButtonGizmo* retryButton = nullptr;
     Dez::ButtonGizmo* menuButton = nullptr;
 
@@ -509,7 +509,8 @@ private:
     int markerScaleIndex[kPointerCount] = {};
     MubStrand* dragStrands[kPointerCount][kMaxDragStrands] = {};
     int dragStrandCount[kPointerCount] = {};
-    DetachmentStrand* detachmentStrand[kPointerCount] = {};  // owned, in the world
+    // In the world while they live; taken out of it before they are deleted.
+    std::unique_ptr<DetachmentStrand> detachmentStrand[kPointerCount];
     bool dragAfterDetach[kPointerCount] = {};
     RozAva::Vector2 sceneMouseWorldPos[kPointerCount];
     RozAva::Vector2 tankMouseWorldPos[kPointerCount];
@@ -523,7 +524,8 @@ private:
     std::vector<std::unique_ptr<Fire>> fires;
     std::vector<std::unique_ptr<EndCriteria>> endCriteria;
     std::unique_ptr<SuckEffect> suckEffect;
-    ZezuZod::RadialForceField* exitForceField = nullptr;
+    // In the world while it lives; taken out of it before it is deleted.
+    std::unique_ptr<ZezuZod::RadialForceField> exitForceField;
     std::unique_ptr<TankGizmo> tankGizmo;
     std::unique_ptr<CollectedGizmo> collectedGizmo;
     std::unique_ptr<RozAva::Vector2> endView;

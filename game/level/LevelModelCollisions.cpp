@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "engine/core/Random.h"
 #include "engine/platform/Environment.h"
@@ -357,8 +358,9 @@ void LevelModel::shatter(Body* body) {
                 pieces->setTransient(true);
                 scene->addObject(std::move(pieces));
             }
+            // The scene hands the object back as it lets go of it.
             scene->removeObject(object);
-            delete object;
+            std::unique_ptr<Dez::SceneObject> handedBack(object);
         }
     }
     Dez::Environment::playSound("SOUND_GLOBAL_SHATTER", false, 1.0f);
@@ -399,8 +401,8 @@ void LevelModel::killBill(MubBall* ball) {
         ball->playSound(MubBall::SOUND_DETONATE, 1.0f, false);
         ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
         if (world && type->detonateradius > 0.0f) {
-            auto* explosion = new Explosion(ball->getPosition(), type->detonateradius, type->detonateforce);
-            if (!world->add(explosion)) delete explosion;
+            auto explosion = std::make_unique<Explosion>(ball->getPosition(), type->detonateradius, type->detonateforce);
+            if (world->add(explosion.get())) explosion.release();
         }
     } else {
         ball->playSound(MubBall::SOUND_DEATH, 1.0f, false);
@@ -442,7 +444,7 @@ void LevelModel::updateSweepGeoms(bool add) {
             std::snprintf(id, sizeof id, "sweep_geom_%d", j);
             if (Body* sweep = world->getBodyById(id)) {
                 world->remove(sweep);
-                delete sweep;
+                std::unique_ptr<Body> handedBack(sweep);
             }
             continue;
         }
@@ -451,8 +453,8 @@ void LevelModel::updateSweepGeoms(bool add) {
         const Vector2 from = ball->getStoredPosition(false);
         const Vector2 to = ball->getPosition();
         if (std::hypot(to.x - from.x, to.y - from.y) > 5.0f) {
-            auto* sweep = new SweepGeom(j, from, to);
-            if (!world->add(sweep)) delete sweep;
+            auto sweep = std::make_unique<SweepGeom>(j, from, to);
+            if (world->add(sweep.get())) sweep.release();
         }
         ball->storePosition(true);
     }

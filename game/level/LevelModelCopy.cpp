@@ -96,7 +96,7 @@ void LevelModel::copyValues(LevelModel* source) {
 
 void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
     if (!source->tankScene) return;
-    tankScene = source->tankScene->clone(&copies);
+    tankScene.reset(source->tankScene->clone(&copies));
     tankScene->remap(copies);
     if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
     tankGizmo.reset(RozAva::Cloneable::findCopy(source->tankGizmo.get(), copies));
@@ -117,7 +117,7 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
     for (int j = 0; j < kPointerCount; ++j) {
         dragBall[j] = RozAva::Cloneable::findCopy(source->dragBall[j], copies);
         selectionCandidate[j] = RozAva::Cloneable::findCopy(source->selectionCandidate[j], copies);
-        detachmentStrand[j] = RozAva::Cloneable::findCopy(source->detachmentStrand[j], copies);
+        detachmentStrand[j].reset(RozAva::Cloneable::findCopy(source->detachmentStrand[j].get(), copies));
     }
 }
 
@@ -129,8 +129,8 @@ void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
     suckEffect.reset(RozAva::Cloneable::findCopy(source->suckEffect.get(), copies));
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
-        exitForceField = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
-        world->add(exitForceField, nullptr);
+        exitForceField.reset(static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies)));
+        world->add(exitForceField.get(), nullptr);
     }
 }
 
@@ -163,7 +163,6 @@ void LevelModel::letGoOfEverything() {
     for (int j = 0; j < kPointerCount; ++j) {
         // A detachment strand the world did not copy still lives in the source.
         if (detachmentStrand[j]) destroyDetachmentStrand(j);
-        detachmentStrand[j] = nullptr;
     }
 }
 

@@ -92,16 +92,15 @@ unsigned int LevelModel::getCursorColor(int j) const {
 
 void LevelModel::createDetachmentStrand(int j, MubBall* ball) {
     destroyDetachmentStrand(j);
-    detachmentStrand[j] = new DetachmentStrand(ball);
-    if (ZezuZod::World* world = scene ? scene->getSimulation() : nullptr) world->add(detachmentStrand[j]);
+    detachmentStrand[j] = std::make_unique<DetachmentStrand>(ball);
+    if (ZezuZod::World* world = scene ? scene->getSimulation() : nullptr) world->add(detachmentStrand[j].get());
 }
 
 void LevelModel::destroyDetachmentStrand(int j) {
-    DetachmentStrand* strand = detachmentStrand[j];
+    DetachmentStrand* strand = detachmentStrand[j].get();
     if (!strand) return;
     if (strand->isInWorld(nullptr)) strand->getWorld()->remove(strand);
-    delete strand;
-    detachmentStrand[j] = nullptr;
+    detachmentStrand[j].reset();
 }
 
 void LevelModel::removeDragStrands(int j) {
@@ -313,7 +312,7 @@ void LevelModel::updateDragBall(int j) {
 
 void LevelModel::updateAttachedDragBall(int j, const Vector2& target) {
     MubBall* ball = dragBall[j];
-    DetachmentStrand* strand = detachmentStrand[j];
+    DetachmentStrand* strand = detachmentStrand[j].get();
     if (!strand) return;
     strand->setEndPoint(target, 0.0f);
     const BallTemplate* t = ball->getTemplate();
@@ -329,7 +328,7 @@ void LevelModel::updateAttachedDragBall(int j, const Vector2& target) {
 
 void LevelModel::updateDetachedDragBall(int j, const Vector2& target) {
     MubBall* ball = dragBall[j];
-    if (DetachmentStrand* strand = detachmentStrand[j]) strand->setEndPoint(target, 0.0f);
+    if (DetachmentStrand* strand = detachmentStrand[j].get()) strand->setEndPoint(target, 0.0f);
     const Vector2 c = ball->getPosition();
     const Vector2 halfway((c.x + target.x) * 0.5f, (c.y + target.y) * 0.5f);
     if (distance(halfway, target) <= kDetachedCatchUp) {
@@ -342,7 +341,7 @@ void LevelModel::updateDetachedDragBall(int j, const Vector2& target) {
 
 void LevelModel::updateFlingingDragBall(int j, const Vector2& target) {
     MubBall* ball = dragBall[j];
-    DetachmentStrand* strand = detachmentStrand[j];
+    DetachmentStrand* strand = detachmentStrand[j].get();
     if (!strand) return;
     const float maxLength = ball->getTemplate()->getFlingStrandMaxLength();
     const Vector2 c = ball->getPosition();
@@ -482,7 +481,7 @@ void LevelModel::releaseFlingBall(int j) {
     MubBall* ball = dragBall[j];
     ball->playSound(MubBall::SOUND_SNAP, 1.0f, false);
     Vector2 force;
-    if (DetachmentStrand* strand = detachmentStrand[j]) {
+    if (DetachmentStrand* strand = detachmentStrand[j].get()) {
         const Vector2 c = ball->getPosition();
         const Vector2& end = strand->getEndPoint();
         const float k = ball->getTemplate()->getFlingForceFactor();
@@ -495,7 +494,7 @@ void LevelModel::releaseFlingBall(int j) {
 }
 
 void LevelModel::updateDetachmentStrand(int j) {
-    DetachmentStrand* strand = detachmentStrand[j];
+    DetachmentStrand* strand = detachmentStrand[j].get();
     if (!strand || !strand->isSnappingBack()) return;
     MubBall* ball = strand->getBall();
     const Vector2 c = ball->getPosition();

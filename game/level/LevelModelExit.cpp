@@ -64,15 +64,15 @@ void LevelModel::setExit(std::unique_ptr<LevelExit> newExit, bool intense) {
     scene->addObjectUnowned(*suckEffect);
     ZezuZod::World* world = scene->getSimulation();
     if (!exitForceField && world) {
-        exitForceField = new ZezuZod::RadialForceField(ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(),
-                                                       exit->radius, -40.0f, -40.0f, 4.0f, 0.0f);
+        exitForceField = std::make_unique<ZezuZod::RadialForceField>(
+            ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(), exit->radius, -40.0f, -40.0f, 4.0f, 0.0f);
         exitForceField->enabled = false;
         exitForceField->antigravAffected = false;
         exitForceField->affectsAntiGravBodies = false;
         // The level owns the field: a copy of the world leaves it out and the
         // level's copy adds its own.
         exitForceField->cloneWithWorld = false;
-        world->add(exitForceField, nullptr);
+        world->add(exitForceField.get(), nullptr);
     }
     if (!collectedGizmo) {
         collectedGizmo = std::make_unique<CollectedGizmo>(*this, ballsRequired);

@@ -310,7 +310,7 @@ Dez::ButtonGizmo* continueButtonOf(Dez::Scene* tank) {
 
 void LevelModel::pause() {
     host->setTimeFactor(0.0f);
-    if (Dez::ButtonGizmo* button = continueButtonOf(tankScene)) button->setEnabled(false);
+    if (Dez::ButtonGizmo* button = continueButtonOf(tankScene.get())) button->setEnabled(false);
     for (int j = 0; j < kPointerCount; ++j) {
         if (MubBall* ball = dragBall[j]) releaseDragBall(j, ball->getPosition(), false);
     }
@@ -319,7 +319,7 @@ void LevelModel::pause() {
 
 void LevelModel::resume() {
     host->setTimeFactor(1.0f);
-    if (Dez::ButtonGizmo* button = continueButtonOf(tankScene)) {
+    if (Dez::ButtonGizmo* button = continueButtonOf(tankScene.get())) {
         button->setEnabled(true);
         RozAva::debugLog("---> continue button ENABLED\n");
     }

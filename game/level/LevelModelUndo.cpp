@@ -2,6 +2,7 @@
 // replaces, and the tick's steps for time bugs, fires and the exit pointer.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
@@ -66,10 +67,9 @@ void LevelModel::placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBu
         timeBugs[placed++]->setPosition(bug->getPosition());
     }
     while (timeBugs.size() > placed) {
-        TimeBug* surplus = timeBugs.back();
+        std::unique_ptr<TimeBug> surplus(timeBugs.back());
         timeBugs.pop_back();
-        if (scene && scene->containsObject(surplus)) scene->removeObject(surplus);
-        delete surplus;
+        if (scene && scene->containsObject(surplus.get())) scene->removeObject(surplus.get());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/level/TankGizmo.h"
 
+#include <memory>
+
 #include "engine/core/Rect.h"
 #include "engine/core/SmoothTransitionFunction.h"
 #include "engine/graphics/Graphics.h"
@@ -41,6 +43,20 @@ float widthOf(Dez::Image* image) {
     return image ? float(image->getWidth()) : 0.0f;
 }
 
+// The world keeps what it takes; a part it refuses is deleted here.
+template <typename Part>
+Part* addToWorld(ZezuZod::World& world, std::unique_ptr<Part> part) {
+    if (!world.add(part.get(), nullptr)) return nullptr;
+    return part.release();
+}
+
+// A part the world handed back (or never took) is the gauge's to delete.
+template <typename Part>
+void deletePart(Part*& part) {
+    std::unique_ptr<Part> owned(part);
+    part = nullptr;
+}
+
 }  // namespace
 
 TankGizmo::TankGizmo(LevelModel& owner)
@@ -64,12 +80,7 @@ TankGizmo::TankGizmo(const TankGizmo& other)
       level(other.level),
       original{other.tankBody, other.gravityField, other.liquidField} {}
 
-TankGizmo::~TankGizmo() {
-    delete slide;
-    delete tankBody;
-    delete liquidField;
-    delete gravityField;
-}
+TankGizmo::~TankGizmo() = default;
 
 TankGizmo* TankGizmo::clone(CopyMap* map) {
     auto* copy = new TankGizmo(*this);
@@ -103,22 +114,22 @@ void TankGizmo::buildTank() {
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (!world) return;
     area = kArea;
-    tankBody = new ZezuZod::Body("", 4);
-    tankBody->setIsStatic(true);
-    tankBody->addRectangleGeom(20, 200, 20, 1, -41, 0, 0);
-    tankBody->addRectangleGeom(20, 200, 20, 1, 37, 0, 0);
-    tankBody->addRectangleGeom(100, 20, 20, 1, 0, 81, 0);
-    tankBody->addRectangleGeom(100, 100, 20, 1, 0, -121, 0);
-    tankBody->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
-    tankBody->setCollideBits(MubBall::CATEGORY_FALLING);
-    tankBody->addTag(MubBall::TAG_UNWALKABLE);
-    world->add(tankBody);
-    gravityField = new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, -7), 0, 0, nullptr);
-    world->add(gravityField, nullptr);
+    auto body = std::make_unique<ZezuZod::Body>("", 4);
+    body->setIsStatic(true);
+    body->addRectangleGeom(20, 200, 20, 1, -41, 0, 0);
+    body->addRectangleGeom(20, 200, 20, 1, 37, 0, 0);
+    body->addRectangleGeom(100, 20, 20, 1, 0, 81, 0);
+    body->addRectangleGeom(100, 100, 20, 1, 0, -121, 0);
+    body->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
+    body->setCollideBits(MubBall::CATEGORY_FALLING);
+    body->addTag(MubBall::TAG_UNWALKABLE);
+    if (world->add(body.get())) tankBody = body.release();
+    gravityField = addToWorld(*world, std::make_unique<ZezuZod::LinearForceField>(
+                                          ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, -7), 0, 0, nullptr));
     RozAva::Rect liquid(-100, -71, 200, getLiquidHeight(), false);
-    liquidField =
-        new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, 7.1f), 1.0f, 0.01f, &liquid);
-    world->add(liquidField, nullptr);
+    liquidField = addToWorld(*world, std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY,
+                                                                                 RozAva::Vector2(0, 7.1f), 1.0f, 0.01f,
+                                                                                 &liquid));
 }
 
 void TankGizmo::handleRemove(Dez::Scene* removed) {
@@ -129,12 +140,9 @@ void TankGizmo::handleRemove(Dez::Scene* removed) {
         if (gravityField) world->remove(gravityField);
         if (tankBody) world->remove(tankBody);
     }
-    delete liquidField;
-    delete gravityField;
-    delete tankBody;
-    liquidField = nullptr;
-    gravityField = nullptr;
-    tankBody = nullptr;
+    deletePart(liquidField);
+    deletePart(gravityField);
+    deletePart(tankBody);
 }
 
 void TankGizmo::unconditionalTick() {
@@ -146,8 +154,7 @@ void TankGizmo::unconditionalTick() {
     if (slide->canEval(t)) {
         setPosition(slide->eval(t), float(surfaceHeight() / 2));
     } else {
-        delete slide;
-        slide = nullptr;
+        slide.reset();
     }
 }
 
@@ -157,9 +164,8 @@ void TankGizmo::updatePosition() {
 }
 
 void TankGizmo::startSlide(float from, float to) {
-    delete slide;
     const float t = host.getAppTime();
-    slide = new RozAva::SmoothTransitionFunction(t, t + 1.0f, from, to);
+    slide = std::make_unique<RozAva::SmoothTransitionFunction>(t, t + 1.0f, from, to);
 }
 
 void TankGizmo::show() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/core/Function.h"
 #include "engine/scene/SceneObject.h"
 
 namespace Dez {
@@ -7,10 +10,6 @@ class Camera;
 class Graphics;
 class Image;
 }  // namespace Dez
-
-namespace RozAva {
-class Function;
-}
 
 class LevelHost;
 class LevelModel;
@@ -22,7 +21,7 @@ class LinearForceField;
 }  // namespace ZezuZod
 
 // The tank gauge of a level: a small tank in the level's tank scene into which
-// the balls that reach the end of the pipe fall. It owns the tank's static
+// the balls that reach the end of the pipe fall. It builds the tank's static
 // walls, a downward gravity and a liquid field whose height follows the share
 // of required balls that have arrived, so the balls float at the liquid's
 // surface. Its area sizes the balls to fit. On screen it is a gauge at the
@@ -38,7 +37,7 @@ public:
     ~TankGizmo() override;
     TankGizmo& operator=(const TankGizmo&) = delete;
 
-    // The copy owns no tank parts of its own until remap() finds the copies
+    // The copy holds no tank parts of its own until remap() finds the copies
     // of the original's parts (made with the copy of the tank's world) and
     // the copy of its level.
     TankGizmo* clone(CopyMap* map) override;
@@ -68,14 +67,15 @@ public:
     Dez::Image* foregroundImage;
     Dez::Image* mubImage;
     Dez::Image* mubTopImage;
-    // Owned: deleted with the gauge.
+    // The tank's parts, held by the world of the gauge's scene, which deletes
+    // them if it ends first; handleRemove() takes them back out and deletes
+    // them. Null while the gauge is in no scene.
     ZezuZod::Body* tankBody = nullptr;
     ZezuZod::LinearForceField* gravityField = nullptr;
     ZezuZod::LinearForceField* liquidField = nullptr;
 
 private:
-    // The original's parts, which a copy looks up in remap(); never deleted
-    // through these.
+    // The original's parts, which a copy looks up in remap().
     struct OriginalParts {
         ZezuZod::Body* tankBody = nullptr;
         ZezuZod::LinearForceField* gravityField = nullptr;
@@ -89,6 +89,6 @@ private:
 
     LevelHost& host;
     LevelModel* level;
-    RozAva::Function* slide = nullptr;  // owned
+    std::unique_ptr<RozAva::Function> slide;
     OriginalParts original;
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,10 +246,9 @@ TEST_F(EndOfLevelTest, TheIslandsLastLevelUnlocksTheNextIslandOnlyTheFirstTime) 
 
 TEST_F(EndOfLevelTest, WithoutAProfileOrATankSceneTheLevelStillEnds) {
     island("<level id='Foothold' name='N' text='T'/><level id='Later' name='N' text='T'/>");
-    Dez::Scene* tank = level->tankScene;
-    level->tankScene = nullptr;
+    std::unique_ptr<Dez::Scene> tank = std::move(level->tankScene);
     send("continue");
-    level->tankScene = tank;
+    level->tankScene = std::move(tank);
     EXPECT_TRUE(log.contains("ends without a current profile"));
     EXPECT_TRUE(log.contains("the tank has no 'chainTopJoint'"));
     EXPECT_EQ(log.count("finished level 'Foothold'"), 1);

@@ -260,12 +260,12 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
         scene->addObject(std::move(ownedObject));
         return object;
     };
-    Dez::Scene tank("_tankScene", false);
+    auto tank = std::make_unique<Dez::Scene>("_tankScene", false);
     Dez::SceneObject* under = place(level->getScene(), "under", 100.0f, 100.0f);
-    Dez::SceneObject* flush = place(&tank, "Button_Flush", 100.0f, 100.0f);
-    Dez::SceneObject* valve = place(&tank, "valve", 300.0f, 300.0f);
-    Dez::Scene* ownTank = level->tankScene;
-    level->tankScene = &tank;
+    Dez::SceneObject* flush = place(tank.get(), "Button_Flush", 100.0f, 100.0f);
+    Dez::SceneObject* valve = place(tank.get(), "valve", 300.0f, 300.0f);
+    std::unique_ptr<Dez::Scene> ownTank = std::move(level->tankScene);
+    level->tankScene = std::move(tank);
 
     // The flush button waits for the continue button.
     EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), under);
@@ -278,7 +278,7 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
     updates(1);
     EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(100.0f, 100.0f)), nullptr);
     EXPECT_EQ(model->getCamera(), nullptr);
-    level->tankScene = ownTank;
+    level->tankScene = std::move(ownTank);
 }
 
 TEST_F(ModelFlowTest, TheOpeningCameraScriptFliesToItsPointsWithTheButtonsOff) {

@@ -62,7 +62,7 @@ protected:
         level = playLevel("Tanked");
         ASSERT_NE(level, nullptr);
         ASSERT_NE(level->tankScene, nullptr);
-        tank = level->tankScene;
+        tank = level->tankScene.get();
     }
     ZezuZod::Body* body(const char* id) { return tank->getSimulation()->getBodyById(id); }
     RozAva::Vector2 worldOf(float x, float y) { return tank->getCamera()->screenToWorld(RozAva::Vector2(x, y), 0.0f); }

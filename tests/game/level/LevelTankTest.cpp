@@ -42,13 +42,13 @@ protected:
 TEST_F(LevelTankTest, TheFirstTickMakesOneTankWithItsGauge) {
     level = playLevel("Tank");
     ASSERT_NE(level->tankScene, nullptr);
-    Dez::Scene* tank = level->tankScene;
+    Dez::Scene* tank = level->tankScene.get();
     ASSERT_NE(level->getTankGizmo(), nullptr);
     EXPECT_EQ(level->getTankGizmo()->area, 11076.0f);
     EXPECT_NE(level->getTankGizmo()->tankBody, nullptr);
     EXPECT_EQ(tank->getSimulation()->getForceFieldCount(), 2);
     updates(3);
-    EXPECT_EQ(level->tankScene, tank);
+    EXPECT_EQ(level->tankScene.get(), tank);
 }
 
 // A copy made without its scene's world has no tank parts of its own, so its

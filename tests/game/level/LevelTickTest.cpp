@@ -32,12 +32,12 @@ int splatsIn(Dez::Scene* scene) {
 TEST_F(LevelTickTest, AHaltedLevelChangesNothing) {
     addGravity();
     MubBall* ball = ballAt(0, 300);
-    Dez::Scene* tank = level->tankScene;
+    Dez::Scene* tank = level->tankScene.get();
     const float start = level->getStartTime();
     level->halted = true;
     for (int i = 0; i < 10; ++i) level->tick();
     EXPECT_EQ(ball->getPosition().y, 300.0f);
-    EXPECT_EQ(level->tankScene, tank);
+    EXPECT_EQ(level->tankScene.get(), tank);
     EXPECT_EQ(level->getStartTime(), start);
 }
 
@@ -82,7 +82,7 @@ TEST_F(LevelTickTest, TheWalkingMapStartsAtTheHighestBallOrTheOneNearestTheExit)
 }
 
 TEST_F(LevelTickTest, TheFirstTickMakesTheOneTankSceneLeftOfTheScreen) {
-    Dez::Scene* tank = level->tankScene;
+    Dez::Scene* tank = level->tankScene.get();
     ASSERT_NE(tank, nullptr);
     EXPECT_EQ(tank->getName(), "_tankScene");
     EXPECT_NE(tank->getSimulation(), nullptr);
@@ -90,7 +90,7 @@ TEST_F(LevelTickTest, TheFirstTickMakesTheOneTankSceneLeftOfTheScreen) {
     EXPECT_GE(level->getStartTime(), 0.0f);
     const float start = level->getStartTime();
     updates(5);
-    EXPECT_EQ(level->tankScene, tank);
+    EXPECT_EQ(level->tankScene.get(), tank);
     EXPECT_EQ(level->getStartTime(), start);
 }
 
