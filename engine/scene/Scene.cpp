@@ -24,8 +24,8 @@ enum { AUTO_MIN_X = 0, AUTO_MIN_Y = 1, AUTO_MAX_X = 2, AUTO_MAX_Y = 3 };
 
 Scene::Scene(const std::string& name, bool withSimulation)
     : name(name),
-      camera(new Camera("")),
-      simulation(withSimulation ? new ZezuZod::World() : nullptr),
+      camera(std::make_unique<Camera>("")),
+      simulation(withSimulation ? std::make_unique<ZezuZod::World>() : nullptr),
       boundsMinX(-FLT_MAX),
       boundsMaxX(FLT_MAX),
       boundsMinY(-FLT_MAX),
@@ -43,8 +43,6 @@ Scene::~Scene() {
         dropObject(obj);
     }
     while (!objects.empty()) dropObject(objects.front());
-    delete simulation;
-    delete camera;
 }
 
 // --- bounds -------------------------------------------------------------------
@@ -208,19 +206,19 @@ void Scene::draw(Graphics* g, float minDepth, float maxDepth, bool inclusive) {
         if (z > maxDepth) break;
         if (z < minDepth) continue;
         if (!inclusive && (z == minDepth || z == maxDepth)) continue;
-        if (obj->isVisible()) obj->draw(g, camera);
+        if (obj->isVisible()) obj->draw(g, camera.get());
     }
 }
 
 void Scene::drawOverlays(Graphics* g) {
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i]->overlay) objects[i]->draw(g, camera);
+        if (objects[i]->overlay) objects[i]->draw(g, camera.get());
     }
 }
 
 void Scene::drawOverlays2(Graphics* g) {
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i]->overlay2) objects[i]->draw(g, camera);
+        if (objects[i]->overlay2) objects[i]->draw(g, camera.get());
     }
 }
 
@@ -291,8 +289,7 @@ Scene* Scene::clone(CopyMap* map) {
     copy->autoBoundsEnabled = autoBoundsEnabled;
     std::copy(std::begin(autoBounds), std::end(autoBounds), std::begin(copy->autoBounds));
     copy->backgroundColor = backgroundColor;
-    delete copy->camera;
-    copy->camera = camera->clone(map);
+    copy->camera.reset(camera->clone(map));
     if (map) (*map)[this] = copy;
 
     std::vector<std::unique_ptr<SceneObject>> copies;
@@ -301,7 +298,7 @@ Scene* Scene::clone(CopyMap* map) {
         // Some objects cannot be copied and answer null: the copy goes without them.
         if (SceneObject* objCopy = obj->clone(map)) copies.emplace_back(objCopy);
     }
-    if (simulation) copy->simulation = static_cast<ZezuZod::World*>(simulation->clone(map));
+    if (simulation) copy->simulation.reset(static_cast<ZezuZod::World*>(simulation->clone(map)));
     for (auto& objCopy : copies) copy->addObject(std::move(objCopy));
     return copy;
 }
@@ -315,7 +312,7 @@ void Scene::remap(CopyMap& map) {
 }
 
 void Scene::swallow(Scene& other) {
-    if (simulation && other.simulation) simulation->swallowIds(other.simulation);
+    if (simulation && other.simulation) simulation->swallowIds(other.simulation.get());
     while (!other.objects.empty()) {
         SceneObject* obj = other.objects.front();
         const bool owned = other.owns(obj);
@@ -326,7 +323,7 @@ void Scene::swallow(Scene& other) {
             addObjectUnowned(*obj);
         }
     }
-    if (other.simulation) swallowSimulation(other.simulation);
+    if (other.simulation) swallowSimulation(other.simulation.get());
 }
 
 void Scene::swallowSimulation(ZezuZod::World* other) {

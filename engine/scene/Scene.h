@@ -39,8 +39,8 @@ public:
     void remap(CopyMap& map) override;
 
     const std::string& getName() const { return name; }
-    Camera* getCamera() const { return camera; }
-    ZezuZod::World* getSimulation() const { return simulation; }
+    Camera* getCamera() const { return camera.get(); }
+    ZezuZod::World* getSimulation() const { return simulation.get(); }
     const std::vector<SceneObject*>& getObjects() const { return objects; }
     uint32_t getBackgroundColor() const { return backgroundColor; }
     void setBackgroundColor(uint32_t argb) { backgroundColor = argb; }
@@ -100,12 +100,13 @@ private:
     void swallowSimulation(ZezuZod::World* other);
 
     std::string name;
-    Camera* camera;
+    // Declared before the world so that the world goes first.
+    std::unique_ptr<Camera> camera;
     std::vector<SceneObject*> objects;
     std::map<std::string, SceneObject*> objectsById;
     // The objects among `objects` that their callers keep.
     std::set<const SceneObject*> unownedObjects;
-    ZezuZod::World* simulation = nullptr;
+    std::unique_ptr<ZezuZod::World> simulation;
     float boundsMinX;
     float boundsMaxX;
     float boundsMinY;

@@ -25,7 +25,6 @@ SceneObject::SceneObject(const SceneObject& other)
       context(other.context) {}
 
 SceneObject::~SceneObject() {
-    delete boundary;
     if (ownsDrawable) delete drawable;
 }
 
@@ -97,9 +96,8 @@ void SceneObject::mouseDown(Mouse*, const RozAva::Vector2&, int) {}
 void SceneObject::mouseUp(Mouse*, const RozAva::Vector2&, int) {}
 
 void SceneObject::setBoundary(RozAva::Boundary* b) {
-    if (b == boundary) return;
-    delete boundary;
-    boundary = b;
+    if (b == boundary.get()) return;
+    boundary.reset(b);
 }
 
 void SceneObject::setDrawable(Drawable* d, bool owns) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Positionable.h"
@@ -64,7 +65,7 @@ public:
     Context getContext() const { return context; }
     Scene* getScene() const { return scene; }
     Drawable* getDrawable() const { return drawable; }
-    RozAva::Boundary* getBoundary() const { return boundary; }
+    RozAva::Boundary* getBoundary() const { return boundary.get(); }
     RozAva::Positionable* getAnchor() const { return anchor; }
     // The next getPosition() recomputes the anchored position.
     void markPositionStale() { dirty = true; }
@@ -82,7 +83,7 @@ protected:
     bool visible = true;
     Scene* scene = nullptr;
     bool transient = false;
-    RozAva::Boundary* boundary = nullptr;
+    std::unique_ptr<RozAva::Boundary> boundary;
     Context context = CONTEXT_WORLD;
 };
 
