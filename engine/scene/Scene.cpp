@@ -143,10 +143,15 @@ void Scene::removeObject(SceneObject* obj) {
     if (listener) listener->objectRemoved(obj);
 }
 
-void Scene::dropObject(SceneObject* obj) {
+std::unique_ptr<SceneObject> Scene::takeObject(SceneObject* obj) {
+    if (!containsObject(obj)) return nullptr;
     const bool owned = owns(obj);
     removeObject(obj);
-    if (owned) delete obj;
+    return owned ? std::unique_ptr<SceneObject>(obj) : nullptr;
+}
+
+void Scene::dropObject(SceneObject* obj) {
+    takeObject(obj).reset();
 }
 
 bool Scene::containsObject(SceneObject* obj) const {
@@ -315,10 +320,8 @@ void Scene::swallow(Scene& other) {
     if (simulation && other.simulation) simulation->swallowIds(other.simulation.get());
     while (!other.objects.empty()) {
         SceneObject* obj = other.objects.front();
-        const bool owned = other.owns(obj);
-        other.removeObject(obj);
-        if (owned) {
-            addObject(std::unique_ptr<SceneObject>(obj));
+        if (std::unique_ptr<SceneObject> owned = other.takeObject(obj)) {
+            addObject(std::move(owned));
         } else {
             addObjectUnowned(*obj);
         }

@@ -65,6 +65,9 @@ public:
     // The caller keeps the object: the scene never deletes it.
     void addObjectUnowned(SceneObject& obj);
     void removeObject(SceneObject* obj);
+    // Takes the object out and hands it back when the scene owned it; null for
+    // an object the scene did not own or does not hold.
+    std::unique_ptr<SceneObject> takeObject(SceneObject* obj);
     bool containsObject(SceneObject* obj) const;
     SceneObject* getObjectById(const std::string& id) const;
     // The topmost visible object under a point in surface pixels, or null.

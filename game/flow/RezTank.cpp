@@ -47,8 +47,7 @@ Dez::ButtonGizmo* buttonIn(Dez::Scene* scene, const char* id) {
 void replaceWithHinge(ZezuZod::World* world, ZezuZod::Joint* old, const std::string& name,
                       const RozAva::Vector2& anchor) {
     auto* hinge = new ZezuZod::Hinge(anchor, old->getBody1(), old->getBody2());
-    world->remove(old);
-    delete old;
+    world->takeOut(old).reset();
     if (!world->add(hinge, name.c_str())) delete hinge;
 }
 
@@ -200,9 +199,9 @@ void Rez::updateTankScene() {
     if (auto* water = dynamic_cast<Water*>(tank->getObjectById("tankMub"))) {
         RozAva::HeightBoundary surface(waterBase.y, waterBase.y, waterLeft.x, waterRight.x, 7);
         auto fresh = std::make_unique<Water>(*water, &surface);
-        tank->removeObject(water);
+        // The old water goes once the fresh one has taken its place.
+        std::unique_ptr<Dez::SceneObject> stale = tank->takeObject(water);
         tank->addObject(std::move(fresh));
-        delete water;
     } else {
         env()->debugLog("the tank has no water 'tankMub'\n");
     }
