@@ -109,11 +109,12 @@ void Scene::sortIntoPlace() {
 }
 
 void Scene::addObject(std::unique_ptr<SceneObject> obj) {
-    place(obj.release());
+    SceneObject* placed = obj.get();
+    ownedObjects[placed] = std::move(obj);
+    place(placed);
 }
 
 void Scene::addObjectUnowned(SceneObject& obj) {
-    unownedObjects.insert(&obj);
     place(&obj);
 }
 
@@ -132,7 +133,12 @@ void Scene::removeObject(SceneObject* obj) {
     auto found = std::find(objects.begin(), objects.end(), obj);
     if (found == objects.end()) return;
     objects.erase(found);
-    unownedObjects.erase(obj);
+    // An owned object goes to the caller, who now answers for it.
+    auto owned = ownedObjects.find(obj);
+    if (owned != ownedObjects.end()) {
+        owned->second.release();
+        ownedObjects.erase(owned);
+    }
     obj->handleRemove(this);
     for (auto it = objectsById.begin(); it != objectsById.end(); ++it) {
         if (it->second == obj) {
@@ -144,10 +150,14 @@ void Scene::removeObject(SceneObject* obj) {
 }
 
 std::unique_ptr<SceneObject> Scene::takeObject(SceneObject* obj) {
-    if (!containsObject(obj)) return nullptr;
-    const bool owned = owns(obj);
+    std::unique_ptr<SceneObject> taken;
+    auto owned = ownedObjects.find(obj);
+    if (owned != ownedObjects.end()) {
+        taken = std::move(owned->second);
+        ownedObjects.erase(owned);
+    }
     removeObject(obj);
-    return owned ? std::unique_ptr<SceneObject>(obj) : nullptr;
+    return taken;
 }
 
 void Scene::dropObject(SceneObject* obj) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Cloneable.h"
@@ -96,7 +96,6 @@ public:
 private:
     void place(SceneObject* obj);
     void sortIntoPlace();
-    bool owns(SceneObject* obj) const { return unownedObjects.count(obj) == 0; }
     // Takes the object out and deletes it when the scene owns it.
     void dropObject(SceneObject* obj);
     void keepCameraInBounds(float minX, float maxX, float minY, float maxY);
@@ -107,8 +106,8 @@ private:
     std::unique_ptr<Camera> camera;
     std::vector<SceneObject*> objects;
     std::map<std::string, SceneObject*> objectsById;
-    // The objects among `objects` that their callers keep.
-    std::set<const SceneObject*> unownedObjects;
+    // The objects among `objects` that the scene deletes, by address.
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> ownedObjects;
     std::unique_ptr<ZezuZod::World> simulation;
     float boundsMinX;
     float boundsMaxX;
