@@ -345,12 +345,8 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
         return;
     }
     // Joints come out first, or taking their bodies out would delete them.
-    std::vector<ZezuZod::Joint*> joints;
-    while (!other->getJoints().empty()) {
-        ZezuZod::Joint* joint = other->getJoints().front();
-        other->remove(joint);
-        joints.push_back(joint);
-    }
+    std::vector<std::unique_ptr<ZezuZod::Joint>> joints;
+    while (!other->getJoints().empty()) joints.push_back(other->takeOut(other->getJoints().front()));
     std::vector<ZezuZod::Body*> moving;
     for (int i = 0; i < other->getBodyCount(); ++i) moving.push_back(other->getBody(i));
     // Springs leave before the bodies they join: a body leaving a world makes
@@ -362,9 +358,13 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
     }
     // The body table grows as needed, so a body out of its old world is always taken.
     for (ZezuZod::Body* body : moving) simulation->add(body);
-    for (ZezuZod::Joint* joint : joints) {
+    for (std::unique_ptr<ZezuZod::Joint>& joint : joints) {
         // A joint neither world takes (its bodies now lie in both) goes.
-        if (!simulation->add(joint, nullptr) && !other->add(joint, nullptr)) delete joint;
+        if (simulation->add(joint.get(), nullptr) || other->add(joint.get(), nullptr)) {
+            joint.release();
+        } else {
+            joint.reset();
+        }
     }
     const int fieldCount = other->getForceFieldCount();
     std::vector<ZezuZod::ForceField*> refusedFields;

@@ -2,6 +2,7 @@
 // level's tank scene, and the big tank is laid out for the window.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/HeightBoundary.h"
@@ -46,9 +47,10 @@ Dez::ButtonGizmo* buttonIn(Dez::Scene* scene, const char* id) {
 // same two bodies, under the same name.
 void replaceWithHinge(ZezuZod::World* world, ZezuZod::Joint* old, const std::string& name,
                       const RozAva::Vector2& anchor) {
-    auto* hinge = new ZezuZod::Hinge(anchor, old->getBody1(), old->getBody2());
+    auto hinge = std::make_unique<ZezuZod::Hinge>(anchor, old->getBody1(), old->getBody2());
     world->takeOut(old).reset();
-    if (!world->add(hinge, name.c_str())) delete hinge;
+    // The world keeps the hinge it takes; a refused one goes with this call.
+    if (world->add(hinge.get(), name.c_str())) hinge.release();
 }
 
 // Hangs the chain of the end-of-level scene from the anchor point p.
