@@ -28,7 +28,8 @@ ButtonGizmo::ButtonGizmo(const std::string& id, float depth, Image* up, Image* o
       downArmedImage(downArmed ? downArmed : armedImage),
       disabledImage(disabled ? disabled : up),
       downDisabledImage(downDisabled ? downDisabled : disabledImage) {
-    boundary = new RozAva::Rect(0, 0, float(getWidth()) * secondaryScale.x, float(getHeight()) * secondaryScale.y, true);
+    boundary = std::make_unique<RozAva::Rect>(0, 0, float(getWidth()) * secondaryScale.x,
+                                              float(getHeight()) * secondaryScale.y, true);
 }
 
 ButtonGizmo::ButtonGizmo(const ButtonGizmo& other)
@@ -73,9 +74,7 @@ ButtonGizmo::ButtonGizmo(const ButtonGizmo& other)
     if (font) makeLabel();
 }
 
-ButtonGizmo::~ButtonGizmo() {
-    delete label;
-}
+ButtonGizmo::~ButtonGizmo() = default;
 
 ButtonGizmo* ButtonGizmo::clone(CopyMap* map) {
     ButtonGizmo* copy = new ButtonGizmo(*this);
@@ -101,13 +100,13 @@ uint32_t ButtonGizmo::getTextColor() const {
 
 int ButtonGizmo::getWidth() const {
     if (Image* image = getImage()) return int(float(image->getWidth()) * scale.x);
-    if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary)) return int((rect->right - rect->left) * scale.x);
+    if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary.get())) return int((rect->right - rect->left) * scale.x);
     return 0;
 }
 
 int ButtonGizmo::getHeight() const {
     if (Image* image = getImage()) return int(float(image->getHeight()) * scale.y);
-    if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary)) return int((rect->bottom - rect->top) * scale.y);
+    if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary.get())) return int((rect->bottom - rect->top) * scale.y);
     return 0;
 }
 
@@ -132,7 +131,7 @@ void ButtonGizmo::setSecondaryScale(float sx, float sy) {
 void ButtonGizmo::updateBoundary() {
     const float w = float(getWidth()) * secondaryScale.x;
     const float h = float(getHeight()) * secondaryScale.y;
-    if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary)) {
+    if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary.get())) {
         rect->set(0, 0, w, h, true);
     } else {
         setBoundary(new RozAva::Rect(0, 0, w, h, true));
@@ -169,7 +168,7 @@ void ButtonGizmo::setTextColor(uint32_t up, uint32_t over, uint32_t armed, uint3
 // --- text ---------------------------------------------------------------------------
 
 void ButtonGizmo::makeLabel() {
-    label = new LabelGizmo("", font, 0.0f);
+    label = std::make_unique<LabelGizmo>("", font, 0.0f);
     label->setAlignment(LabelGizmo::ALIGN_CENTER, LabelGizmo::VALIGN_MIDDLE);
     label->setAnchor(this, true);
     label->setContext(context);
@@ -177,8 +176,7 @@ void ButtonGizmo::makeLabel() {
 }
 
 void ButtonGizmo::setFont(Font* value) {
-    delete label;
-    label = nullptr;
+    label.reset();
     font = value;
     if (font) makeLabel();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/MessageSource.h"
@@ -126,7 +127,7 @@ private:
     bool mouseEventsWhenDisabled = false;
     Font* font = nullptr;
     UString buttonText;
-    LabelGizmo* label = nullptr;
+    std::unique_ptr<LabelGizmo> label;
     LabelGizmo::AlignmentH labelAlignH = LabelGizmo::ALIGN_CENTER;
     LabelGizmo::AlignmentV labelAlignV = LabelGizmo::VALIGN_MIDDLE;
     float textInset = 0.0f;

@@ -41,10 +41,7 @@ DroplistGizmo::DroplistGizmo(const std::string& id, Image* bgImage, Image* bgOve
     : SceneObject(id, depth), hintImage(hintImage), bgImage(bgImage), bgOverImage(bgOverImage), inset(inset) {}
 
 DroplistGizmo::~DroplistGizmo() {
-    for (DroplistItem* item : items) {
-        if (item->getScene()) item->getScene()->removeObject(item);
-        delete item;
-    }
+    deleteItems();
 }
 
 SceneObject* DroplistGizmo::clone(CopyMap*) {
@@ -58,7 +55,7 @@ bool DroplistGizmo::tick() {
 }
 
 RozAva::Rect* DroplistGizmo::rect() const {
-    return dynamic_cast<RozAva::Rect*>(boundary);
+    return dynamic_cast<RozAva::Rect*>(boundary.get());
 }
 
 float DroplistGizmo::getWidth() const {
@@ -80,34 +77,39 @@ bool DroplistGizmo::isMouseOver() const {
 }
 
 int DroplistGizmo::indexOf(DroplistItem* item) const {
-    auto found = std::find(items.begin(), items.end(), item);
+    auto found = std::find_if(items.begin(), items.end(), [item](const auto& entry) { return entry.get() == item; });
     return found == items.end() ? -1 : int(found - items.begin());
 }
 
 // --- entries ----------------------------------------------------------------------
 
 DroplistItem* DroplistGizmo::addItem(std::string id, const UString& text, Font* font, float scale) {
-    auto* item = new DroplistItem(id, this, text, font);
+    items.push_back(std::make_unique<DroplistItem>(id, this, text, font));
+    DroplistItem* item = items.back().get();
     item->setScale(scale, scale);
     item->fireOnMouseDown = false;
     item->setAnchor(this, true);
-    items.push_back(item);
     updateItems();
     if (scene) scene->addObjectUnowned(*item);
     return item;
 }
 
 void DroplistGizmo::clearItems() {
-    for (DroplistItem* item : items) {
-        if (item->getScene()) item->getScene()->removeObject(item);
-        delete item;
-    }
-    items.clear();
+    deleteItems();
     selectedIndex = -1;
 }
 
+// Each entry leaves its scene just before it goes, one after the other.
+void DroplistGizmo::deleteItems() {
+    for (auto& item : items) {
+        if (item->getScene()) item->getScene()->removeObject(item.get());
+        item.reset();
+    }
+    items.clear();
+}
+
 DroplistItem* DroplistGizmo::getSelectedItem() {
-    return selectedIndex < 0 ? nullptr : items[size_t(selectedIndex)];
+    return selectedIndex < 0 ? nullptr : items[size_t(selectedIndex)].get();
 }
 
 void DroplistGizmo::setExtended(bool open) {
@@ -141,7 +143,7 @@ void DroplistGizmo::updateItems() {
     float last = 0.0f;
     std::vector<DroplistItem*> stacked;
     for (size_t i = 0; i < items.size(); ++i) {
-        DroplistItem* item = items[i];
+        DroplistItem* item = items[i].get();
         item->setTextWrapWidth(int(listW));
         const float h = float(item->getTextHeight() + 15);
         if (int(i) != selectedIndex || extended) {
@@ -169,12 +171,12 @@ void DroplistGizmo::updateItems() {
 
 void DroplistGizmo::handleAdd(Scene* added) {
     SceneObject::handleAdd(added);
-    for (DroplistItem* item : items) added->addObjectUnowned(*item);
+    for (auto& item : items) added->addObjectUnowned(*item);
 }
 
 void DroplistGizmo::handleRemove(Scene* removed) {
     SceneObject::handleRemove(removed);
-    for (DroplistItem* item : items) removed->removeObject(item);
+    for (auto& item : items) removed->removeObject(item.get());
 }
 
 bool DroplistGizmo::contains(const RozAva::Vector2& p, float margin) {
@@ -222,7 +224,7 @@ void DroplistGizmo::draw(Graphics* g, Camera* camera) {
     if (extended) {
         float sum = 0.0f;
         float last = 0.0f;
-        for (DroplistItem* item : items) {
+        for (auto& item : items) {
             auto* itemRect = dynamic_cast<RozAva::Rect*>(item->getBoundary());
             last = itemRect ? float(int(itemRect->bottom - itemRect->top)) : 0.0f;
             sum += last;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ public:
     DroplistItem* getSelectedItem();
     int getSelectedIndex() const { return selectedIndex; }
     int getItemCount() const { return int(items.size()); }
-    DroplistItem* getItem(int i) const { return items[i]; }
+    DroplistItem* getItem(int i) const { return items[size_t(i)].get(); }
     void setExtended(bool open);
     bool isExtended() const { return extended; }
     void setExtendType(ExtendType type) { extendType = type; }
@@ -76,8 +77,9 @@ private:
     RozAva::Rect* rect() const;
     float collapsedHeight() const;
     int indexOf(DroplistItem* item) const;
+    void deleteItems();
 
-    std::vector<DroplistItem*> items;
+    std::vector<std::unique_ptr<DroplistItem>> items;
     Image* hintImage;
     Image* bgImage;
     Image* bgOverImage;

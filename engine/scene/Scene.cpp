@@ -24,8 +24,8 @@ enum { AUTO_MIN_X = 0, AUTO_MIN_Y = 1, AUTO_MAX_X = 2, AUTO_MAX_Y = 3 };
 
 Scene::Scene(const std::string& name, bool withSimulation)
     : name(name),
-      camera(new Camera("")),
-      simulation(withSimulation ? new ZezuZod::World() : nullptr),
+      camera(std::make_unique<Camera>("")),
+      simulation(withSimulation ? std::make_unique<ZezuZod::World>() : nullptr),
       boundsMinX(-FLT_MAX),
       boundsMaxX(FLT_MAX),
       boundsMinY(-FLT_MAX),
@@ -43,8 +43,6 @@ Scene::~Scene() {
         dropObject(obj);
     }
     while (!objects.empty()) dropObject(objects.front());
-    delete simulation;
-    delete camera;
 }
 
 // --- bounds -------------------------------------------------------------------
@@ -111,11 +109,12 @@ void Scene::sortIntoPlace() {
 }
 
 void Scene::addObject(std::unique_ptr<SceneObject> obj) {
-    place(obj.release());
+    SceneObject* placed = obj.get();
+    ownedObjects[placed] = std::move(obj);
+    place(placed);
 }
 
 void Scene::addObjectUnowned(SceneObject& obj) {
-    unownedObjects.insert(&obj);
     place(&obj);
 }
 
@@ -134,7 +133,12 @@ void Scene::removeObject(SceneObject* obj) {
     auto found = std::find(objects.begin(), objects.end(), obj);
     if (found == objects.end()) return;
     objects.erase(found);
-    unownedObjects.erase(obj);
+    // An owned object goes to the caller, who now answers for it.
+    auto owned = ownedObjects.find(obj);
+    if (owned != ownedObjects.end()) {
+        owned->second.release();
+        ownedObjects.erase(owned);
+    }
     obj->handleRemove(this);
     for (auto it = objectsById.begin(); it != objectsById.end(); ++it) {
         if (it->second == obj) {
@@ -145,10 +149,19 @@ void Scene::removeObject(SceneObject* obj) {
     if (listener) listener->objectRemoved(obj);
 }
 
-void Scene::dropObject(SceneObject* obj) {
-    const bool owned = owns(obj);
+std::unique_ptr<SceneObject> Scene::takeObject(SceneObject* obj) {
+    std::unique_ptr<SceneObject> taken;
+    auto owned = ownedObjects.find(obj);
+    if (owned != ownedObjects.end()) {
+        taken = std::move(owned->second);
+        ownedObjects.erase(owned);
+    }
     removeObject(obj);
-    if (owned) delete obj;
+    return taken;
+}
+
+void Scene::dropObject(SceneObject* obj) {
+    takeObject(obj).reset();
 }
 
 bool Scene::containsObject(SceneObject* obj) const {
@@ -208,19 +221,19 @@ void Scene::draw(Graphics* g, float minDepth, float maxDepth, bool inclusive) {
         if (z > maxDepth) break;
         if (z < minDepth) continue;
         if (!inclusive && (z == minDepth || z == maxDepth)) continue;
-        if (obj->isVisible()) obj->draw(g, camera);
+        if (obj->isVisible()) obj->draw(g, camera.get());
     }
 }
 
 void Scene::drawOverlays(Graphics* g) {
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i]->overlay) objects[i]->draw(g, camera);
+        if (objects[i]->overlay) objects[i]->draw(g, camera.get());
     }
 }
 
 void Scene::drawOverlays2(Graphics* g) {
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i]->overlay2) objects[i]->draw(g, camera);
+        if (objects[i]->overlay2) objects[i]->draw(g, camera.get());
     }
 }
 
@@ -291,8 +304,7 @@ Scene* Scene::clone(CopyMap* map) {
     copy->autoBoundsEnabled = autoBoundsEnabled;
     std::copy(std::begin(autoBounds), std::end(autoBounds), std::begin(copy->autoBounds));
     copy->backgroundColor = backgroundColor;
-    delete copy->camera;
-    copy->camera = camera->clone(map);
+    copy->camera.reset(camera->clone(map));
     if (map) (*map)[this] = copy;
 
     std::vector<std::unique_ptr<SceneObject>> copies;
@@ -301,7 +313,7 @@ Scene* Scene::clone(CopyMap* map) {
         // Some objects cannot be copied and answer null: the copy goes without them.
         if (SceneObject* objCopy = obj->clone(map)) copies.emplace_back(objCopy);
     }
-    if (simulation) copy->simulation = static_cast<ZezuZod::World*>(simulation->clone(map));
+    if (simulation) copy->simulation.reset(static_cast<ZezuZod::World*>(simulation->clone(map)));
     for (auto& objCopy : copies) copy->addObject(std::move(objCopy));
     return copy;
 }
@@ -315,18 +327,16 @@ void Scene::remap(CopyMap& map) {
 }
 
 void Scene::swallow(Scene& other) {
-    if (simulation && other.simulation) simulation->swallowIds(other.simulation);
+    if (simulation && other.simulation) simulation->swallowIds(other.simulation.get());
     while (!other.objects.empty()) {
         SceneObject* obj = other.objects.front();
-        const bool owned = other.owns(obj);
-        other.removeObject(obj);
-        if (owned) {
-            addObject(std::unique_ptr<SceneObject>(obj));
+        if (std::unique_ptr<SceneObject> owned = other.takeObject(obj)) {
+            addObject(std::move(owned));
         } else {
             addObjectUnowned(*obj);
         }
     }
-    if (other.simulation) swallowSimulation(other.simulation);
+    if (other.simulation) swallowSimulation(other.simulation.get());
 }
 
 void Scene::swallowSimulation(ZezuZod::World* other) {
@@ -335,12 +345,8 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
         return;
     }
     // Joints come out first, or taking their bodies out would delete them.
-    std::vector<ZezuZod::Joint*> joints;
-    while (!other->getJoints().empty()) {
-        ZezuZod::Joint* joint = other->getJoints().front();
-        other->remove(joint);
-        joints.push_back(joint);
-    }
+    std::vector<std::unique_ptr<ZezuZod::Joint>> joints;
+    while (!other->getJoints().empty()) joints.push_back(other->takeOut(other->getJoints().front()));
     std::vector<ZezuZod::Body*> moving;
     for (int i = 0; i < other->getBodyCount(); ++i) moving.push_back(other->getBody(i));
     // Springs leave before the bodies they join: a body leaving a world makes
@@ -352,9 +358,13 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
     }
     // The body table grows as needed, so a body out of its old world is always taken.
     for (ZezuZod::Body* body : moving) simulation->add(body);
-    for (ZezuZod::Joint* joint : joints) {
+    for (std::unique_ptr<ZezuZod::Joint>& joint : joints) {
         // A joint neither world takes (its bodies now lie in both) goes.
-        if (!simulation->add(joint, nullptr) && !other->add(joint, nullptr)) delete joint;
+        if (simulation->add(joint.get(), nullptr) || other->add(joint.get(), nullptr)) {
+            joint.release();
+        } else {
+            joint.reset();
+        }
     }
     const int fieldCount = other->getForceFieldCount();
     std::vector<ZezuZod::ForceField*> refusedFields;

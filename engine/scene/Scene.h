@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Cloneable.h"
@@ -39,8 +39,8 @@ public:
     void remap(CopyMap& map) override;
 
     const std::string& getName() const { return name; }
-    Camera* getCamera() const { return camera; }
-    ZezuZod::World* getSimulation() const { return simulation; }
+    Camera* getCamera() const { return camera.get(); }
+    ZezuZod::World* getSimulation() const { return simulation.get(); }
     const std::vector<SceneObject*>& getObjects() const { return objects; }
     uint32_t getBackgroundColor() const { return backgroundColor; }
     void setBackgroundColor(uint32_t argb) { backgroundColor = argb; }
@@ -65,6 +65,9 @@ public:
     // The caller keeps the object: the scene never deletes it.
     void addObjectUnowned(SceneObject& obj);
     void removeObject(SceneObject* obj);
+    // Takes the object out and hands it back when the scene owned it; null for
+    // an object the scene did not own or does not hold.
+    std::unique_ptr<SceneObject> takeObject(SceneObject* obj);
     bool containsObject(SceneObject* obj) const;
     SceneObject* getObjectById(const std::string& id) const;
     // The topmost visible object under a point in surface pixels, or null.
@@ -93,19 +96,19 @@ public:
 private:
     void place(SceneObject* obj);
     void sortIntoPlace();
-    bool owns(SceneObject* obj) const { return unownedObjects.count(obj) == 0; }
     // Takes the object out and deletes it when the scene owns it.
     void dropObject(SceneObject* obj);
     void keepCameraInBounds(float minX, float maxX, float minY, float maxY);
     void swallowSimulation(ZezuZod::World* other);
 
     std::string name;
-    Camera* camera;
+    // Declared before the world so that the world goes first.
+    std::unique_ptr<Camera> camera;
     std::vector<SceneObject*> objects;
     std::map<std::string, SceneObject*> objectsById;
-    // The objects among `objects` that their callers keep.
-    std::set<const SceneObject*> unownedObjects;
-    ZezuZod::World* simulation = nullptr;
+    // The objects among `objects` that the scene deletes, by address.
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> ownedObjects;
+    std::unique_ptr<ZezuZod::World> simulation;
     float boundsMinX;
     float boundsMaxX;
     float boundsMinY;

@@ -16,18 +16,16 @@ SceneObject::SceneObject(const SceneObject& other)
       overlay(other.overlay),
       overlay2(other.overlay2),
       depth(other.depth),
-      drawable(other.drawable ? other.drawable->clone() : nullptr),
-      // The clone is the copy's alone, whoever owned the source's drawable.
-      ownsDrawable(other.ownsDrawable || drawable != nullptr),
       visible(other.visible),
       transient(other.transient),
       boundary(other.boundary ? other.boundary->clone() : nullptr),
-      context(other.context) {}
-
-SceneObject::~SceneObject() {
-    delete boundary;
-    if (ownsDrawable) delete drawable;
+      context(other.context),
+      // The clone is the copy's alone, whoever owned the source's drawable.
+      ownedDrawable(other.drawable ? other.drawable->clone() : nullptr) {
+    drawable = ownedDrawable.get();
 }
+
+SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::clone(CopyMap* map) {
     SceneObject* copy = new SceneObject(*this);
@@ -97,14 +95,13 @@ void SceneObject::mouseDown(Mouse*, const RozAva::Vector2&, int) {}
 void SceneObject::mouseUp(Mouse*, const RozAva::Vector2&, int) {}
 
 void SceneObject::setBoundary(RozAva::Boundary* b) {
-    if (b == boundary) return;
-    delete boundary;
-    boundary = b;
+    if (b == boundary.get()) return;
+    boundary.reset(b);
 }
 
 void SceneObject::setDrawable(Drawable* d, bool owns) {
+    if (d != ownedDrawable.get()) ownedDrawable.reset(owns ? d : nullptr);
     drawable = d;
-    ownsDrawable = owns;
 }
 
 void SceneObject::setDepth(float z) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Positionable.h"
@@ -56,7 +57,8 @@ public:
     // Takes ownership of b and deletes the previous boundary.
     virtual void setBoundary(RozAva::Boundary* b);
 
-    // The previous drawable is not deleted: whoever owned it keeps it.
+    // An owned drawable goes with the object, or as soon as another drawable
+    // takes its place; a lent one stays its owner's.
     void setDrawable(Drawable* d, bool owns);
     void setDepth(float z);
     float getDepth() const { return depth; }
@@ -64,7 +66,7 @@ public:
     Context getContext() const { return context; }
     Scene* getScene() const { return scene; }
     Drawable* getDrawable() const { return drawable; }
-    RozAva::Boundary* getBoundary() const { return boundary; }
+    RozAva::Boundary* getBoundary() const { return boundary.get(); }
     RozAva::Positionable* getAnchor() const { return anchor; }
     // The next getPosition() recomputes the anchored position.
     void markPositionStale() { dirty = true; }
@@ -77,13 +79,17 @@ public:
 
 protected:
     float depth;
+    // The drawable in use: ownedDrawable's, or one lent by its owner.
     Drawable* drawable = nullptr;
-    bool ownsDrawable = false;
     bool visible = true;
     Scene* scene = nullptr;
     bool transient = false;
-    RozAva::Boundary* boundary = nullptr;
+    std::unique_ptr<RozAva::Boundary> boundary;
     Context context = CONTEXT_WORLD;
+
+private:
+    // Null while the drawable in use is lent.
+    std::unique_ptr<Drawable> ownedDrawable;
 };
 
 }  // namespace Dez

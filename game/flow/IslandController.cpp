@@ -153,11 +153,6 @@ void IslandController::playMovie(const std::string& name) {
 }
 
 void IslandController::hidePopup(const char* id) {
-    if (Dez::Scene* scene = islandScene()) {
-        if (Dez::SceneObject* popup = scene->getObjectById(id)) {
-            scene->removeObject(popup);
-            delete popup;
-        }
-    }
+    if (Dez::Scene* scene = islandScene()) scene->takeObject(scene->getObjectById(id)).reset();
     model()->showIslandMenu();
 }

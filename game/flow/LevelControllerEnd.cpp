@@ -95,8 +95,7 @@ void dropChain(LevelModel* level) {
         RozAva::debugLog("the tank has no 'chainTopJoint' to let go\n");
         return;
     }
-    world->remove(top);
-    delete top;
+    world->takeOut(top).reset();
 }
 
 void quietSignPosts(LevelModel* level) {

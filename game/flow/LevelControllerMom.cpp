@@ -43,10 +43,7 @@ void addPopup(LevelModel* level, const char* id, const char* keyPrefix, const ch
 
 void removePopup(LevelModel* level, const char* id) {
     Dez::Scene* scene = level ? level->getScene() : nullptr;
-    Dez::SceneObject* popup = scene ? scene->getObjectById(id) : nullptr;
-    if (!popup) return;
-    scene->removeObject(popup);
-    delete popup;
+    if (scene) scene->takeObject(scene->getObjectById(id)).reset();
 }
 
 }  // namespace

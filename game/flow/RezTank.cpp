@@ -2,6 +2,7 @@
 // level's tank scene, and the big tank is laid out for the window.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/HeightBoundary.h"
@@ -46,10 +47,10 @@ Dez::ButtonGizmo* buttonIn(Dez::Scene* scene, const char* id) {
 // same two bodies, under the same name.
 void replaceWithHinge(ZezuZod::World* world, ZezuZod::Joint* old, const std::string& name,
                       const RozAva::Vector2& anchor) {
-    auto* hinge = new ZezuZod::Hinge(anchor, old->getBody1(), old->getBody2());
-    world->remove(old);
-    delete old;
-    if (!world->add(hinge, name.c_str())) delete hinge;
+    auto hinge = std::make_unique<ZezuZod::Hinge>(anchor, old->getBody1(), old->getBody2());
+    world->takeOut(old).reset();
+    // The world keeps the hinge it takes; a refused one goes with this call.
+    if (world->add(hinge.get(), name.c_str())) hinge.release();
 }
 
 // Hangs the chain of the end-of-level scene from the anchor point p.
@@ -200,9 +201,9 @@ void Rez::updateTankScene() {
     if (auto* water = dynamic_cast<Water*>(tank->getObjectById("tankMub"))) {
         RozAva::HeightBoundary surface(waterBase.y, waterBase.y, waterLeft.x, waterRight.x, 7);
         auto fresh = std::make_unique<Water>(*water, &surface);
-        tank->removeObject(water);
+        // The old water goes once the fresh one has taken its place.
+        std::unique_ptr<Dez::SceneObject> stale = tank->takeObject(water);
         tank->addObject(std::move(fresh));
-        delete water;
     } else {
         env()->debugLog("the tank has no water 'tankMub'\n");
     }

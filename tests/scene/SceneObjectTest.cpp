@@ -92,6 +92,22 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
     delete shared;
 }
 
+TEST(SceneObjectTest, AnOwnedDrawableGoesWithTheObjectOrItsReplacementAndALentOneNever) {
+    Journal journal;
+    JournalDrawable lent(journal, "lent");
+    {
+        SceneObject obj("o", 0);
+        obj.setDrawable(new JournalDrawable(journal, "first"), true);
+        obj.setDrawable(&lent, false);
+        EXPECT_EQ(journal, Lines{"delete first"});
+        obj.setDrawable(new JournalDrawable(journal, "last"), true);
+        EXPECT_EQ(journal, Lines{"delete first"});
+        obj.setDrawable(obj.getDrawable(), true);  // the same drawable again stays
+        EXPECT_EQ(journal, Lines{"delete first"});
+    }
+    EXPECT_EQ(journal, (Lines{"delete first", "delete last"}));
+}
+
 TEST(SceneObjectTest, HitTestsInTheObjectsOwnFrame) {
     SceneObject obj("o", 0);
     EXPECT_FALSE(obj.contains(Vector2(0, 0), 100));  // no boundary, no hit

@@ -223,6 +223,25 @@ TEST_F(SceneTest, OwnedObjectsAreDeletedOnceAndLentOnesNever) {
     EXPECT_EQ(lentStays.getScene(), nullptr);
 }
 
+TEST_F(SceneTest, TakingAnObjectOutHandsBackOnlyWhatTheSceneOwned) {
+    JournalObject* owned = add(scene, "owned", 1);
+    JournalObject lent(journal, "lent", 2);
+    scene.addObjectUnowned(lent);
+    JournalObject stranger(journal, "stranger", 3);
+
+    std::unique_ptr<SceneObject> taken = scene.takeObject(owned);
+    EXPECT_EQ(taken.get(), owned);
+    EXPECT_EQ(scene.takeObject(&lent), nullptr);
+    EXPECT_EQ(scene.takeObject(&stranger), nullptr);
+    EXPECT_EQ(scene.takeObject(nullptr), nullptr);
+    EXPECT_EQ(order(scene), Lines{});
+    EXPECT_EQ(owned->getScene(), nullptr);
+    EXPECT_EQ(lent.getScene(), nullptr);
+    EXPECT_EQ(only("delete"), Lines{}) << "what is taken out goes with its new owner";
+    taken.reset();
+    EXPECT_EQ(only("delete"), Lines{"delete owned"});
+}
+
 TEST_F(SceneTest, AnObjectDeletedByAnotherTickIsNotTickedAfterwards) {
     JournalObject* victim = add(scene, "victim", 1);
     add(scene, "bottom", 0);
