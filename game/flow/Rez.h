@@ -86,7 +86,7 @@ public:
     // current level.
     bool isSelectionCandidate(MubBall* ball);
     void showWorld();
-    LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
+    LevelModel* loadLevel(const std::string& id, std::unique_ptr<LevelModel>* out, bool skipCameraAnim);
     void handleModelStateChange();
     // The exit has collected what the level requires: the continue button
     // drops into the level's tank scene.
