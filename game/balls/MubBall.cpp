@@ -122,7 +122,7 @@ void MubBall::makeContents() {
                 env()->debugLog("ball type %s: contents beyond %d dropped\n", tpl->name.c_str(), kMaxContents);
                 return;
             }
-            if (MubBall* ball = factory->create(tpl->contentsTypes[i], *clock)) contents.push_back(ball);
+            if (MubBall* ball = factory->create(tpl->contentsTypes[i], *clock)) contents.emplace_back(ball);
         }
     }
 }
@@ -166,7 +166,7 @@ MubBall::~MubBall() {
     }
     effects.clear();
     if (!motorShared) delete motor;
-    for (MubBall* ball : contents) delete ball;
+    contents.clear();
 }
 
 // --- copies ---------------------------------------------------------------------
@@ -246,7 +246,7 @@ RozAva::Cloneable* MubBall::clone(CopyMap* map) {
             if (map) (*map)[motor] = copy->motor;
         }
     }
-    for (MubBall* ball : contents) copy->contents.push_back(static_cast<MubBall*>(ball->clone(map)));
+    for (const auto& ball : contents) copy->contents.emplace_back(static_cast<MubBall*>(ball->clone(map)));
     if (map) (*map)[this] = copy;
     return copy;
 }
@@ -271,7 +271,7 @@ void MubBall::remap(CopyMap& map) {
         effectsShared = false;
     }
     pipeRef = copyIn(pipeRef, map);
-    for (MubBall* ball : contents) ball->remap(map);
+    for (const auto& ball : contents) ball->remap(map);
 }
 
 void MubBall::remapMotor(CopyMap& map) {
@@ -676,7 +676,7 @@ bool MubBall::pop(bool killContents) {
         if (levelScene) levelScene->addObject(std::move(burst));
     }
     if (killContents) {
-        for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + RozAva::randomUnit() * 0.5f;
+        for (const auto& ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + RozAva::randomUnit() * 0.5f;
     }
     if (tpl->name == "UndeletePill") askToUndelete();
     return true;
@@ -724,7 +724,7 @@ void MubBall::releaseContents(float t) {
 
 void MubBall::giveBirth() {
     if (contents.empty()) return;
-    MubBall* child = contents.front();
+    std::unique_ptr<MubBall> child = std::move(contents.front());
     contents.erase(contents.begin());
     const int reach = int(float(std::max(tpl->sizeX, tpl->sizeY)) * 0.5f);
     const float d = float(std::rand() % (2 * reach + 1) - reach);
@@ -732,11 +732,9 @@ void MubBall::giveBirth() {
     const RozAva::Vector2 p = getPosition();
     child->setPosition(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
     child->setState(falling);
-    if (level) {
-        level->add(child);
-    } else {
-        delete child;
-    }
+    // The level takes the child; without one it goes at once.
+    if (level) level->add(child.release());
+    child.reset();
     if (contents.empty()) setState(dead);
 }
 

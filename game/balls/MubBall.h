@@ -193,7 +193,7 @@ public:
     bool isTemporarilyInflammable() const { return temporarilyInflammable; }
     bool isPopped() const { return popped; }
     int getContentsCount() const { return int(contents.size()); }
-    MubBall* getContents(int i) const { return contents[size_t(i)]; }
+    MubBall* getContents(int i) const { return contents[size_t(i)].get(); }
     float getFallStartTime() const { return fallStartTime; }
     void setFallStartTime(float t) { fallStartTime = t; }
     float getDeathTime() const { return deathTime; }
@@ -402,7 +402,7 @@ private:
     bool temporarilyInflammable = false;
 
     float deathTime;
-    std::vector<MubBall*> contents;  // owned
+    std::vector<std::unique_ptr<MubBall>> contents;
     bool popped = false;
     float popTime;
     bool popDeathSoundPending = false;
