@@ -100,7 +100,10 @@ MubBall::MubBall(const std::string& id, BallTemplate* t, const RozAva::TickClock
     for (auto& anim : tpl->sinAnims) anim->initVariance();
     for (auto& part : tpl->parts) parts.push_back(std::make_unique<BallPart>(part.get()));
     setPupilState(PUPIL_MOTION);
-    if (!tpl->isStatic) motor = new ZezuZod::Motor(this);
+    if (!tpl->isStatic) {
+        ownedMotor = std::make_unique<ZezuZod::Motor>(this);
+        motor = ownedMotor.get();
+    }
     setState(falling);
     fillSoundTable();
     walkSpeed = tpl->walkspeed * (1.0f - tpl->speedvariance + 2.0f * tpl->speedvariance * RozAva::randomUnit());
@@ -165,7 +168,7 @@ MubBall::~MubBall() {
         for (SimpleParticleEffect* effect : effects) letEffectGo(effect);
     }
     effects.clear();
-    if (!motorShared) delete motor;
+    ownedMotor.reset();
     contents.clear();
 }
 
@@ -221,7 +224,6 @@ MubBall::MubBall(const MubBall& other)
       markerDetachImage(other.markerDetachImage),
       markerRotSpeed(other.markerRotSpeed),
       effects(other.effects),
-      motorShared(other.motor != nullptr),
       effectsShared(true),
       levelScene(other.levelScene),
       level(other.level),
@@ -238,9 +240,9 @@ RozAva::Cloneable* MubBall::clone(CopyMap* map) {
     // outside a world copies it here.
     if (!isInWorld(nullptr)) {
         copy->motor = nullptr;
-        copy->motorShared = false;
         if (motor) {
-            copy->motor = new ZezuZod::Motor(copy);
+            copy->ownedMotor = std::make_unique<ZezuZod::Motor>(copy);
+            copy->motor = copy->ownedMotor.get();
             copy->motor->setRotationSpeed(motor->getRotationSpeed());
             copy->motor->setMaxForce(motor->getMaxForce());
             if (map) (*map)[motor] = copy->motor;
@@ -275,9 +277,9 @@ void MubBall::remap(CopyMap& map) {
 }
 
 void MubBall::remapMotor(CopyMap& map) {
-    if (!motorShared) return;
+    if (!motor || ownedMotor) return;
     motor = copyIn(motor, map);
-    motorShared = false;
+    ownedMotor.reset(motor);
 }
 
 // --- the body --------------------------------------------------------------------
