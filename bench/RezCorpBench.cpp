@@ -54,7 +54,7 @@ public:
     LevelModel* load() {
         LevelLoader loader(*rez->model, "kezc", rez->model->getPendingLevelSlot(), nullptr, nullptr, true);
         loader.tick();
-        return *rez->model->getPendingLevelSlot();
+        return rez->model->getPendingLevelSlot()->get();
     }
 
     bool enter() {
@@ -88,13 +88,12 @@ BENCHMARK(BM_UpdateRezCorp)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_LoadKezcWithTower(benchmark::State& state) {
     Corporation corporation(int(state.range(0)));
     int balls = 0;
-    LevelModel** slot = corporation.rez->model->getPendingLevelSlot();
+    std::unique_ptr<LevelModel>* slot = corporation.rez->model->getPendingLevelSlot();
     for (auto _ : state) {
         LevelModel* level = corporation.load();
         state.PauseTiming();
         balls = level ? level->getMubBallCount() : 0;
-        if (level) LevelFactory::instance()->unloadLevel(level);
-        *slot = nullptr;
+        if (level) LevelFactory::instance()->unloadLevel(slot->release());
         state.ResumeTiming();
     }
     state.counters["balls"] = balls;

@@ -23,14 +23,14 @@ const char* const kSandboxLevel = "Workyard";
 // Loads a level into the flow's pending slot when the queue reaches it.
 class PendingLevelLoad : public RozAva::Tickable {
 public:
-    PendingLevelLoad(LevelModel** slot, const std::string& id) : slot(slot), id(id) {}
+    PendingLevelLoad(std::unique_ptr<LevelModel>* slot, const std::string& id) : slot(slot), id(id) {}
     bool tick() override {
-        *slot = LevelFactory::instance()->loadLevel(id, true);
+        slot->reset(LevelFactory::instance()->loadLevel(id, true));
         return true;
     }
 
 private:
-    LevelModel** slot;
+    std::unique_ptr<LevelModel>* slot;
     std::string id;
 };
 

@@ -8,7 +8,7 @@
 #include "game/animation/ImageAnimation.h"
 #include "game/content/SafeName.h"
 
-AnimationFactory* AnimationFactory::gInstance = nullptr;
+std::unique_ptr<AnimationFactory> AnimationFactory::gInstance;
 
 namespace {
 
@@ -18,12 +18,11 @@ const char* const kFileEnding = ".anim.binuni";
 
 void AnimationFactory::init() {
     destroy();
-    gInstance = new AnimationFactory();
+    gInstance.reset(new AnimationFactory());
 }
 
 void AnimationFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 AnimationFactory::~AnimationFactory() {

@@ -12,8 +12,8 @@ class ImageAnimation;
 // deleted before the factory goes.
 class AnimationFactory {
 public:
-    static AnimationFactory* gInstance;
-    static AnimationFactory* instance() { return gInstance; }
+    static std::unique_ptr<AnimationFactory> gInstance;
+    static AnimationFactory* instance() { return gInstance.get(); }
     static void init();
     static void destroy();
 

@@ -11,7 +11,7 @@
 #include "game/animation/Movie.h"
 #include "game/content/SafeName.h"
 
-MovieFactory* MovieFactory::gInstance = nullptr;
+std::unique_ptr<MovieFactory> MovieFactory::gInstance;
 
 namespace {
 
@@ -36,15 +36,16 @@ bool isSafeMovieName(const std::string& name) {
 }  // namespace
 
 void MovieFactory::init() {
-    if (!gInstance) gInstance = new MovieFactory();
+    if (!gInstance) gInstance.reset(new MovieFactory());
 }
 
 void MovieFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    if (!gInstance) return;
+    gInstance->deleteRemainingClones();
+    gInstance.reset();
 }
 
-MovieFactory::~MovieFactory() {
+void MovieFactory::deleteRemainingClones() {
     RozAva::debugLog("----- destroying movie factory: -----\n");
     while (!clones.empty()) {
         const auto first = clones.begin();
@@ -52,6 +53,9 @@ MovieFactory::~MovieFactory() {
         delete first->first;  // releases itself, which may unload its template
     }
     RozAva::debugLog("-------------------------------------\n");
+}
+
+MovieFactory::~MovieFactory() {
     // Templates kept by an extra count alone go with the factory.
     for (auto& entry : templates) {
         if (entry.second) entry.second->releaseResources();

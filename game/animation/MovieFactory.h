@@ -18,7 +18,7 @@ public:
     using Params = std::map<std::string, Dez::UString>;
 
     static void init();
-    static MovieFactory* instance() { return gInstance; }
+    static MovieFactory* instance() { return gInstance.get(); }
     static void destroy();
 
     // A new clone owned by the caller, or null when the movie cannot be
@@ -45,15 +45,20 @@ public:
     bool isLoaded(const std::string& name) const;
 
 private:
+    friend std::default_delete<MovieFactory>;
+
     MovieFactory() = default;
     ~MovieFactory();
     MovieFactory(const MovieFactory&) = delete;
     MovieFactory& operator=(const MovieFactory&) = delete;
 
     int clonesOf(const std::string& name) const;
+    // Deletes the clones still counted. A clone releases itself through
+    // instance() as it goes, so this runs before the factory leaves its slot.
+    void deleteRemainingClones();
     void dropCount(const std::string& name);
 
-    static MovieFactory* gInstance;
+    static std::unique_ptr<MovieFactory> gInstance;
 
     std::map<std::string, std::unique_ptr<Movie>> templates;
     std::map<Movie*, std::string> clones;

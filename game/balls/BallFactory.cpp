@@ -51,19 +51,18 @@ void fillInOrder(const std::vector<float>& values, float* (&targets)[N]) {
 
 }  // namespace
 
-BallFactory* BallFactory::gInstance = nullptr;
+std::unique_ptr<BallFactory> BallFactory::gInstance;
 std::map<std::string, MubBall::SoundEvent> BallFactory::gSoundMap;
 
 void BallFactory::init(const RozAva::TickClock& clock) {
     if (gInstance) return;
-    gInstance = new BallFactory(clock);
+    gInstance.reset(new BallFactory(clock));
     int event = 0;
     for (const char* name : kSoundEventNames) gSoundMap[name] = MubBall::SoundEvent(event++);
 }
 
 void BallFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
     gSoundMap.clear();
 }
 

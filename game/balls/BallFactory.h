@@ -33,7 +33,7 @@ public:
 
     static void init(const RozAva::TickClock& clock);
     static void destroy();
-    static BallFactory* instance() { return gInstance; }
+    static BallFactory* instance() { return gInstance.get(); }
 
     // Sound-event names of ball files; filled by init, emptied by destroy.
     static std::map<std::string, MubBall::SoundEvent> gSoundMap;
@@ -84,7 +84,7 @@ private:
     void loadRelatedTypes(BallTemplate* t);
     bool contentsLeadTo(const std::string& from, const std::string& target, std::set<std::string>& seen);
 
-    static BallFactory* gInstance;
+    static std::unique_ptr<BallFactory> gInstance;
 
     const RozAva::TickClock& clock;
     std::map<std::string, std::unique_ptr<BallTemplate>> templates;

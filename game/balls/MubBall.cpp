@@ -100,7 +100,10 @@ MubBall::MubBall(const std::string& id, BallTemplate* t, const RozAva::TickClock
     for (auto& anim : tpl->sinAnims) anim->initVariance();
     for (auto& part : tpl->parts) parts.push_back(std::make_unique<BallPart>(part.get()));
     setPupilState(PUPIL_MOTION);
-    if (!tpl->isStatic) motor = new ZezuZod::Motor(this);
+    if (!tpl->isStatic) {
+        ownedMotor = std::make_unique<ZezuZod::Motor>(this);
+        motor = ownedMotor.get();
+    }
     setState(falling);
     fillSoundTable();
     walkSpeed = tpl->walkspeed * (1.0f - tpl->speedvariance + 2.0f * tpl->speedvariance * RozAva::randomUnit());
@@ -122,7 +125,7 @@ void MubBall::makeContents() {
                 env()->debugLog("ball type %s: contents beyond %d dropped\n", tpl->name.c_str(), kMaxContents);
                 return;
             }
-            if (MubBall* ball = factory->create(tpl->contentsTypes[i], *clock)) contents.push_back(ball);
+            if (MubBall* ball = factory->create(tpl->contentsTypes[i], *clock)) contents.emplace_back(ball);
         }
     }
 }
@@ -165,8 +168,8 @@ MubBall::~MubBall() {
         for (SimpleParticleEffect* effect : effects) letEffectGo(effect);
     }
     effects.clear();
-    if (!motorShared) delete motor;
-    for (MubBall* ball : contents) delete ball;
+    ownedMotor.reset();
+    contents.clear();
 }
 
 // --- copies ---------------------------------------------------------------------
@@ -221,7 +224,6 @@ MubBall::MubBall(const MubBall& other)
       markerDetachImage(other.markerDetachImage),
       markerRotSpeed(other.markerRotSpeed),
       effects(other.effects),
-      motorShared(other.motor != nullptr),
       effectsShared(true),
       levelScene(other.levelScene),
       level(other.level),
@@ -238,15 +240,15 @@ RozAva::Cloneable* MubBall::clone(CopyMap* map) {
     // outside a world copies it here.
     if (!isInWorld(nullptr)) {
         copy->motor = nullptr;
-        copy->motorShared = false;
         if (motor) {
-            copy->motor = new ZezuZod::Motor(copy);
+            copy->ownedMotor = std::make_unique<ZezuZod::Motor>(copy);
+            copy->motor = copy->ownedMotor.get();
             copy->motor->setRotationSpeed(motor->getRotationSpeed());
             copy->motor->setMaxForce(motor->getMaxForce());
             if (map) (*map)[motor] = copy->motor;
         }
     }
-    for (MubBall* ball : contents) copy->contents.push_back(static_cast<MubBall*>(ball->clone(map)));
+    for (const auto& ball : contents) copy->contents.emplace_back(static_cast<MubBall*>(ball->clone(map)));
     if (map) (*map)[this] = copy;
     return copy;
 }
@@ -271,13 +273,13 @@ void MubBall::remap(CopyMap& map) {
         effectsShared = false;
     }
     pipeRef = copyIn(pipeRef, map);
-    for (MubBall* ball : contents) ball->remap(map);
+    for (const auto& ball : contents) ball->remap(map);
 }
 
 void MubBall::remapMotor(CopyMap& map) {
-    if (!motorShared) return;
+    if (!motor || ownedMotor) return;
     motor = copyIn(motor, map);
-    motorShared = false;
+    ownedMotor.reset(motor);
 }
 
 // --- the body --------------------------------------------------------------------
@@ -676,7 +678,7 @@ bool MubBall::pop(bool killContents) {
         if (levelScene) levelScene->addObject(std::move(burst));
     }
     if (killContents) {
-        for (MubBall* ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + RozAva::randomUnit() * 0.5f;
+        for (const auto& ball : contents) ball->deathTime = now() + tpl->popduration + 0.1f + RozAva::randomUnit() * 0.5f;
     }
     if (tpl->name == "UndeletePill") askToUndelete();
     return true;
@@ -724,7 +726,7 @@ void MubBall::releaseContents(float t) {
 
 void MubBall::giveBirth() {
     if (contents.empty()) return;
-    MubBall* child = contents.front();
+    std::unique_ptr<MubBall> child = std::move(contents.front());
     contents.erase(contents.begin());
     const int reach = int(float(std::max(tpl->sizeX, tpl->sizeY)) * 0.5f);
     const float d = float(std::rand() % (2 * reach + 1) - reach);
@@ -732,11 +734,9 @@ void MubBall::giveBirth() {
     const RozAva::Vector2 p = getPosition();
     child->setPosition(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
     child->setState(falling);
-    if (level) {
-        level->add(child);
-    } else {
-        delete child;
-    }
+    // The level takes the child; without one it goes at once.
+    if (level) level->add(child.release());
+    child.reset();
     if (contents.empty()) setState(dead);
 }
 

@@ -193,7 +193,7 @@ public:
     bool isTemporarilyInflammable() const { return temporarilyInflammable; }
     bool isPopped() const { return popped; }
     int getContentsCount() const { return int(contents.size()); }
-    MubBall* getContents(int i) const { return contents[size_t(i)]; }
+    MubBall* getContents(int i) const { return contents[size_t(i)].get(); }
     float getFallStartTime() const { return fallStartTime; }
     void setFallStartTime(float t) { fallStartTime = t; }
     float getDeathTime() const { return deathTime; }
@@ -373,7 +373,10 @@ private:
     float fallStartTime;
     float noClimbUntil = 0.0f;
 
-    ZezuZod::Motor* motor = nullptr;  // owned
+    // The motor, and the same one once this ball owns it: from the start for
+    // a new ball, only once remapped for a copy that shares the original's.
+    ZezuZod::Motor* motor = nullptr;
+    std::unique_ptr<ZezuZod::Motor> ownedMotor;
     float walkSpeed = 0.0f;
     float climbSpeed = 0.0f;
     float speedMultiplier = 1.0f;
@@ -402,7 +405,7 @@ private:
     bool temporarilyInflammable = false;
 
     float deathTime;
-    std::vector<MubBall*> contents;  // owned
+    std::vector<std::unique_ptr<MubBall>> contents;
     bool popped = false;
     float popTime;
     bool popDeathSoundPending = false;
@@ -429,9 +432,8 @@ private:
     float markerRotSpeed;
 
     std::vector<SimpleParticleEffect*> effects;  // in the level's scene, which owns them
-    // A copy points at the original's motor and effects until it is
-    // remapped; until then it must neither delete nor release them.
-    bool motorShared = false;
+    // A copy points at the original's effects until it is remapped; until
+    // then it must neither delete nor release them.
     bool effectsShared = false;
     Dez::Scene* levelScene = nullptr;
     LevelModel* level = nullptr;

@@ -17,7 +17,7 @@
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/effects/SimpleParticleEffectTemplate.h"
 
-EffectsFactory* EffectsFactory::gInstance = nullptr;
+std::unique_ptr<EffectsFactory> EffectsFactory::gInstance;
 
 namespace {
 
@@ -86,12 +86,11 @@ bool pair(const TiXmlElement* e, const char* name, float& a, float& b) {
 
 void EffectsFactory::init(const char* path, const RozAva::TickClock& clock) {
     destroy();
-    gInstance = new EffectsFactory(path, clock);
+    gInstance.reset(new EffectsFactory(path, clock));
 }
 
 void EffectsFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 EffectsFactory::~EffectsFactory() = default;

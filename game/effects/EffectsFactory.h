@@ -25,8 +25,8 @@ class TickClock;
 // was made with, which outlives them.
 class EffectsFactory {
 public:
-    static EffectsFactory* gInstance;
-    static EffectsFactory* instance() { return gInstance; }
+    static std::unique_ptr<EffectsFactory> gInstance;
+    static EffectsFactory* instance() { return gInstance.get(); }
     // Reads the effects file; a file that cannot be read leaves no templates.
     static void init(const char* path, const RozAva::TickClock& clock);
     static void destroy();

@@ -1,6 +1,7 @@
 #include "game/effects/Water.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/HeightBoundary.h"
 #include "engine/core/Log.h"
@@ -94,10 +95,7 @@ Water::Water(const Water& other, RozAva::HeightBoundary* surfaceLine)
 Water::~Water() {
     // Normally gone with handleRemove; a water deleted while still in a scene
     // must not leave the world a field that calls back into it.
-    if (forceField) {
-        if (ZezuZod::World* world = forceField->getWorld()) world->remove(forceField);
-        delete forceField;
-    }
+    dropForceField();
 }
 
 // Spread evenly over [-2, 2].
@@ -137,10 +135,13 @@ void Water::handleAdd(Dez::Scene* added) {
 
 void Water::handleRemove(Dez::Scene* removed) {
     Dez::SceneObject::handleRemove(removed);
+    dropForceField();
+}
+
+void Water::dropForceField() {
     if (!forceField) return;
     if (ZezuZod::World* world = forceField->getWorld()) world->remove(forceField);
-    delete forceField;
-    forceField = nullptr;
+    std::unique_ptr<ZezuZod::LinearForceField> handedBack(std::exchange(forceField, nullptr));
 }
 
 void Water::setEnabled(bool on) {

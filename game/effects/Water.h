@@ -90,7 +90,10 @@ private:
     float rotationalDampening;
     std::unique_ptr<RozAva::HeightBoundary> surface;
     bool antigrav;
-    // Owned while the water is in a scene, null otherwise.
+    // Takes the field out of its world, which hands it back, and deletes it.
+    void dropForceField();
+
+    // Held by the scene's world while the water is in a scene, null otherwise.
     ZezuZod::LinearForceField* forceField = nullptr;
     std::vector<float> velocities;
     std::unique_ptr<Dez::TriStrip> strip;

@@ -41,7 +41,7 @@ bool anyMouseEnabled() {
 }
 
 Dez::Scene* islandScene() {
-    LevelModel* island = *model()->getIslandLevelSlot();
+    LevelModel* island = model()->getIslandLevelSlot()->get();
     return island ? island->getScene() : nullptr;
 }
 

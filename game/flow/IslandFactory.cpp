@@ -46,18 +46,17 @@ Dez::UString lookUpText(const TiXmlElement& entry, const char* attributeName, co
 
 }  // namespace
 
-IslandFactory* IslandFactory::gInstance = nullptr;
+std::unique_ptr<IslandFactory> IslandFactory::gInstance;
 
 void IslandFactory::init() {
     destroy();
-    auto* factory = new IslandFactory();
+    auto factory = std::make_unique<IslandFactory>();
     for (int i = 0; i < ISLAND_COUNT; ++i) factory->islands[i] = factory->loadIsland(i);
-    gInstance = factory;
+    gInstance = std::move(factory);
 }
 
 void IslandFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 std::unique_ptr<Island> IslandFactory::loadIsland(int index) {

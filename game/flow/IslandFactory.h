@@ -16,7 +16,7 @@ public:
 
     static void init();
     static void destroy();
-    static IslandFactory* instance() { return gInstance; }
+    static IslandFactory* instance() { return gInstance.get(); }
 
     virtual ~IslandFactory() = default;
 
@@ -33,7 +33,7 @@ private:
     void readCutscene(IslandLevelMarker& marker, const char* value, const std::string& file);
     void readOcd(IslandLevelMarker& marker, const char* value, const std::string& file);
 
-    static IslandFactory* gInstance;
+    static std::unique_ptr<IslandFactory> gInstance;
 
     std::unique_ptr<Island> islands[ISLAND_COUNT];
 };

@@ -27,7 +27,7 @@ bool holdsTower(const std::string& id) {
 
 }  // namespace
 
-LevelLoader::LevelLoader(Model& model, const std::string& id, LevelModel** slot, const char* movieName,
+LevelLoader::LevelLoader(Model& model, const std::string& id, std::unique_ptr<LevelModel>* slot, const char* movieName,
                          Model::MovieParams* params, bool skipCameraAnim)
     : MoviePlayer(model, movieName ? movieName : "", movieOf(movieName, params), false, false, false),
       levelId(id),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/animation/MoviePlayer.h"
@@ -13,7 +14,7 @@ class LevelModel;
 // finishes in the update it loads in.
 class LevelLoader : public MoviePlayer {
 public:
-    LevelLoader(Model& model, const std::string& id, LevelModel** slot, const char* movieName,
+    LevelLoader(Model& model, const std::string& id, std::unique_ptr<LevelModel>* slot, const char* movieName,
                 Model::MovieParams* params, bool skipCameraAnim);
 
     bool tick() override;
@@ -28,6 +29,6 @@ private:
     void placeTowerLabels(LevelModel* level);
 
     std::string levelId;
-    LevelModel** slot;
+    std::unique_ptr<LevelModel>* slot;
     bool skipCameraAnim;
 };

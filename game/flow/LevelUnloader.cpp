@@ -4,13 +4,12 @@
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
 
-LevelUnloader::LevelUnloader(LevelModel** slot) : slot(slot) {}
+LevelUnloader::LevelUnloader(std::unique_ptr<LevelModel>* slot) : slot(slot) {}
 
 bool LevelUnloader::tick() {
     if (*slot) {
-        if (Model* flow = Rez::instance()->model) flow->takeMomGizmoOutOf(*slot);
-        LevelFactory::instance()->unloadLevel(*slot);
-        *slot = nullptr;
+        if (Model* flow = Rez::instance()->model) flow->takeMomGizmoOutOf(slot->get());
+        LevelFactory::instance()->unloadLevel(slot->release());
     }
     return true;
 }

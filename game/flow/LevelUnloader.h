@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Tickable.h"
 
 class LevelModel;
@@ -8,10 +10,10 @@ class LevelModel;
 // When the queue is cleared before reaching it the level stays loaded.
 class LevelUnloader : public RozAva::Tickable {
 public:
-    explicit LevelUnloader(LevelModel** slot);
+    explicit LevelUnloader(std::unique_ptr<LevelModel>* slot);
 
     bool tick() override;
 
 private:
-    LevelModel** slot;
+    std::unique_ptr<LevelModel>* slot;
 };

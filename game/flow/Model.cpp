@@ -85,18 +85,25 @@ Model::~Model() {
     Rez::instance()->clearGameTimeStack();
     cancelMovies();
     // The scenes below would delete the character the model owns.
-    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel, currentLevelModel, pendingLevelModel})
+    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel.get(), currentLevelModel.get(),
+                              pendingLevelModel.get()})
         takeMomGizmoOutOf(level);
     overlayScene.reset();
     SceneFactory::releaseOrDelete(gameMenuScene);
     SceneFactory::releaseOrDelete(islandUiScene);
-    delete worldLevelModel.exchange(nullptr);
-    delete islandLevelModel;
-    delete currentLevelModel;
-    delete pendingLevelModel;
+    worldLevelModel.store(nullptr);
+    worldLevelOwner.reset();
+    islandLevelModel.reset();
+    currentLevelModel.reset();
+    pendingLevelModel.reset();
     pendingUndoPoint.reset();
     if (RozAva::Messenger* messenger = RozAva::Messenger::instance()) messenger->removeListener(this);
     if (PlayerProfile::getShownIslandModel() == &islandModel) PlayerProfile::setShownIslandModel(nullptr);
+}
+
+void Model::setWorldLevelModel(std::unique_ptr<LevelModel> level) {
+    worldLevelModel.store(level.get());
+    worldLevelOwner = std::move(level);
 }
 
 void Model::init() {
@@ -112,10 +119,10 @@ LevelModel* Model::getLevelModel() {
         case STATE_WORLD:
             return worldLevelModel.load();
         case STATE_LEVEL:
-            return currentLevelModel;
+            return currentLevelModel.get();
         case STATE_ISLAND:
         case STATE_ISLAND_INACTIVE:
-            return islandLevelModel;
+            return islandLevelModel.get();
         default:
             return nullptr;
     }
@@ -194,14 +201,13 @@ void Model::placeCameraAtStart(LevelModel* level) {
 
 void Model::enterLevel() {
     if (pendingLevelModel) {
-        currentLevelModel = pendingLevelModel;
-        pendingLevelModel = nullptr;
+        currentLevelModel = std::move(pendingLevelModel);
     } else {
         env()->debugLog("no level was loaded for the level state: the current level stays\n");
     }
     moveCount = 0;
     mUndoEffectCounter = 0;
-    LevelModel* level = currentLevelModel;
+    LevelModel* level = currentLevelModel.get();
     if (!level) return;
     env()->debugLog("playing level '%s'\n", levelId(level).c_str());
     placeCameraAtStart(level);
@@ -395,7 +401,7 @@ bool Model::inCorporationLevel(LevelModel* level) const {
 
 void Model::captureUndoPoint(int mouse) {
     if (mouse != primaryMouseId || pendingUndoPoint || state != STATE_LEVEL) return;
-    LevelModel* level = currentLevelModel;
+    LevelModel* level = currentLevelModel.get();
     if (!level || level->getTimeBugProbability() <= 0.0f || inCorporationLevel(level)) return;
     env()->debugLog("++++++++ capturing undo point\n");
     pendingUndoPoint.reset(LevelFactory::instance()->cloneLevel(level));
@@ -407,7 +413,7 @@ void Model::keepUndoPoint(int mouse, MubBall* ball) {
     if (!pendingUndoPoint || pendingUndoMouse != mouse) return;
     env()->debugLog(">>>>>>>> keeping undo point\n");
     if (int(undoStack.size()) >= kMaxUndoPoints) undoStack.pop_front();
-    LevelModel* level = currentLevelModel;
+    LevelModel* level = currentLevelModel.get();
     if (ball && ball->timeBugSpawns > 0 && level && level->canAddTimeBug()) {
         const float r = RozAva::randomUnit();
         if (level->getTimeBugProbability() > r) {
@@ -436,31 +442,31 @@ void Model::dropPendingUndoPoint() {
 }
 
 bool Model::canUndo() {
-    LevelModel* level = currentLevelModel;
+    LevelModel* level = currentLevelModel.get();
     return !undoStack.empty() && state == STATE_LEVEL && level && level->getTimeBugProbability() > 0.0f &&
            !level->exitGoalReached;
 }
 
 void Model::undo(TimeBug* timeBug) {
-    LevelModel* old = currentLevelModel;
-    if (inCorporationLevel(old)) return;
+    if (inCorporationLevel(currentLevelModel.get())) return;
     env()->debugLog("--- undo ---\n");
     if (undoStack.empty()) return;
-    if (old) old->stopAllWhistles();
-    LevelModel* restored = undoStack.back().release();
-    currentLevelModel = restored;
-    Dez::Camera* oldCamera = cameraOf(old);
+    if (currentLevelModel) currentLevelModel->stopAllWhistles();
+    std::unique_ptr<LevelModel> old = std::move(currentLevelModel);
+    currentLevelModel = std::move(undoStack.back());
+    LevelModel* restored = currentLevelModel.get();
+    Dez::Camera* oldCamera = cameraOf(old.get());
     Dez::Camera* newCamera = cameraOf(restored);
     if (oldCamera && newCamera) newCamera->setPosition(oldCamera->getPosition());
-    restored->notifyUndo(old, timeBug);
+    restored->notifyUndo(old.get(), timeBug);
     undoStack.pop_back();
     queue.cancel();
     parallelSet.cancel();
     if (oldCamera && newCamera) newCamera->setBaseZoom(oldCamera->getBaseZoom());
-    takeMomGizmoOutOf(old);
+    takeMomGizmoOutOf(old.get());
     // A dialog shown over the level belongs to this model, not to the scene.
     if (old) releaseDialogsFrom(old->getScene());
-    delete old;
+    old.reset();
     Rez::instance()->popGameTime();
     if (Controller* controller = Rez::instance()->getController()) controller->resetObjectsUnderMouse(false);
 }
@@ -486,7 +492,8 @@ void Model::updateBaseZoom() {
     const float zoom = graphics->getHeight() / 600.0f;
     if (zoom == baseZoom.load()) return;
     baseZoom.store(zoom);
-    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel, currentLevelModel, pendingLevelModel}) {
+    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel.get(), currentLevelModel.get(),
+                              pendingLevelModel.get()}) {
         if (level) updateBaseZoom(level);
     }
 }
@@ -518,7 +525,7 @@ void Model::reconstitudeRezCorp() {
     PlayerProfile* profile = rez->getCurrentProfile();
     if (!profile) {
         env()->debugLog("level '%s' without a current profile: no tower to build\n",
-                        levelId(pendingLevelModel).c_str());
+                        levelId(pendingLevelModel.get()).c_str());
         return;
     }
     if (profile->getTower().empty()) return;

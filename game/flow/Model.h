@@ -81,12 +81,13 @@ public:
     // The level of the current state: the world map, the level being played
     // or the island map; null in the other states.
     LevelModel* getLevelModel();
-    void setWorldLevelModel(LevelModel* level) { worldLevelModel.store(level); }
+    // Called on the loading thread while the main thread may read the world.
+    void setWorldLevelModel(std::unique_ptr<LevelModel> level);
     LevelModel* getWorldLevelModel() const { return worldLevelModel.load(); }
     // Slots that the transition steps load levels into and unload them from.
-    LevelModel** getPendingLevelSlot() { return &pendingLevelModel; }
-    LevelModel** getCurrentLevelSlot() { return &currentLevelModel; }
-    LevelModel** getIslandLevelSlot() { return &islandLevelModel; }
+    std::unique_ptr<LevelModel>* getPendingLevelSlot() { return &pendingLevelModel; }
+    std::unique_ptr<LevelModel>* getCurrentLevelSlot() { return &currentLevelModel; }
+    std::unique_ptr<LevelModel>* getIslandLevelSlot() { return &islandLevelModel; }
     // The island whose map is shown, or was shown last.
     IslandModel& getIslandModel() { return islandModel; }
     const IslandModel& getIslandModel() const { return islandModel; }
@@ -272,13 +273,17 @@ private:
     State state = STATE_STARTUP;
     std::deque<State> stateQueue;
     IslandModel islandModel;
-    LevelModel* islandLevelModel = nullptr;
+    std::unique_ptr<LevelModel> islandLevelModel;
     std::unique_ptr<Dez::Scene> overlayScene;
     Dez::Scene* gameMenuScene = nullptr;
     Dez::Scene* islandUiScene = nullptr;
+    // The world map, read through the atomic, which the loading thread sets
+    // while the main thread may read it. worldLevelOwner owns it: written by
+    // the thread that sets the world, let go of only once loading is over.
     std::atomic<LevelModel*> worldLevelModel{nullptr};
-    LevelModel* currentLevelModel = nullptr;
-    LevelModel* pendingLevelModel = nullptr;
+    std::unique_ptr<LevelModel> worldLevelOwner;
+    std::unique_ptr<LevelModel> currentLevelModel;
+    std::unique_ptr<LevelModel> pendingLevelModel;
     std::string lastLevelId;
     RozAva::TickableQueue queue;
     RozAva::TickableSet parallelSet;

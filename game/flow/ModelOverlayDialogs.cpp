@@ -476,7 +476,8 @@ void Model::releaseDialogsFrom(Dez::Scene* scene) {
 }
 
 void Model::detachDialogs() {
-    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel, currentLevelModel, pendingLevelModel}) {
+    for (LevelModel* level : {worldLevelModel.load(), islandLevelModel.get(), currentLevelModel.get(),
+                              pendingLevelModel.get()}) {
         if (level) releaseDialogsFrom(level->getScene());
     }
 }

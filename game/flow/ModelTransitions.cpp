@@ -149,7 +149,7 @@ void Model::showIslandMap(int index, bool transitionIn, bool transitionOut, bool
     }
     const bool hadIslandMap = islandLevelModel != nullptr;
     LevelFactory* levels = LevelFactory::instance();
-    const bool loaded = hadIslandMap && levels && levels->getId(islandLevelModel) == island->getMap();
+    const bool loaded = hadIslandMap && levels && levels->getId(islandLevelModel.get()) == island->getMap();
     if (!loaded) {
         islandModel.set(*island);
         if (hadIslandMap) queue.add(std::make_unique<LevelUnloader>(&islandLevelModel));

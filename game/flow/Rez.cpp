@@ -89,23 +89,24 @@ const char* const kPreloadedMovies[] = {
 
 }  // namespace
 
-Rez* Rez::gInstance = nullptr;
+std::unique_ptr<Rez> Rez::gInstance;
 
 const unsigned char Rez::k1[24] = {0x4b, 0x65, 0x7a, 0x6d, 0x69, 0x72, 0x65, 0x2d, 0x6d, 0x75, 0x62, 0x2d,
                                    0x73, 0x61, 0x76, 0x65, 0x2d, 0x6b, 0x65, 0x79, 0x2d, 0x30, 0x30, 0x31};
 
 Rez* Rez::instance() {
-    if (!gInstance) gInstance = new Rez();
-    return gInstance;
+    if (!gInstance) gInstance.reset(new Rez());
+    return gInstance.get();
 }
 
 void Rez::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    if (!gInstance) return;
+    gInstance->tearDown();
+    gInstance.reset();
 }
 
 void Rez::systemInit() {
-    gInstance = nullptr;
+    destroy();
     UndoEffect::gImage = nullptr;
 }
 
@@ -122,7 +123,8 @@ unsigned char* Rez::saveFileKey() {
 
 Rez::Rez() {
     RozAva::Messenger::init();
-    model = new Model();
+    ownedModel = std::make_unique<Model>();
+    model = ownedModel.get();
     controller = std::make_unique<Controller>(model);
     levelHost = std::make_unique<RezLevelHost>(*this);
     version = "1.5linux";
@@ -133,8 +135,10 @@ LevelHost* Rez::getLevelHost() const {
     return levelHost.get();
 }
 
-Rez::~Rez() {
-    delete model;
+Rez::~Rez() = default;
+
+void Rez::tearDown() {
+    ownedModel.reset();
     model = nullptr;
     stopListening();
     controller.reset();
@@ -153,6 +157,7 @@ Rez::~Rez() {
     EffectsFactory::destroy();
     // The flash's image belongs to this run's resources.
     UndoEffect::gImage = nullptr;
+    levelHost.reset();
 }
 
 void Rez::preInitLoad() {
@@ -217,7 +222,7 @@ void Rez::load() {
     env()->getResourceManager()->loadResourceGroup("common");
     env()->debugLog("loading 'common' complete.\n");
     if (env()->isShuttingDown()) return;
-    model->setWorldLevelModel(LevelFactory::instance()->loadLevel("MapWorldView", true));
+    model->setWorldLevelModel(std::unique_ptr<LevelModel>(LevelFactory::instance()->loadLevel("MapWorldView", true)));
     env()->debugLog("loading level complete.\n");
     if (!startupLevel) {
         MovieFactory::instance()->readAhead({std::begin(kPreloadedMovies), std::end(kPreloadedMovies)});
@@ -231,7 +236,7 @@ void Rez::load() {
     if (AnimationFactory::instance()) loadAnimations();
     if (env()->isShuttingDown()) return;
     // Made once and dropped, so that the type and its resources are cached.
-    if (BallFactory::instance()) delete BallFactory::instance()->create("TimeBug");
+    if (BallFactory* balls = BallFactory::instance()) std::unique_ptr<MubBall> dropped(balls->create("TimeBug"));
     if (env()->isShuttingDown()) return;
     heldScenes.push_back(SceneFactory::instance()->getScene("EOL", "res/scenes"));
     if (env()->isShuttingDown()) return;
@@ -363,9 +368,9 @@ void Rez::toggleMute() {
     env()->setMute(muted);
 }
 
-LevelModel* Rez::loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim) {
-    *out = LevelFactory::instance()->loadLevel(id, skipCameraAnim);
-    return *out;
+LevelModel* Rez::loadLevel(const std::string& id, std::unique_ptr<LevelModel>* out, bool skipCameraAnim) {
+    out->reset(LevelFactory::instance()->loadLevel(id, skipCameraAnim));
+    return out->get();
 }
 
 bool Rez::island4loaded() const {

@@ -41,7 +41,7 @@ public:
     // the time flash are held yet.
     static void systemInit();
     // The game object when there is one, without making it.
-    static Rez* existing() { return gInstance; }
+    static Rez* existing() { return gInstance.get(); }
 
     // The built-in default of the key that decrypts the old save file.
     static const unsigned char k1[24];
@@ -86,7 +86,7 @@ public:
     // current level.
     bool isSelectionCandidate(MubBall* ball);
     void showWorld();
-    LevelModel* loadLevel(const std::string& id, LevelModel** out, bool skipCameraAnim);
+    LevelModel* loadLevel(const std::string& id, std::unique_ptr<LevelModel>* out, bool skipCameraAnim);
     void handleModelStateChange();
     // The exit has collected what the level requires: the continue button
     // drops into the level's tank scene.
@@ -188,15 +188,22 @@ public:
     void updatePerformanceBenchmark();
     void dumpPerfData();
 
-    // The flow model. A plain pointer on purpose: while it is destroyed, the
-    // actions its queues cancel still reach it through here.
+    // The flow model, owned by ownedModel. A plain pointer as well on purpose:
+    // while the model is destroyed, the actions its queues cancel still reach
+    // it through here.
     Model* model = nullptr;
     // Above 0 while the level's file asks for the debug view.
     int visualDebug = 0;
 
 private:
+    friend std::default_delete<Rez>;
+
     Rez();
     ~Rez() override;
+    // Lets go of the model, the renderer and the game's factories. It runs
+    // before the game object leaves its slot, since what it destroys still
+    // reaches the game through instance().
+    void tearDown();
     void loadAnimations();
     void recountTowers();
     // Refreshes the tower figures each second and asks for clouds every 30
@@ -208,7 +215,7 @@ private:
     // A removed mouse lets go of its ball and stops its whistle.
     void releasePointer(int index);
 
-    static Rez* gInstance;
+    static std::unique_ptr<Rez> gInstance;
 
     float gameTimeBase = 0.0f;
     std::vector<float> savedGameTimes;
@@ -219,6 +226,7 @@ private:
     int framesSinceReport = 0;
     int updateCount = 0;
     RozAva::TickClock tickClock{*this};
+    std::unique_ptr<Model> ownedModel;
     std::unique_ptr<Controller> controller;
     std::unique_ptr<RezLevelHost> levelHost;
     std::unique_ptr<RezRenderer> renderer;

@@ -125,14 +125,11 @@ float towerHeightInUnits(LevelModel* level) {
     return top == kNoTower ? 0.0f : top / 100.0f;
 }
 
-void queue(Dez::HttpRequest* request) {
+// Without a network the request is dropped.
+void queue(std::unique_ptr<Dez::HttpRequest> request) {
     request->setSecure(true);
     Dez::NetworkInterface* network = env() ? env()->getNetworkInterface() : nullptr;
-    if (network) {
-        network->queueHttpRequest(request);
-    } else {
-        delete request;
-    }
+    if (network) network->queueHttpRequest(request.release());
 }
 
 std::vector<CloudGizmo*> otherPlayersClouds(Dez::Scene* scene) {
@@ -183,21 +180,21 @@ void Rez::doKezcConnect() {
 
 void Rez::sendGetPlayerKey() {
     PlayerProfile* profile = getCurrentProfile();
-    auto* request = new Dez::HttpRequest(getStatsHost(), kStatsPath, this);
+    auto request = std::make_unique<Dez::HttpRequest>(getStatsHost(), kStatsPath, this);
     request->setParam("op", "GetPlayerKey");
     request->setParam("version", version);
     request->setParam("hwkey", env()->getHardwareId());
     request->setParam("name", profile ? profile->getName().toUtf8() : "");
-    queue(request);
+    queue(std::move(request));
 }
 
 void Rez::sendGetKezcStats() {
     if (!isConnectionEstablished()) return;
-    auto* request = new HttpRequestGetKezcStats(getStatsHost(), kStatsPath, this);
+    auto request = std::make_unique<HttpRequestGetKezcStats>(getStatsHost(), kStatsPath, this);
     request->setParam("op", "GetKezcStats");
     request->setParam("height", int(towerHeightInUnits(flowLevel())));
     request->setParam("version", version);
-    queue(request);
+    queue(std::move(request));
 }
 
 void Rez::sendSetKezcStat(bool force) {
@@ -208,7 +205,7 @@ void Rez::sendSetKezcStat(bool force) {
     if (!force && std::fabs(height - lastSentHeight) < kHeightStep) return;
     lastStatSendTime = now;
     lastSentHeight = height;
-    auto* request = new HttpRequestSetKezcStat(getStatsHost(), kStatsPath, this);
+    auto request = std::make_unique<HttpRequestSetKezcStat>(getStatsHost(), kStatsPath, this);
     request->setParam("op", "SetKezcStat");
     request->setParam("height", labelParam("height", 0));
     PlayerProfile* profile = getCurrentProfile();
@@ -219,20 +216,20 @@ void Rez::sendSetKezcStat(bool force) {
     }
     request->setParam("ballCountAttached", labelParam("ballsused", 0));
     request->setParam("version", version);
-    queue(request);
+    queue(std::move(request));
 }
 
 void Rez::sendLevelStats(const std::string& levelId, int balls, int moves, int time) {
     if (!isOnlinePlayEnabled()) return;
     establishConnection();
-    auto* request = new HttpRequestSetLevelStats(getStatsHost(), kStatsPath, this);
+    auto request = std::make_unique<HttpRequestSetLevelStats>(getStatsHost(), kStatsPath, this);
     request->setParam("op", "SetLevelStats");
     request->setParam("balls", balls);
     request->setParam("moves", moves);
     request->setParam("time", time);
     request->setParam("levelid", levelId);
     request->setParam("version", version);
-    queue(request);
+    queue(std::move(request));
 }
 
 void Rez::handleHttpResponse(const Dez::HttpRequest* request, const Dez::HttpResponse* response) {

@@ -7,7 +7,10 @@
 
 TextEffect::TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& text, float x, float y,
                        ImageAnimation* animation, bool loop, float scale, float maxWidth, float rotation)
-    : scene(scene), label(std::make_unique<LabelGizmo>("", font, 0.0f, rotation)), animation(animation) {
+    : scene(scene),
+      label(std::make_unique<LabelGizmo>("", font, 0.0f, rotation)),
+      ownedAnimation(animation),
+      animation(animation) {
     if (animation) animation->setIsLooping(loop);
     label->setText(text);
     label->setAlignment(ALIGN_CENTER, VALIGN_TOP);
@@ -21,7 +24,6 @@ TextEffect::TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& t
 
 TextEffect::~TextEffect() {
     dropLabel();
-    if (!animationHandedOver) delete animation;
 }
 
 bool TextEffect::tick() {
@@ -31,8 +33,7 @@ bool TextEffect::tick() {
         scene->addObjectUnowned(*label);
         shown = true;
         startTime = now;
-        label->setAnimation(animation);
-        animationHandedOver = true;
+        label->setAnimation(ownedAnimation.release());
     }
     if (!animation || animation->isOver(now - startTime)) {
         cancel();

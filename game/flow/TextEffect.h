@@ -38,9 +38,10 @@ private:
 
     Dez::Scene* scene;
     std::unique_ptr<LabelGizmo> label;
-    // Owned until the label takes it at the first tick.
+    // Owned until the label takes it at the first tick; animation stays the
+    // view of it from then on.
+    std::unique_ptr<ImageAnimation> ownedAnimation;
     ImageAnimation* animation;
-    bool animationHandedOver = false;
     bool shown = false;
     float startTime = -1.0f;
     bool done = false;

@@ -17,10 +17,11 @@ constexpr float kCloseStep = 0.2f;  // share of the cover's travel, each update
 constexpr float kGlowDegreesPerSecond = -20.0f;
 constexpr float kGlowScale = 4.0f;
 
-Dez::ButtonGizmo* makeButton(float depth, const char* up, const char* over, const char* message, float x,
-                             bool visible, NukeGizmo* anchor) {
-    auto* button = new Dez::ButtonGizmo("", depth, Dez::Environment::getImage(up), Dez::Environment::getImage(over),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+std::unique_ptr<Dez::ButtonGizmo> makeButton(float depth, const char* up, const char* over, const char* message,
+                                             float x, bool visible, NukeGizmo* anchor) {
+    auto button = std::make_unique<Dez::ButtonGizmo>("", depth, Dez::Environment::getImage(up),
+                                                     Dez::Environment::getImage(over), nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr);
     button->fireMessage = message;
     button->fireOnMouseDown = true;
     button->setAnchor(anchor, true);
@@ -42,12 +43,15 @@ void remapTo(T*& pointer, RozAva::Cloneable::CopyMap& map, bool& allFound) {
 }  // namespace
 
 NukeGizmo::NukeGizmo(const std::string& id) : Dez::SceneObject(id, kDepth) {
-    coverDownButton = makeButton(2.0f, "IMAGE_GLOBAL_NUKE_COVER_DOWN", "IMAGE_GLOBAL_NUKE_COVER_DOWN_OVER",
-                                 "close_nuke_cover", -60.0f, false, this);
-    coverUpButton = makeButton(2.0f, "IMAGE_GLOBAL_NUKE_COVER_UP", "IMAGE_GLOBAL_NUKE_COVER_OVER", "open_nuke_cover",
-                               0.0f, true, this);
-    nukeButton = makeButton(3.0f, "IMAGE_GLOBAL_NUKE_UP", "IMAGE_GLOBAL_NUKE_OVER", "nuke_kezc_tower", 0.0f, false,
-                            this);
+    ownedCoverDownButton = makeButton(2.0f, "IMAGE_GLOBAL_NUKE_COVER_DOWN", "IMAGE_GLOBAL_NUKE_COVER_DOWN_OVER",
+                                      "close_nuke_cover", -60.0f, false, this);
+    ownedCoverUpButton = makeButton(2.0f, "IMAGE_GLOBAL_NUKE_COVER_UP", "IMAGE_GLOBAL_NUKE_COVER_OVER",
+                                    "open_nuke_cover", 0.0f, true, this);
+    ownedNukeButton = makeButton(3.0f, "IMAGE_GLOBAL_NUKE_UP", "IMAGE_GLOBAL_NUKE_OVER", "nuke_kezc_tower", 0.0f,
+                                 false, this);
+    coverDownButton = ownedCoverDownButton.get();
+    coverUpButton = ownedCoverUpButton.get();
+    nukeButton = ownedNukeButton.get();
     glowImage = Dez::Environment::getImage("IMAGE_GLOBAL_BURSTFADED");
     coverDownImage = Dez::Environment::getImage("IMAGE_GLOBAL_NUKE_COVER_DOWN");
     coverUpImage = Dez::Environment::getImage("IMAGE_GLOBAL_NUKE_COVER_UP");
@@ -60,14 +64,12 @@ NukeGizmo::NukeGizmo(const NukeGizmo& other)
       nukeButton(other.nukeButton),
       glowImage(other.glowImage),
       coverDownImage(other.coverDownImage),
-      coverUpImage(other.coverUpImage),
-      ownsButtons(false) {}
+      coverUpImage(other.coverUpImage) {}
 
 NukeGizmo::~NukeGizmo() {
-    if (!ownsButtons) return;
-    delete coverDownButton;
-    delete coverUpButton;
-    delete nukeButton;
+    ownedCoverDownButton.reset();
+    ownedCoverUpButton.reset();
+    ownedNukeButton.reset();
 }
 
 NukeGizmo* NukeGizmo::clone(CopyMap* map) {
@@ -78,12 +80,15 @@ NukeGizmo* NukeGizmo::clone(CopyMap* map) {
 
 void NukeGizmo::remap(CopyMap& map) {
     Dez::SceneObject::remap(map);
-    if (ownsButtons) return;
+    if (ownedCoverDownButton) return;
     bool allFound = true;
     remapTo(coverDownButton, map, allFound);
     remapTo(coverUpButton, map, allFound);
     remapTo(nukeButton, map, allFound);
-    ownsButtons = allFound;
+    if (!allFound) return;
+    ownedCoverDownButton.reset(coverDownButton);
+    ownedCoverUpButton.reset(coverUpButton);
+    ownedNukeButton.reset(nukeButton);
 }
 
 // Buttons already in a scene are the original's, still shared by a copy that

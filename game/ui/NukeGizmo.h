@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/SceneObject.h"
@@ -43,14 +44,18 @@ private:
     void drawFlip(Dez::Graphics* g, float sx, float sy);
     void drawGlow(Dez::Graphics* g, float sx, float sy);
 
+    // The buttons, and the same three once this gizmo owns them: from the
+    // start for an original, only once remapped for a copy.
     Dez::ButtonGizmo* coverDownButton = nullptr;
     Dez::ButtonGizmo* coverUpButton = nullptr;
     Dez::ButtonGizmo* nukeButton = nullptr;
+    std::unique_ptr<Dez::ButtonGizmo> ownedCoverDownButton;
+    std::unique_ptr<Dez::ButtonGizmo> ownedCoverUpButton;
+    std::unique_ptr<Dez::ButtonGizmo> ownedNukeButton;
     Dez::Image* glowImage = nullptr;
     Dez::Image* coverDownImage = nullptr;
     Dez::Image* coverUpImage = nullptr;
     bool opening = false;
     bool closing = false;
     float coverProgress = 0.0f;
-    bool ownsButtons = true;
 };

@@ -51,11 +51,10 @@ bool LevelSandbox::start() {
     // As a level start does: the level is loaded and laid out into the
     // pending slot, where it waits until the level state is entered.
     LevelLoader(*model, options.level, model->getPendingLevelSlot(), nullptr, nullptr, false).tick();
-    LevelModel* loaded = *model->getPendingLevelSlot();
+    LevelModel* loaded = model->getPendingLevelSlot()->get();
     if (!loaded || !loaded->getScene()) {
         std::fprintf(stderr, "levelsim: level '%s' could not be loaded\n", options.level.c_str());
-        if (loaded) LevelFactory::instance()->unloadLevel(loaded);
-        *model->getPendingLevelSlot() = nullptr;
+        if (loaded) LevelFactory::instance()->unloadLevel(model->getPendingLevelSlot()->release());
         return false;
     }
     model->queueState(Model::STATE_LEVEL);

@@ -55,7 +55,7 @@ protected:
         IslandFactory::init();
         env.write("res/levels/MapTest/MapTest.scene", kMapScene);
         map = loadLevel("MapTest");
-        *model->getIslandLevelSlot() = map;
+        model->getIslandLevelSlot()->reset(map);
         model->getIslandModel().set(*IslandFactory::instance()->getIsland(0));
         model->queueState(Model::STATE_ISLAND);
         updates(1);

@@ -76,7 +76,7 @@ protected:
         ASSERT_EQ(model->getState(), Model::STATE_ISLAND);
     }
     std::string currentLevel() {
-        LevelModel* level = *model->getCurrentLevelSlot();
+        LevelModel* level = model->getCurrentLevelSlot()->get();
         return level ? LevelFactory::instance()->getId(level) : "";
     }
 };
@@ -104,7 +104,7 @@ TEST_F(MapControllersTest, AnIslandWithoutAProfileWaitsForANewProfileAndThenOpen
     EXPECT_FALSE(map->containsObject(model->getPlayerNameField()));
     updates(kSeasonUpdates);
     EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
-    EXPECT_EQ(LevelFactory::instance()->getId(*model->getIslandLevelSlot()), "Isle1");
+    EXPECT_EQ(LevelFactory::instance()->getId(model->getIslandLevelSlot()->get()), "Isle1");
 }
 
 TEST_F(MapControllersTest, CancellingKeepsThePendingIslandUntilTheNextReset) {
@@ -292,10 +292,10 @@ TEST_F(MapControllersTest, TheSeasonCardShowsBeforeTheMapLoadsAndALoadedMapIsKep
     send("island3");
     updates(45);
     EXPECT_EQ(model->getState(), Model::STATE_WORLD);
-    EXPECT_EQ(*model->getIslandLevelSlot(), nullptr);
+    EXPECT_EQ(model->getIslandLevelSlot()->get(), nullptr);
     updates(kSeasonUpdates - 45);
     ASSERT_EQ(model->getState(), Model::STATE_ISLAND);
-    LevelModel* map = *model->getIslandLevelSlot();
+    LevelModel* map = model->getIslandLevelSlot()->get();
     EXPECT_EQ(LevelFactory::instance()->getId(map), "Isle3");
 
     send("zoomout");
@@ -305,14 +305,14 @@ TEST_F(MapControllersTest, TheSeasonCardShowsBeforeTheMapLoadsAndALoadedMapIsKep
     send("island3");
     updates(kSeasonUpdates);
     EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
-    EXPECT_EQ(*model->getIslandLevelSlot(), map);
+    EXPECT_EQ(model->getIslandLevelSlot()->get(), map);
     EXPECT_FALSE(log.contains("Isle3"));
 
     send("zoomout");
     updates(10);
     send("island1");
     updates(kSeasonUpdates);
-    EXPECT_EQ(LevelFactory::instance()->getId(*model->getIslandLevelSlot()), "Isle1");
+    EXPECT_EQ(LevelFactory::instance()->getId(model->getIslandLevelSlot()->get()), "Isle1");
     EXPECT_EQ(model->getIslandModel().getMarkers().front()->getId(), "L1");
 }
 

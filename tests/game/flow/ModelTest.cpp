@@ -170,7 +170,7 @@ TEST_F(ModelFlowTest, MiceAreShownOutsideStartupAndTransitions) {
         {Model::STATE_TRANSITION, true, false},
         {Model::STATE_CUTSCENE, false, true},
     };
-    *model->getIslandLevelSlot() = loadLevel("Island");
+    model->getIslandLevelSlot()->reset(loadLevel("Island"));
     for (const Step& step : steps) {
         SCOPED_TRACE(int(step.next));
         for (int i = 0; i < 4; ++i) env.mouse(i).setVisible(step.startVisible);
@@ -190,13 +190,13 @@ TEST_F(ModelFlowTest, EnteringALevelLogsItAndQueuesItsOpeningSteps) {
     level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));
     level->zoomEnabled = false;
     model->setGameMenuAllowed(false);
-    *model->getPendingLevelSlot() = level;
+    model->getPendingLevelSlot()->reset(level);
     model->moveCount = 7;
 
     model->queueState(Model::STATE_LEVEL);
     updates(1);
     EXPECT_EQ(model->getLevelModel(), level);
-    EXPECT_EQ(*model->getPendingLevelSlot(), nullptr);
+    EXPECT_EQ(model->getPendingLevelSlot()->get(), nullptr);
     EXPECT_EQ(model->moveCount, 0);
     EXPECT_TRUE(log.contains("playing level 'Opening'"));
     EXPECT_EQ(level->getCameraAnim(), nullptr);
@@ -318,7 +318,7 @@ TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
     mail->setDrawable(icon, true);
     world->getScene()->addObject(std::move(ownedCounter));
     world->getScene()->addObject(std::move(mail));
-    model->setWorldLevelModel(world);
+    model->setWorldLevelModel(std::unique_ptr<LevelModel>(world));
     model->queueState(Model::STATE_WORLD);
     updates(7);
     const float t = rez->getGameTime();
@@ -333,7 +333,7 @@ TEST_F(ModelFlowTest, TheWorldMapShowsItsStartAndHidesTheBlimp) {
     auto ownedBlimp = std::make_unique<Dez::SceneObject>("blimp", 0.0f);
     Dez::SceneObject* blimp = ownedBlimp.get();
     world->getScene()->addObject(std::move(ownedBlimp));
-    model->setWorldLevelModel(world);
+    model->setWorldLevelModel(std::unique_ptr<LevelModel>(world));
     model->queueState(Model::STATE_WORLD);
     updates(1);
     EXPECT_FALSE(blimp->isVisible());

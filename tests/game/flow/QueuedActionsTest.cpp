@@ -91,7 +91,7 @@ TEST_F(QueuedActionsTest, EveryActionIsDeletedByItsQueue) {
     Journal journal;
     ScriptedTickable target(journal, "target", 1);
     Dez::Scene scene("scene", false);
-    LevelModel* slot = nullptr;
+    std::unique_ptr<LevelModel> slot;
     Target positionable;
     deletedQueuedActions = 0;
     int queued = 0;
@@ -346,12 +346,12 @@ TEST_F(TextEffectTest, CancelledEarlyItNeverShowsAndFreesLabelAndAnimation) {
 }
 
 TEST_F(QueuedActionsTest, ALevelUnloaderEmptiesItsSlotOnceReached) {
-    LevelModel* slot = loadLevel("Gone");
+    std::unique_ptr<LevelModel> slot(loadLevel("Gone"));
     LevelUnloader unloader(&slot);
     unloader.cancel();  // a cleared queue leaves the level loaded
-    EXPECT_NE(slot, nullptr);
+    EXPECT_NE(slot.get(), nullptr);
     EXPECT_TRUE(unloader.tick());
-    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(slot.get(), nullptr);
     EXPECT_TRUE(unloader.tick());
 }
 

@@ -261,7 +261,7 @@ TEST_F(TransitionTest, TheWorldMapLeavesThePlayedLevelUntilTheNextIsPlayed) {
     model->showWorld(true, true);
     for (int i = 0; i < 300 && model->getState() != Model::STATE_WORLD; ++i) updates(1);
     ASSERT_EQ(model->getState(), Model::STATE_WORLD);
-    EXPECT_EQ(*model->getCurrentLevelSlot(), level);
+    EXPECT_EQ(model->getCurrentLevelSlot()->get(), level);
     EXPECT_EQ(LevelFactory::instance()->getId(level), "Played");
     env.write("res/levels/Next/Next.level", "<level/>");
     model->playLevel("Next", false);
@@ -282,7 +282,7 @@ TEST_F(TransitionTest, AnIslandMapAlreadyLoadedIsShownWithoutALoadAndNoSixthIsla
     model->showIslandMap(0, false, false, false);
     for (int i = 0; i < 100 && model->getState() != Model::STATE_ISLAND; ++i) updates(1);
     ASSERT_EQ(model->getState(), Model::STATE_ISLAND);
-    LevelModel* map = *model->getIslandLevelSlot();
+    LevelModel* map = model->getIslandLevelSlot()->get();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(LevelFactory::instance()->getId(map), "MapA");
     EXPECT_EQ(stateChanges(), 2);  // through the transition state
@@ -290,7 +290,7 @@ TEST_F(TransitionTest, AnIslandMapAlreadyLoadedIsShownWithoutALoadAndNoSixthIsla
 
     model->showIslandMap(0, false, false, false);
     updates(5);
-    EXPECT_EQ(*model->getIslandLevelSlot(), map);
+    EXPECT_EQ(model->getIslandLevelSlot()->get(), map);
     EXPECT_EQ(stateChanges(), 3);  // straight into the island state
 }
 

@@ -157,8 +157,8 @@ TEST_F(OverlayDialogsTest, ALevelUnloadedUnderAShownDialogLeavesTheDialogToTheMo
     LevelModel* level = playLevel("Plain");
     showMessage(false);
     model->showConfirmUndelete();
-    LevelFactory::instance()->unloadLevel(level);
-    *model->getCurrentLevelSlot() = nullptr;
+    ASSERT_EQ(model->getCurrentLevelSlot()->get(), level);
+    LevelFactory::instance()->unloadLevel(model->getCurrentLevelSlot()->release());
     EXPECT_FALSE(model->isShowingStatusMessage());
     EXPECT_FALSE(model->isShowingConfirmUndelete());
     EXPECT_EQ(model->getMessageOkButton()->fireMessage, "okmsg");
