@@ -358,9 +358,7 @@ void LevelModel::shatter(Body* body) {
                 pieces->setTransient(true);
                 scene->addObject(std::move(pieces));
             }
-            // The scene hands the object back as it lets go of it.
-            scene->removeObject(object);
-            std::unique_ptr<Dez::SceneObject> handedBack(object);
+            scene->takeObject(object).reset();
         }
     }
     Dez::Environment::playSound("SOUND_GLOBAL_SHATTER", false, 1.0f);
