@@ -53,7 +53,7 @@ struct DragLevel {
         MovieFactory::init();
         rez->model->setPrimaryMouseId(0);
         env.write("res/levels/Bench/Bench.level", "<level/>");
-        rez->model->getPendingLevelSlot()->reset(LevelFactory::instance()->loadLevel("Bench", false));
+        *rez->model->getPendingLevelSlot() = LevelFactory::instance()->loadLevel("Bench", false);
         rez->model->queueState(Model::STATE_LEVEL);
         for (int i = 0; i < 10 && !rez->model->getLevelModel(); ++i) rez->update();
         level = rez->model->getLevelModel();

@@ -93,7 +93,7 @@ void BM_LoadKezcWithTower(benchmark::State& state) {
         LevelModel* level = corporation.load();
         state.PauseTiming();
         balls = level ? level->getMubBallCount() : 0;
-        if (level) LevelFactory::instance()->unloadLevel(slot->release());
+        if (level) LevelFactory::instance()->unloadLevel(std::move(*slot));
         state.ResumeTiming();
     }
     state.counters["balls"] = balls;

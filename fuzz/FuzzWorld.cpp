@@ -25,7 +25,7 @@ class PendingLevelLoad : public RozAva::Tickable {
 public:
     PendingLevelLoad(std::unique_ptr<LevelModel>* slot, const std::string& id) : slot(slot), id(id) {}
     bool tick() override {
-        slot->reset(LevelFactory::instance()->loadLevel(id, true));
+        *slot = LevelFactory::instance()->loadLevel(id, true);
         return true;
     }
 
@@ -114,12 +114,12 @@ std::string FuzzWorld::read(const std::string& relative) const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-LevelModel* FuzzWorld::loadSandbox() {
+std::unique_ptr<LevelModel> FuzzWorld::loadSandbox() {
     return LevelFactory::instance()->loadLevel(kSandboxLevel, true);
 }
 
-void FuzzWorld::unload(LevelModel* level) {
-    if (level) LevelFactory::instance()->unloadLevel(level);
+void FuzzWorld::unload(std::unique_ptr<LevelModel> level) {
+    if (level) LevelFactory::instance()->unloadLevel(std::move(level));
 }
 
 LevelModel* FuzzWorld::playLevel(const std::string& id) {

@@ -57,8 +57,8 @@ public:
     Rez& game() { return *rez; }
 
     // A fresh copy of the sandbox level, its scene kept loaded between copies.
-    LevelModel* loadSandbox();
-    void unload(LevelModel* level);
+    std::unique_ptr<LevelModel> loadSandbox();
+    void unload(std::unique_ptr<LevelModel> level);
     // Plays a level of the game data through the flow, as a map click would,
     // and returns it once it is the level in play.
     LevelModel* playLevel(const std::string& id);

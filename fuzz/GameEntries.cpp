@@ -113,19 +113,19 @@ void readProfileRecord(const uint8_t* data, size_t size) {
 
 void readStructure(const uint8_t* data, size_t size) {
     FuzzWorld& world = FuzzWorld::current();
-    LevelModel* level = world.loadSandbox();
+    std::unique_ptr<LevelModel> level = world.loadSandbox();
     level->reconstitute(textOf(data, size), "");
     const std::string written = level->deconstitute();
     tick(*level, 10);
-    world.unload(level);
+    world.unload(std::move(level));
 
-    LevelModel* again = world.loadSandbox();
+    std::unique_ptr<LevelModel> again = world.loadSandbox();
     const std::string rewritten = readAndWrite(*again, written);
     if (!getsTheSeedTower(written))
         require(sameButDerivedConstants(written, rewritten), "a written structure reads back the same");
     require(sameButDerivedConstants(rewritten, readAndWrite(*again, rewritten)),
             "a structure read back twice reads back the same");
-    world.unload(again);
+    world.unload(std::move(again));
 }
 
 void readBall(const uint8_t* data, size_t size) {
@@ -134,25 +134,25 @@ void readBall(const uint8_t* data, size_t size) {
     // Types are read once per factory.
     BallFactory::destroy();
     BallFactory::init(world.game().getTickClock());
-    LevelModel* level = world.loadSandbox();
+    std::unique_ptr<LevelModel> level = world.loadSandbox();
     for (float x : {-100.0f, 100.0f}) {
         if (MubBall* ball = BallFactory::instance()->create("FuzzBall", x, 300.0f, 0.0f, 0.0f)) level->add(ball);
     }
     tick(*level, 30);
-    world.unload(level);
+    world.unload(std::move(level));
 }
 
 void readLevel(const uint8_t* data, size_t size) {
     FuzzWorld& world = FuzzWorld::current();
     const std::string id = FuzzWorld::kFuzzLevel;
     world.write("res/levels/" + id + "/" + id + ".level", data, size);
-    LevelModel* level = LevelFactory::instance()->loadLevel(id, false);
+    std::unique_ptr<LevelModel> level = LevelFactory::instance()->loadLevel(id, false);
     if (RozAva::Tickable* script = level->getCameraAnim()) {
         for (int i = 0; i < 10; ++i) script->tick();
     }
     tick(*level, 30);
     level->deconstitute();
-    world.unload(level);
+    world.unload(std::move(level));
 }
 
 void readStatsAnswer(const uint8_t* data, size_t size) {

@@ -222,7 +222,7 @@ void Rez::load() {
     env()->getResourceManager()->loadResourceGroup("common");
     env()->debugLog("loading 'common' complete.\n");
     if (env()->isShuttingDown()) return;
-    model->setWorldLevelModel(std::unique_ptr<LevelModel>(LevelFactory::instance()->loadLevel("MapWorldView", true)));
+    model->setWorldLevelModel(LevelFactory::instance()->loadLevel("MapWorldView", true));
     env()->debugLog("loading level complete.\n");
     if (!startupLevel) {
         MovieFactory::instance()->readAhead({std::begin(kPreloadedMovies), std::end(kPreloadedMovies)});
@@ -369,7 +369,7 @@ void Rez::toggleMute() {
 }
 
 LevelModel* Rez::loadLevel(const std::string& id, std::unique_ptr<LevelModel>* out, bool skipCameraAnim) {
-    out->reset(LevelFactory::instance()->loadLevel(id, skipCameraAnim));
+    *out = LevelFactory::instance()->loadLevel(id, skipCameraAnim);
     return out->get();
 }
 

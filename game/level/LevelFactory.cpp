@@ -111,14 +111,14 @@ void LevelFactory::destroy() {
     gInstance.reset();
 }
 
-LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) {
+std::unique_ptr<LevelModel> LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) {
     if (!isSafeLevelId(id)) {
         Dez::Environment::instance()->debugLog("level id '%s' refused: it cannot name a level folder\n", id.c_str());
         return nullptr;
     }
     Dez::Environment* env = Dez::Environment::instance();
     env->pauseTime();
-    LevelModel* level = new LevelModel(host, false);
+    auto level = std::make_unique<LevelModel>(host, false);
     const std::string folder = "res/levels/" + id;
     const std::string path = folder + "/" + id + ".level";
     SceneFactory* scenes = SceneFactory::instance();
@@ -132,8 +132,8 @@ LevelModel* LevelFactory::loadLevel(const std::string& id, bool skipCameraAnim) 
     if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
     const bool buttons = !hasNoLevelButtons(id);
     level->setScene(scene, buttons, buttons);
-    readLevelFile(level, path, skipCameraAnim);
-    ids[level] = id;
+    readLevelFile(level.get(), path, skipCameraAnim);
+    ids[level.get()] = id;
     env->resumeTime();
     return level;
 }
@@ -448,11 +448,11 @@ LevelModel* LevelFactory::cloneLevel(LevelModel* model) {
     return copy;
 }
 
-void LevelFactory::unloadLevel(LevelModel* model) {
-    if (ids.erase(model) == 0) env()->debugLog("unloading a level the level factory did not make\n");
+void LevelFactory::unloadLevel(std::unique_ptr<LevelModel> model) {
+    if (ids.erase(model.get()) == 0) env()->debugLog("unloading a level the level factory did not make\n");
     // A dialog shown over the level belongs to the flow model, not the scene.
     if (model && host) host->releaseDialogsFrom(model->getScene());
-    delete model;
+    model.reset();
 }
 
 std::string LevelFactory::getId(LevelModel* model) const {

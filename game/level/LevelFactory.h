@@ -22,9 +22,9 @@ public:
 
     // A new registered level; null for an id that cannot name a folder. During
     // a shutdown the level comes back empty and unregistered.
-    LevelModel* loadLevel(const std::string& id, bool skipCameraAnim);
+    std::unique_ptr<LevelModel> loadLevel(const std::string& id, bool skipCameraAnim);
     LevelModel* cloneLevel(LevelModel* model);
-    void unloadLevel(LevelModel* model);
+    void unloadLevel(std::unique_ptr<LevelModel> model);
     std::string getId(LevelModel* model) const;
     // A level that goes drops its entry, so no address is left to be reused.
     void forget(LevelModel* model) { ids.erase(model); }

@@ -7,6 +7,7 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelUnloader.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/LevelModel.h"
 #include "game/render/RezRenderer.h"
 
 namespace {
@@ -58,7 +59,7 @@ void GameFlowFixture::updates(int n) {
     }
 }
 
-LevelModel* GameFlowFixture::loadLevel(const std::string& id, const std::string& levelXml) {
+std::unique_ptr<LevelModel> GameFlowFixture::loadLevel(const std::string& id, const std::string& levelXml) {
     env.write("res/levels/" + id + "/" + id + ".level", levelXml);
     return LevelFactory::instance()->loadLevel(id, false);
 }

@@ -45,7 +45,7 @@ protected:
     // it is drawn.
     void updates(int n);
     // Writes a level file (the root element's text) and loads the level.
-    LevelModel* loadLevel(const std::string& id, const std::string& levelXml = "<level/>");
+    std::unique_ptr<LevelModel> loadLevel(const std::string& id, const std::string& levelXml = "<level/>");
     // Loads the level into the pending slot, queues the level state and runs
     // the update that enters it.
     LevelModel* playLevel(const std::string& id, const std::string& levelXml = "<level/>");

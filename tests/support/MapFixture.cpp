@@ -104,7 +104,7 @@ void MapFixture::profiles(const std::vector<std::string>& records, int current) 
 Dez::Scene* MapFixture::enterWorld() {
     env.write("res/levels/MapWorldView/MapWorldView.scene",
               readFile(gameDir + "/res/levels/MapWorldView/MapWorldView.scene"));
-    model->setWorldLevelModel(std::unique_ptr<LevelModel>(loadLevel("MapWorldView")));
+    model->setWorldLevelModel(loadLevel("MapWorldView"));
     model->queueState(Model::STATE_WORLD);
     updates(1);
     return model->getWorldLevelModel()->getScene();
@@ -113,8 +113,8 @@ Dez::Scene* MapFixture::enterWorld() {
 Dez::Scene* MapFixture::enterIsland(const std::string& sceneXml) {
     env.write("res/levels/MapTest/MapTest.scene", sceneXml);
     std::unique_ptr<LevelModel>* slot = model->getIslandLevelSlot();
-    if (*slot) LevelFactory::instance()->unloadLevel(slot->release());
-    slot->reset(loadLevel("MapTest"));
+    if (*slot) LevelFactory::instance()->unloadLevel(std::move(*slot));
+    *slot = loadLevel("MapTest");
     model->queueState(Model::STATE_ISLAND);
     updates(1);
     return model->getLevelModel()->getScene();

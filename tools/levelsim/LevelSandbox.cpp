@@ -54,7 +54,7 @@ bool LevelSandbox::start() {
     LevelModel* loaded = model->getPendingLevelSlot()->get();
     if (!loaded || !loaded->getScene()) {
         std::fprintf(stderr, "levelsim: level '%s' could not be loaded\n", options.level.c_str());
-        if (loaded) LevelFactory::instance()->unloadLevel(model->getPendingLevelSlot()->release());
+        if (loaded) LevelFactory::instance()->unloadLevel(std::move(*model->getPendingLevelSlot()));
         return false;
     }
     model->queueState(Model::STATE_LEVEL);

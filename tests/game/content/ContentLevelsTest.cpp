@@ -8,6 +8,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,17 +77,17 @@ TEST_P(LevelLoadTest, LoadsThroughTheLevelFactoryWithNoLogLine) {
     // The corporation levels build the current player's tower.
     PlayerProfileFactory::instance()->createPlayerProfile(0, "Tester");
     LogCapture log;
-    LevelModel* level = LevelFactory::instance()->loadLevel(id, true);
+    std::unique_ptr<LevelModel> level = LevelFactory::instance()->loadLevel(id, true);
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->getScene(), nullptr) << id;
     EXPECT_TRUE(log.lines().empty()) << id << ": " << log.lines().front();
-    EXPECT_EQ(id, LevelFactory::instance()->getId(level));
+    EXPECT_EQ(id, LevelFactory::instance()->getId(level.get()));
 
     const std::vector<std::string> playable = islandLevels();
     if (std::find(playable.begin(), playable.end(), id) != playable.end()) {
         EXPECT_TRUE(level->getExit() || level->getEndCriteriaCount() > 0) << id << " has no goal";
     }
-    LevelFactory::instance()->unloadLevel(level);
+    LevelFactory::instance()->unloadLevel(std::move(level));
 }
 
 INSTANTIATE_TEST_SUITE_P(OurLevels, LevelLoadTest, testing::ValuesIn(everyLevel()), nameOf);
@@ -96,17 +97,17 @@ class LevelNamesTest : public GameDataFixture<> {
 protected:
     LevelModel* load(const std::string& id) {
         LogCapture log;
-        LevelModel* level = LevelFactory::instance()->loadLevel(id, true);
+        std::unique_ptr<LevelModel> level = LevelFactory::instance()->loadLevel(id, true);
         EXPECT_TRUE(log.lines().empty()) << id << ": " << (log.lines().empty() ? "" : log.lines().front());
-        if (level && level->getScene()) return loaded.emplace_back(level);
+        if (level && level->getScene()) return loaded.emplace_back(std::move(level)).get();
         ADD_FAILURE() << id << " did not load";
         return nullptr;
     }
     void TearDown() override {
-        for (LevelModel* level : loaded) LevelFactory::instance()->unloadLevel(level);
+        for (std::unique_ptr<LevelModel>& level : loaded) LevelFactory::instance()->unloadLevel(std::move(level));
         GameDataFixture::TearDown();
     }
-    std::vector<LevelModel*> loaded;
+    std::vector<std::unique_ptr<LevelModel>> loaded;
 };
 
 TEST_F(LevelNamesTest, DeliveranceHasItsFieldsAndTheUndeletePill) {

@@ -54,8 +54,8 @@ protected:
         env.write("res/islands/island1.xml", kButtonIsland);
         IslandFactory::init();
         env.write("res/levels/MapTest/MapTest.scene", kMapScene);
-        map = loadLevel("MapTest");
-        model->getIslandLevelSlot()->reset(map);
+        *model->getIslandLevelSlot() = loadLevel("MapTest");
+        map = model->getIslandLevelSlot()->get();
         model->getIslandModel().set(*IslandFactory::instance()->getIsland(0));
         model->queueState(Model::STATE_ISLAND);
         updates(1);

@@ -170,7 +170,7 @@ TEST_F(ModelFlowTest, MiceAreShownOutsideStartupAndTransitions) {
         {Model::STATE_TRANSITION, true, false},
         {Model::STATE_CUTSCENE, false, true},
     };
-    model->getIslandLevelSlot()->reset(loadLevel("Island"));
+    *model->getIslandLevelSlot() = loadLevel("Island");
     for (const Step& step : steps) {
         SCOPED_TRACE(int(step.next));
         for (int i = 0; i < 4; ++i) env.mouse(i).setVisible(step.startVisible);
@@ -184,13 +184,14 @@ TEST_F(ModelFlowTest, MiceAreShownOutsideStartupAndTransitions) {
 TEST_F(ModelFlowTest, EnteringALevelLogsItAndQueuesItsOpeningSteps) {
     std::vector<std::string> journal;
     LogCapture log;
-    LevelModel* level = loadLevel("Opening");
+    std::unique_ptr<LevelModel> loaded = loadLevel("Opening");
+    LevelModel* level = loaded.get();
     auto* script = new RozAva::TickableQueue();
     script->add(std::make_unique<ScriptedTickable>(journal, "camera", 1));
     level->setCameraAnim(std::unique_ptr<RozAva::Tickable>(script));
     level->zoomEnabled = false;
     model->setGameMenuAllowed(false);
-    model->getPendingLevelSlot()->reset(level);
+    *model->getPendingLevelSlot() = std::move(loaded);
     model->moveCount = 7;
 
     model->queueState(Model::STATE_LEVEL);
@@ -310,7 +311,7 @@ TEST_F(ModelFlowTest, RepeatedLevelStartsLeaveNoCameraScriptBehind) {
 }
 
 TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
-    LevelModel* world = loadLevel("World");
+    std::unique_ptr<LevelModel> world = loadLevel("World");
     auto ownedCounter = std::make_unique<Dez::LabelGizmo>("newballs", nullptr, 0.0f);
     Dez::LabelGizmo* counter = ownedCounter.get();
     auto mail = std::make_unique<Dez::SceneObject>("newmail", 0.0f);
@@ -318,7 +319,7 @@ TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
     mail->setDrawable(icon, true);
     world->getScene()->addObject(std::move(ownedCounter));
     world->getScene()->addObject(std::move(mail));
-    model->setWorldLevelModel(std::unique_ptr<LevelModel>(world));
+    model->setWorldLevelModel(std::move(world));
     model->queueState(Model::STATE_WORLD);
     updates(7);
     const float t = rez->getGameTime();
@@ -328,12 +329,12 @@ TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
 }
 
 TEST_F(ModelFlowTest, TheWorldMapShowsItsStartAndHidesTheBlimp) {
-    LevelModel* world = loadLevel("World");
+    std::unique_ptr<LevelModel> world = loadLevel("World");
     world->setInitialCameraPosition(RozAva::Vector2(-70.0f, 30.0f));
     auto ownedBlimp = std::make_unique<Dez::SceneObject>("blimp", 0.0f);
     Dez::SceneObject* blimp = ownedBlimp.get();
     world->getScene()->addObject(std::move(ownedBlimp));
-    model->setWorldLevelModel(std::unique_ptr<LevelModel>(world));
+    model->setWorldLevelModel(std::move(world));
     model->queueState(Model::STATE_WORLD);
     updates(1);
     EXPECT_FALSE(blimp->isVisible());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/TickableQueue.h"
@@ -21,7 +22,7 @@ protected:
 
 TEST_F(LevelFactoryTest, RootAttributesAndTheirDefaults) {
     rez->visualDebug = 1;
-    LevelModel* plain = loadLevel("Plain");
+    std::unique_ptr<LevelModel> plain = loadLevel("Plain");
     EXPECT_EQ(plain->ballsRequired, 1);
     EXPECT_FLOAT_EQ(plain->snapDistance, 75.0f);
     EXPECT_FLOAT_EQ(plain->getTimeBugProbability(), 0.33f);
@@ -35,7 +36,7 @@ TEST_F(LevelFactoryTest, RootAttributesAndTheirDefaults) {
     EXPECT_EQ(plain->getRetryDelay(), -1.0f);
     EXPECT_EQ(rez->visualDebug, 0);  // every load sets it
 
-    LevelModel* set = loadLevel("Set", "<level timebugprobability='0' allowskip='TRUE' visualdebug='true'"
+    std::unique_ptr<LevelModel> set = loadLevel("Set", "<level timebugprobability='0' allowskip='TRUE' visualdebug='true'"
                                         " ballsrequired='5' snap='40' texteffects='false' textcolor='255,0,0'"
                                         " cursor2color='0 0 255' strandgeom='true' letterboxed='true'"
                                         " retrytime='30' zoomoutlimit='0.5'/>");
@@ -53,70 +54,73 @@ TEST_F(LevelFactoryTest, RootAttributesAndTheirDefaults) {
     EXPECT_FLOAT_EQ(set->getRetryDelay(), 30.0f);
 
     LogCapture log;
-    LevelModel* odd = loadLevel("Odd", "<level timebugprobability='nan' ballsrequired='-3' zoomoutlimit='0'/>");
+    std::unique_ptr<LevelModel> odd = loadLevel("Odd", "<level timebugprobability='nan' ballsrequired='-3' zoomoutlimit='0'/>");
     EXPECT_FLOAT_EQ(odd->getTimeBugProbability(), 0.33f);
     EXPECT_EQ(odd->ballsRequired, 1);
     EXPECT_TRUE(log.contains("\"nan\" of \"timebugprobability\" is not a finite number"));
     EXPECT_TRUE(log.contains("negative \"ballsrequired\""));
     EXPECT_TRUE(log.contains("\"zoomoutlimit\" is not a zoom above 0"));
-    for (LevelModel* level : {plain, set, odd}) factory().unloadLevel(level);
+    factory().unloadLevel(std::move(plain));
+    factory().unloadLevel(std::move(set));
+    factory().unloadLevel(std::move(odd));
 }
 
 TEST_F(LevelFactoryTest, UnknownLevelsAreLoggedAndADeletedCopyForgetsItsId) {
-    LevelModel* level = loadLevel("Known");
-    LevelModel* copy = factory().cloneLevel(level);
+    std::unique_ptr<LevelModel> level = loadLevel("Known");
+    LevelModel* copy = factory().cloneLevel(level.get());
     delete copy;  // as the flow model deletes undo copies itself
     EXPECT_EQ(factory().getId(copy), "unknown");
-    EXPECT_EQ(factory().getId(level), "Known");
+    EXPECT_EQ(factory().getId(level.get()), "Known");
 
     LogCapture log;
-    auto* stranger = new LevelModel(Rez::instance()->getLevelHost(), false);
-    LevelModel* strangerCopy = factory().cloneLevel(stranger);
+    auto stranger = std::make_unique<LevelModel>(Rez::instance()->getLevelHost(), false);
+    std::unique_ptr<LevelModel> strangerCopy(factory().cloneLevel(stranger.get()));
     EXPECT_TRUE(log.contains("copying a level the level factory did not make"));
-    EXPECT_EQ(factory().getId(strangerCopy), "unknown");
-    factory().unloadLevel(stranger);
+    EXPECT_EQ(factory().getId(strangerCopy.get()), "unknown");
+    factory().unloadLevel(std::move(stranger));
     EXPECT_TRUE(log.contains("unloading a level the level factory did not make"));
-    factory().unloadLevel(strangerCopy);
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(strangerCopy));
+    factory().unloadLevel(std::move(level));
 }
 
 TEST_F(LevelFactoryTest, DuringAShutdownTheLevelComesBackEmptyAndTheClockRunsOn) {
     env.write("res/levels/Late/Late.level", "<level ballsrequired='4'/>");
     env.requestShutdown();
-    LevelModel* level = factory().loadLevel("Late", false);
+    std::unique_ptr<LevelModel> level = factory().loadLevel("Late", false);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->getScene(), nullptr);
     EXPECT_EQ(level->ballsRequired, 1);  // the file was not read
-    EXPECT_EQ(factory().getId(level), "unknown");
+    EXPECT_EQ(factory().getId(level.get()), "unknown");
     EXPECT_FALSE(env.isTimePaused());
-    delete level;
+    level.reset();
 }
 
 TEST_F(LevelFactoryTest, ACameraWithoutPointsLeavesTheCameraAloneAndTheEndViewIsKeptEitherWay) {
     env.recording().setSize(1024, 768);
-    LevelModel* level = loadLevel("View", "<level><camera aspect='widescreen' endpos='10, 20' endzoom='0.5'>"
+    std::unique_ptr<LevelModel> level = loadLevel("View", "<level><camera aspect='widescreen' endpos='10, 20' endzoom='0.5'>"
                                           "<poi pos='5,5' zoom='2'/></camera></level>");
     EXPECT_EQ(level->getCameraAnim(), nullptr);  // a wide script on a 4:3 screen
     ASSERT_NE(level->getEndView(), nullptr);
     EXPECT_EQ(level->getEndView()->y, 20.0f);
     EXPECT_EQ(level->getEndViewZoom(), 0.5f);
     const float zoom = level->getScene()->getCamera()->getZoom();
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 
     level = loadLevel("Bare", "<level><camera/></level>");
     EXPECT_NE(level->getCameraAnim(), nullptr);
     EXPECT_EQ(level->getScene()->getCamera()->getZoom(), zoom);
     EXPECT_EQ(level->getEndView(), nullptr);
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 TEST_F(LevelFactoryTest, IdsAreRememberedUntilUnloadedAndCopiedForUndo) {
-    LevelModel* level = loadLevel("Kept");
-    LevelModel* copy = factory().cloneLevel(level);
-    EXPECT_EQ(factory().getId(level), "Kept");
+    std::unique_ptr<LevelModel> level = loadLevel("Kept");
+    LevelModel* copy = factory().cloneLevel(level.get());
+    LevelModel* unloaded = level.get();
+    EXPECT_EQ(factory().getId(level.get()), "Kept");
     EXPECT_EQ(factory().getId(copy), "Kept");
-    factory().unloadLevel(level);
-    EXPECT_EQ(factory().getId(level), "unknown");
+    factory().unloadLevel(std::move(level));
+    EXPECT_EQ(factory().getId(unloaded), "unknown");
     delete copy;
 }
 
@@ -124,20 +128,20 @@ TEST_F(LevelFactoryTest, IdsThatCannotNameAFolderAreRefused) {
     // "." names the levels folder itself, which holds no level.
     for (const char* id : {"../secret", "a/b", "", "..", "."}) {
         LogCapture log;
-        EXPECT_EQ(factory().loadLevel(id, false), nullptr) << id;
+        EXPECT_EQ(factory().loadLevel(id, false).get(), nullptr) << id;
         EXPECT_TRUE(log.contains("refused")) << id;
     }
 }
 
 TEST_F(LevelFactoryTest, AMissingOrDamagedFileGivesADefaultLevelAndALogLine) {
     LogCapture log;
-    LevelModel* missing = factory().loadLevel("Nowhere", false);
+    std::unique_ptr<LevelModel> missing = factory().loadLevel("Nowhere", false);
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(log.contains("level file 'res/levels/Nowhere/Nowhere.level' unreadable"));
-    LevelModel* damaged = loadLevel("Broken", "<level><music id='x'");
+    std::unique_ptr<LevelModel> damaged = loadLevel("Broken", "<level><music id='x'");
     EXPECT_TRUE(damaged->getMusicId().empty());
-    factory().unloadLevel(missing);
-    factory().unloadLevel(damaged);
+    factory().unloadLevel(std::move(missing));
+    factory().unloadLevel(std::move(damaged));
 }
 
 TEST_F(LevelFactoryTest, ACameraScriptAppliesToTheShapeOfScreenItNames) {
@@ -152,10 +156,10 @@ TEST_F(LevelFactoryTest, ACameraScriptAppliesToTheShapeOfScreenItNames) {
     };
     for (const Case& c : cases) {
         env.recording().setSize(c.width, c.height);
-        LevelModel* level = loadLevel("Shaped", std::string("<level><camera aspect='") + c.aspect +
+        std::unique_ptr<LevelModel> level = loadLevel("Shaped", std::string("<level><camera aspect='") + c.aspect +
                                                     "'><poi pos='5,5'/></camera></level>");
         EXPECT_EQ(level->getCameraAnim() != nullptr, c.applies) << c.width << " " << c.aspect;
-        factory().unloadLevel(level);
+        factory().unloadLevel(std::move(level));
     }
 }
 
@@ -164,7 +168,7 @@ TEST_F(LevelFactoryTest, CameraTimesAreHeldBetweenNoTimeAndTenMinutesWithALogLin
               "<level><camera><poi pos='0,0' traveltime='1e9' pause='1e12'/><poi pos='40,80' traveltime='-5'"
               " pause='-1e30'/></camera></level>");
     LogCapture log;
-    LevelModel* level = factory().loadLevel("Long", false);
+    std::unique_ptr<LevelModel> level = factory().loadLevel("Long", false);
     EXPECT_EQ(log.count("\"traveltime\" of 1e+09 is cut to 600"), 1);
     EXPECT_EQ(log.count("\"pause\" of 1e+12 is cut to 600"), 1);
     EXPECT_EQ(log.count("\"traveltime\" below 0 is read as 0"), 1);
@@ -177,21 +181,21 @@ TEST_F(LevelFactoryTest, CameraTimesAreHeldBetweenNoTimeAndTenMinutesWithALogLin
     while (ticks < 100000 && !script->tick()) ++ticks;
     EXPECT_GE(ticks, 60000);
     EXPECT_LT(ticks, 60100);
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 TEST_F(LevelFactoryTest, SkippingTheCameraFlightStartsAtTheLastPoint) {
     env.write("res/levels/Skip/Skip.level",
               "<level><camera><poi pos='0,0' zoom='1' traveltime='2'/><poi pos='40 80' zoom='1.25' "
               "traveltime='2' pause='3'/></camera></level>");
-    LevelModel* level = factory().loadLevel("Skip", true);
+    std::unique_ptr<LevelModel> level = factory().loadLevel("Skip", true);
     EXPECT_FLOAT_EQ(level->getInitialCameraPosition().x, 40.0f);
     EXPECT_FLOAT_EQ(level->getInitialCameraPosition().y, 80.0f);
     // Only the switches are left: the whole script runs at once.
     RozAva::Tickable* script = level->getCameraAnim();
     ASSERT_NE(script, nullptr);
     EXPECT_TRUE(script->tick());
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 }  // namespace

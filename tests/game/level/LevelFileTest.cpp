@@ -2,6 +2,7 @@
 // pipe, fires, effects, signs and sounds, and what a damaged file leaves out.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ protected:
         BallFactory::destroy();
     }
 
-    int signCount(LevelModel* level) {
+    int signCount(LevelModel& level) {
         int count = 0;
-        for (Dez::SceneObject* object : level->getScene()->getObjects()) {
+        for (Dez::SceneObject* object : level.getScene()->getObjects()) {
             if (dynamic_cast<SignPost*>(object)) ++count;
         }
         return count;
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(LevelFileTest, BallsAndStrandsArePlacedAndJoined) {
-    LevelModel* level =
+    std::unique_ptr<LevelModel> level =
         loadLevel("Joined", levelXml("<BallInstance type='Walker' id='a' x='10' y='20' angle='90'/>"
                                      "<BallInstance type='Walker' id='b' x='60' y='20' discovered='false'/>"
                                      "<BallInstance type='Stone' id='s' x='0' y='-100'/>"
@@ -75,11 +76,11 @@ TEST_F(LevelFileTest, BallsAndStrandsArePlacedAndJoined) {
     EXPECT_EQ(toStone->getTemplate()->name, "Walker");
     EXPECT_EQ(a->getState(), MubBall::attached);
     EXPECT_TRUE(level->getMubBall(2)->isAttached());
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 TEST_F(LevelFileTest, TheExitGoalsAndFirstPipeComeFromTheFile) {
-    LevelModel* level = loadLevel(
+    std::unique_ptr<LevelModel> level = loadLevel(
         "Goals", levelXml("<levelexit pos='100.7, 50' radius='60' filter='Walker'/>"
                           "<targetheight y='300'/><endonnogeom/><endonmessage id='done' delay='2'/>"
                           "<endoncollision id1='x' id2='y'/>"
@@ -107,12 +108,12 @@ TEST_F(LevelFileTest, TheExitGoalsAndFirstPipeComeFromTheFile) {
     EXPECT_TRUE(level->getFire(0)->contains(RozAva::Vector2(30, 6), 0));
     EXPECT_EQ(level->getMusicId(), "SOUND_LEVEL_PLAIN");
     EXPECT_NE(level->loopSound, nullptr);
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 TEST_F(LevelFileTest, SignsAreNamedAtRandomAndSplitIntoPages) {
-    LevelModel* level = loadLevel("Signs", levelXml("<signpost image='IMAGE_SIGN' text='SIGN_TEXT' alpha='3'/>"));
-    ASSERT_EQ(signCount(level), 1);
+    std::unique_ptr<LevelModel> level = loadLevel("Signs", levelXml("<signpost image='IMAGE_SIGN' text='SIGN_TEXT' alpha='3'/>"));
+    ASSERT_EQ(signCount(*level), 1);
     SignPost* sign = nullptr;
     for (Dez::SceneObject* object : level->getScene()->getObjects()) {
         if (auto* found = dynamic_cast<SignPost*>(object)) sign = found;
@@ -132,7 +133,7 @@ TEST_F(LevelFileTest, SignsAreNamedAtRandomAndSplitIntoPages) {
         for (const Dez::UString& page : made.getPages()) pages.push_back(page.toUtf8());
         EXPECT_EQ(pages, c.pages) << c.text;
     }
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 // Each damaged element is logged and left out; the rest of the file loads.
@@ -169,7 +170,7 @@ TEST_F(LevelFileTest, DamagedElementsAreSkippedWithALogLine) {
                               "<BallInstance type='Stone' id='s2' x='200'/>";
     for (const Case& c : cases) {
         LogCapture log;
-        LevelModel* level = loadLevel("Damaged", levelXml(whole + c.element + "<BallInstance type='Walker' id='later'/>"));
+        std::unique_ptr<LevelModel> level = loadLevel("Damaged", levelXml(whole + c.element + "<BallInstance type='Walker' id='later'/>"));
         EXPECT_TRUE(log.contains(c.logged)) << c.element;
         EXPECT_EQ(level->getMubBallCount(), 4) << c.element;
         EXPECT_EQ(level->getMubStrandCount(), 0) << c.element;
@@ -177,17 +178,17 @@ TEST_F(LevelFileTest, DamagedElementsAreSkippedWithALogLine) {
         EXPECT_EQ(level->getEndCriteriaCount(), 0) << c.element;
         EXPECT_EQ(level->getPipe(), nullptr) << c.element;
         EXPECT_EQ(level->loopSound, nullptr) << c.element;
-        EXPECT_EQ(signCount(level), 0) << c.element;
+        EXPECT_EQ(signCount(*level), 0) << c.element;
         for (int i = 0; i < level->getMubBallCount(); ++i) EXPECT_NE(level->getMubBall(i)->getState(), MubBall::attached);
-        factory().unloadLevel(level);
+        factory().unloadLevel(std::move(level));
     }
 }
 
 TEST_F(LevelFileTest, AnExitWithoutAPipeIsLogged) {
     LogCapture log;
-    LevelModel* level = loadLevel("Open", levelXml("<levelexit pos='0,0' radius='50'/>"));
+    std::unique_ptr<LevelModel> level = loadLevel("Open", levelXml("<levelexit pos='0,0' radius='50'/>"));
     EXPECT_TRUE(log.contains("the exit has no pipe"));
-    factory().unloadLevel(level);
+    factory().unloadLevel(std::move(level));
 }
 
 TEST_F(LevelFileTest, TruncatedAndRootlessFilesGiveTheSceneAloneAndTellThePlayer) {
@@ -205,7 +206,7 @@ TEST_F(LevelFileTest, TruncatedAndRootlessFilesGiveTheSceneAloneAndTellThePlayer
     for (const auto& [text, reason] : cases) {
         LogCapture log;
         testing::internal::CaptureStderr();
-        LevelModel* level = loadLevel("Cut", text);
+        std::unique_ptr<LevelModel> level = loadLevel("Cut", text);
         // One line on standard error, though the debug log is not shown.
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("Kezmire: the level file res/levels/Cut/Cut.level could not be read: ") + reason + "\n");
@@ -214,7 +215,7 @@ TEST_F(LevelFileTest, TruncatedAndRootlessFilesGiveTheSceneAloneAndTellThePlayer
         EXPECT_EQ(level->getMubBallCount(), 0);
         EXPECT_EQ(level->ballsRequired, 1);
         EXPECT_NE(level->getScene(), nullptr);
-        factory().unloadLevel(level);
+        factory().unloadLevel(std::move(level));
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(OverlayDialogsTest, ALevelUnloadedUnderAShownDialogLeavesTheDialogToTheMo
     showMessage(false);
     model->showConfirmUndelete();
     ASSERT_EQ(model->getCurrentLevelSlot()->get(), level);
-    LevelFactory::instance()->unloadLevel(model->getCurrentLevelSlot()->release());
+    LevelFactory::instance()->unloadLevel(std::move(*model->getCurrentLevelSlot()));
     EXPECT_FALSE(model->isShowingStatusMessage());
     EXPECT_FALSE(model->isShowingConfirmUndelete());
     EXPECT_EQ(model->getMessageOkButton()->fireMessage, "okmsg");
