@@ -85,9 +85,7 @@ void makeRoomForSeed(LevelModel* level) {
     if (surplus <= 0) return;
     env()->debugLog("seed tower: %d free balls dropped to make room for its strands\n", surplus);
     for (int i = 0; i < surplus && level->getMubBallCount() > 0; ++i) {
-        MubBall* last = level->getMubBall(level->getMubBallCount() - 1);
-        level->removeBall(last);
-        delete last;
+        level->takeBall(level->getMubBall(level->getMubBallCount() - 1)).reset();
     }
 }
 
@@ -181,9 +179,7 @@ void Rez::resetKezcStructure(LevelModel* level) {
     }
     static const RozAva::Vector2 kSeed[3] = {{-55.0f, 100.0f}, {55.0f, 100.0f}, {0.0f, 200.0f}};  // world units
     for (int i = 0; i < 3; ++i) {
-        MubBall* old = level->getMubBall(0);
-        level->removeBall(old);
-        delete old;
+        level->takeBall(level->getMubBall(0)).reset();
     }
     makeRoomForSeed(level);
     MubBall* seed[3] = {};

@@ -321,6 +321,12 @@ void LevelModel::removeBall(MubBall* ball) {
     }
 }
 
+std::unique_ptr<MubBall> LevelModel::takeBall(MubBall* ball) {
+    const bool owned = std::find(balls.begin(), balls.end(), ball) != balls.end();
+    removeBall(ball);
+    return std::unique_ptr<MubBall>(owned ? ball : nullptr);
+}
+
 void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags) {
     MubBall* end0 = strand->getBall0();
     MubBall* end1 = strand->getBall1();

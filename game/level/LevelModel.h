@@ -164,6 +164,9 @@ public:
     void add(MubStrand* strand);
     // Takes the ball out of the list and the world; it is not deleted.
     void removeBall(MubBall* ball);
+    // Takes the ball out as removeBall does and hands it back when it was one
+    // of the level's balls; null otherwise.
+    std::unique_ptr<MubBall> takeBall(MubBall* ball);
     // Drops the strand's climbers, frees the ball it carries and deletes it.
     void removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags);
     void removeBrokenStrands();

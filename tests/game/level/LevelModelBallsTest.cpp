@@ -96,6 +96,16 @@ TEST_F(LevelModelBallsTest, TheLevelOwnsItsBallsUntilOneIsTakenOut) {
     level->add(ball);  // given back, and deleted with the level
 }
 
+TEST_F(LevelModelBallsTest, ATakenBallIsHandedBackOnlyWhileTheLevelHoldsIt) {
+    auto* ball = new MubBall("", type.get(), rez->getTickClock());
+    level->add(ball);
+    const int count = level->getMubBallCount();
+    std::unique_ptr<MubBall> taken = level->takeBall(ball);
+    EXPECT_EQ(taken.get(), ball);
+    EXPECT_EQ(level->getMubBallCount(), count - 1);
+    EXPECT_EQ(level->takeBall(ball).get(), nullptr);  // the caller owns it now
+}
+
 TEST_F(LevelModelBallsTest, TheBallSpeedFactorEasesTowardItsTarget) {
     level->setBallSpeedFactor(3);
     EXPECT_EQ(level->getBallSpeedFactor(), 1.0f);
