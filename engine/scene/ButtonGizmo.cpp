@@ -134,12 +134,12 @@ void ButtonGizmo::updateBoundary() {
     if (auto* rect = dynamic_cast<RozAva::Rect*>(boundary.get())) {
         rect->set(0, 0, w, h, true);
     } else {
-        setBoundary(new RozAva::Rect(0, 0, w, h, true));
+        setBoundary(std::make_unique<RozAva::Rect>(0, 0, w, h, true));
     }
 }
 
-void ButtonGizmo::setBoundary(RozAva::Boundary* b) {
-    SceneObject::setBoundary(b);
+void ButtonGizmo::setBoundary(std::unique_ptr<RozAva::Boundary> b) {
+    SceneObject::setBoundary(std::move(b));
     if (label) placeLabel();
 }
 

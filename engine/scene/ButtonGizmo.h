@@ -42,7 +42,7 @@ public:
     void mouseDown(Mouse* mouse, const RozAva::Vector2& p, int button) override;
     void mouseUp(Mouse* mouse, const RozAva::Vector2& p, int button) override;
     // Also places the text label against the new boundary.
-    void setBoundary(RozAva::Boundary* b) override;
+    void setBoundary(std::unique_ptr<RozAva::Boundary> b) override;
 
     // Flips the latch of a toggleable button and sends the fire message.
     void fire();

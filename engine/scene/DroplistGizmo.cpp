@@ -157,14 +157,14 @@ void DroplistGizmo::updateItems() {
             item->setVisible(true);
             item->setEnabled(false);
         }
-        item->setBoundary(new RozAva::Rect(0.0f, 0.0f, listW, h, false));
+        item->setBoundary(std::make_unique<RozAva::Rect>(0.0f, 0.0f, listW, h, false));
         last = h;
     }
     const float offset = openOffset(extendType, y, last);
     if (offset != 0.0f) {
         for (DroplistItem* item : stacked) item->addPosition(RozAva::Vector2(0.0f, offset));
     }
-    setBoundary(new RozAva::Rect(0.0f, 0.0f, listW, collapsedHeight(), false));
+    setBoundary(std::make_unique<RozAva::Rect>(0.0f, 0.0f, listW, collapsedHeight(), false));
 }
 
 // --- scene and input ----------------------------------------------------------------

@@ -94,9 +94,8 @@ void SceneObject::mouseMove(Mouse*, const RozAva::Vector2&) {}
 void SceneObject::mouseDown(Mouse*, const RozAva::Vector2&, int) {}
 void SceneObject::mouseUp(Mouse*, const RozAva::Vector2&, int) {}
 
-void SceneObject::setBoundary(RozAva::Boundary* b) {
-    if (b == boundary.get()) return;
-    boundary.reset(b);
+void SceneObject::setBoundary(std::unique_ptr<RozAva::Boundary> b) {
+    boundary = std::move(b);
 }
 
 void SceneObject::setDrawable(Drawable* d, bool owns) {

@@ -54,8 +54,8 @@ public:
     virtual void mouseMove(Mouse* mouse, const RozAva::Vector2& p);
     virtual void mouseDown(Mouse* mouse, const RozAva::Vector2& p, int button);
     virtual void mouseUp(Mouse* mouse, const RozAva::Vector2& p, int button);
-    // Takes ownership of b and deletes the previous boundary.
-    virtual void setBoundary(RozAva::Boundary* b);
+    // Replaces (and deletes) the previous boundary.
+    virtual void setBoundary(std::unique_ptr<RozAva::Boundary> b);
 
     // An owned drawable goes with the object, or as soon as another drawable
     // takes its place; a lent one stays its owner's.

@@ -68,7 +68,7 @@ std::unique_ptr<Dez::SceneObject> makeBackdrop(float depth, bool secondLayer, fl
     auto backdrop = std::make_unique<Dez::SceneObject>("", depth);
     Dez::Image* image = Dez::Environment::getImage(kBackdropImage);
     backdrop->setDrawable(new ImageDrawable(image, 0.0f, scaleX, scaleY, alpha, color), true);
-    backdrop->setBoundary(new RozAva::Rect(0, 0, hitSize, hitSize, true));
+    backdrop->setBoundary(std::make_unique<RozAva::Rect>(0, 0, hitSize, hitSize, true));
     asOverlay(*backdrop, secondLayer);
     backdrop->setPosition(float(screenW() / 2), float(screenH() / 2));
     return backdrop;
@@ -392,7 +392,7 @@ void Model::buildConfirmUndelete() {
     undeletePanel->setDrawable(
         new ImageDrawable(Dez::Environment::getImage("IMAGE_GLOBAL_UNDELETE_DIALOG"), 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF),
         true);
-    undeletePanel->setBoundary(new RozAva::Rect(0, 0, 10000, 10000, true));
+    undeletePanel->setBoundary(std::make_unique<RozAva::Rect>(0, 0, 10000, 10000, true));
     asOverlay(*undeletePanel, false);
     undeletePanel->setPosition(float(W / 2), float(H / 2));
     undeleteBody = makeLabel("FONT_CONSOLE", 11.0f, false);

@@ -85,7 +85,7 @@ MomGizmo::MomGizmo(const std::string& id)
     const float w = float(Dez::Environment::screenWidth());
     const float h = float(Dez::Environment::screenHeight());
     // Catches every press, so nothing behind the machine is touched.
-    setBoundary(new RozAva::Rect(w / 2, h / 2, 99999.0f, 99999.0f, true));
+    setBoundary(std::make_unique<RozAva::Rect>(w / 2, h / 2, 99999.0f, 99999.0f, true));
     overlay = true;
 
     closeButton = std::make_unique<Dez::ButtonGizmo>(
@@ -119,7 +119,7 @@ MomGizmo::MomGizmo(const std::string& id)
     questionList->overlay = true;
     questionList->setContext(CONTEXT_SCREEN);
     questionList->setAnchor(this, true);
-    questionList->setBoundary(new RozAva::Rect(0.0f, 0.0f, 450 * z, 23 * z, false));
+    questionList->setBoundary(std::make_unique<RozAva::Rect>(0.0f, 0.0f, 450 * z, 23 * z, false));
     questionList->setExtendType(Dez::DroplistGizmo::EXTEND_DOWN);
     questionList->selectMessage = "askmom";
     questionList->minSelectDelay = 0.5f;

@@ -17,7 +17,7 @@ Fire::Fire(const std::string& id, float radius, float depth, const char* particl
         }
     }
     if (flame) flame->setAnchor(this, true);
-    setBoundary(new RozAva::Circle(0, 0, radius));
+    setBoundary(std::make_unique<RozAva::Circle>(0, 0, radius));
 }
 
 Fire::Fire(const Fire& other) : SceneObject(other) {

@@ -46,7 +46,7 @@ SignPost::SignPost(LevelModel& owner, const std::string& id, float depth, Dez::I
       baseScaleY(scaleY),
       pulse(pulsing) {
     setDrawable(new ImageDrawable(image, rotation, scaleX, scaleY, alpha, uint32_t(colour)), true);
-    setBoundary(new RozAva::Circle(0, 0, 50));
+    setBoundary(std::make_unique<RozAva::Circle>(0, 0, 50));
 }
 
 SignPost::SignPost(const SignPost& other)

@@ -55,7 +55,7 @@ TimeBug::TimeBug(LevelModel& owner, float depth)
     if (BallFactory* factory = BallFactory::instance()) ball.reset(factory->create("TimeBug"));
     if (ball) ball->setAnchor(this, true);
     overlay = true;
-    setBoundary(new RozAva::Circle(0, 0, 30));
+    setBoundary(std::make_unique<RozAva::Circle>(0, 0, 30));
 }
 
 TimeBug::TimeBug(const TimeBug& other)

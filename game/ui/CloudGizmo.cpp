@@ -83,7 +83,7 @@ CloudGizmo::CloudGizmo(const std::string& sceneId, const std::string& player, co
       ballsLabel(makeLabel(Dez::LabelGizmo::ALIGN_LEFT)) {
     damping = RozAva::randomUnit() * 0.095f + 0.005f;
     drift = RozAva::randomUnit() * 0.1f + 0.1f;
-    setBoundary(new RozAva::Rect(0.0f, 0.0f, kBoundaryWidth, kBoundaryHeight, true));
+    setBoundary(std::make_unique<RozAva::Rect>(0.0f, 0.0f, kBoundaryWidth, kBoundaryHeight, true));
     updateText();
 }
 

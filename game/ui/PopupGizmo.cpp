@@ -49,7 +49,7 @@ PopupGizmo::PopupGizmo(const std::string& id, const Dez::UString& title, const D
     : SceneObject(id, kDepth), image(Dez::Environment::getImage("IMAGE_GLOBAL_POPUP_GIZMO")), modal(modal) {
     setContext(CONTEXT_SCREEN);
     overlay2 = true;
-    setBoundary(new RozAva::Rect(0, 0, 99999, 99999, true));
+    setBoundary(std::make_unique<RozAva::Rect>(0, 0, 99999, 99999, true));
     titleLabel = std::make_unique<Dez::LabelGizmo>("", consoleFont(), kPartDepth);
     titleLabel->setText(title);
     makePart(*titleLabel);

@@ -217,7 +217,7 @@ TEST_F(ButtonGizmoTest, HitAreaFollowsImageScalesAndEnabling) {
     // Without images the size comes from the hit rectangle.
     ButtonGizmo bare("bare", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(bare.getWidth(), 0);
-    bare.setBoundary(new RozAva::Rect(0, 0, 30, 10, true));
+    bare.setBoundary(std::make_unique<RozAva::Rect>(0, 0, 30, 10, true));
     EXPECT_EQ(bare.getWidth(), 30);
 }
 

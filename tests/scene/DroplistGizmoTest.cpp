@@ -38,7 +38,7 @@ protected:
         auto made = std::make_unique<DroplistGizmo>("list", &bg, &bgOver, &hint, kInset, 0.0f);
         made->setContext(Dez::SceneObject::CONTEXT_SCREEN);
         made->setPosition(kListAt);
-        made->setBoundary(new RozAva::Rect(0.0f, 0.0f, 200.0f, 0.0f, false));
+        made->setBoundary(std::make_unique<RozAva::Rect>(0.0f, 0.0f, 200.0f, 0.0f, false));
         made->selectMessage = "askmom";
         for (size_t i = 0; i < texts.size(); ++i) {
             made->addItem("item" + std::to_string(i), Dez::UString(texts[i]), font.get(), 1.0f);

@@ -64,7 +64,7 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
     {
         SceneObject source("src", 3);
         source.setDrawable(shared, false);
-        source.setBoundary(new RozAva::Rect(0, 0, 10, 10, true));
+        source.setBoundary(std::make_unique<RozAva::Rect>(0, 0, 10, 10, true));
         source.overlay = true;
         source.setTransient(true);
         source.setContext(SceneObject::CONTEXT_SCREEN);
@@ -111,7 +111,7 @@ TEST(SceneObjectTest, AnOwnedDrawableGoesWithTheObjectOrItsReplacementAndALentOn
 TEST(SceneObjectTest, HitTestsInTheObjectsOwnFrame) {
     SceneObject obj("o", 0);
     EXPECT_FALSE(obj.contains(Vector2(0, 0), 100));  // no boundary, no hit
-    obj.setBoundary(new RozAva::Rect(0, 0, 100, 20, true));
+    obj.setBoundary(std::make_unique<RozAva::Rect>(0, 0, 100, 20, true));
     obj.setPosition(50, 50);
     struct Case {
         float rotation;

@@ -73,7 +73,7 @@ public:
     }
     // A centred square hit area.
     JournalObject* hitArea(float size) {
-        setBoundary(new RozAva::Rect(0, 0, size, size, true));
+        setBoundary(std::make_unique<RozAva::Rect>(0, 0, size, size, true));
         return this;
     }
 

@@ -256,7 +256,7 @@ TEST_F(ModelFlowTest, PointsFindTheMenusThenTheTankThenTheLevel) {
         auto ownedObject = std::make_unique<Dez::SceneObject>(id, 0.0f);
         Dez::SceneObject* object = ownedObject.get();
         object->setContext(Dez::SceneObject::CONTEXT_SCREEN);
-        object->setBoundary(new RozAva::Rect(0.0f, 0.0f, 40.0f, 40.0f, true));
+        object->setBoundary(std::make_unique<RozAva::Rect>(0.0f, 0.0f, 40.0f, 40.0f, true));
         object->setPosition(x, y);
         scene->addObject(std::move(ownedObject));
         return object;
