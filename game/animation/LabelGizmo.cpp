@@ -65,8 +65,8 @@ void LabelGizmo::setAlignment(AlignmentH h, AlignmentV v) {
     alignV = v;
 }
 
-void LabelGizmo::setAnimation(ImageAnimation* value) {
-    animation.reset(value);
+void LabelGizmo::setAnimation(std::unique_ptr<ImageAnimation> value) {
+    animation = std::move(value);
     animationStart = appTime();
 }
 

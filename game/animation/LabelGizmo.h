@@ -46,8 +46,8 @@ public:
     void setColor(uint32_t argb) { color = argb; }
     Dez::Font* getFont() const { return font; }
     void multiplyScale(float factor) { scale *= factor; }
-    // Takes ownership; the animation starts now on the application clock.
-    void setAnimation(ImageAnimation* value);
+    // The animation starts now on the application clock.
+    void setAnimation(std::unique_ptr<ImageAnimation> value);
 
     // The widest line in the font's pixels, 0 without lines.
     int getWidth() const;

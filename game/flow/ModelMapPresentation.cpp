@@ -22,6 +22,7 @@
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
+#include "game/animation/ImageAnimation.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Controller.h"
@@ -460,9 +461,9 @@ std::unique_ptr<RozAva::TickableSet> Model::titleStage(const char* animation, co
         float scale;
     } lines[] = {{title, titleY, z}, {subtitle, subtitleY, 0.45f * z}};
     for (const auto& line : lines) {
-        auto effect =
-            std::make_unique<TextEffect>(scene, font, line.text, x, line.y, anims ? anims->getAnim(animation) : nullptr,
-                                         loop, line.scale, 350.0f * z, 0.0f);
+        std::unique_ptr<ImageAnimation> anim(anims ? anims->getAnim(animation) : nullptr);
+        auto effect = std::make_unique<TextEffect>(scene, font, line.text, x, line.y, std::move(anim), loop,
+                                                   line.scale, 350.0f * z, 0.0f);
         effect->setColor(0xFF000000u);
         stage->add(std::move(effect));
     }

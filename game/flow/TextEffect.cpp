@@ -6,11 +6,11 @@
 #include "game/flow/Rez.h"
 
 TextEffect::TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& text, float x, float y,
-                       ImageAnimation* animation, bool loop, float scale, float maxWidth, float rotation)
+                       std::unique_ptr<ImageAnimation> anim, bool loop, float scale, float maxWidth, float rotation)
     : scene(scene),
       label(std::make_unique<LabelGizmo>("", font, 0.0f, rotation)),
-      ownedAnimation(animation),
-      animation(animation) {
+      ownedAnimation(std::move(anim)),
+      animation(ownedAnimation.get()) {
     if (animation) animation->setIsLooping(loop);
     label->setText(text);
     label->setAlignment(ALIGN_CENTER, VALIGN_TOP);
@@ -33,7 +33,7 @@ bool TextEffect::tick() {
         scene->addObjectUnowned(*label);
         shown = true;
         startTime = now;
-        label->setAnimation(ownedAnimation.release());
+        label->setAnimation(std::move(ownedAnimation));
     }
     if (!animation || animation->isOver(now - startTime)) {
         cancel();

@@ -19,9 +19,9 @@ class Scene;
 // before the scene.
 class TextEffect : public RozAva::Tickable {
 public:
-    // Takes the animation; a max width of 0 or less sets no limit.
+    // A max width of 0 or less sets no limit.
     TextEffect(Dez::Scene* scene, Dez::Font* font, const Dez::UString& text, float x, float y,
-               ImageAnimation* animation, bool loop, float scale, float maxWidth, float rotation);
+               std::unique_ptr<ImageAnimation> animation, bool loop, float scale, float maxWidth, float rotation);
     ~TextEffect() override;
     TextEffect(const TextEffect&) = delete;
     TextEffect& operator=(const TextEffect&) = delete;

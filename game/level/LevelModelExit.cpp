@@ -19,6 +19,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
+#include "game/animation/ImageAnimation.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
@@ -349,8 +350,9 @@ void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, co
     Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
     Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
     AnimationFactory* animations = AnimationFactory::instance();
-    ImageAnimation* anim = animations ? animations->getAnim(animation) : nullptr;
-    auto effect = std::make_unique<TextEffect>(scene, font, text, x, y, anim, false, scale, maxWidth, rotation);
+    std::unique_ptr<ImageAnimation> anim(animations ? animations->getAnim(animation) : nullptr);
+    auto effect =
+        std::make_unique<TextEffect>(scene, font, text, x, y, std::move(anim), false, scale, maxWidth, rotation);
     effect->setColor(textColor);
     tickables.push_back(std::move(effect));
 }

@@ -18,6 +18,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
+#include "game/animation/ImageAnimation.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/effects/EffectsFactory.h"
@@ -465,8 +466,8 @@ TextEffect* LevelModel::createTextEffect(const char* fontId, const Dez::UString&
     Dez::ResourceManager* resources = env() ? env()->getResourceManager() : nullptr;
     Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
     AnimationFactory* animations = AnimationFactory::instance();
-    ImageAnimation* anim = animations ? animations->getAnim(animation) : nullptr;
-    auto* effect = new TextEffect(scene, font, text, x, y, anim, looping, scale, maxWidth, rotation);
+    std::unique_ptr<ImageAnimation> anim(animations ? animations->getAnim(animation) : nullptr);
+    auto* effect = new TextEffect(scene, font, text, x, y, std::move(anim), looping, scale, maxWidth, rotation);
     effect->setColor(color);
     return effect;
 }

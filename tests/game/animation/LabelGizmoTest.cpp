@@ -38,10 +38,10 @@ protected:
         for (const UString& line : l.getLines()) out.push_back(line.toUtf8());
         return out;
     }
-    ImageAnimation* animation(const std::string& name) {
+    std::unique_ptr<ImageAnimation> animation(const std::string& name) {
         env.write("res/anim/" + name + ".anim.binuni", animationFixture(name));
         EXPECT_TRUE(AnimationFactory::instance()->loadAnim(name, nullptr, true));
-        return AnimationFactory::instance()->getAnim(name);
+        return std::unique_ptr<ImageAnimation>(AnimationFactory::instance()->getAnim(name));
     }
     // The offset each line is given just before it is turned and drawn.
     Offsets lineOffsets() {

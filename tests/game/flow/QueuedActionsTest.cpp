@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/animation/AnimationFactory.h"
 #include "game/animation/AnimationTestFiles.h"
+#include "game/animation/ImageAnimation.h"
 #include "game/animation/LabelGizmo.h"
 #include "game/animation/ImageDrawable.h"
 #include "game/effects/SimpleParticleEffect.h"
@@ -310,8 +311,8 @@ protected:
         AnimationFactory::instance()->loadAnim("tour", nullptr, true);
     }
     TextEffect* effect() {
-        return new TextEffect(&scene, nullptr, "Nice!", 10.0f, 20.0f, AnimationFactory::instance()->getAnim("tour"),
-                              false, 1.0f, 0.0f, 0.0f);
+        std::unique_ptr<ImageAnimation> tour(AnimationFactory::instance()->getAnim("tour"));
+        return new TextEffect(&scene, nullptr, "Nice!", 10.0f, 20.0f, std::move(tour), false, 1.0f, 0.0f, 0.0f);
     }
     Dez::Scene scene{"overlay", false};
 };
