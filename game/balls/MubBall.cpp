@@ -793,8 +793,8 @@ void MubBall::letEffectGo(SimpleParticleEffect* effect) {
     effect->setAnchor(nullptr, false);
     effect->setPosition(getPosition());
     // The scene owns the effect: it finishes the living particles and then
-    // frees it. One that has already left the scene is freed here.
-    if (!effect->getScene()) delete effect;
+    // frees it. One that has already left the scene is the ball's to free.
+    const std::unique_ptr<SimpleParticleEffect> orphan(effect->getScene() ? nullptr : effect);
 }
 
 void MubBall::updateParticleEffects(int oldState, int newState) {
