@@ -68,9 +68,9 @@ void AnimationFactory::store(const std::string& name, std::unique_ptr<ImageAnima
     slot = std::move(anim);
 }
 
-ImageAnimation* AnimationFactory::getAnim(const std::string& name) {
+std::unique_ptr<ImageAnimation> AnimationFactory::getAnim(const std::string& name) {
     auto found = cache.find(name);
-    return found == cache.end() ? nullptr : new ImageAnimation(*found->second);
+    return found == cache.end() ? nullptr : std::make_unique<ImageAnimation>(*found->second);
 }
 
 void AnimationFactory::unloadAnim(const std::string& name) {

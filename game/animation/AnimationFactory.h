@@ -21,9 +21,8 @@ public:
     // "res/anim/<name>.anim.binuni", and caches it under the name. False when
     // neither opens (silently) or the file is damaged (logged).
     bool loadAnim(const std::string& name, const char* dir, bool tryDefaultFolder);
-    // A new copy of the cached animation, owned by the caller; null when the
-    // name is not cached.
-    ImageAnimation* getAnim(const std::string& name);
+    // A new copy of the cached animation; null when the name is not cached.
+    std::unique_ptr<ImageAnimation> getAnim(const std::string& name);
     void unloadAnim(const std::string& name);
 
     virtual ~AnimationFactory();

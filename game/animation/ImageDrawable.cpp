@@ -93,8 +93,8 @@ void ImageDrawable::setTileCountY(float n) {
     tileY = n > 1.0f;
 }
 
-void ImageDrawable::setAnimation(ImageAnimation* value, const RozAva::GameClock& animationClock) {
-    animation.reset(value);
+void ImageDrawable::setAnimation(std::unique_ptr<ImageAnimation> value, const RozAva::GameClock& animationClock) {
+    animation = std::move(value);
     clock = &animationClock;
 }
 

@@ -37,9 +37,9 @@ public:
     // n > 1. A count of 0 or less repeats the image across the whole screen.
     void setTileCountX(float n);
     void setTileCountY(float n);
-    // Takes ownership; the previous animation is deleted. The animation runs
-    // on the clock's game time; the clock outlives the drawable.
-    void setAnimation(ImageAnimation* value, const RozAva::GameClock& clock);
+    // The previous animation is deleted. The animation runs on the clock's
+    // game time; the clock outlives the drawable.
+    void setAnimation(std::unique_ptr<ImageAnimation> value, const RozAva::GameClock& clock);
     ImageAnimation* getAnimation() const { return animation.get(); }
     // Alpha in the top byte, the colour below.
     uint32_t getColorization() const;

@@ -91,10 +91,11 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
 }
 
 // A copy of a cached animation, loading it first when needed.
-ImageAnimation* findAnimation(const std::string& name, const std::string& dir, bool tryDefaultFolder) {
+std::unique_ptr<ImageAnimation> findAnimation(const std::string& name, const std::string& dir,
+                                              bool tryDefaultFolder) {
     AnimationFactory* factory = AnimationFactory::instance();
     if (!factory) return nullptr;
-    if (ImageAnimation* cached = factory->getAnim(name)) return cached;
+    if (std::unique_ptr<ImageAnimation> cached = factory->getAnim(name)) return cached;
     return factory->loadAnim(name, dir.c_str(), tryDefaultFolder) ? factory->getAnim(name) : nullptr;
 }
 
@@ -284,7 +285,7 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     // A named animation may sit in the scene's own folder or with the shared
     // ones; an unnamed layer may be animated by a file named after its id
     // beside the scene.
-    ImageAnimation* animation = nullptr;
+    std::unique_ptr<ImageAnimation> animation;
     if (attributes.has("anim")) {
         animation = findAnimation(attributes.text("anim"), file.dir + "/" + file.name, true);
     } else if (isSafeName(id)) {
@@ -292,12 +293,12 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     }
     if (animation && !clock) {
         RozAva::debugLog("scene layer '%s' stays still: no clock to animate it on\n", id.c_str());
-        delete animation;
+        animation.reset();
     } else if (animation) {
         animation->setIsLooping(attributes.flag("animloop", true));
         animation->setSpeed(attributes.number("animspeed", 1.0f));
         animation->setDelay(attributes.number("animdelay", 0.0f));
-        drawable->setAnimation(animation, *clock);
+        drawable->setAnimation(std::move(animation), *clock);
     }
 
     object->setPosition(x, y);

@@ -461,7 +461,7 @@ std::unique_ptr<RozAva::TickableSet> Model::titleStage(const char* animation, co
         float scale;
     } lines[] = {{title, titleY, z}, {subtitle, subtitleY, 0.45f * z}};
     for (const auto& line : lines) {
-        std::unique_ptr<ImageAnimation> anim(anims ? anims->getAnim(animation) : nullptr);
+        std::unique_ptr<ImageAnimation> anim = anims ? anims->getAnim(animation) : nullptr;
         auto effect = std::make_unique<TextEffect>(scene, font, line.text, x, line.y, std::move(anim), loop,
                                                    line.scale, 350.0f * z, 0.0f);
         effect->setColor(0xFF000000u);

@@ -350,7 +350,7 @@ void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, co
     Dez::ResourceManager* resources = env ? env->getResourceManager() : nullptr;
     Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
     AnimationFactory* animations = AnimationFactory::instance();
-    std::unique_ptr<ImageAnimation> anim(animations ? animations->getAnim(animation) : nullptr);
+    std::unique_ptr<ImageAnimation> anim = animations ? animations->getAnim(animation) : nullptr;
     auto effect =
         std::make_unique<TextEffect>(scene, font, text, x, y, std::move(anim), false, scale, maxWidth, rotation);
     effect->setColor(textColor);

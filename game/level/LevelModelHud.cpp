@@ -466,7 +466,7 @@ TextEffect* LevelModel::createTextEffect(const char* fontId, const Dez::UString&
     Dez::ResourceManager* resources = env() ? env()->getResourceManager() : nullptr;
     Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
     AnimationFactory* animations = AnimationFactory::instance();
-    std::unique_ptr<ImageAnimation> anim(animations ? animations->getAnim(animation) : nullptr);
+    std::unique_ptr<ImageAnimation> anim = animations ? animations->getAnim(animation) : nullptr;
     auto* effect = new TextEffect(scene, font, text, x, y, std::move(anim), looping, scale, maxWidth, rotation);
     effect->setColor(color);
     return effect;

@@ -12,7 +12,7 @@ PopIn::~PopIn() = default;
 
 void PopIn::start() {
     AnimationFactory* factory = AnimationFactory::instance();
-    animation.reset(factory ? factory->getAnim("level_name_popup") : nullptr);
+    animation = factory ? factory->getAnim("level_name_popup") : nullptr;
     if (!animation) RozAva::debugLog("the animation 'level_name_popup' is not loaded: pop-ups show without it\n");
     time = 0.0f;
     shown = false;

@@ -24,7 +24,7 @@ protected:
 
     AnimationFactory& factory() { return *AnimationFactory::instance(); }
     std::unique_ptr<ImageAnimation> get(const std::string& name) {
-        return std::unique_ptr<ImageAnimation>(factory().getAnim(name));
+        return factory().getAnim(name);
     }
 
     DataFolderEnvironment env;

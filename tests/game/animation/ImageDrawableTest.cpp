@@ -33,7 +33,7 @@ protected:
         AnimationFactory::destroy();
     }
 
-    ImageAnimation* animation(const std::string& name) {
+    std::unique_ptr<ImageAnimation> animation(const std::string& name) {
         env.write("res/anim/" + name + ".anim.binuni", animationFixture(name));
         EXPECT_TRUE(AnimationFactory::instance()->loadAnim(name, nullptr, true));
         return AnimationFactory::instance()->getAnim(name);

@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<ImageAnimation> animation(const std::string& name) {
         env.write("res/anim/" + name + ".anim.binuni", animationFixture(name));
         EXPECT_TRUE(AnimationFactory::instance()->loadAnim(name, nullptr, true));
-        return std::unique_ptr<ImageAnimation>(AnimationFactory::instance()->getAnim(name));
+        return AnimationFactory::instance()->getAnim(name);
     }
     // The offset each line is given just before it is turned and drawn.
     Offsets lineOffsets() {

@@ -311,7 +311,7 @@ protected:
         AnimationFactory::instance()->loadAnim("tour", nullptr, true);
     }
     TextEffect* effect() {
-        std::unique_ptr<ImageAnimation> tour(AnimationFactory::instance()->getAnim("tour"));
+        std::unique_ptr<ImageAnimation> tour = AnimationFactory::instance()->getAnim("tour");
         return new TextEffect(&scene, nullptr, "Nice!", 10.0f, 20.0f, std::move(tour), false, 1.0f, 0.0f, 0.0f);
     }
     Dez::Scene scene{"overlay", false};
