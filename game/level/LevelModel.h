@@ -389,9 +389,10 @@ public:
     // ("" when all play); without, takes j's sound back.
     std::string getWhistleSound(int j, bool start);
     float getBallSpeedFactorTarget() const { return ballSpeedFactorTarget; }
-    // A floating text the caller runs and deletes.
-    TextEffect* createTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x,
-                                 float y, bool looping, float scale, uint32_t color, float maxWidth, float rotation);
+    // A floating text for the caller to run; null without a scene.
+    std::unique_ptr<TextEffect> createTextEffect(const char* fontId, const Dez::UString& text, const char* animation,
+                                                 float x, float y, bool looping, float scale, uint32_t color,
+                                                 float maxWidth, float rotation);
 
     // Values other parts of the game read and set directly.
     using LevelModelValues::allowSkip;

@@ -459,15 +459,16 @@ void LevelModel::tickWhistles() {
 
 // --- text effects -------------------------------------------------------------------------------
 
-TextEffect* LevelModel::createTextEffect(const char* fontId, const Dez::UString& text, const char* animation, float x,
-                                         float y, bool looping, float scale, uint32_t color, float maxWidth,
-                                         float rotation) {
+std::unique_ptr<TextEffect> LevelModel::createTextEffect(const char* fontId, const Dez::UString& text,
+                                                         const char* animation, float x, float y, bool looping,
+                                                         float scale, uint32_t color, float maxWidth, float rotation) {
     if (!scene) return nullptr;
     Dez::ResourceManager* resources = env() ? env()->getResourceManager() : nullptr;
     Dez::Font* font = resources ? resources->getFont(fontId) : nullptr;
     AnimationFactory* animations = AnimationFactory::instance();
     std::unique_ptr<ImageAnimation> anim = animations ? animations->getAnim(animation) : nullptr;
-    auto* effect = new TextEffect(scene, font, text, x, y, std::move(anim), looping, scale, maxWidth, rotation);
+    auto effect =
+        std::make_unique<TextEffect>(scene, font, text, x, y, std::move(anim), looping, scale, maxWidth, rotation);
     effect->setColor(color);
     return effect;
 }
