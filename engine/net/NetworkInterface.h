@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Dez {
@@ -7,15 +8,14 @@ namespace Dez {
 class HttpRequest;
 struct HttpResponse;
 
-// Sends HTTP requests. A request handed to queueHttpRequest belongs to the
-// interface from then on; the caller never touches it again.
+// Sends HTTP requests.
 class NetworkInterface {
 public:
     virtual ~NetworkInterface() = default;
 
     // Sends at once and fills the response; true when an answer arrived.
     virtual bool sendHttpRequest(HttpRequest* request, HttpResponse* response) = 0;
-    virtual void queueHttpRequest(HttpRequest* request) = 0;
+    virtual void queueHttpRequest(std::unique_ptr<HttpRequest> request) = 0;
     // When enabled, a queued request of this kind replaces a waiting one of the
     // same kind instead of queueing behind it.
     virtual void setReplaceEnabled(const std::string& kindName, bool enabled) = 0;

@@ -10,8 +10,8 @@ bool NullNetworkInterface::sendHttpRequest(HttpRequest* request, HttpResponse* r
     return false;
 }
 
-void NullNetworkInterface::queueHttpRequest(HttpRequest* request) {
-    delete request;
+void NullNetworkInterface::queueHttpRequest(std::unique_ptr<HttpRequest> request) {
+    request.reset();
 }
 
 void NullNetworkInterface::setReplaceEnabled(const std::string& kindName, bool enabled) {

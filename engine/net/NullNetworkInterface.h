@@ -9,8 +9,8 @@ namespace Dez {
 class NullNetworkInterface : public NetworkInterface {
 public:
     bool sendHttpRequest(HttpRequest* request, HttpResponse* response) override;
-    // Takes ownership and drops the request at once; its handler is never called.
-    void queueHttpRequest(HttpRequest* request) override;
+    // Drops the request at once; its handler is never called.
+    void queueHttpRequest(std::unique_ptr<HttpRequest> request) override;
     void setReplaceEnabled(const std::string& kindName, bool enabled) override;
     void upload(const std::string& url, const std::string& fileName, const std::string& data) override;
 };

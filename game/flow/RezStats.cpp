@@ -129,7 +129,7 @@ float towerHeightInUnits(LevelModel* level) {
 void queue(std::unique_ptr<Dez::HttpRequest> request) {
     request->setSecure(true);
     Dez::NetworkInterface* network = env() ? env()->getNetworkInterface() : nullptr;
-    if (network) network->queueHttpRequest(request.release());
+    if (network) network->queueHttpRequest(std::move(request));
 }
 
 std::vector<CloudGizmo*> otherPlayersClouds(Dez::Scene* scene) {

@@ -25,7 +25,7 @@ TEST(NullNetworkInterfaceTest, DropsQueuedRequestsWithoutAnswering) {
     bool deleted = false;
     Dez::NullNetworkInterface network;
     network.setReplaceEnabled("SetKezcStat", true);
-    network.queueHttpRequest(new TrackedRequest(&deleted, &handler));
+    network.queueHttpRequest(std::make_unique<TrackedRequest>(&deleted, &handler));
     EXPECT_TRUE(deleted);
     EXPECT_EQ(0, handler.calls);
 }

@@ -12,8 +12,7 @@ bool RecordingNetworkInterface::sendHttpRequest(Dez::HttpRequest*, Dez::HttpResp
     return false;
 }
 
-void RecordingNetworkInterface::queueHttpRequest(Dez::HttpRequest* request) {
-    std::unique_ptr<Dez::HttpRequest> owned(request);
+void RecordingNetworkInterface::queueHttpRequest(std::unique_ptr<Dez::HttpRequest> owned) {
     if (!owned) return;
     requests.push_back({owned->getKindName(), owned->getURL(), owned->getParamString(), owned->isValid(),
                         owned->getParam("op")});

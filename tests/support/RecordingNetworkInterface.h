@@ -24,7 +24,7 @@ public:
     };
 
     bool sendHttpRequest(Dez::HttpRequest* request, Dez::HttpResponse* response) override;
-    void queueHttpRequest(Dez::HttpRequest* request) override;
+    void queueHttpRequest(std::unique_ptr<Dez::HttpRequest> request) override;
     void setReplaceEnabled(const std::string& kindName, bool enabled) override;
     void upload(const std::string&, const std::string&, const std::string&) override {}
 
