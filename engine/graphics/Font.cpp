@@ -105,10 +105,7 @@ void loadElementList(UStringStream& in, int numbers, std::vector<Element>& out, 
 Font::Font(ResourceLoader* resourceLoader, const std::string& resourcePath)
     : Resource(resourceLoader, resourcePath), image(resourceLoader->createImage(resourcePath, -1)) {}
 
-Font::~Font() {
-    for (auto& [c, glyph] : glyphs) delete glyph;
-    delete image;
-}
+Font::~Font() = default;
 
 bool Font::init(bool) {
     bool found = image->load();
@@ -232,7 +229,7 @@ void Font::buildGlyphs(const Description& d) {
     for (size_t i = 0; i < count; ++i) {
         wchar_t c = d.chars[i];
         addChar(c);
-        FontChar* glyph = glyphs[c];
+        FontChar* glyph = &glyphs[c];
         glyph->width = d.widths[i];
         glyph->subrect = d.rects[i];
         lineHeight = std::max(lineHeight, glyph->subrect.bottom - glyph->subrect.top);
@@ -288,23 +285,18 @@ void Font::loadKerningPairs(UStringStream& in, std::vector<UString>& out) {
 }
 
 void Font::addChar(wchar_t c) {
-    auto existing = glyphs.find(c);
-    if (existing != glyphs.end()) {
-        Environment::instance()->debugLog("Character %d added twice!", int(c));
-        delete existing->second;
-        glyphs.erase(existing);
-    }
-    glyphs[c] = new FontChar();
+    if (glyphs.count(c)) Environment::instance()->debugLog("Character %d added twice!", int(c));
+    glyphs[c] = FontChar();
 }
 
 FontChar* Font::findGlyph(wchar_t c) {
     auto found = glyphs.find(c);
-    return found != glyphs.end() ? found->second : nullptr;
+    return found != glyphs.end() ? &found->second : nullptr;
 }
 
 const FontChar* Font::getChar(wchar_t c) const {
     auto found = glyphs.find(c);
-    return found != glyphs.end() ? found->second : nullptr;
+    return found != glyphs.end() ? &found->second : nullptr;
 }
 
 void Font::setWidth(wchar_t c, int width) {
@@ -372,7 +364,7 @@ float Font::drawString(Graphics* g, const UString& text, float drawScale) const 
         advance += step;
         g->pushTransform();
         g->preScale(s, s);
-        g->drawImage(image, glyph->subrect);
+        g->drawImage(image.get(), glyph->subrect);
         g->popTransform();
         carry = (width - width * 0.5f + spacing) * s;
         previous = glyph;

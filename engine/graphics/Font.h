@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
 
     // The glyph of a character, null when the font has none.
     const FontChar* getChar(wchar_t c) const;
-    Image* getImage() const { return image; }
+    Image* getImage() const { return image.get(); }
     float getScale() const { return scale; }
     float getSpacing() const { return spacing; }
 
@@ -84,12 +85,12 @@ private:
     void buildGlyphs(const Description& description);
     FontChar* findGlyph(wchar_t c);
 
-    Image* image = nullptr;
+    std::unique_ptr<Image> image;
     float lineHeight = -1.0f;
     float spacing = 0.0f;
     float lineSpacing = -1.0f;
     float scale = 1.0f;
-    std::map<wchar_t, FontChar*> glyphs;
+    std::map<wchar_t, FontChar> glyphs;
 };
 
 }  // namespace Dez

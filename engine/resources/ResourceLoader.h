@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@ public:
     // Find and read the resource's file; false when no candidate file was read.
     virtual bool load(Image* image) = 0;
     virtual bool load(Sound* sound) = 0;
-    // A new, unloaded resource owned by the caller.
-    virtual Image* createImage(const std::string& path, int atlasId) = 0;
-    virtual Sound* createSound(const std::string& path) = 0;
+    // A new, unloaded resource.
+    virtual std::unique_ptr<Image> createImage(const std::string& path, int atlasId) = 0;
+    virtual std::unique_ptr<Sound> createSound(const std::string& path) = 0;
     // Reads the files of images about to be loaded for the first time, ahead
     // of their load() and on several threads where the loader can; the next
     // load() of each then takes what was read. Loaders that cannot do nothing.

@@ -49,12 +49,12 @@ ResourceManager::ResourceManager(ResourceLoader* resourceLoader, unsigned char*,
 ResourceManager::~ResourceManager() {
     for (auto& [id, group] : groups) {
         unloadResourceGroup(id);
-        delete group;
+        group.reset();
     }
     groups.clear();
     for (auto& [path, resource] : resourcesByPath) {
         while (resource->isLoaded()) resource->release();
-        delete resource;
+        resource.reset();
     }
     resourcesByPath.clear();
     resourcesById.clear();
@@ -79,14 +79,10 @@ void ResourceManager::applyGroup(TiXmlElement* element) {
         Environment::instance()->debugLog("resource group without an id skipped (line %d)\n", element->Row());
         return;
     }
-    auto* group = new ResourceGroup();
-    auto existing = groups.find(id);
-    if (existing != groups.end()) {
-        delete existing->second;
-        existing->second = group;
-    } else {
-        groups[id] = group;
-    }
+    // A later list's group of the same id replaces the earlier one.
+    std::unique_ptr<ResourceGroup>& slot = groups[id];
+    slot = std::make_unique<ResourceGroup>();
+    ResourceGroup* group = slot.get();
 
     std::string pathPrefix;
     std::string idPrefix;
@@ -130,19 +126,21 @@ void ResourceManager::applyEntry(ResourceGroup* group, TiXmlElement* entry, cons
     entry->QueryIntAttribute("atlasid", &atlasId);
 
     auto known = resourcesByPath.find(fullPath);
-    Resource* resource = known != resourcesByPath.end() ? known->second : nullptr;
+    Resource* resource = known != resourcesByPath.end() ? known->second.get() : nullptr;
     if (!resource) {
-        resource = createResource(entry->Value(), fullPath, atlasId);
-        if (!resource) return;
-        resourcesByPath[fullPath] = resource;
+        std::unique_ptr<Resource> created = createResource(entry->Value(), fullPath, atlasId);
+        if (!created) return;
+        resource = created.get();
+        resourcesByPath[fullPath] = std::move(created);
     }
     group->addResourcePath(fullPath);
     resourcesById[fullId] = resource;
 }
 
-Resource* ResourceManager::createResource(const std::string& kind, const std::string& path, int atlasId) {
+std::unique_ptr<Resource> ResourceManager::createResource(const std::string& kind, const std::string& path,
+                                                          int atlasId) {
     if (sameName(kind.c_str(), "image")) return loader->createImage(path, atlasId);
-    if (sameName(kind.c_str(), "font")) return new Font(loader, path);
+    if (sameName(kind.c_str(), "font")) return std::make_unique<Font>(loader, path);
     if (sameName(kind.c_str(), "sound")) return loader->createSound(path);
     return nullptr;
 }
@@ -155,7 +153,7 @@ bool ResourceManager::loadResourceGroup(const std::string& id) {
     }
     ToggleLock lock;
     bool allFound = true;
-    ResourceGroup* group = found->second;
+    ResourceGroup* group = found->second.get();
     if (loader) loader->readAhead(imagesToRead(group));
     for (const std::string* path = group->getFirstPath(); path; path = group->getNextPath()) {
         if (!resourcesByPath[*path]->load()) allFound = false;
@@ -173,7 +171,7 @@ bool ResourceManager::loadResourceGroup(const std::string& id) {
 std::vector<Image*> ResourceManager::imagesToRead(ResourceGroup* group) {
     std::vector<Image*> images;
     for (const std::string* path = group->getFirstPath(); path; path = group->getNextPath()) {
-        Resource* resource = resourcesByPath[*path];
+        Resource* resource = resourcesByPath[*path].get();
         if (resource->isLoaded()) continue;
         if (auto* image = dynamic_cast<Image*>(resource))
             images.push_back(image);
@@ -188,7 +186,7 @@ void ResourceManager::readAheadGroups(const std::vector<std::string>& ids) {
     for (const std::string& id : ids) {
         auto found = groups.find(id);
         if (found == groups.end()) continue;
-        std::vector<Image*> ofGroup = imagesToRead(found->second);
+        std::vector<Image*> ofGroup = imagesToRead(found->second.get());
         images.insert(images.end(), ofGroup.begin(), ofGroup.end());
     }
     if (loader) loader->readAhead(images);
@@ -201,7 +199,7 @@ void ResourceManager::unloadResourceGroup(const std::string& id) {
         return;
     }
     ToggleLock lock;
-    ResourceGroup* group = found->second;
+    ResourceGroup* group = found->second.get();
     for (const std::string* path = group->getFirstPath(); path; path = group->getNextPath())
         resourcesByPath[*path]->release();
 }
@@ -209,7 +207,7 @@ void ResourceManager::unloadResourceGroup(const std::string& id) {
 template <typename Operation>
 void ResourceManager::forEachResource(Operation operation) {
     ToggleLock lock;
-    for (auto& [path, resource] : resourcesByPath) operation(resource);
+    for (auto& [path, resource] : resourcesByPath) operation(resource.get());
 }
 
 void ResourceManager::reloadResources() {
@@ -250,17 +248,15 @@ Font* ResourceManager::getFont(const std::string& id) {
 Image* ResourceManager::getImageFromPath(const std::string& path) {
     auto known = resourcesByPath.find(path);
     if (known != resourcesByPath.end()) {
-        auto* image = dynamic_cast<Image*>(known->second);
+        auto* image = dynamic_cast<Image*>(known->second.get());
         if (image) image->load();
         return image;
     }
-    Image* image = loader->createImage(path, -1);
-    if (!image->load()) {
-        delete image;
-        return nullptr;
-    }
-    resourcesByPath[path] = image;
-    return image;
+    std::unique_ptr<Image> image = loader->createImage(path, -1);
+    if (!image->load()) return nullptr;
+    Image* loaded = image.get();
+    resourcesByPath[path] = std::move(image);
+    return loaded;
 }
 
 bool ResourceManager::hasString(const std::string& key) {
@@ -312,12 +308,12 @@ void ResourceManager::dump() {
     std::printf("%s\n", rule);
     std::printf("------------------- ResourceManager: files --------------------\n");
     std::printf("------------------- ResourceManager: groups --------------------\n");
-    for (auto& [id, group] : groups) std::printf("group(%p): %s\n", static_cast<void*>(group), id.c_str());
+    for (auto& [id, group] : groups) std::printf("group(%p): %s\n", static_cast<void*>(group.get()), id.c_str());
     std::printf("------------------- ResourceManager: resources -----------------\n");
     for (auto& [id, resource] : resourcesById) {
         const char* path = "";
         for (auto& [p, r] : resourcesByPath)
-            if (r == resource) {
+            if (r.get() == resource) {
                 path = p.c_str();
                 break;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,16 @@ private:
     void applyEntry(ResourceGroup* group, TiXmlElement* entry, const std::string& pathPrefix,
                     const std::string& idPrefix);
     const char* chooseEntryPath(TiXmlElement* entry) const;
-    Resource* createResource(const std::string& kind, const std::string& path, int atlasId);
+    std::unique_ptr<Resource> createResource(const std::string& kind, const std::string& path, int atlasId);
     Resource* findById(const std::string& id) const;
     std::vector<Image*> imagesToRead(ResourceGroup* group);
     template <typename Operation>
     void forEachResource(Operation operation);
 
     ResourceLoader* loader = nullptr;
-    std::map<std::string, ResourceGroup*> groups;
-    std::map<std::string, Resource*> resourcesByPath;
+    std::map<std::string, std::unique_ptr<ResourceGroup>> groups;
+    std::map<std::string, std::unique_ptr<Resource>> resourcesByPath;
+    // Entries of resourcesByPath under each id.
     std::map<std::string, Resource*> resourcesById;
     std::map<std::string, UString> strings;
     std::string language;

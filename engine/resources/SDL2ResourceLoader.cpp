@@ -99,12 +99,12 @@ bool SDL2ResourceLoader::load(Sound* sound) {
     return false;
 }
 
-Image* SDL2ResourceLoader::createImage(const std::string& path, int atlasId) {
-    return new SDL2Image(this, path, atlasId);
+std::unique_ptr<Image> SDL2ResourceLoader::createImage(const std::string& path, int atlasId) {
+    return std::make_unique<SDL2Image>(this, path, atlasId);
 }
 
-Sound* SDL2ResourceLoader::createSound(const std::string& path) {
-    return new SDL2Sound(this, path);
+std::unique_ptr<Sound> SDL2ResourceLoader::createSound(const std::string& path) {
+    return std::make_unique<SDL2Sound>(this, path);
 }
 
 }  // namespace Dez

@@ -21,8 +21,8 @@ public:
 
     bool load(Image* image) override;
     bool load(Sound* sound) override;
-    Image* createImage(const std::string& path, int atlasId) override;
-    Sound* createSound(const std::string& path) override;
+    std::unique_ptr<Image> createImage(const std::string& path, int atlasId) override;
+    std::unique_ptr<Sound> createSound(const std::string& path) override;
     // Decodes the images on several threads; only the calling thread keeps
     // the books (load counts, missing-file reports).
     void readAhead(const std::vector<Image*>& images) override;

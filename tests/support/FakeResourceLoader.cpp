@@ -9,7 +9,7 @@ void FakeImage::destroy(bool) {
     ++drops;
 }
 
-Dez::Image* FakeResourceLoader::createImage(const std::string& path, int atlasId) {
+std::unique_ptr<Dez::Image> FakeResourceLoader::createImage(const std::string& path, int atlasId) {
     lastAtlasId = atlasId;
-    return new FakeImage(this, path);
+    return std::make_unique<FakeImage>(this, path);
 }

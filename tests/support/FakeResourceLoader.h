@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -38,8 +39,10 @@ public:
 
     bool load(Dez::Image* image) override { return missing.count(image->getPath()) == 0; }
     bool load(Dez::Sound* sound) override { return missing.count(sound->getPath()) == 0; }
-    Dez::Image* createImage(const std::string& path, int atlasId) override;
-    Dez::Sound* createSound(const std::string& path) override { return new FakeSound(this, path); }
+    std::unique_ptr<Dez::Image> createImage(const std::string& path, int atlasId) override;
+    std::unique_ptr<Dez::Sound> createSound(const std::string& path) override {
+        return std::make_unique<FakeSound>(this, path);
+    }
 
     std::set<std::string> missing;
     int lastAtlasId = 0;
