@@ -11,7 +11,8 @@ namespace RozAva {
 class PerfTimer {
 public:
     static bool gIsEnabled;
-    static std::map<std::string, PerfTimerEntry*>* gEntries;
+    // Empty while disabled.
+    static std::map<std::string, PerfTimerEntry> gEntries;
 
     static void setEnabled(bool enabled);
     static bool isEnabled() { return gIsEnabled; }

@@ -30,22 +30,20 @@ bool isSlot(int slot) {
 
 }  // namespace
 
-PlayerProfileFactory* PlayerProfileFactory::gInstance = nullptr;
+std::unique_ptr<PlayerProfileFactory> PlayerProfileFactory::gInstance;
 
 void PlayerProfileFactory::init() {
-    delete gInstance;
-    gInstance = new PlayerProfileFactory();
+    destroy();
+    gInstance.reset(new PlayerProfileFactory());
     gInstance->loadProfiles();
 }
 
 void PlayerProfileFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
-}
-
-PlayerProfileFactory::~PlayerProfileFactory() {
-    addPlayTime(true);
-    clearProfiles();
+    if (!gInstance) return;
+    // While it saves, the profile reaches the factory through instance().
+    gInstance->addPlayTime(true);
+    gInstance->clearProfiles();
+    gInstance.reset();
 }
 
 void PlayerProfileFactory::loadProfiles() {

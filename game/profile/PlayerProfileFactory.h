@@ -14,12 +14,12 @@ public:
     static const int SLOT_COUNT = 3;
 
     static void init();
-    static void destroy();
-    static PlayerProfileFactory* instance() { return gInstance; }
-
     // Credits the time since the last accounting (and saves the store), then
-    // deletes the profiles.
-    virtual ~PlayerProfileFactory();
+    // deletes the profiles and the factory.
+    static void destroy();
+    static PlayerProfileFactory* instance() { return gInstance.get(); }
+
+    virtual ~PlayerProfileFactory() = default;
 
     void loadProfiles();
     void clearProfiles();
@@ -40,7 +40,7 @@ public:
 private:
     PlayerProfileFactory() = default;
 
-    static PlayerProfileFactory* gInstance;
+    static std::unique_ptr<PlayerProfileFactory> gInstance;
 
     std::unique_ptr<PlayerProfile> profiles[SLOT_COUNT];
     float playTimeMark = -1.0f;
