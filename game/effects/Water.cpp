@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Downcast.h"
 #include "engine/core/HeightBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -38,6 +39,10 @@ std::unique_ptr<Dez::TriStrip> newStrip(int pointCount, unsigned int color) {
     return strip;
 }
 
+std::unique_ptr<RozAva::HeightBoundary> copyOfLine(RozAva::HeightBoundary& line) {
+    return RozAva::downcast<RozAva::HeightBoundary>(line.clone());
+}
+
 }  // namespace
 
 Water::Water(const std::string& id, ZezuZod::ForceField::FieldType type, const RozAva::Vector2& force,
@@ -48,7 +53,7 @@ Water::Water(const std::string& id, ZezuZod::ForceField::FieldType type, const R
       force(force),
       dampening(dampening),
       rotationalDampening(rotationalDampening),
-      surface(surfaceLine->clone()),
+      surface(copyOfLine(*surfaceLine)),
       antigrav(antigrav),
       color(color),
       host(host) {
@@ -66,7 +71,7 @@ Water::Water(const Water& other)
       force(other.force),
       dampening(other.dampening),
       rotationalDampening(other.rotationalDampening),
-      surface(other.surface->clone()),
+      surface(copyOfLine(*other.surface)),
       antigrav(other.antigrav),
       velocities(other.velocities),
       color(other.color),
@@ -83,7 +88,7 @@ Water::Water(const Water& other, RozAva::HeightBoundary* surfaceLine)
       force(other.force),
       dampening(other.dampening),
       rotationalDampening(other.rotationalDampening),
-      surface(surfaceLine->clone()),
+      surface(copyOfLine(*surfaceLine)),
       antigrav(other.antigrav),
       color(other.color),
       enabled(other.enabled),

@@ -37,7 +37,7 @@ struct ForceProbe : Body {
 struct BelowZero : RozAva::Boundary {
     bool contains(const Vector2& p) override { return p.y <= 0; }
     bool contains(const Vector2& p, float) override { return contains(p); }
-    Boundary* clone() override { return new BelowZero; }
+    std::unique_ptr<Boundary> clone() override { return std::make_unique<BelowZero>(); }
 };
 
 TEST(ForceFieldTest, GravityScalesWithMassAndAPlainForceDoesNot) {

@@ -30,7 +30,7 @@ public:
         journal.push_back("tick " + name);
         return finished;
     }
-    Dez::Drawable* clone() override { return new JournalDrawable(journal, name + "'"); }
+    std::unique_ptr<Dez::Drawable> clone() override { return std::make_unique<JournalDrawable>(journal, name + "'"); }
 
     Journal& journal;
     std::string name;
