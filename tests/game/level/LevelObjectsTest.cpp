@@ -209,7 +209,7 @@ TEST_F(LevelObjectsTest, ALevelsObjectsAndTheirUndoCopiesReadTheirOwnLevelNotThe
     aside->setExit(std::make_unique<LevelExit>(500, 500, 60), false);
     aside->addTimeBug(Vector2(0, 0));
     aside->ballsCollected = 7;
-    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(aside.get()));
+    std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(aside.get());
     copy->ballsCollected = 9;
     copy->exitGoalReached = true;
 

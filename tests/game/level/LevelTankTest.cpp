@@ -73,7 +73,7 @@ TEST_F(LevelTankTest, AnUndoCopysTankHoldsOneTankLikeItsOriginal) {
     level = playLevel("Tank");
     ZezuZod::World* world = level->tankScene->getSimulation();
     ASSERT_NE(level->getTankGizmo()->tankBody, nullptr);
-    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+    std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(level);
     ZezuZod::World* copiedWorld = copy->tankScene->getSimulation();
     EXPECT_EQ(copiedWorld->getBodyCount(), world->getBodyCount());
     EXPECT_EQ(copiedWorld->getForceFieldCount(), world->getForceFieldCount());
