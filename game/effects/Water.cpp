@@ -109,10 +109,8 @@ void Water::drawRandomVelocities() {
     for (float& v : velocities) v = RozAva::randomUnit() * 4.0f - 2.0f;
 }
 
-Water* Water::clone(CopyMap* map) {
-    Water* copy = new Water(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Water::clone(CopyMap* map) {
+    return recorded(std::make_unique<Water>(*this), map);
 }
 
 void Water::remap(CopyMap& map) {

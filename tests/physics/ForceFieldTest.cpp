@@ -110,7 +110,7 @@ TEST(ForceFieldTest, ALinearFieldKeepsItsOwnCopyOfItsArea) {
     EXPECT_FALSE(water.contains(Vector2(0, 1)));
 
     ZezuZod::Body::CopyMap map;
-    std::unique_ptr<LinearForceField> copy(dynamic_cast<LinearForceField*>(water.clone(&map)));
+    std::unique_ptr<LinearForceField> copy = RozAva::Cloneable::typedClone(water, &map);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(map[&water], copy.get());
     EXPECT_NE(copy->getBoundary(), water.getBoundary());

@@ -72,7 +72,7 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
         source.setRotation(0.25f);
 
         RozAva::Cloneable::CopyMap map;
-        std::unique_ptr<SceneObject> copy(source.clone(&map));
+        std::unique_ptr<SceneObject> copy = RozAva::Cloneable::typedClone(source, &map);
         EXPECT_EQ(map[&source], copy.get());
         EXPECT_EQ(copy->id, "src");
         EXPECT_EQ(copy->getDepth(), 3.0f);

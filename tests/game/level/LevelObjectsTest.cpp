@@ -156,7 +156,7 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
     original->stopBeingAnnoying();
     EXPECT_FALSE(original->getAlert()->emitting);
 
-    std::unique_ptr<SignPost> ownedCopy(original->clone(nullptr));
+    std::unique_ptr<SignPost> ownedCopy = RozAva::Cloneable::typedClone(*original, nullptr);
     SignPost* copy = ownedCopy.get();
     EXPECT_EQ(copy->getAlert(), nullptr);
     level->getScene()->addObject(std::move(ownedCopy));

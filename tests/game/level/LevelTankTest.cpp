@@ -57,7 +57,7 @@ TEST_F(LevelTankTest, ALoneCopyOfTheGaugeSharesNoTankParts) {
     level = playLevel("Tank");
     TankGizmo* gauge = level->getTankGizmo();
     ASSERT_NE(gauge, nullptr);
-    std::unique_ptr<TankGizmo> copy(gauge->clone(nullptr));
+    std::unique_ptr<TankGizmo> copy = RozAva::Cloneable::typedClone(*gauge, nullptr);
     EXPECT_EQ(copy->tankBody, nullptr);
     EXPECT_EQ(copy->gravityField, nullptr);
     EXPECT_EQ(copy->liquidField, nullptr);
