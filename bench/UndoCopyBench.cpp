@@ -28,7 +28,7 @@ void BM_UndoCopy(benchmark::State& state) {
     }
     LevelModel* level = yard.sandbox->getLevel();
     for (auto _ : state) {
-        std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+        std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(level);
         state.PauseTiming();
         copy.reset();
         state.ResumeTiming();
@@ -50,7 +50,7 @@ void BM_UndoPointDelete(benchmark::State& state) {
     LevelModel* level = yard.sandbox->getLevel();
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+        std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(level);
         state.ResumeTiming();
         copy.reset();
     }

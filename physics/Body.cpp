@@ -614,10 +614,8 @@ void Body::checkDetachFromHost() {
 
 // --- copying ------------------------------------------------------------------
 
-RozAva::Cloneable* Body::clone(CopyMap* map) {
-    Body* copy = new Body(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Body::clone(CopyMap* map) {
+    return recorded(std::make_unique<Body>(*this), map);
 }
 
 void Body::remap(CopyMap& map) {

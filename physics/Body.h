@@ -90,7 +90,7 @@ public:
     virtual float getKineticEnergyLin();
     virtual float getKineticEnergyRot();
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     // Geometry, given before the body enters a world.

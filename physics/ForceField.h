@@ -21,7 +21,7 @@ public:
     explicit ForceField(FieldType type) : type(type) {}
     ~ForceField() override = default;
 
-    RozAva::Cloneable* clone(CopyMap* map) override = 0;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override = 0;
     void remap(CopyMap&) override {}
     virtual RozAva::Boundary* getBoundary() = 0;
     virtual bool contains(const RozAva::Vector2& p) = 0;

@@ -8,11 +8,10 @@ namespace ZezuZod {
 
 Hinge::Hinge(const RozAva::Vector2& at, Body* a, Body* b) : StoppedJoint(a, b, "hinge"), anchor(at) {}
 
-RozAva::Cloneable* Hinge::clone(CopyMap* map) {
-    Hinge* copy = new Hinge(anchor, body1, body2);
+std::unique_ptr<RozAva::Cloneable> Hinge::clone(CopyMap* map) {
+    auto copy = std::make_unique<Hinge>(anchor, body1, body2);
     copyStopsTo(*copy);
-    if (map) (*map)[this] = copy;
-    return copy;
+    return recorded(std::move(copy), map);
 }
 
 dJointID Hinge::createOdeJoint(World* world) {

@@ -9,7 +9,7 @@ class Hinge : public StoppedJoint {
 public:
     Hinge(const RozAva::Vector2& anchor, Body* a, Body* b);
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     dJointID createOdeJoint(World* world) override;
 
     void addTorque(float torque);

@@ -21,7 +21,7 @@ public:
     Joint& operator=(const Joint&) = delete;
     ~Joint() override = default;
 
-    RozAva::Cloneable* clone(CopyMap* map) override = 0;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override = 0;
     void remap(CopyMap& map) override;
     virtual void addedToWorld(World* world);
     virtual void removedFromWorld();

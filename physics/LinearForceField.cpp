@@ -29,10 +29,8 @@ LinearForceField::LinearForceField(const LinearForceField& other)
 
 LinearForceField::~LinearForceField() = default;
 
-RozAva::Cloneable* LinearForceField::clone(CopyMap* map) {
-    LinearForceField* copy = new LinearForceField(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> LinearForceField::clone(CopyMap* map) {
+    return recorded(std::make_unique<LinearForceField>(*this), map);
 }
 
 bool LinearForceField::contains(const RozAva::Vector2& p) {

@@ -15,7 +15,7 @@ public:
     LinearForceField(const LinearForceField& other);
     ~LinearForceField() override;
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     RozAva::Boundary* getBoundary() override { return boundary.get(); }
     bool contains(const RozAva::Vector2& p) override;
     void applyForce(Body* body) override;

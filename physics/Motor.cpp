@@ -21,12 +21,11 @@ Motor::Motor(Body* body) : Joint(body, nullptr), anchorType(ANCHOR_WORLD) {}
 
 Motor::Motor(Body* a, Body* b, AnchorType type) : Joint(a, b), anchorType(type) {}
 
-RozAva::Cloneable* Motor::clone(CopyMap* map) {
-    Motor* copy = new Motor(body1, body2, anchorType);
+std::unique_ptr<RozAva::Cloneable> Motor::clone(CopyMap* map) {
+    auto copy = std::make_unique<Motor>(body1, body2, anchorType);
     copy->rotationSpeed = rotationSpeed;
     copy->maxForce = maxForce;
-    if (map) (*map)[this] = copy;
-    return copy;
+    return recorded(std::move(copy), map);
 }
 
 dJointID Motor::createOdeJoint(World* world) {

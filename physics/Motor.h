@@ -15,7 +15,7 @@ public:
     explicit Motor(Body* body);
     Motor(Body* a, Body* b, AnchorType type);
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void addedToWorld(World* world) override;
     dJointID createOdeJoint(World* world) override;
 

@@ -22,10 +22,8 @@ RadialForceField::RadialForceField(FieldType type, const RozAva::Vector2& c, flo
       linearDamping(linear),
       rotationalDamping(rotational) {}
 
-RozAva::Cloneable* RadialForceField::clone(CopyMap* map) {
-    RadialForceField* copy = new RadialForceField(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> RadialForceField::clone(CopyMap* map) {
+    return recorded(std::make_unique<RadialForceField>(*this), map);
 }
 
 bool RadialForceField::contains(const RozAva::Vector2& p) {

@@ -12,7 +12,7 @@ public:
                      float forceAtEdge, float linearDamping, float rotationalDamping);
     RadialForceField(const RadialForceField& other) = default;
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     RozAva::Boundary* getBoundary() override { return nullptr; }
     bool contains(const RozAva::Vector2& p) override;
     void applyForce(Body* body) override;

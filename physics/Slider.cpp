@@ -9,11 +9,10 @@ namespace ZezuZod {
 
 Slider::Slider(const RozAva::Vector2& direction, Body* a, Body* b) : StoppedJoint(a, b, "slider"), axis(direction) {}
 
-RozAva::Cloneable* Slider::clone(CopyMap* map) {
-    Slider* copy = new Slider(axis, body1, body2);
+std::unique_ptr<RozAva::Cloneable> Slider::clone(CopyMap* map) {
+    auto copy = std::make_unique<Slider>(axis, body1, body2);
     copyStopsTo(*copy);
-    if (map) (*map)[this] = copy;
-    return copy;
+    return recorded(std::move(copy), map);
 }
 
 dJointID Slider::createOdeJoint(World* world) {

@@ -9,7 +9,7 @@ class Slider : public StoppedJoint {
 public:
     Slider(const RozAva::Vector2& axis, Body* a, Body* b);
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     dJointID createOdeJoint(World* world) override;
 
     void addForce(float force);

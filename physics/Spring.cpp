@@ -95,10 +95,8 @@ void Spring::createOdeBody(dWorldID w) {
     createPlainOdeBody(w);
 }
 
-RozAva::Cloneable* Spring::clone(CopyMap* map) {
-    Spring* copy = new Spring(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Spring::clone(CopyMap* map) {
+    return recorded(std::make_unique<Spring>(*this), map);
 }
 
 void Spring::remap(CopyMap& map) {

@@ -17,7 +17,7 @@ public:
     // A spring without geometry has nothing to give an ODE body its mass, so
     // it only records the world.
     void addedToWorld(World* world) override;
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     // Applies the spring and damping forces to both ends; returns the clamped

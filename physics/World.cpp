@@ -541,38 +541,42 @@ void World::swallowIds(World* other) {
 
 // --- copying ----------------------------------------------------------------------
 
-RozAva::Cloneable* World::clone(CopyMap* map) {
+std::unique_ptr<RozAva::Cloneable> World::clone(CopyMap* map) {
     CopyMap local;
     CopyMap& copies = map ? *map : local;
-    World* copy = new World();
+    auto copy = std::make_unique<World>();
 
     closeUp();
-    for (const auto& body : bodies) body->clone(&copies);
-    std::vector<Joint*> jointCopies;
+    std::vector<std::unique_ptr<Body>> bodyCopies;
+    for (const auto& body : bodies) bodyCopies.push_back(typedClone(*body, &copies));
+    std::vector<std::unique_ptr<Joint>> jointCopies;
     for (const auto& joint : joints) {
-        Joint* jointCopy = dynamic_cast<Joint*>(joint->clone(&copies));
+        std::unique_ptr<Joint> jointCopy = typedClone(*joint, &copies);
         if (!jointCopy) continue;
         jointCopy->remap(copies);
-        jointCopies.push_back(jointCopy);
+        jointCopies.push_back(std::move(jointCopy));
     }
-    for (const auto& body : bodies) {
-        Body* bodyCopy = dynamic_cast<Body*>(copies[body.get()]);
+    for (auto& bodyCopy : bodyCopies) {
         if (!bodyCopy) continue;
         bodyCopy->remap(copies);
-        copy->add(bodyCopy);
+        copy->add(bodyCopy.release());
     }
-    for (Joint* jointCopy : jointCopies) {
-        if (jointCopy->getOdeJoint()) continue;
-        jointCopy->addedToWorld(copy);
-        copy->enterJoint(jointCopy);
+    for (auto& jointCopy : jointCopies) {
+        if (jointCopy->getOdeJoint()) {
+            // A ball's motor: the ball took it over and brought it in with itself.
+            jointCopy.release();
+            continue;
+        }
+        jointCopy->addedToWorld(copy.get());
+        copy->enterJoint(jointCopy.release());
     }
     for (int j = 0; j < fieldCount; ++j) {
         if (!fields[j]->cloneWithWorld) continue;
-        ForceField* fieldCopy = dynamic_cast<ForceField*>(fields[j]->clone(&copies));
+        std::unique_ptr<ForceField> fieldCopy = typedClone(*fields[j], &copies);
         if (!fieldCopy) continue;
         fieldCopy->remap(copies);
         const std::string id = getForceFieldId(fields[j].get());
-        copy->add(fieldCopy, id.empty() ? nullptr : id.c_str());
+        copy->add(fieldCopy.release(), id.empty() ? nullptr : id.c_str());
     }
     const size_t flagged = std::min(copy->inField.size(), inField.size());
     std::copy(inField.begin(), inField.begin() + std::ptrdiff_t(flagged), copy->inField.begin());

@@ -82,7 +82,7 @@ public:
     void setAutoDisableEnabled(bool enabled);
     void swallowIds(World* other);
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap&) override {}
 
     dWorldID getOdeWorld() const { return odeWorld; }

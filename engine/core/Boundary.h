@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Vector2.h"
 
 namespace RozAva {
@@ -10,7 +12,7 @@ public:
     virtual ~Boundary() = default;
     virtual bool contains(const Vector2& p) = 0;
     virtual bool contains(const Vector2& p, float margin) = 0;
-    virtual Boundary* clone() = 0;
+    virtual std::unique_ptr<Boundary> clone() = 0;
 };
 
 }  // namespace RozAva

@@ -14,8 +14,8 @@ bool Circle::contains(const Vector2& p, float margin) {
     return radius >= std::hypot(p.x - center.x, p.y - center.y) - margin;
 }
 
-Circle* Circle::clone() {
-    return new Circle(*this);
+std::unique_ptr<Boundary> Circle::clone() {
+    return std::make_unique<Circle>(*this);
 }
 
 }  // namespace RozAva

@@ -10,7 +10,7 @@ public:
 
     bool contains(const Vector2& p) override;
     bool contains(const Vector2& p, float margin) override;
-    Circle* clone() override;
+    std::unique_ptr<Boundary> clone() override;
 
     Vector2 center;
     float radius;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace RozAva {
 
 // A two-dimensional curve over time.
@@ -9,7 +11,7 @@ public:
     virtual float evalX(float t) = 0;
     virtual float evalY(float t) = 0;
     virtual bool canEval(float t) = 0;
-    virtual Function2D* clone() = 0;
+    virtual std::unique_ptr<Function2D> clone() = 0;
 };
 
 }  // namespace RozAva

@@ -44,8 +44,8 @@ bool HeightBoundary::contains(const Vector2& p, float) {
     return p.y < (h0 + h1) * 0.5f;
 }
 
-HeightBoundary* HeightBoundary::clone() {
-    return new HeightBoundary(*this);
+std::unique_ptr<Boundary> HeightBoundary::clone() {
+    return std::make_unique<HeightBoundary>(*this);
 }
 
 }  // namespace RozAva

@@ -15,7 +15,7 @@ public:
     bool contains(const Vector2& p) override;
     // The margin has no effect.
     bool contains(const Vector2& p, float margin) override;
-    HeightBoundary* clone() override;
+    std::unique_ptr<Boundary> clone() override;
 
     int getPointCount() const { return pointCount; }
     float getX(int i) const { return xs[i]; }

@@ -11,10 +11,8 @@ Positionable::Positionable(const Positionable& other)
       anchor(other.anchor),
       followAnchorRotation(other.followAnchorRotation) {}
 
-Cloneable* Positionable::clone(CopyMap* map) {
-    Positionable* copy = new Positionable(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<Cloneable> Positionable::clone(CopyMap* map) {
+    return recorded(std::make_unique<Positionable>(*this), map);
 }
 
 void Positionable::remap(CopyMap& map) {

@@ -14,7 +14,7 @@ public:
     Positionable& operator=(const Positionable&) = default;
     ~Positionable() override = default;
 
-    Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     virtual const Vector2& getPosition();
     virtual void setPosition(float x, float y);

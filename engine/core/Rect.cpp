@@ -30,8 +30,8 @@ bool Rect::contains(const Vector2& p, float m) {
     return p.x + m >= left && right >= p.x - m && p.y + m >= top && bottom >= p.y - m;
 }
 
-Rect* Rect::clone() {
-    return new Rect(*this);
+std::unique_ptr<Boundary> Rect::clone() {
+    return std::make_unique<Rect>(*this);
 }
 
 Rect& Rect::operator=(const Rect& other) {

@@ -12,7 +12,7 @@ public:
 
     bool contains(const Vector2& p) override;
     bool contains(const Vector2& p, float margin) override;
-    Rect* clone() override;
+    std::unique_ptr<Boundary> clone() override;
     virtual Rect& operator=(const Rect& other);
     // The overlap; 0, 0, 0, 0 when there is none.
     virtual Rect intersect(const Rect& other);

@@ -34,8 +34,8 @@ bool SinFunction2D::canEval(float) {
     return true;
 }
 
-SinFunction2D* SinFunction2D::clone() {
-    return new SinFunction2D(*this);
+std::unique_ptr<Function2D> SinFunction2D::clone() {
+    return std::make_unique<SinFunction2D>(*this);
 }
 
 }  // namespace RozAva

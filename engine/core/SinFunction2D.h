@@ -14,7 +14,7 @@ public:
     float evalX(float t) override;
     float evalY(float t) override;
     bool canEval(float t) override;
-    SinFunction2D* clone() override;
+    std::unique_ptr<Function2D> clone() override;
 
 private:
     static float wave(float t, float amplitude, float frequency, float phase);

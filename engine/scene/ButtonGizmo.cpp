@@ -76,10 +76,8 @@ ButtonGizmo::ButtonGizmo(const ButtonGizmo& other)
 
 ButtonGizmo::~ButtonGizmo() = default;
 
-ButtonGizmo* ButtonGizmo::clone(CopyMap* map) {
-    ButtonGizmo* copy = new ButtonGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> ButtonGizmo::clone(CopyMap* map) {
+    return recorded(std::make_unique<ButtonGizmo>(*this), map);
 }
 
 // --- look and size ----------------------------------------------------------------

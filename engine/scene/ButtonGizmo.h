@@ -29,7 +29,7 @@ public:
     ButtonGizmo(const ButtonGizmo& other);
     ~ButtonGizmo() override;
 
-    ButtonGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void setPosition(float x, float y) override;
     void setPosition(const RozAva::Vector2& p) override;
     void setContext(Context value) override;

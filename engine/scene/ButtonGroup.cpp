@@ -25,10 +25,8 @@ ButtonGroup::ButtonGroup(const ButtonGroup& other)
     if (maxScale != 1.0f) magnify = std::make_unique<RozAva::SmoothTransitionFunction>(0.0f, radius, maxScale, 1.0f);
 }
 
-ButtonGroup* ButtonGroup::clone(CopyMap* map) {
-    ButtonGroup* copy = new ButtonGroup(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> ButtonGroup::clone(CopyMap* map) {
+    return recorded(std::make_unique<ButtonGroup>(*this), map);
 }
 
 void ButtonGroup::remap(CopyMap& map) {

@@ -21,7 +21,7 @@ public:
     ButtonGroup(const ButtonGroup& other);
     ~ButtonGroup() override = default;
 
-    ButtonGroup* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     // Buttons that were not copied become null and are skipped from then on.
     void remap(CopyMap& map) override;
     // Never finishes.

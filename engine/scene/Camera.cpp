@@ -46,10 +46,8 @@ Camera::Camera(const Camera& other)
     }
 }
 
-Camera* Camera::clone(CopyMap* map) {
-    Camera* copy = new Camera(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Camera::clone(CopyMap* map) {
+    return recorded(std::make_unique<Camera>(*this), map);
 }
 
 const RozAva::Vector2& Camera::getPosition() {

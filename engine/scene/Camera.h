@@ -20,7 +20,7 @@ public:
     Camera(const Camera& other);
     ~Camera() override = default;
 
-    Camera* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     // The position plus the shake offset.
     const RozAva::Vector2& getPosition() override;
     // Ignored when either coordinate is NaN.

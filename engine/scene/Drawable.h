@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Tickable.h"
 
 namespace Dez {
@@ -16,7 +18,7 @@ public:
     // screenSpace: the owner's position is in surface pixels, not world units.
     virtual void draw(Graphics* g, Camera* camera, SceneObject* owner, bool screenSpace) = 0;
     virtual bool isImageDrawable() { return false; }
-    virtual Drawable* clone() = 0;
+    virtual std::unique_ptr<Drawable> clone() = 0;
 };
 
 }  // namespace Dez

@@ -44,7 +44,7 @@ DroplistGizmo::~DroplistGizmo() {
     deleteItems();
 }
 
-SceneObject* DroplistGizmo::clone(CopyMap*) {
+std::unique_ptr<RozAva::Cloneable> DroplistGizmo::clone(CopyMap*) {
     return nullptr;
 }
 

@@ -34,7 +34,7 @@ public:
     ~DroplistGizmo() override;
 
     // A list is never copied.
-    SceneObject* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     bool tick() override;
     void draw(Graphics* g, Camera* camera) override;

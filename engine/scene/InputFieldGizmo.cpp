@@ -52,10 +52,8 @@ InputFieldGizmo::~InputFieldGizmo() {
     stopListening();
 }
 
-InputFieldGizmo* InputFieldGizmo::clone(CopyMap* map) {
-    auto* copy = new InputFieldGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> InputFieldGizmo::clone(CopyMap* map) {
+    return recorded(std::make_unique<InputFieldGizmo>(*this), map);
 }
 
 void InputFieldGizmo::setText(const UString& value) {

@@ -30,7 +30,7 @@ public:
     InputFieldGizmo(const InputFieldGizmo& other);
     ~InputFieldGizmo() override;
 
-    InputFieldGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void draw(Graphics* g, Camera* camera) override;
     void handleAdd(Scene* added) override;
     void handleRemove(Scene* removed) override;

@@ -26,7 +26,7 @@ public:
     LabelGizmo(const LabelGizmo& other);
     ~LabelGizmo() override = default;
 
-    LabelGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void draw(Graphics* g, Camera* camera) override;
     // Draws at a point in surface pixels.
     void draw(Graphics* g, float x, float y);

@@ -295,8 +295,8 @@ void Scene::keepCameraInBounds(float minX, float maxX, float minY, float maxY) {
 
 // --- copies -----------------------------------------------------------------------
 
-Scene* Scene::clone(CopyMap* map) {
-    Scene* copy = new Scene(name, false);
+std::unique_ptr<RozAva::Cloneable> Scene::clone(CopyMap* map) {
+    auto copy = std::make_unique<Scene>(name, false);
     copy->boundsMinX = boundsMinX;
     copy->boundsMaxX = boundsMaxX;
     copy->boundsMinY = boundsMinY;
@@ -304,16 +304,16 @@ Scene* Scene::clone(CopyMap* map) {
     copy->autoBoundsEnabled = autoBoundsEnabled;
     std::copy(std::begin(autoBounds), std::end(autoBounds), std::begin(copy->autoBounds));
     copy->backgroundColor = backgroundColor;
-    copy->camera.reset(camera->clone(map));
-    if (map) (*map)[this] = copy;
+    copy->camera = typedClone(*camera, map);
+    if (map) (*map)[this] = copy.get();
 
     std::vector<std::unique_ptr<SceneObject>> copies;
     for (SceneObject* obj : objects) {
         if (obj->isTransient()) continue;
         // Some objects cannot be copied and answer null: the copy goes without them.
-        if (SceneObject* objCopy = obj->clone(map)) copies.emplace_back(objCopy);
+        if (auto objCopy = typedClone(*obj, map)) copies.push_back(std::move(objCopy));
     }
-    if (simulation) copy->simulation.reset(static_cast<ZezuZod::World*>(simulation->clone(map)));
+    if (simulation) copy->simulation = typedClone(*simulation, map);
     for (auto& objCopy : copies) copy->addObject(std::move(objCopy));
     return copy;
 }

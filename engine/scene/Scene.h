@@ -35,7 +35,7 @@ public:
 
     // Copies every object that is not transient, the camera and the world;
     // the caller then remaps the copy with the same map.
-    Scene* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     const std::string& getName() const { return name; }

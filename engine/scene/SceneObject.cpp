@@ -27,10 +27,8 @@ SceneObject::SceneObject(const SceneObject& other)
 
 SceneObject::~SceneObject() = default;
 
-SceneObject* SceneObject::clone(CopyMap* map) {
-    SceneObject* copy = new SceneObject(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> SceneObject::clone(CopyMap* map) {
+    return recorded(std::make_unique<SceneObject>(*this), map);
 }
 
 void SceneObject::remap(CopyMap& map) {

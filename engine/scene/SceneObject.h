@@ -34,7 +34,7 @@ public:
     ~SceneObject() override;
 
     // May answer null for objects that cannot be copied; a scene copy skips them.
-    SceneObject* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     // Advances the drawable; true once the object has finished.

@@ -74,8 +74,8 @@ ImageDrawable::ImageDrawable(const ImageDrawable& other)
 
 ImageDrawable::~ImageDrawable() = default;
 
-ImageDrawable* ImageDrawable::clone() {
-    return new ImageDrawable(*this);
+std::unique_ptr<Dez::Drawable> ImageDrawable::clone() {
+    return std::make_unique<ImageDrawable>(*this);
 }
 
 void ImageDrawable::setTilingEnabled(bool x, bool y) {

@@ -30,7 +30,7 @@ public:
 
     void draw(Dez::Graphics* g, Dez::Camera* camera, Dez::SceneObject* owner, bool screenSpace) override;
     bool isImageDrawable() override { return true; }
-    ImageDrawable* clone() override;
+    std::unique_ptr<Drawable> clone() override;
 
     void setTilingEnabled(bool x, bool y);
     // The count becomes n truncated; tiling in that axis is on exactly when

@@ -44,10 +44,8 @@ LabelGizmo::LabelGizmo(const LabelGizmo& other)
 
 LabelGizmo::~LabelGizmo() = default;
 
-LabelGizmo* LabelGizmo::clone(CopyMap* map) {
-    LabelGizmo* copy = new LabelGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> LabelGizmo::clone(CopyMap* map) {
+    return recorded(std::make_unique<LabelGizmo>(*this), map);
 }
 
 void LabelGizmo::remap(CopyMap& map) {

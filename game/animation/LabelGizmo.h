@@ -31,7 +31,7 @@ public:
     LabelGizmo(const LabelGizmo& other);
     ~LabelGizmo() override;
 
-    LabelGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     // Draws with the anchor at a point in surface pixels.

@@ -27,11 +27,10 @@ MubBall* DetachmentStrand::getBall() const {
     return static_cast<MubBall*>(bodyA);
 }
 
-RozAva::Cloneable* DetachmentStrand::clone(CopyMap* map) {
-    DetachmentStrand* copy = new DetachmentStrand(*this);
+std::unique_ptr<RozAva::Cloneable> DetachmentStrand::clone(CopyMap* map) {
+    auto copy = std::unique_ptr<DetachmentStrand>(new DetachmentStrand(*this));
     copy->flingSoundLevel = 0;
-    if (map) (*map)[this] = copy;
-    return copy;
+    return recorded(std::move(copy), map);
 }
 
 float DetachmentStrand::getLength() {

@@ -21,7 +21,7 @@ public:
 
     void addedToWorld(ZezuZod::World* world) override { recordWorld(world); }
     void removedFromWorld() override { recordWorld(nullptr); }
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override { Spring::remap(map); }
     float applyForces() override;
     float getLength() override;

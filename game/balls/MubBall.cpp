@@ -234,23 +234,22 @@ MubBall::MubBall(const MubBall& other)
     for (const auto& part : other.parts) parts.push_back(std::make_unique<BallPart>(*part));
 }
 
-RozAva::Cloneable* MubBall::clone(CopyMap* map) {
-    MubBall* copy = new MubBall(*this);
+std::unique_ptr<RozAva::Cloneable> MubBall::clone(CopyMap* map) {
+    auto copy = std::unique_ptr<MubBall>(new MubBall(*this));
     // A ball in a world has its motor copied with the world's joints; one
     // outside a world copies it here.
     if (!isInWorld(nullptr)) {
         copy->motor = nullptr;
         if (motor) {
-            copy->ownedMotor = std::make_unique<ZezuZod::Motor>(copy);
+            copy->ownedMotor = std::make_unique<ZezuZod::Motor>(copy.get());
             copy->motor = copy->ownedMotor.get();
             copy->motor->setRotationSpeed(motor->getRotationSpeed());
             copy->motor->setMaxForce(motor->getMaxForce());
             if (map) (*map)[motor] = copy->motor;
         }
     }
-    for (const auto& ball : contents) copy->contents.emplace_back(static_cast<MubBall*>(ball->clone(map)));
-    if (map) (*map)[this] = copy;
-    return copy;
+    for (const auto& ball : contents) copy->contents.push_back(typedClone(*ball, map));
+    return recorded(std::move(copy), map);
 }
 
 void MubBall::remap(CopyMap& map) {

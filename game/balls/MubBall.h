@@ -151,7 +151,7 @@ public:
     bool isGeom() override { return false; }
     float getMass() override;
     float getKineticEnergy() override;
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     // --- strands -------------------------------------------------------------

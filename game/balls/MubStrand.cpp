@@ -267,14 +267,14 @@ void MubStrand::destroyGeom() {
 
 // --- copies ---------------------------------------------------------------------------
 
-RozAva::Cloneable* MubStrand::clone(CopyMap* map) {
-    MubStrand* copy = new MubStrand(*this);
+std::unique_ptr<RozAva::Cloneable> MubStrand::clone(CopyMap* map) {
+    auto copy = std::unique_ptr<MubStrand>(new MubStrand(*this));
     // The box is made afresh when the copy joins a world.
     while (copy->getGeomCount() > 0) copy->removeGeom(0);
-    if (fireEffect) copy->fireEffect.reset(fireEffect->clone(map));
-    if (innerBall) innerBall->clone(map);
-    if (map) (*map)[this] = copy;
-    return copy;
+    if (fireEffect) copy->fireEffect = typedClone(*fireEffect, map);
+    // The level that owns the inner ball takes its copy from the map.
+    if (innerBall) innerBall->clone(map).release();
+    return recorded(std::move(copy), map);
 }
 
 void MubStrand::remap(CopyMap& map) {

@@ -37,7 +37,7 @@ public:
     void addForce(const RozAva::Vector2&) override {}
     void addedToWorld(ZezuZod::World* world) override;
     void removedFromWorld() override;
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     float applyForces() override;
     void setIsActive(bool on) override { Spring::setIsActive(on); }

@@ -146,7 +146,7 @@ Dez::Scene* SceneFactory::getScene(const char* name, const char* dir) {
 }
 
 Dez::Scene* SceneFactory::cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map) {
-    Dez::Scene* copy = scene->clone(&map);
+    Dez::Scene* copy = RozAva::Cloneable::typedClone(*scene, &map).release();
     copy->remap(map);
     ++refCounts[scene->getName()];
     return copy;

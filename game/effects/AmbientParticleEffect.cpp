@@ -11,10 +11,8 @@ AmbientParticleEffect::AmbientParticleEffect(const RozAva::TickClock& clock, con
                                              AmbientParticleEffectTemplate* tpl)
     : BaseParticleEffect(clock, name, depth, tpl), margin(tpl->getMargin()) {}
 
-AmbientParticleEffect* AmbientParticleEffect::clone(CopyMap* map) {
-    AmbientParticleEffect* copy = new AmbientParticleEffect(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> AmbientParticleEffect::clone(CopyMap* map) {
+    return recorded(std::make_unique<AmbientParticleEffect>(*this), map);
 }
 
 bool AmbientParticleEffect::sceneBox(Box& box) {

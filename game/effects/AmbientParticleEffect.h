@@ -19,7 +19,7 @@ public:
                           AmbientParticleEffectTemplate* tpl);
     AmbientParticleEffect(const AmbientParticleEffect& other) = default;
 
-    AmbientParticleEffect* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override { BaseParticleEffect::remap(map); }
     bool tick() override;
     // A new particle placed on the entry line of the margin box.

@@ -21,6 +21,6 @@ RozAva::Function2D* AxialOffsetTemplate::createInstance() {
     return new RozAva::SinFunction2D(amplitude, frequency, phase, 0, 0, 0);
 }
 
-AxialOffsetTemplate* AxialOffsetTemplate::clone() {
-    return new AxialOffsetTemplate(*this);
+std::unique_ptr<OffsetFunctionTemplate> AxialOffsetTemplate::clone() {
+    return std::make_unique<AxialOffsetTemplate>(*this);
 }

@@ -10,7 +10,7 @@ public:
                         bool yAxis);
 
     RozAva::Function2D* createInstance() override;
-    AxialOffsetTemplate* clone() override;
+    std::unique_ptr<OffsetFunctionTemplate> clone() override;
 
     float ampMin;
     float ampMax;

@@ -29,7 +29,7 @@ BaseParticleEffect::BaseParticleEffect(const BaseParticleEffect& other)
       writeIndex(other.writeIndex),
       maxParticles(other.maxParticles) {
     for (size_t i = 0; i < slots.size(); ++i) {
-        if (other.slots[i]) slots[i].reset(other.slots[i]->clone());
+        if (other.slots[i]) slots[i] = other.slots[i]->clone();
     }
     for (const auto& definition : other.definitions)
         definitions.push_back(std::make_unique<ParticleTemplate>(definition.get()));

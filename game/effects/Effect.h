@@ -12,7 +12,7 @@ public:
     Effect(const std::string& id, float depth, EffectTemplate* tpl) : SceneObject(id, depth), effectTemplate(tpl) {}
     Effect(const Effect& other) = default;
 
-    Dez::SceneObject* clone(CopyMap* map) override = 0;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override = 0;
     void remap(CopyMap& map) override { SceneObject::remap(map); }
     bool tick() override = 0;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override = 0;

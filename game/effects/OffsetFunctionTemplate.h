@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace RozAva {
 class Function2D;
 }
@@ -10,5 +12,5 @@ public:
     virtual ~OffsetFunctionTemplate() = default;
     // A new curve with values drawn from the recipe's ranges; owned by the caller.
     virtual RozAva::Function2D* createInstance() = 0;
-    virtual OffsetFunctionTemplate* clone() = 0;
+    virtual std::unique_ptr<OffsetFunctionTemplate> clone() = 0;
 };

@@ -72,8 +72,8 @@ Particle::Particle(const Particle& other)
     for (const auto& offset : other.offsets) offsets.emplace_back(offset->clone());
 }
 
-Particle* Particle::clone() {
-    return new Particle(*this);
+std::unique_ptr<Particle> Particle::clone() {
+    return std::make_unique<Particle>(*this);
 }
 
 const RozAva::Vector2& Particle::getPosition() {

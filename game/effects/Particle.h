@@ -41,7 +41,7 @@ public:
     virtual void draw(Dez::Graphics* g, Dez::Camera* camera, float depth);
     virtual void SetPos(const RozAva::Vector2& p);
     virtual void SetPos(float x, float y);
-    virtual Particle* clone();
+    virtual std::unique_ptr<Particle> clone();
     virtual void draw(Dez::Graphics* g, Dez::Camera* camera, float depth, const RozAva::Rect* source);
     virtual float getScale();
     virtual float getAlpha();

@@ -26,6 +26,6 @@ void ShatterParticle::draw(Dez::Graphics* g, Dez::Camera* camera, float depth) {
     g->popDebug();
 }
 
-Particle* ShatterParticle::clone() {
+std::unique_ptr<Particle> ShatterParticle::clone() {
     return nullptr;
 }

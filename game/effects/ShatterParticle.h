@@ -14,7 +14,7 @@ public:
     using Particle::draw;
     void draw(Dez::Graphics* g, Dez::Camera* camera, float depth) override;
     // Null: a copied level or scene leaves its flying pieces behind.
-    Particle* clone() override;
+    std::unique_ptr<Particle> clone() override;
 
     const RozAva::Rect& getSource() const { return source; }
 

@@ -98,7 +98,7 @@ ShatterParticleEffect::ShatterParticleEffect(const RozAva::TickClock& clock, con
     });
 }
 
-ShatterParticleEffect* ShatterParticleEffect::clone(CopyMap*) {
+std::unique_ptr<RozAva::Cloneable> ShatterParticleEffect::clone(CopyMap*) {
     return nullptr;
 }
 

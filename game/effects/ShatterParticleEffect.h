@@ -27,7 +27,7 @@ public:
                           const RozAva::Vector2& position, float angle, float scaleX, float scaleY, int columns,
                           int rows);
 
-    ShatterParticleEffect* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     void emit(int count) override;
 };

@@ -12,10 +12,8 @@ SimpleParticleEffect::SimpleParticleEffect(const RozAva::TickClock& clock, const
                                            int maxParticles)
     : BaseParticleEffect(clock, name, depth, maxParticles), emitting(false), rate(0.0f) {}
 
-SimpleParticleEffect* SimpleParticleEffect::clone(CopyMap* map) {
-    SimpleParticleEffect* copy = new SimpleParticleEffect(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> SimpleParticleEffect::clone(CopyMap* map) {
+    return recorded(std::make_unique<SimpleParticleEffect>(*this), map);
 }
 
 bool SimpleParticleEffect::tick() {

@@ -19,7 +19,7 @@ public:
     SimpleParticleEffect(const RozAva::TickClock& clock, const std::string& name, float depth, int maxParticles);
     SimpleParticleEffect(const SimpleParticleEffect& other) = default;
 
-    SimpleParticleEffect* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override { BaseParticleEffect::remap(map); }
     bool tick() override;
     void emit(int count) override;

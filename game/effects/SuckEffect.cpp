@@ -45,10 +45,8 @@ SuckEffect::SuckEffect(const RozAva::TickClock& clock, float depth, bool startIn
     setIntense(startIntense);
 }
 
-SuckEffect* SuckEffect::clone(CopyMap* map) {
-    auto* copy = new SuckEffect(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> SuckEffect::clone(CopyMap* map) {
+    return recorded(std::make_unique<SuckEffect>(*this), map);
 }
 
 void SuckEffect::setSuction(const RozAva::Vector2& at, float suctionRadius) {

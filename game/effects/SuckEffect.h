@@ -23,7 +23,7 @@ public:
     // A copy with the same intense flag and pull; it starts no sound.
     SuckEffect(const SuckEffect& other) = default;
 
-    SuckEffect* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     Particle* createParticle() override;
 
     void setIntense(bool value);

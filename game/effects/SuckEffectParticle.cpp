@@ -15,8 +15,8 @@ bool SuckEffectParticle::tick() {
     return false;
 }
 
-Particle* SuckEffectParticle::clone() {
-    return new SuckEffectParticle(*this);
+std::unique_ptr<Particle> SuckEffectParticle::clone() {
+    return std::make_unique<SuckEffectParticle>(*this);
 }
 
 float SuckEffectParticle::getAlpha() {

@@ -13,7 +13,7 @@ public:
     SuckEffectParticle(const SuckEffectParticle& other) = default;
 
     bool tick() override;
-    Particle* clone() override;
+    std::unique_ptr<Particle> clone() override;
     float getAlpha() override;
 
     float getProgress() const { return progress; }

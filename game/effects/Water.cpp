@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Downcast.h"
 #include "engine/core/HeightBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -38,6 +39,10 @@ std::unique_ptr<Dez::TriStrip> newStrip(int pointCount, unsigned int color) {
     return strip;
 }
 
+std::unique_ptr<RozAva::HeightBoundary> copyOfLine(RozAva::HeightBoundary& line) {
+    return RozAva::downcast<RozAva::HeightBoundary>(line.clone());
+}
+
 }  // namespace
 
 Water::Water(const std::string& id, ZezuZod::ForceField::FieldType type, const RozAva::Vector2& force,
@@ -48,7 +53,7 @@ Water::Water(const std::string& id, ZezuZod::ForceField::FieldType type, const R
       force(force),
       dampening(dampening),
       rotationalDampening(rotationalDampening),
-      surface(surfaceLine->clone()),
+      surface(copyOfLine(*surfaceLine)),
       antigrav(antigrav),
       color(color),
       host(host) {
@@ -66,7 +71,7 @@ Water::Water(const Water& other)
       force(other.force),
       dampening(other.dampening),
       rotationalDampening(other.rotationalDampening),
-      surface(other.surface->clone()),
+      surface(copyOfLine(*other.surface)),
       antigrav(other.antigrav),
       velocities(other.velocities),
       color(other.color),
@@ -83,7 +88,7 @@ Water::Water(const Water& other, RozAva::HeightBoundary* surfaceLine)
       force(other.force),
       dampening(other.dampening),
       rotationalDampening(other.rotationalDampening),
-      surface(surfaceLine->clone()),
+      surface(copyOfLine(*surfaceLine)),
       antigrav(other.antigrav),
       color(other.color),
       enabled(other.enabled),
@@ -104,10 +109,8 @@ void Water::drawRandomVelocities() {
     for (float& v : velocities) v = RozAva::randomUnit() * 4.0f - 2.0f;
 }
 
-Water* Water::clone(CopyMap* map) {
-    Water* copy = new Water(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Water::clone(CopyMap* map) {
+    return recorded(std::make_unique<Water>(*this), map);
 }
 
 void Water::remap(CopyMap& map) {

@@ -49,7 +49,7 @@ public:
     Water& operator=(const Water&) = delete;
     ~Water() override;
 
-    Water* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     // Never finishes.
     bool tick() override;

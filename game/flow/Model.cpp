@@ -404,7 +404,7 @@ void Model::captureUndoPoint(int mouse) {
     LevelModel* level = currentLevelModel.get();
     if (!level || level->getTimeBugProbability() <= 0.0f || inCorporationLevel(level)) return;
     env()->debugLog("++++++++ capturing undo point\n");
-    pendingUndoPoint.reset(LevelFactory::instance()->cloneLevel(level));
+    pendingUndoPoint = LevelFactory::instance()->cloneLevel(level);
     pendingUndoMouse = mouse;
     Rez::instance()->pushGameTime();
 }

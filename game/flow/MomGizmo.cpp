@@ -150,7 +150,7 @@ MomGizmo::~MomGizmo() {
     if (RozAva::Messenger::instance()) RozAva::Messenger::instance()->removeListener(this);
 }
 
-Dez::SceneObject* MomGizmo::clone(CopyMap*) {
+std::unique_ptr<RozAva::Cloneable> MomGizmo::clone(CopyMap*) {
     return nullptr;
 }
 

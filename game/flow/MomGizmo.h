@@ -28,7 +28,7 @@ public:
     ~MomGizmo() override;
 
     // Never copied into level copies or undo points.
-    Dez::SceneObject* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     // The splash fade; runs every update, paused or not.
     bool tick() override;

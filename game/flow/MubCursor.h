@@ -22,7 +22,7 @@ public:
     void addPoint(const RozAva::Vector2& position, float dx, float dy);
     void draw(Dez::Graphics* g, Dez::Camera* camera, Dez::SceneObject* owner, bool screenSpace) override;
     // A cursor belongs to one pointer and is never copied.
-    Dez::Drawable* clone() override { return nullptr; }
+    std::unique_ptr<Dez::Drawable> clone() override { return nullptr; }
 
     const RozAva::Vector2& getPoint(int i) const { return trail[i]; }
     int getPlayer() const { return player; }

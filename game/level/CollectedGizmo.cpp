@@ -36,10 +36,8 @@ CollectedGizmo::CollectedGizmo(LevelModel& owner, int required)
 
 CollectedGizmo::~CollectedGizmo() = default;
 
-CollectedGizmo* CollectedGizmo::clone(CopyMap* map) {
-    auto* copy = new CollectedGizmo(*level, requiredCount);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> CollectedGizmo::clone(CopyMap* map) {
+    return recorded(std::make_unique<CollectedGizmo>(*level, requiredCount), map);
 }
 
 void CollectedGizmo::remap(CopyMap& map) {

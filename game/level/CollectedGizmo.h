@@ -24,7 +24,7 @@ public:
     ~CollectedGizmo() override;
     CollectedGizmo& operator=(const CollectedGizmo&) = delete;
 
-    CollectedGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     // The copy counts for the copy of its level.
     void remap(CopyMap& map) override;
     bool tick() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class LevelModel;
 
 // A goal of a level other than its exit: when one is met the level ends.
@@ -12,7 +14,7 @@ public:
     // Each goal looks at the level that owns it, handed in by that level.
     virtual void init(LevelModel&) {}
     virtual bool isMet(LevelModel& level) = 0;
-    virtual EndCriteria* clone() = 0;
+    virtual std::unique_ptr<EndCriteria> clone() = 0;
     // The kind, for log lines.
     virtual const char* getKind() const = 0;
 };

@@ -29,8 +29,8 @@ bool EndCriteriaCollision::isMet(LevelModel& owner) {
     return startTime >= 0.0f && owner.getHost().getGameTime() >= startTime + delay;
 }
 
-EndCriteria* EndCriteriaCollision::clone() {
-    auto* copy = new EndCriteriaCollision(firstId, secondId, delay);
+std::unique_ptr<EndCriteria> EndCriteriaCollision::clone() {
+    auto copy = std::make_unique<EndCriteriaCollision>(firstId, secondId, delay);
     copy->startTime = startTime;
     return copy;
 }

@@ -18,7 +18,7 @@ public:
     void init(LevelModel& level) override;
     bool isMet(LevelModel& level) override;
     // Keeps the start time; the copy listens to no world until its init.
-    EndCriteria* clone() override;
+    std::unique_ptr<EndCriteria> clone() override;
     const char* getKind() const override { return "collision"; }
 
     bool handleCollision(ZezuZod::World* world, ZezuZod::Body* a, ZezuZod::Body* b, const RozAva::Vector2& position,

@@ -10,7 +10,7 @@ public:
     explicit EndCriteriaHeight(float height) : height(height) {}
 
     bool isMet(LevelModel& level) override;
-    EndCriteria* clone() override { return new EndCriteriaHeight(*this); }
+    std::unique_ptr<EndCriteria> clone() override { return std::make_unique<EndCriteriaHeight>(*this); }
     const char* getKind() const override { return "height"; }
 
     float getHeight() const { return height; }

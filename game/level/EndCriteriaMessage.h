@@ -17,7 +17,7 @@ public:
     EndCriteriaMessage& operator=(const EndCriteriaMessage&) = delete;
 
     bool isMet(LevelModel& level) override;
-    EndCriteria* clone() override { return new EndCriteriaMessage(*this); }
+    std::unique_ptr<EndCriteria> clone() override { return std::make_unique<EndCriteriaMessage>(*this); }
     const char* getKind() const override { return "message"; }
 
     void handleMessage(const std::string& name, RozAva::MessageSource* source,

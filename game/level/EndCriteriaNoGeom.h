@@ -7,6 +7,6 @@
 class EndCriteriaNoGeom : public EndCriteria {
 public:
     bool isMet(LevelModel& level) override;
-    EndCriteria* clone() override { return new EndCriteriaNoGeom(*this); }
+    std::unique_ptr<EndCriteria> clone() override { return std::make_unique<EndCriteriaNoGeom>(*this); }
     const char* getKind() const override { return "nogeom"; }
 };

@@ -14,10 +14,8 @@
 ExitPointer::ExitPointer(LevelModel* owner)
     : SceneObject("", 0.0f), pointerImage(Dez::Environment::getImage("IMAGE_GLOBAL_EXIT_POINTER")), level(owner) {}
 
-ExitPointer* ExitPointer::clone(CopyMap* map) {
-    auto* copy = new ExitPointer(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> ExitPointer::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<ExitPointer>(new ExitPointer(*this)), map);
 }
 
 void ExitPointer::remap(CopyMap& map) {

@@ -19,7 +19,7 @@ public:
     ~ExitPointer() override = default;
     ExitPointer& operator=(const ExitPointer&) = delete;
 
-    ExitPointer* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     // The pointer's own flag: the scene keeps drawing it.
     void setVisible(bool value) override { shown = value; }

@@ -22,17 +22,15 @@ Fire::Fire(const std::string& id, float radius, float depth, const char* particl
 
 Fire::Fire(const Fire& other) : SceneObject(other) {
     if (other.flame) {
-        flame.reset(other.flame->clone(nullptr));
+        flame = typedClone(*other.flame, nullptr);
         flame->setAnchor(this, true);
     }
 }
 
 Fire::~Fire() = default;
 
-Fire* Fire::clone(CopyMap* map) {
-    auto* copy = new Fire(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Fire::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<Fire>(new Fire(*this)), map);
 }
 
 void Fire::remap(CopyMap& map) {

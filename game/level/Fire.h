@@ -17,7 +17,7 @@ public:
     ~Fire() override;
     Fire& operator=(const Fire&) = delete;
 
-    Fire* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;

@@ -9,10 +9,8 @@ LevelExit::LevelExit(float x, float y, float r) : radius(r) {
     setPosition(x, y);
 }
 
-RozAva::Cloneable* LevelExit::clone(CopyMap* map) {
-    LevelExit* copy = new LevelExit(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> LevelExit::clone(CopyMap* map) {
+    return recorded(std::make_unique<LevelExit>(*this), map);
 }
 
 bool LevelExit::canSuck(const RozAva::Vector2& point) {

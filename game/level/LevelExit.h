@@ -12,7 +12,7 @@ public:
     LevelExit(float x, float y, float radius);
     LevelExit(const LevelExit& other) = default;
 
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
 
     // The point lies less than the radius from the exit.
     bool canSuck(const RozAva::Vector2& point);

@@ -441,10 +441,10 @@ void LevelFactory::loadCameraAnim(LevelFile& file, TiXmlElement* camera) {
     scene->ensureCameraInBounds(true, true);
 }
 
-LevelModel* LevelFactory::cloneLevel(LevelModel* model) {
+std::unique_ptr<LevelModel> LevelFactory::cloneLevel(LevelModel* model) {
     if (ids.find(model) == ids.end()) env()->debugLog("copying a level the level factory did not make\n");
-    LevelModel* copy = new LevelModel(model);
-    ids[copy] = getId(model);
+    auto copy = std::make_unique<LevelModel>(model);
+    ids[copy.get()] = getId(model);
     return copy;
 }
 

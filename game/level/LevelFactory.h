@@ -23,7 +23,7 @@ public:
     // A new registered level; null for an id that cannot name a folder. During
     // a shutdown the level comes back empty and unregistered.
     std::unique_ptr<LevelModel> loadLevel(const std::string& id, bool skipCameraAnim);
-    LevelModel* cloneLevel(LevelModel* model);
+    std::unique_ptr<LevelModel> cloneLevel(LevelModel* model);
     void unloadLevel(std::unique_ptr<LevelModel> model);
     std::string getId(LevelModel* model) const;
     // A level that goes drops its entry, so no address is left to be reused.

@@ -112,7 +112,7 @@ public:
     // A finished time bug leaves the list as its scene removes it.
     void objectRemoved(Dez::SceneObject* object) override;
     // A level is copied only by its copy constructor.
-    RozAva::Cloneable* clone(CopyMap*) override { return nullptr; }
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
 
     void setScene(Dez::Scene* scene, bool menuButton, bool retryButton);

@@ -38,8 +38,8 @@ std::vector<T*> copiesIn(const std::vector<T*>& originals, CopyMap& map) {
     return found;
 }
 
-MubBall* cloneBall(MubBall* ball, CopyMap& map) {
-    auto* copy = static_cast<MubBall*>(ball->clone(&map));
+std::unique_ptr<MubBall> cloneBall(MubBall* ball, CopyMap& map) {
+    auto copy = RozAva::Cloneable::typedClone(*ball, &map);
     copy->remap(map);
     copy->remapMotor(map);
     return copy;
@@ -96,7 +96,7 @@ void LevelModel::copyValues(LevelModel* source) {
 
 void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
     if (!source->tankScene) return;
-    tankScene.reset(source->tankScene->clone(&copies));
+    tankScene = typedClone(*source->tankScene, &copies);
     tankScene->remap(copies);
     if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
     tankGizmo.reset(RozAva::Cloneable::findCopy(source->tankGizmo.get(), copies));
@@ -105,9 +105,9 @@ void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
 // Balls outside any world (dead, or on their way through the pipe) were not
 // copied with the world: they are cloned here.
 void LevelModel::copyBalls(LevelModel* source, CopyMap& copies) {
-    for (MubBall* ball : source->deadBalls) deadBalls.push_back(cloneBall(ball, copies));
+    for (MubBall* ball : source->deadBalls) deadBalls.push_back(cloneBall(ball, copies).release());
     for (MubBall* ball : source->balls) {
-        MubBall* copy = ball->getState() == MubBall::pipe ? cloneBall(ball, copies) : RozAva::Cloneable::findCopy(ball, copies);
+        MubBall* copy = ball->getState() == MubBall::pipe ? cloneBall(ball, copies).release() : RozAva::Cloneable::findCopy(ball, copies);
         if (copy) balls.push_back(copy);
     }
     tankBalls = copiesIn(source->tankBalls, copies);
@@ -124,12 +124,12 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
 // The exit is the level's own; its field is left out of the world's copy, so
 // the copy makes its own in the copied world.
 void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
-    if (source->exit) exit.reset(static_cast<LevelExit*>(source->exit->clone(&copies)));
+    if (source->exit) exit = typedClone(*source->exit, &copies);
     exitPointer.reset(RozAva::Cloneable::findCopy(source->exitPointer.get(), copies));
     suckEffect.reset(RozAva::Cloneable::findCopy(source->suckEffect.get(), copies));
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
-        exitForceField.reset(static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies)));
+        exitForceField = typedClone(*source->exitForceField, &copies);
         world->add(exitForceField.get(), nullptr);
     }
 }
@@ -170,7 +170,7 @@ void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
     // The counter is transient, so the scene's copy left it out; it counts
     // for this level before it joins the scene.
     if (source->collectedGizmo && scene) {
-        collectedGizmo.reset(source->collectedGizmo->clone(&copies));
+        collectedGizmo = typedClone(*source->collectedGizmo, &copies);
         collectedGizmo->remap(copies);
         scene->addObjectUnowned(*collectedGizmo);
     }

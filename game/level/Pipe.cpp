@@ -36,10 +36,8 @@ Pipe::Pipe(const Pipe& other)
 
 Pipe::~Pipe() = default;
 
-Pipe* Pipe::clone(CopyMap* map) {
-    Pipe* copy = new Pipe(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> Pipe::clone(CopyMap* map) {
+    return recorded(std::make_unique<Pipe>(*this), map);
 }
 
 void Pipe::setActive(bool on) {

@@ -37,7 +37,7 @@ public:
     ~Pipe() override;
     Pipe& operator=(const Pipe&) = delete;
 
-    Pipe* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     void handleAdd(Dez::Scene* scene) override;

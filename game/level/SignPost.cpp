@@ -63,10 +63,8 @@ SignPost::SignPost(const SignPost& other)
 
 SignPost::~SignPost() = default;
 
-SignPost* SignPost::clone(CopyMap* map) {
-    auto* copy = new SignPost(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> SignPost::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<SignPost>(new SignPost(*this)), map);
 }
 
 void SignPost::remap(CopyMap& map) {

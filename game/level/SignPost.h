@@ -38,7 +38,7 @@ public:
     ~SignPost() override;
     SignPost& operator=(const SignPost&) = delete;
 
-    SignPost* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     // The copy stands in the copy of its level.
     void remap(CopyMap& map) override;
     bool tick() override;

@@ -82,10 +82,8 @@ TankGizmo::TankGizmo(const TankGizmo& other)
 
 TankGizmo::~TankGizmo() = default;
 
-TankGizmo* TankGizmo::clone(CopyMap* map) {
-    auto* copy = new TankGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> TankGizmo::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<TankGizmo>(new TankGizmo(*this)), map);
 }
 
 void TankGizmo::remap(CopyMap& map) {

@@ -40,7 +40,7 @@ public:
     // The copy holds no tank parts of its own until remap() finds the copies
     // of the original's parts (made with the copy of the tank's world) and
     // the copy of its level.
-    TankGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
     bool tick() override { return false; }
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;

@@ -67,7 +67,7 @@ TimeBug::TimeBug(const TimeBug& other)
       creationTime(other.creationTime),
       pressTime(other.pressTime) {
     if (other.ball) {
-        ball.reset(static_cast<MubBall*>(other.ball->clone(nullptr)));
+        ball = typedClone(*other.ball, nullptr);
         ball->setAnchor(this, true);
     }
 }
@@ -77,13 +77,10 @@ TimeBug::~TimeBug() {
     ball.reset();
 }
 
-TimeBug* TimeBug::clone(CopyMap* map) {
-    auto* copy = new TimeBug(*this);
-    if (map) {
-        (*map)[this] = copy;
-        if (ball) (*map)[ball.get()] = copy->ball.get();
-    }
-    return copy;
+std::unique_ptr<RozAva::Cloneable> TimeBug::clone(CopyMap* map) {
+    auto copy = std::make_unique<TimeBug>(*this);
+    if (map && ball) (*map)[ball.get()] = copy->ball.get();
+    return recorded(std::move(copy), map);
 }
 
 void TimeBug::remap(CopyMap& map) {

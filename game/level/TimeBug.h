@@ -26,7 +26,7 @@ public:
     TimeBug& operator=(const TimeBug&) = delete;
     ~TimeBug() override;
 
-    TimeBug* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     // The copy belongs to the copy of its level.
     void remap(CopyMap& map) override;
     // True once an inactive bug has left the view.

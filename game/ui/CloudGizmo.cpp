@@ -49,7 +49,7 @@ std::unique_ptr<Dez::LabelGizmo> makeLabel(Dez::LabelGizmo::AlignmentH alignH) {
 }
 
 std::unique_ptr<Dez::LabelGizmo> copyOf(const std::unique_ptr<Dez::LabelGizmo>& label) {
-    return label ? std::unique_ptr<Dez::LabelGizmo>(label->clone(nullptr)) : nullptr;
+    return label ? RozAva::Cloneable::typedClone(*label, nullptr) : nullptr;
 }
 
 LevelModel* currentLevel() {
@@ -113,10 +113,8 @@ CloudGizmo::CloudGizmo(const CloudGizmo& other)
 
 CloudGizmo::~CloudGizmo() = default;
 
-CloudGizmo* CloudGizmo::clone(CopyMap* map) {
-    auto* copy = new CloudGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> CloudGizmo::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<CloudGizmo>(new CloudGizmo(*this)), map);
 }
 
 void CloudGizmo::remap(CopyMap& map) {

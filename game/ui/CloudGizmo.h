@@ -41,7 +41,7 @@ public:
     void mouseLeave(Dez::Mouse* mouse) override;
     void mouseDown(Dez::Mouse* mouse, const RozAva::Vector2& p, int button) override;
     void mouseUp(Dez::Mouse* mouse, const RozAva::Vector2& p, int button) override;
-    CloudGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     const std::string& getPlayerId() const { return playerId; }

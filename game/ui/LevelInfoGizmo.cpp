@@ -38,10 +38,8 @@ LevelInfoGizmo::LevelInfoGizmo(const LevelInfoGizmo& other) : SceneObject(other)
 
 LevelInfoGizmo::~LevelInfoGizmo() = default;
 
-Dez::SceneObject* LevelInfoGizmo::clone(CopyMap* map) {
-    auto* copy = new LevelInfoGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> LevelInfoGizmo::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<LevelInfoGizmo>(new LevelInfoGizmo(*this)), map);
 }
 
 void LevelInfoGizmo::handleAdd(Dez::Scene* added) {

@@ -20,7 +20,7 @@ public:
     LevelInfoGizmo(const std::string& id, IslandLevelMarker* levelMarker);
     ~LevelInfoGizmo() override;
 
-    SceneObject* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     void handleAdd(Dez::Scene* added) override;

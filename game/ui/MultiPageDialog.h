@@ -23,7 +23,7 @@ public:
                     const char* doneMessage, const char* doneMessage2);
     ~MultiPageDialog() override;
     // Never copied with its scene.
-    SceneObject* clone(CopyMap*) override { return nullptr; }
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
 
     bool tick() override;

@@ -72,10 +72,8 @@ NukeGizmo::~NukeGizmo() {
     ownedNukeButton.reset();
 }
 
-NukeGizmo* NukeGizmo::clone(CopyMap* map) {
-    auto* copy = new NukeGizmo(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> NukeGizmo::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<NukeGizmo>(new NukeGizmo(*this)), map);
 }
 
 void NukeGizmo::remap(CopyMap& map) {

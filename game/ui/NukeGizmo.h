@@ -29,7 +29,7 @@ public:
     void handleRemove(Dez::Scene* removed) override;
     // The copy shares the buttons until remap points it at their copies;
     // only then does it own (and delete) them.
-    NukeGizmo* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     void remap(CopyMap& map) override;
 
     Dez::ButtonGizmo* getCoverUpButton() const { return coverUpButton; }

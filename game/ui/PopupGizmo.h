@@ -27,7 +27,7 @@ public:
     ~PopupGizmo() override;
 
     // A pop-up is never copied with its scene.
-    SceneObject* clone(CopyMap*) override { return nullptr; }
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     void handleAdd(Dez::Scene* added) override;

@@ -16,7 +16,7 @@ public:
     ~ProfileGizmo() override = default;
 
     // A profile button is never copied with its scene.
-    ButtonGizmo* clone(CopyMap*) override { return nullptr; }
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     void handleAdd(Dez::Scene* added) override;

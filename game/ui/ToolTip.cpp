@@ -15,10 +15,8 @@ ToolTip::ToolTip(const ToolTip& other) : SceneObject(other), buttonId(other.butt
 
 ToolTip::~ToolTip() = default;
 
-Dez::SceneObject* ToolTip::clone(CopyMap* map) {
-    auto* copy = new ToolTip(*this);
-    if (map) (*map)[this] = copy;
-    return copy;
+std::unique_ptr<RozAva::Cloneable> ToolTip::clone(CopyMap* map) {
+    return recorded(std::unique_ptr<ToolTip>(new ToolTip(*this)), map);
 }
 
 void ToolTip::handleAdd(Dez::Scene* added) {

@@ -18,7 +18,7 @@ public:
     ~ToolTip() override;
 
     // The copy makes its label again when it is added to a scene.
-    SceneObject* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
     bool tick() override;
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     void handleAdd(Dez::Scene* added) override;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Downcast.h"
+
 using RozAva::HeightBoundary;
 using RozAva::Vector2;
 
@@ -65,7 +67,7 @@ TEST(HeightBoundaryTest, NearestPointIndexIsClampedToTheLine) {
 
 TEST(HeightBoundaryTest, CloneOwnsItsOwnSamples) {
     HeightBoundary line(5, -20, 0, 100, 10);
-    std::unique_ptr<HeightBoundary> copy(line.clone());
+    auto copy = RozAva::downcast<HeightBoundary>(line.clone());
     copy->setHeight(3, 50);
     EXPECT_FLOAT_EQ(line.getHeight(3), 5);
     EXPECT_EQ(copy->getPointCount(), 11);

@@ -15,7 +15,7 @@ const float kHalfPi = 1.5707964f;
 
 class NotPositionable : public Cloneable {
 public:
-    Cloneable* clone(CopyMap*) override { return new NotPositionable; }
+    std::unique_ptr<Cloneable> clone(CopyMap*) override { return std::make_unique<NotPositionable>(); }
     void remap(CopyMap&) override {}
 };
 

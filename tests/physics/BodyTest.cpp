@@ -277,9 +277,9 @@ TEST(BodyTest, ACopyRebuildsItsGeomsAndTakesItsMotionFromOde) {
     body->setVelocity(7, 0);
 
     Body::CopyMap map;
-    auto* copy = dynamic_cast<Body*>(body->clone(&map));
+    std::unique_ptr<Body> copy = RozAva::Cloneable::typedClone(*body, &map);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(map[body], copy);
+    EXPECT_EQ(map[body], copy.get());
     EXPECT_EQ(copy->getOdeBody(), nullptr);
     EXPECT_FALSE(copy->isInWorld(nullptr));
     // Entering the world moved both geoms about the centre of mass, so both are transforms now.
@@ -294,7 +294,6 @@ TEST(BodyTest, ACopyRebuildsItsGeomsAndTakesItsMotionFromOde) {
     EXPECT_NEAR(copy->getVelocity().x, 7, 1e-5);
     EXPECT_TRUE(copy->hasTag("walkable"));
     EXPECT_EQ(copy->getCategoryBits(), 32ul);
-    delete copy;
 }
 
 TEST(BodyTest, ACopyTakesOverEverySettingButNothingOfTheWorld) {
@@ -323,7 +322,7 @@ TEST(BodyTest, ACopyTakesOverEverySettingButNothingOfTheWorld) {
     body->kill();
     body->setIsStatic(true);
 
-    std::unique_ptr<Body> copy(dynamic_cast<Body*>(body->clone(nullptr)));
+    std::unique_ptr<Body> copy = RozAva::Cloneable::typedClone(*body, nullptr);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getId(), "b");
     EXPECT_TRUE(copy->ghost);

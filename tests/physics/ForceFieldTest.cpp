@@ -37,7 +37,7 @@ struct ForceProbe : Body {
 struct BelowZero : RozAva::Boundary {
     bool contains(const Vector2& p) override { return p.y <= 0; }
     bool contains(const Vector2& p, float) override { return contains(p); }
-    Boundary* clone() override { return new BelowZero; }
+    std::unique_ptr<Boundary> clone() override { return std::make_unique<BelowZero>(); }
 };
 
 TEST(ForceFieldTest, GravityScalesWithMassAndAPlainForceDoesNot) {
@@ -110,7 +110,7 @@ TEST(ForceFieldTest, ALinearFieldKeepsItsOwnCopyOfItsArea) {
     EXPECT_FALSE(water.contains(Vector2(0, 1)));
 
     ZezuZod::Body::CopyMap map;
-    std::unique_ptr<LinearForceField> copy(dynamic_cast<LinearForceField*>(water.clone(&map)));
+    std::unique_ptr<LinearForceField> copy = RozAva::Cloneable::typedClone(water, &map);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(map[&water], copy.get());
     EXPECT_NE(copy->getBoundary(), water.getBoundary());

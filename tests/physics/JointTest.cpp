@@ -65,7 +65,7 @@ TEST(JointTest, AWorldCopiedAfterTheHingeTurnedKeepsTheStopsWhereTheyWere) {
     EXPECT_NEAR(rig.angleAfterTwisting(5000, 200), 1, 0.05);
 
     Body::CopyMap map;
-    std::unique_ptr<World> copy(static_cast<World*>(rig.world.clone(&map)));
+    std::unique_ptr<World> copy = RozAva::Cloneable::typedClone(rig.world, &map);
     auto* bar = dynamic_cast<Body*>(map[rig.bar]);
     auto* hinge = dynamic_cast<Hinge*>(copy->getJointById("hinge"));
     ASSERT_TRUE(bar && hinge);
@@ -100,7 +100,7 @@ TEST(JointTest, AWorldCopiedAfterTheSliderMovedKeepsTheStopsWhereTheyWere) {
     EXPECT_NEAR(box->getPosition().x, 7, 0.05);
 
     Body::CopyMap map;
-    std::unique_ptr<World> copy(static_cast<World*>(world.clone(&map)));
+    std::unique_ptr<World> copy = RozAva::Cloneable::typedClone(world, &map);
     auto* boxCopy = dynamic_cast<Body*>(map[box]);
     auto* sliderCopy = dynamic_cast<Slider*>(copy->getJointById("slider"));
     ASSERT_TRUE(boxCopy && sliderCopy);
@@ -223,8 +223,8 @@ TEST(JointTest, ACopyIsANewJointOnTheSameBodiesWithTheSameValues) {
     world.add(motor, nullptr);
 
     Body::CopyMap map;
-    std::unique_ptr<Hinge> hingeCopy(dynamic_cast<Hinge*>(hinge->clone(&map)));
-    std::unique_ptr<Motor> motorCopy(dynamic_cast<Motor*>(motor->clone(&map)));
+    std::unique_ptr<Hinge> hingeCopy = RozAva::Cloneable::typedClone(*hinge, &map);
+    std::unique_ptr<Motor> motorCopy = RozAva::Cloneable::typedClone(*motor, &map);
     ASSERT_TRUE(hingeCopy && motorCopy);
     EXPECT_EQ(map[hinge], hingeCopy.get());
     EXPECT_EQ(hingeCopy->getOdeJoint(), nullptr);

@@ -150,8 +150,8 @@ TEST(SpringTest, ACopyFollowsTheCopiedEndsAndDropsTheOthers) {
     Spring spring("s", &a, &b, 0.5f, 10, 2, 3, 5);
     spring.setIsActive(false);
     Body::CopyMap map;
-    std::unique_ptr<Body> aCopy(dynamic_cast<Body*>(a.clone(&map)));
-    std::unique_ptr<Spring> copy(dynamic_cast<Spring*>(spring.clone(&map)));
+    std::unique_ptr<Body> aCopy = RozAva::Cloneable::typedClone<Body>(a, &map);
+    std::unique_ptr<Spring> copy = RozAva::Cloneable::typedClone(spring, &map);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(map[&spring], copy.get());
     copy->remap(map);

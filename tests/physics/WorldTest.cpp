@@ -435,7 +435,7 @@ TEST_F(WorldTest, ACopiedWorldKeepsItsStuckPairsIdsJointsAndFields) {
     world.add(local, "local");
 
     Body::CopyMap map;
-    std::unique_ptr<World> copy(dynamic_cast<World*>(world.clone(&map)));
+    std::unique_ptr<World> copy = RozAva::Cloneable::typedClone(world, &map);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getBodyCount(), world.getBodyCount());
     Body* hostCopy = copy->getBodyById("host");

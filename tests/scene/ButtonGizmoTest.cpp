@@ -337,7 +337,7 @@ TEST_F(ButtonGizmoTest, CopyTakesEverythingButTheParameters) {
     b->setText(Dez::UString("ab"));
     b->tooltip = Dez::UString("tip");
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<ButtonGizmo> copy(b->clone(&map));
+    std::unique_ptr<ButtonGizmo> copy = RozAva::Cloneable::typedClone(*b, &map);
     EXPECT_EQ(map[b.get()], copy.get());
     EXPECT_TRUE(copy->params.empty());
     EXPECT_EQ(copy->fireMessage, "click");

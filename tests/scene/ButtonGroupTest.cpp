@@ -131,7 +131,7 @@ TEST_F(ButtonGroupTest, ACopiedGroupHoldsTheCopiedButtons) {
     pointAt(0, 200, 300);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Scene> copy(scene.clone(&map));
+    std::unique_ptr<Scene> copy = RozAva::Cloneable::typedClone(scene, &map);
     copy->remap(map);
     auto* groupCopy = static_cast<ButtonGroup*>(copy->getObjectById("group"));
     auto* keptCopy = static_cast<ButtonGizmo*>(copy->getObjectById("kept"));

@@ -164,7 +164,7 @@ TEST(CameraTest, CopyKeepsTheViewButNotTheMotion) {
     camera.setOffset(3, 3);
     camera.setVel(Vector2(1, 1));
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Camera> copy(camera.clone(&map));
+    std::unique_ptr<Camera> copy = RozAva::Cloneable::typedClone(camera, &map);
     EXPECT_EQ(map[&camera], copy.get());
     EXPECT_NEAR(copy->getZoom(), 3.0f, 1e-5);
     EXPECT_EQ(copy->getBaseZoom(), 2.0f);

@@ -279,7 +279,7 @@ TEST_F(DroplistGizmoTest, ASceneCopyHoldsNoneOfTheListsEntries) {
     scene.addObject(makeList({"a", "b"}));
     scene.addObject(std::make_unique<Dez::ButtonGizmo>("kept", 0.0f, &bg, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                        nullptr, nullptr));
-    std::unique_ptr<Dez::Scene> copy(static_cast<Dez::Scene*>(scene.clone(nullptr)));
+    std::unique_ptr<Dez::Scene> copy = RozAva::Cloneable::typedClone(scene, nullptr);
     ASSERT_EQ(copy->getObjects().size(), 1u);
     EXPECT_EQ(copy->getObjects()[0]->getId(), "kept");
 }

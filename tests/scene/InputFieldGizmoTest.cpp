@@ -141,7 +141,7 @@ TEST_F(InputFieldGizmoTest, LimitsCutTheTextAndKeepTheCaretInsideIt) {
 
     // A copy keeps the limits and the filter.
     field->setText(UString("ab"));
-    std::unique_ptr<InputFieldGizmo> copy(field->clone(nullptr));
+    std::unique_ptr<InputFieldGizmo> copy = RozAva::Cloneable::typedClone(*field, nullptr);
     EXPECT_EQ(copy->getMaxStringLength(), 2);
     EXPECT_EQ(copy->getCaret(), 2);
     copy->setMaxStringLength(8);
@@ -167,7 +167,7 @@ TEST_F(InputFieldGizmoTest, TheFieldHearsKeyboardZeroExactlyWhileItIsInAScene) {
     EXPECT_STREQ(field->getText().toUtf8(), "b");
     EXPECT_FALSE(field->isListening());
 
-    std::unique_ptr<InputFieldGizmo> copy(field->clone(nullptr));
+    std::unique_ptr<InputFieldGizmo> copy = RozAva::Cloneable::typedClone(*field, nullptr);
     EXPECT_FALSE(copy->isListening());
     scene.addObject(std::unique_ptr<InputFieldGizmo>(field));  // handed back by the removal
     // The scene takes the field out, and its keyboard with it, as it goes.

@@ -228,7 +228,7 @@ TEST_F(LabelGizmoTest, CopyKeepsTheLookAndRawTextButNotTheParameters) {
     l->setColor(0xFF00FF00u);
     l->setAlignment(LabelGizmo::ALIGN_RIGHT, LabelGizmo::VALIGN_BOTTOM);
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<LabelGizmo> copy(l->clone(&map));
+    std::unique_ptr<LabelGizmo> copy = RozAva::Cloneable::typedClone(*l, &map);
     EXPECT_EQ(map[l.get()], copy.get());
     EXPECT_EQ(copy->getFont(), font.get());
     EXPECT_STREQ(copy->getText().toUtf8(), "a{0} aa");

@@ -30,7 +30,7 @@ public:
         journal.push_back("tick " + name);
         return finished;
     }
-    Dez::Drawable* clone() override { return new JournalDrawable(journal, name + "'"); }
+    std::unique_ptr<Dez::Drawable> clone() override { return std::make_unique<JournalDrawable>(journal, name + "'"); }
 
     Journal& journal;
     std::string name;
@@ -72,7 +72,7 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
         source.setRotation(0.25f);
 
         RozAva::Cloneable::CopyMap map;
-        std::unique_ptr<SceneObject> copy(source.clone(&map));
+        std::unique_ptr<SceneObject> copy = RozAva::Cloneable::typedClone(source, &map);
         EXPECT_EQ(map[&source], copy.get());
         EXPECT_EQ(copy->id, "src");
         EXPECT_EQ(copy->getDepth(), 3.0f);

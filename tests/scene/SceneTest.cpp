@@ -298,7 +298,7 @@ TEST_F(SceneTest, CopySkipsTransientAndUncopyableObjectsAndRemapsAnchors) {
     owner->setPosition(100, 0);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Scene> copy(source.clone(&map));
+    std::unique_ptr<Scene> copy = RozAva::Cloneable::typedClone(source, &map);
     copy->remap(map);
 
     EXPECT_EQ(order(*copy), (Lines{"owner", "follower"}));

@@ -49,11 +49,9 @@ public:
         : SceneObject(id, depth), journal(&journal), ticksLeft(ticksToFinish) {}
     ~JournalObject() override { journal->push_back("delete " + id); }
 
-    JournalObject* clone(CopyMap* map) override {
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override {
         if (!copyable) return nullptr;
-        JournalObject* copy = new JournalObject(*this);
-        if (map) (*map)[this] = copy;
-        return copy;
+        return recorded(std::make_unique<JournalObject>(*this), map);
     }
     bool tick() override {
         journal->push_back("tick " + id);

@@ -11,11 +11,10 @@ void TestBall::handleNonStickyCollision(ZezuZod::Body* other, const RozAva::Vect
     contacts.push_back(other);
 }
 
-RozAva::Cloneable* TestBall::clone(CopyMap* map) {
-    TestBall* copy = new TestBall(*this);
+std::unique_ptr<RozAva::Cloneable> TestBall::clone(CopyMap* map) {
+    auto copy = std::make_unique<TestBall>(*this);
     copy->contacts.clear();
-    if (map) (*map)[this] = copy;
-    return copy;
+    return recorded(std::move(copy), map);
 }
 
 bool TestBall::touched(const ZezuZod::Body* other) const {

@@ -14,7 +14,7 @@ public:
 
     void handleNonStickyCollision(ZezuZod::Body* other, const RozAva::Vector2& pos,
                                   const RozAva::Vector2& normal) override;
-    RozAva::Cloneable* clone(CopyMap* map) override;
+    std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
 
     bool touched(const ZezuZod::Body* other) const;
 

@@ -127,7 +127,7 @@ public:
         g->drawImage(image);
         g->popTransform();
     }
-    Dez::Drawable* clone() override { return new ImageDrawable(image); }
+    std::unique_ptr<Dez::Drawable> clone() override { return std::make_unique<ImageDrawable>(image); }
 
 private:
     Dez::Image* image;

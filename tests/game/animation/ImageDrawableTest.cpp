@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Downcast.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "game/animation/AnimationFactory.h"
@@ -228,7 +229,7 @@ TEST_F(ImageDrawableTest, AnimationsStartAtTheFirstDrawAndCopiesKeepThePhase) {
     draw(*d);  // the fade starts here, at 1.2 s
     EXPECT_EQ(lastImageCall().color >> 24, 0u);
     updates(25);
-    std::unique_ptr<ImageDrawable> copy(d->clone());
+    auto copy = RozAva::downcast<ImageDrawable>(d->clone());
     draw(*copy);
     EXPECT_EQ(lastImageCall().color >> 24, 127u);
     EXPECT_NE(copy->getAnimation(), d->getAnimation());

@@ -210,7 +210,7 @@ TEST_F(GameLabelTest, ACopyBreaksTheTextAgainAndGoesOnInTheSamePhase) {
     l.draw(&env.recording(), 0, 0);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<LabelGizmo> copy(l.clone(&map));
+    std::unique_ptr<LabelGizmo> copy = RozAva::Cloneable::typedClone(l, &map);
     EXPECT_EQ(map[&l], copy.get());
     EXPECT_EQ(linesOf(*copy), (Lines{"ab", "ab"}));
     EXPECT_EQ(copy->scale, 1.0f);

@@ -269,7 +269,7 @@ TEST_F(BallLevelTest, ACopyStartsItsLooksAfresh) {
     ASSERT_GT(ball->getEyeOpenness(), 0.0f);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<MubBall> copy(static_cast<MubBall*>(ball->clone(&map)));
+    std::unique_ptr<MubBall> copy = RozAva::Cloneable::typedClone(*ball, &map);
     EXPECT_EQ(copy->getScale(), 1.0f);
     EXPECT_EQ(copy->getScaleFunction(), nullptr);
     EXPECT_EQ(copy->getEyeOpenness(), 0.0f);

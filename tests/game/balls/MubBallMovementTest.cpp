@@ -133,7 +133,7 @@ TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
     ASSERT_EQ(climber->getContentsCount(), 2);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<ZezuZod::World> copy(static_cast<ZezuZod::World*>(world->clone(&map)));
+    std::unique_ptr<ZezuZod::World> copy = RozAva::Cloneable::typedClone(*world, &map);
     auto* climberCopy = static_cast<MubBall*>(map[climber]);
     auto* strandCopy = static_cast<MubStrand*>(map[strand]);
     auto* aCopy = static_cast<MubBall*>(map[a]);

@@ -263,9 +263,12 @@ TEST_F(StrandFireTest, ACopyOfABurningStrandBurnsOnFromTheSamePointInTheSameDire
     strand->setOnFire(true, second);
     ticks(strand, 1);
     RozAva::Cloneable::CopyMap map;
-    auto* firstCopy = static_cast<MubBall*>(first->clone(&map));
-    auto* secondCopy = static_cast<MubBall*>(second->clone(&map));
-    auto* copy = static_cast<MubStrand*>(strand->clone(&map));
+    std::unique_ptr<MubBall> ownedFirst = RozAva::Cloneable::typedClone(*first, &map);
+    std::unique_ptr<MubBall> ownedSecond = RozAva::Cloneable::typedClone(*second, &map);
+    std::unique_ptr<MubStrand> ownedCopy = RozAva::Cloneable::typedClone(*strand, &map);
+    MubBall* firstCopy = ownedFirst.get();
+    MubBall* secondCopy = ownedSecond.get();
+    MubStrand* copy = ownedCopy.get();
     firstCopy->remap(map);
     secondCopy->remap(map);
     copy->remap(map);
@@ -277,9 +280,9 @@ TEST_F(StrandFireTest, ACopyOfABurningStrandBurnsOnFromTheSamePointInTheSameDire
     EXPECT_TRUE(copy->burnsBackwards());
 
     ZezuZod::World other;
-    other.add(firstCopy);
-    other.add(secondCopy);
-    other.add(copy);
+    other.add(ownedFirst.release());
+    other.add(ownedSecond.release());
+    other.add(ownedCopy.release());
     EXPECT_EQ(copy->getGeomCount(), 1);
     ticks(copy, 1);
     EXPECT_EQ(copy->getFireProgress(), 0.5f);
@@ -344,13 +347,13 @@ TEST_F(MubStrandTest, ADetachmentStrandCopyStartsSilentAndSnapsBackUnlessTheBall
     DetachmentStrand pull(held);
     for (int i = 0; i < 3; ++i) pull.setEndPoint(Vector2(0, 500), 100);
     RozAva::Cloneable::CopyMap map;
-    MubBall* heldCopy = static_cast<MubBall*>(held->clone(&map));
-    std::unique_ptr<DetachmentStrand> copy(static_cast<DetachmentStrand*>(pull.clone(&map)));
+    std::unique_ptr<MubBall> heldCopy = RozAva::Cloneable::typedClone(*held, &map);
+    std::unique_ptr<DetachmentStrand> copy = RozAva::Cloneable::typedClone(pull, &map);
     copy->remap(map);
     EXPECT_EQ(copy->getFlingSoundLevel(), 0);
-    EXPECT_EQ(copy->getBall(), heldCopy);
+    EXPECT_EQ(copy->getBall(), heldCopy.get());
     EXPECT_EQ(copy->getEndPoint().y, 500.0f);
-    delete heldCopy;
+    heldCopy.reset();
 
     held->setState(MubBall::attached);
     EXPECT_TRUE(pull.isSnappingBack());

@@ -401,7 +401,7 @@ TEST_F(ScenePhysicsTest, AGeometryImageFollowsItsBodyAndCopiesFollowTheCopiedBod
     EXPECT_FLOAT_EQ(object->getPosition().y, crate->getPosition().y);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Scene> copy(s->clone(&map));
+    std::unique_ptr<Scene> copy = RozAva::Cloneable::typedClone(*s, &map);
     copy->remap(map);
     Body* copiedCrate = copy->getSimulation()->getBodyById("crate");
     ASSERT_NE(copiedCrate, nullptr);

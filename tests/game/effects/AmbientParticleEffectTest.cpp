@@ -146,9 +146,9 @@ TEST_F(AmbientParticleEffectTest, NoDefinitionsOrNoSlotsMeanNothingToKeepFilled)
 
 TEST_F(AmbientParticleEffectTest, ACopyKeepsTheFirstTickFlagAndMargin) {
     AmbientParticleEffect* fx = add(0, 1, 3);
-    std::unique_ptr<AmbientParticleEffect> before(fx->clone(nullptr));
+    std::unique_ptr<AmbientParticleEffect> before = RozAva::Cloneable::typedClone(*fx, nullptr);
     fx->tick();
-    std::unique_ptr<AmbientParticleEffect> after(fx->clone(nullptr));
+    std::unique_ptr<AmbientParticleEffect> after = RozAva::Cloneable::typedClone(*fx, nullptr);
     EXPECT_TRUE(before->isFirstTick());
     EXPECT_FALSE(after->isFirstTick());
     EXPECT_EQ(after->getMargin(), 50.0f);

@@ -94,7 +94,7 @@ TEST_F(LensFlareTest, LeavesItsSceneWhenItsTimeIsUpAndIsNeverCopied) {
     Dez::Scene scene("flares", false);
     scene.addObject(std::make_unique<LensFlare>(*Rez::instance(), "flare", 1.0f, 1.0f, 64.0f, 0.0f, 0.0f));
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Dez::Scene> copy(scene.clone(&map));
+    std::unique_ptr<Dez::Scene> copy = RozAva::Cloneable::typedClone(scene, &map);
     EXPECT_TRUE(copy->getObjects().empty());
 
     env.setTime(1.0f);

@@ -167,7 +167,7 @@ TEST_F(SimpleParticleEffectTest, ACopyKeepsCountsFlagsAndParticlesInTheirSlots) 
     emittedPerTick(*fx, 3);
     fx->color = 0xFF00FF00u;
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<SimpleParticleEffect> copy(fx->clone(&map));
+    std::unique_ptr<SimpleParticleEffect> copy = RozAva::Cloneable::typedClone(*fx, &map);
     EXPECT_EQ(map[fx.get()], copy.get());
     EXPECT_EQ(copy->getWriteIndex(), fx->getWriteIndex());
     EXPECT_EQ(copy->getTickCount(), 3);

@@ -56,7 +56,7 @@ TEST_F(SuckEffectTest, TheLoopSoundPlaysExactlyWhileTheSuctionIsIntense) {
     SuckEffect intense(env.clock(), 0.01f, true, &exit);
     EXPECT_EQ(sounds(), kStartSounds);
     sounds().clear();
-    std::unique_ptr<SuckEffect> copy(intense.clone(nullptr));
+    std::unique_ptr<SuckEffect> copy = RozAva::Cloneable::typedClone(intense, nullptr);
     EXPECT_TRUE(copy->isIntense());
     EXPECT_FLOAT_EQ(copy->getPull(), intense.getPull());
     EXPECT_TRUE(sounds().empty());  // a copy starts no sound

@@ -106,7 +106,7 @@ TEST_F(WaterTest, InASceneTheWaterOwnsAFieldUnderItsSurfaceThatTheWorldCopyLeave
 
     // The scene's copy holds a copy of the water with a field of its own.
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Dez::Scene> copy(scene.clone(&map));
+    std::unique_ptr<Dez::Scene> copy = RozAva::Cloneable::typedClone(scene, &map);
     copy->remap(map);
     auto* copiedWater = dynamic_cast<Water*>(map[water.get()]);
     ASSERT_NE(copiedWater, nullptr);
@@ -123,7 +123,7 @@ TEST_F(WaterTest, InASceneTheWaterOwnsAFieldUnderItsSurfaceThatTheWorldCopyLeave
 
 TEST_F(WaterTest, AWaterOutsideAnySceneCopiesFromItsOwnSurface) {
     auto water = makeWater();
-    std::unique_ptr<Water> copy(water->clone(nullptr));
+    std::unique_ptr<Water> copy = RozAva::Cloneable::typedClone(*water, nullptr);
     EXPECT_EQ(copy->getSurface()->getPointCount(), 11);
     EXPECT_EQ(copy->getVelocities(), water->getVelocities());
     EXPECT_EQ(dynamic_cast<Dez::SDL2TriStrip*>(copy->getStrip())->GetVertCount(), 22);

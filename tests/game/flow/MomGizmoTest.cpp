@@ -276,7 +276,7 @@ TEST_F(MomGizmoTest, ALevelCopyMadeWhileItShowsHoldsNoneOfIt) {
     MomGizmo* mom = showThroughModel();
     at(3.0f);
     ASSERT_TRUE(scene->containsObject(mom->getQuestionList()));
-    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+    std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(level);
     ASSERT_NE(nullptr, copy);
     for (Dez::SceneObject* object : copy->getScene()->getObjects()) {
         EXPECT_EQ(nullptr, dynamic_cast<MomGizmo*>(object));

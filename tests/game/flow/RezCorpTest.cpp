@@ -287,7 +287,7 @@ TEST_F(RezCorpTest, ACopiedNukeGizmoDeletesOnlyItsOwnButtons) {
     auto original = std::make_unique<Dez::Scene>("kezc", false);
     original->addObject(std::make_unique<NukeGizmo>("nukegizmo"));
     RozAva::Cloneable::CopyMap copies;
-    std::unique_ptr<Dez::Scene> copy(original->clone(&copies));
+    std::unique_ptr<Dez::Scene> copy = RozAva::Cloneable::typedClone(*original, &copies);
     copy->remap(copies);
     auto* a = dynamic_cast<NukeGizmo*>(original->getObjectById("nukegizmo"));
     auto* b = dynamic_cast<NukeGizmo*>(copy->getObjectById("nukegizmo"));

@@ -11,7 +11,7 @@ TEST(LevelExitTest, ACopyIsAnExitWithTheSamePlaceRadiusAndFilter) {
     EXPECT_EQ(exit.getPosition().y, -40);
 
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<LevelExit> copy(dynamic_cast<LevelExit*>(exit.clone(&map)));
+    std::unique_ptr<LevelExit> copy = RozAva::Cloneable::typedClone(exit, &map);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(map[&exit], copy.get());
     EXPECT_EQ(copy->radius, 75);

@@ -67,14 +67,15 @@ TEST_F(LevelFactoryTest, RootAttributesAndTheirDefaults) {
 
 TEST_F(LevelFactoryTest, UnknownLevelsAreLoggedAndADeletedCopyForgetsItsId) {
     std::unique_ptr<LevelModel> level = loadLevel("Known");
-    LevelModel* copy = factory().cloneLevel(level.get());
-    delete copy;  // as the flow model deletes undo copies itself
-    EXPECT_EQ(factory().getId(copy), "unknown");
+    std::unique_ptr<LevelModel> copy = factory().cloneLevel(level.get());
+    LevelModel* deleted = copy.get();
+    copy.reset();  // as the flow model deletes undo copies itself
+    EXPECT_EQ(factory().getId(deleted), "unknown");
     EXPECT_EQ(factory().getId(level.get()), "Known");
 
     LogCapture log;
     auto stranger = std::make_unique<LevelModel>(Rez::instance()->getLevelHost(), false);
-    std::unique_ptr<LevelModel> strangerCopy(factory().cloneLevel(stranger.get()));
+    std::unique_ptr<LevelModel> strangerCopy = factory().cloneLevel(stranger.get());
     EXPECT_TRUE(log.contains("copying a level the level factory did not make"));
     EXPECT_EQ(factory().getId(strangerCopy.get()), "unknown");
     factory().unloadLevel(std::move(stranger));
@@ -115,13 +116,12 @@ TEST_F(LevelFactoryTest, ACameraWithoutPointsLeavesTheCameraAloneAndTheEndViewIs
 
 TEST_F(LevelFactoryTest, IdsAreRememberedUntilUnloadedAndCopiedForUndo) {
     std::unique_ptr<LevelModel> level = loadLevel("Kept");
-    LevelModel* copy = factory().cloneLevel(level.get());
+    std::unique_ptr<LevelModel> copy = factory().cloneLevel(level.get());
     LevelModel* unloaded = level.get();
     EXPECT_EQ(factory().getId(level.get()), "Kept");
-    EXPECT_EQ(factory().getId(copy), "Kept");
+    EXPECT_EQ(factory().getId(copy.get()), "Kept");
     factory().unloadLevel(std::move(level));
     EXPECT_EQ(factory().getId(unloaded), "unknown");
-    delete copy;
 }
 
 TEST_F(LevelFactoryTest, IdsThatCannotNameAFolderAreRefused) {

@@ -129,7 +129,7 @@ TEST_F(LevelModelBallsTest, ThePipeJoinsTheSceneAndAnActivationRecordsTheGameTim
     pipe->setActive(true);
     EXPECT_FLOAT_EQ(pipe->getActivationTime(), rez->getGameTime());
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Pipe> copy(pipe->clone(&map));
+    std::unique_ptr<Pipe> copy = RozAva::Cloneable::typedClone(*pipe, &map);
     EXPECT_EQ(map[pipe], copy.get());
     EXPECT_EQ(copy->getPoints().size(), 2u);
     EXPECT_TRUE(copy->isActive());

@@ -156,7 +156,7 @@ TEST_F(LevelObjectsTest, ACopyOfAReadSignStaysStillButAlertsAgainInTheEffectsOwn
     original->stopBeingAnnoying();
     EXPECT_FALSE(original->getAlert()->emitting);
 
-    std::unique_ptr<SignPost> ownedCopy(original->clone(nullptr));
+    std::unique_ptr<SignPost> ownedCopy = RozAva::Cloneable::typedClone(*original, nullptr);
     SignPost* copy = ownedCopy.get();
     EXPECT_EQ(copy->getAlert(), nullptr);
     level->getScene()->addObject(std::move(ownedCopy));
@@ -209,7 +209,7 @@ TEST_F(LevelObjectsTest, ALevelsObjectsAndTheirUndoCopiesReadTheirOwnLevelNotThe
     aside->setExit(std::make_unique<LevelExit>(500, 500, 60), false);
     aside->addTimeBug(Vector2(0, 0));
     aside->ballsCollected = 7;
-    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(aside.get()));
+    std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(aside.get());
     copy->ballsCollected = 9;
     copy->exitGoalReached = true;
 

@@ -57,7 +57,7 @@ TEST_F(LevelTankTest, ALoneCopyOfTheGaugeSharesNoTankParts) {
     level = playLevel("Tank");
     TankGizmo* gauge = level->getTankGizmo();
     ASSERT_NE(gauge, nullptr);
-    std::unique_ptr<TankGizmo> copy(gauge->clone(nullptr));
+    std::unique_ptr<TankGizmo> copy = RozAva::Cloneable::typedClone(*gauge, nullptr);
     EXPECT_EQ(copy->tankBody, nullptr);
     EXPECT_EQ(copy->gravityField, nullptr);
     EXPECT_EQ(copy->liquidField, nullptr);
@@ -73,7 +73,7 @@ TEST_F(LevelTankTest, AnUndoCopysTankHoldsOneTankLikeItsOriginal) {
     level = playLevel("Tank");
     ZezuZod::World* world = level->tankScene->getSimulation();
     ASSERT_NE(level->getTankGizmo()->tankBody, nullptr);
-    std::unique_ptr<LevelModel> copy(LevelFactory::instance()->cloneLevel(level));
+    std::unique_ptr<LevelModel> copy = LevelFactory::instance()->cloneLevel(level);
     ZezuZod::World* copiedWorld = copy->tankScene->getSimulation();
     EXPECT_EQ(copiedWorld->getBodyCount(), world->getBodyCount());
     EXPECT_EQ(copiedWorld->getForceFieldCount(), world->getForceFieldCount());

@@ -115,7 +115,7 @@ TEST_F(PipeTest, TheActivationPassesDownThePipeAtEachSegmentsTroughAndSoDoesTheD
 TEST_F(PipeTest, ACopyHasNoSegmentsUntilItJoinsAScene) {
     Pipe& p = made({Vector2(0, 0), Vector2(0, 100)});
     RozAva::Cloneable::CopyMap map;
-    std::unique_ptr<Pipe> copy(p.clone(&map));
+    std::unique_ptr<Pipe> copy = RozAva::Cloneable::typedClone(p, &map);
     EXPECT_EQ(copy->getSegmentCount(), 0);
     Dez::Scene other("other", false);
     other.addObjectUnowned(*copy);

@@ -42,7 +42,7 @@ int inactiveStrands(LevelModel* level) {
 class UndoPointTest : public DragFixture {
 protected:
     std::unique_ptr<LevelModel> copyOf(LevelModel* source) {
-        return std::unique_ptr<LevelModel>(LevelFactory::instance()->cloneLevel(source));
+        return LevelFactory::instance()->cloneLevel(source);
     }
 };
 

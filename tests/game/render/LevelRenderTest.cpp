@@ -28,7 +28,7 @@ public:
         g->pushDebug(name.c_str());
         g->popDebug();
     }
-    Dez::Drawable* clone() override { return new MarkDrawable(name); }
+    std::unique_ptr<Dez::Drawable> clone() override { return std::make_unique<MarkDrawable>(name); }
     std::string name;
 };
 

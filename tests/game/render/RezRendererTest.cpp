@@ -24,7 +24,7 @@ public:
         g->pushDebug("overlay mark");
         g->popDebug();
     }
-    Dez::Drawable* clone() override { return new RezMarkDrawable(); }
+    std::unique_ptr<Dez::Drawable> clone() override { return std::make_unique<RezMarkDrawable>(); }
 };
 
 bool rezRendererHas(const std::vector<std::string>& groups, const std::string& name) {

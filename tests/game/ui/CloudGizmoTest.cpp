@@ -109,7 +109,7 @@ TEST_F(CloudGizmoTest, ACopyStartsAtRestWithEverythingElse) {
     cloud->mouseEnter(&env.mouse(0));
     cloud->tick();
     cloud->hide();
-    std::unique_ptr<CloudGizmo> copy(cloud->clone(nullptr));
+    std::unique_ptr<CloudGizmo> copy = RozAva::Cloneable::typedClone(*cloud, nullptr);
     EXPECT_EQ("kezcorp_cloud_9", copy->getId());
     EXPECT_TRUE(copy->isHiding());
     EXPECT_FALSE(copy->isMouseOver());
