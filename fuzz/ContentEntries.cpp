@@ -116,7 +116,7 @@ void readAnimation(const uint8_t* data, size_t size) {
     FuzzWorld::current().write("res/fuzz/FuzzAnim.anim.binuni", data, size);
     AnimationFactory* animations = AnimationFactory::instance();
     if (!animations->loadAnim("FuzzAnim", "res/fuzz", false)) return;
-    std::unique_ptr<ImageAnimation> animation(animations->getAnim("FuzzAnim"));
+    std::unique_ptr<ImageAnimation> animation = animations->getAnim("FuzzAnim");
     play(*animation);
     animation->setIsLooping(true);
     animation->setSpeed(3.0f);
@@ -137,11 +137,11 @@ public:
 void readMovie(const uint8_t* data, size_t size) {
     FuzzWorld::current().write("res/movie/FuzzMovie/FuzzMovie.movie.binuni", data, size);
     MovieFactory::Params params = {{"LEVEL_NAME", Dez::UString("Fuzz")}, {"ISLAND_ICON", Dez::UString("IMAGE_X")}};
-    Movie* movie = MovieFactory::instance()->getMovie("FuzzMovie", &params);
+    std::unique_ptr<Movie> movie = MovieFactory::instance()->getMovie("FuzzMovie", &params);
     if (!movie) return;
     // The player owns the clone; deleting it unloads the movie.
     UnusedStage stage;
-    MoviePlayer player(stage, "FuzzMovie", movie, true, false, false);
+    MoviePlayer player(stage, "FuzzMovie", std::move(movie), true, false, false);
     for (float t : kPlayTimes) player.draw(&graphics(), t, 1.0f, 640.0f, 360.0f);
     graphics().clear();
 }

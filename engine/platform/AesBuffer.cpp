@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/AES.h"
@@ -18,15 +19,15 @@ int paddedLength(int length) {
     return padded > INT_MAX ? INT_MAX - 15 : static_cast<int>(padded);
 }
 
-void runCipher(bool encrypt, const unsigned char* key, const char* data, int length, char** out, int* outLength) {
+std::vector<char> runCipher(bool encrypt, const unsigned char* key, const char* data, int length) {
     int padded = paddedLength(length);
     int copied = length < padded ? length : padded;
     std::vector<unsigned char> input(static_cast<size_t>(padded), 0);
     if (copied > 0) std::memcpy(input.data(), data, static_cast<size_t>(copied));
-    char* result = new char[static_cast<size_t>(padded)];
+    std::vector<char> result(static_cast<size_t>(padded));
     AES cipher;
     cipher.SetParameters(192, 128);
-    auto* output = reinterpret_cast<unsigned char*>(result);
+    auto* output = reinterpret_cast<unsigned char*>(result.data());
     unsigned int blocks = static_cast<unsigned int>(padded / 16);
     if (encrypt) {
         cipher.StartEncryption(key);
@@ -35,21 +36,20 @@ void runCipher(bool encrypt, const unsigned char* key, const char* data, int len
         cipher.StartDecryption(key);
         cipher.Decrypt(input.data(), output, blocks, AES::CBC);
     }
-    *out = result;
-    *outLength = padded;
+    return result;
 }
 
 }  // namespace
 
-void aesEncrypt(const unsigned char* key, const char* data, int length, char** out, int* outLength) {
-    runCipher(true, key, data, length, out, outLength);
+std::vector<char> aesEncrypt(const unsigned char* key, const char* data, int length) {
+    return runCipher(true, key, data, length);
 }
 
-void aesDecrypt(const unsigned char* key, const char* data, int length, char** out, int* outLength) {
-    runCipher(false, key, data, length, out, outLength);
+std::vector<char> aesDecrypt(const unsigned char* key, const char* data, int length) {
+    return runCipher(false, key, data, length);
 }
 
-bool loadDecrypt(const unsigned char* key, const char* path, char** out, int* outLength) {
+bool loadDecrypt(const unsigned char* key, const char* path, std::vector<char>& out) {
     FILE* file = std::fopen(path, "rb");
     if (!file) return false;
     long size = -1;
@@ -63,15 +63,7 @@ bool loadDecrypt(const unsigned char* key, const char* path, char** out, int* ou
     bool complete = std::fread(raw.data(), 1, raw.size(), file) == raw.size();
     std::fclose(file);
     if (!complete) return false;
-    int length = static_cast<int>(size);
-    if (key) {
-        aesDecrypt(key, raw.data(), length, out, outLength);
-        return true;
-    }
-    char* bytes = new char[raw.size()];
-    if (length > 0) std::memcpy(bytes, raw.data(), raw.size());
-    *out = bytes;
-    *outLength = length;
+    out = key ? aesDecrypt(key, raw.data(), static_cast<int>(size)) : std::move(raw);
     return true;
 }
 

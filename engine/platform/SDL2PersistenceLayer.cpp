@@ -138,11 +138,8 @@ void SDL2PersistenceLayer::loadOldSave() {
     if (!key || oldSavePath.length() == 0) return;
     std::string bytes;
     if (readWhole(oldSavePath.toUtf8(), bytes) != ReadResult::read) return;
-    char* plain = nullptr;
-    int plainLength = 0;
-    aesDecrypt(key, bytes.data(), static_cast<int>(bytes.size()), &plain, &plainLength);
-    parse(plain, plainLength);
-    delete[] plain;
+    const std::vector<char> plain = aesDecrypt(key, bytes.data(), static_cast<int>(bytes.size()));
+    parse(plain.data(), static_cast<int>(plain.size()));
 }
 
 // A file that cannot be opened is missing, without a word; one that opens but

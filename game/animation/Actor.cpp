@@ -42,8 +42,8 @@ void Actor::Init(const char* strings) {
     if (!isParam(imageId.c_str())) image = Dez::Environment::getImage(imageId);
 }
 
-Actor* Actor::clone(const Params* params) const {
-    auto* copy = new Actor(record, *animation);
+std::unique_ptr<Actor> Actor::clone(const Params* params) const {
+    std::unique_ptr<Actor> copy(new Actor(record, *animation));
     copy->image = image;
     copy->imageId = imageId;
     if (record->kind == BinActor::TEXT && label) {
@@ -66,8 +66,8 @@ Actor* Actor::clone(const Params* params) const {
     return copy;
 }
 
-void Actor::setAnim(ImageAnimation* anim) {
-    animation.reset(anim);
+void Actor::setAnim(std::unique_ptr<ImageAnimation> anim) {
+    animation = std::move(anim);
 }
 
 bool Actor::requiresParams() const {

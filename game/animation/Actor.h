@@ -32,12 +32,12 @@ public:
     // Builds the label or finds the image, given the movie's string table.
     void Init(const char* strings);
     // A copy with the parameters filled in; params may be null.
-    Actor* clone(const Params* params) const;
+    std::unique_ptr<Actor> clone(const Params* params) const;
     void draw(Dez::Graphics* g, float time, float scale, float x, float y);
 
     ImageAnimation* getAnim() const { return animation.get(); }
-    // Takes ownership and deletes the previous animation.
-    void setAnim(ImageAnimation* anim);
+    // The previous animation is deleted.
+    void setAnim(std::unique_ptr<ImageAnimation> anim);
     bool requiresParams() const;
     bool hasMaxWidth() const;
     float getMaxWidth() const;

@@ -25,9 +25,10 @@ void AnimationFactory::destroy() {
     gInstance.reset();
 }
 
+// The current entries go before the replaced ones.
 AnimationFactory::~AnimationFactory() {
-    for (auto& entry : cache) entry.second->freeMem();
-    for (auto& anim : replaced) anim->freeMem();
+    cache.clear();
+    replaced.clear();
 }
 
 bool AnimationFactory::loadAnim(const std::string& name, const char* dir, bool tryDefaultFolder) {
@@ -58,24 +59,22 @@ AnimationFactory::ReadResult AnimationFactory::read(const std::string& name, con
         RozAva::debugLog("animation %s refused: %s\n", path.c_str(), problem.c_str());
         return ReadResult::refused;
     }
-    store(name, std::make_unique<ImageAnimation>(buffer.release()));
+    auto animation = std::make_unique<ImageAnimation>(buffer.get());
+    store(name, {std::move(buffer), std::move(animation)});
     return ReadResult::loaded;
 }
 
-void AnimationFactory::store(const std::string& name, std::unique_ptr<ImageAnimation> anim) {
-    std::unique_ptr<ImageAnimation>& slot = cache[name];
-    if (slot) replaced.push_back(std::move(slot));
-    slot = std::move(anim);
+void AnimationFactory::store(const std::string& name, Entry entry) {
+    Entry& slot = cache[name];
+    if (slot.animation) replaced.push_back(std::move(slot));
+    slot = std::move(entry);
 }
 
 std::unique_ptr<ImageAnimation> AnimationFactory::getAnim(const std::string& name) {
     auto found = cache.find(name);
-    return found == cache.end() ? nullptr : std::make_unique<ImageAnimation>(*found->second);
+    return found == cache.end() ? nullptr : std::make_unique<ImageAnimation>(*found->second.animation);
 }
 
 void AnimationFactory::unloadAnim(const std::string& name) {
-    auto found = cache.find(name);
-    if (found == cache.end()) return;
-    found->second->freeMem();
-    cache.erase(found);
+    cache.erase(name);
 }

@@ -9,7 +9,7 @@ class ImageAnimation;
 
 // The process-wide cache of keyframe animations by name. Every user gets its
 // own ImageAnimation copy that shares the cached record; copies must be
-// deleted before the factory goes.
+// deleted before the factory goes (or the name is unloaded).
 class AnimationFactory {
 public:
     static std::unique_ptr<AnimationFactory> gInstance;
@@ -32,12 +32,18 @@ private:
     AnimationFactory(const AnimationFactory&) = delete;
     AnimationFactory& operator=(const AnimationFactory&) = delete;
 
+    // A file's bytes and the animation bound to them.
+    struct Entry {
+        std::unique_ptr<unsigned char[]> record;
+        std::unique_ptr<ImageAnimation> animation;
+    };
+
     enum class ReadResult { loaded, missing, refused };
     ReadResult read(const std::string& name, const std::string& path);
-    void store(const std::string& name, std::unique_ptr<ImageAnimation> anim);
+    void store(const std::string& name, Entry entry);
 
-    std::map<std::string, std::unique_ptr<ImageAnimation>> cache;
+    std::map<std::string, Entry> cache;
     // Entries a later load of the same name replaced: copies made from them
     // keep working until the factory goes.
-    std::vector<std::unique_ptr<ImageAnimation>> replaced;
+    std::vector<Entry> replaced;
 };

@@ -209,10 +209,6 @@ std::string* ImageAnimation::getSoundId(float from, float to, float start, std::
     return nullptr;
 }
 
-void ImageAnimation::freeMem() {
-    delete[] reinterpret_cast<unsigned char*>(anim);
-    anim = nullptr;
-}
 
 void ImageAnimation::dump() const {
     static const char* const kTypeNames[] = {"SCALE", "ROTATE", "TRANSLATE"};

@@ -10,7 +10,8 @@ class Graphics;
 
 // Plays one bound keyframe record: maps a time on the caller's clock to a
 // frame and yields the transform, alpha, colour and sounds of that moment.
-// Copies share the record; only the factory's cached instance frees it.
+// The record belongs to whoever read it (the animation factory, a movie);
+// copies share it.
 class ImageAnimation {
 public:
     // Binds the record in place; a buffer must never be bound twice.
@@ -36,7 +37,6 @@ public:
     // The first sound whose frame the clock passed in [from, to), or null.
     std::string* getSoundId(float from, float to, float start, std::string* out) const;
 
-    void freeMem();
     void dump() const;
 
     const BinImageAnimation* getRecord() const { return anim; }

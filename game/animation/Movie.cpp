@@ -18,11 +18,12 @@ T resolve(unsigned char* base, T stored) {
 
 }  // namespace
 
-Movie::Movie(BinMovie* file) : record(file), isTemplateMovie(true) {
-    Bind(file);
-    for (int32_t i = 0; i < file->actorCount; ++i) {
-        auto actor = std::make_unique<Actor>(&file->actors[i], file->animations[i]);
-        actor->Init(file->strings);
+Movie::Movie(std::unique_ptr<unsigned char[]> file)
+    : ownedRecord(std::move(file)), record(reinterpret_cast<BinMovie*>(ownedRecord.get())), isTemplateMovie(true) {
+    Bind(record);
+    for (int32_t i = 0; i < record->actorCount; ++i) {
+        auto actor = std::make_unique<Actor>(&record->actors[i], record->animations[i]);
+        actor->Init(record->strings);
         actors.push_back(std::move(actor));
     }
     updateLength();
@@ -43,9 +44,9 @@ void Movie::Bind(BinMovie* file) {
     for (int32_t i = 0; i < file->actorCount; ++i) file->animations[i] = resolve(base, file->animations[i]);
 }
 
-Movie* Movie::clone(const Params* params) const {
-    auto* copy = new Movie(record, length);
-    for (const auto& actor : actors) copy->actors.emplace_back(actor->clone(params));
+std::unique_ptr<Movie> Movie::clone(const Params* params) const {
+    std::unique_ptr<Movie> copy(new Movie(record, length));
+    for (const auto& actor : actors) copy->actors.push_back(actor->clone(params));
     return copy;
 }
 
@@ -54,9 +55,9 @@ void Movie::updateLength() {
     for (const auto& actor : actors) length = std::max(length, actor->getAnim()->getLength());
 }
 
-void Movie::add(Actor* actor) {
-    actors.emplace_back(actor);
+void Movie::add(std::unique_ptr<Actor> actor) {
     length = std::max(length, actor->getAnim()->getLength());
+    actors.push_back(std::move(actor));
 }
 
 bool Movie::requiresParams() const {
@@ -65,6 +66,6 @@ bool Movie::requiresParams() const {
 
 void Movie::releaseResources() {
     for (auto& actor : actors) actor->setAnim(nullptr);
-    delete[] reinterpret_cast<unsigned char*>(record);
+    ownedRecord.reset();
     record = nullptr;
 }

@@ -18,9 +18,8 @@ class Movie {
 public:
     using Params = std::map<std::string, Dez::UString>;
 
-    // Binds a checked file in place and builds one actor per record; the
-    // movie takes ownership of the buffer.
-    explicit Movie(BinMovie* file);
+    // Binds a checked file in place and builds one actor per record.
+    explicit Movie(std::unique_ptr<unsigned char[]> file);
     Movie(const Movie&) = delete;
     Movie& operator=(const Movie&) = delete;
     virtual ~Movie();
@@ -29,15 +28,14 @@ public:
     static void Bind(BinMovie* file);
 
     // A clone with the parameters filled in; params may be null.
-    Movie* clone(const Params* params) const;
+    std::unique_ptr<Movie> clone(const Params* params) const;
 
     // Seconds; the longest actor animation, -1 without actors.
     float getLength() const { return length; }
     void updateLength();
     int getActorCount() const { return int(actors.size()); }
     Actor* getActor(int i) const { return actors[size_t(i)].get(); }
-    // Takes ownership.
-    void add(Actor* actor);
+    void add(std::unique_ptr<Actor> actor);
     bool requiresParams() const;
     bool isTemplate() const { return isTemplateMovie; }
     // Drops the actors' animations and the file buffer; for the template
@@ -47,6 +45,8 @@ public:
 private:
     Movie(BinMovie* file, float length);
 
+    // The template's file; clones share it through record.
+    std::unique_ptr<unsigned char[]> ownedRecord;
     BinMovie* record;
     std::vector<std::unique_ptr<Actor>> actors;
     float length = -1.0f;

@@ -49,8 +49,13 @@ void MovieFactory::deleteRemainingClones() {
     RozAva::debugLog("----- destroying movie factory: -----\n");
     while (!clones.empty()) {
         const auto first = clones.begin();
-        RozAva::debugLog("       releasing movie '%s' refcount=%d\n", first->second.c_str(), getRefCount(first->second));
-        delete first->first;  // releases itself, which may unload its template
+        const std::string& name = first->second.name;
+        RozAva::debugLog("       releasing movie '%s' refcount=%d\n", name.c_str(), getRefCount(name));
+        if (std::unique_ptr<Movie> kept = std::move(first->second.kept)) {
+            kept.reset();  // releases itself, which may unload its template
+        } else {
+            releaseMovie(first->first);  // its owner deletes it later
+        }
     }
     RozAva::debugLog("-------------------------------------\n");
 }
@@ -62,7 +67,7 @@ MovieFactory::~MovieFactory() {
     }
 }
 
-Movie* MovieFactory::getMovie(const char* name, Params* params) {
+std::unique_ptr<Movie> MovieFactory::getMovie(const char* name, Params* params) {
     const std::string movieName = name ? name : "";
     if (!isSafeMovieName(movieName)) {
         RozAva::debugLog("movie name \"%s\" refused: only letters, digits, '_', '-' and '.' may name a file\n",
@@ -72,19 +77,26 @@ Movie* MovieFactory::getMovie(const char* name, Params* params) {
     auto found = templates.find(movieName);
     if (found == templates.end() || !found->second) {
         loadResources(movieName);
-        std::unique_ptr<Movie> loaded(loadMovie(movieName));
+        std::unique_ptr<Movie> loaded = loadMovie(movieName);
         // The credits follow the last chapter's movie and stay for the run.
-        if (movieName == kLastChapterMovie) getMovie("credits", nullptr);
+        if (movieName == kLastChapterMovie) preloadMovie("credits");
         if (!loaded) return nullptr;
         templates[movieName] = std::move(loaded);
         // An extra count taken while the movie could not be loaded is kept.
         counts.emplace(movieName, 0);
         found = templates.find(movieName);
     }
-    Movie* clone = found->second->clone(params);
-    clones[clone] = movieName;
+    std::unique_ptr<Movie> clone = found->second->clone(params);
+    clones[clone.get()] = Clone{movieName, nullptr};
     ++counts[movieName];
     return clone;
+}
+
+void MovieFactory::preloadMovie(const char* name) {
+    std::unique_ptr<Movie> clone = getMovie(name, nullptr);
+    if (!clone) return;
+    Movie* key = clone.get();
+    clones[key].kept = std::move(clone);
 }
 
 bool MovieFactory::loadResources(const std::string& name) {
@@ -106,7 +118,7 @@ void MovieFactory::readAhead(const std::vector<std::string>& names) {
     resources->readAheadGroups(groups);
 }
 
-Movie* MovieFactory::loadMovie(const std::string& name) {
+std::unique_ptr<Movie> MovieFactory::loadMovie(const std::string& name) {
     const std::string path = folderOf(name) + ".movie.binuni";
     Dez::Storage* storage = Dez::Environment::instance()->getStorage();
     if (!storage) return nullptr;
@@ -123,13 +135,13 @@ Movie* MovieFactory::loadMovie(const std::string& name) {
         RozAva::debugLog("movie %s refused: %s\n", path.c_str(), problem.c_str());
         return nullptr;
     }
-    return new Movie(reinterpret_cast<BinMovie*>(buffer.release()));
+    return std::make_unique<Movie>(std::move(buffer));
 }
 
 void MovieFactory::releaseMovie(Movie* clone) {
     auto found = clones.find(clone);
     if (found == clones.end()) return;
-    const std::string name = found->second;
+    const std::string name = found->second.name;
     clones.erase(found);
     dropCount(name);
 }
@@ -170,7 +182,7 @@ void MovieFactory::decrementRefCounter(const char* name) {
 
 int MovieFactory::clonesOf(const std::string& name) const {
     int n = 0;
-    for (const auto& entry : clones) n += entry.second == name;
+    for (const auto& entry : clones) n += entry.second.name == name;
     return n;
 }
 

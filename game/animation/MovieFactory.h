@@ -21,9 +21,11 @@ public:
     static MovieFactory* instance() { return gInstance.get(); }
     static void destroy();
 
-    // A new clone owned by the caller, or null when the movie cannot be
-    // loaded. params may be null.
-    Movie* getMovie(const char* name, Params* params);
+    // A new clone, or null when the movie cannot be loaded. params may be null.
+    std::unique_ptr<Movie> getMovie(const char* name, Params* params);
+    // Loads the movie and keeps a clone of it until the factory goes, so that
+    // the movie stays cached for the run.
+    void preloadMovie(const char* name);
     // Loads "res/movie/<name>/<name>.resrc" as the group "movie_<name>".
     bool loadResources(const std::string& name);
     // Reads the resource lists of movies about to be loaded and decodes the
@@ -32,7 +34,7 @@ public:
     void readAhead(const std::vector<std::string>& names);
     // A template read from "res/movie/<name>/<name>.movie.binuni", or null
     // when the file is missing or damaged (logged).
-    Movie* loadMovie(const std::string& name);
+    std::unique_ptr<Movie> loadMovie(const std::string& name);
     // Called by a clone as it goes.
     void releaseMovie(Movie* clone);
     void unloadMovie(const std::string& name);
@@ -53,14 +55,21 @@ private:
     MovieFactory& operator=(const MovieFactory&) = delete;
 
     int clonesOf(const std::string& name) const;
-    // Deletes the clones still counted. A clone releases itself through
-    // instance() as it goes, so this runs before the factory leaves its slot.
+    // Deletes the kept clones and lets go of those still out. A clone
+    // releases itself through instance() as it goes, so this runs before the
+    // factory leaves its slot.
     void deleteRemainingClones();
     void dropCount(const std::string& name);
 
     static std::unique_ptr<MovieFactory> gInstance;
 
+    // A clone out there, or kept here when preloaded.
+    struct Clone {
+        std::string name;
+        std::unique_ptr<Movie> kept;
+    };
+
     std::map<std::string, std::unique_ptr<Movie>> templates;
-    std::map<Movie*, std::string> clones;
+    std::map<Movie*, Clone> clones;
     std::map<std::string, int> counts;
 };

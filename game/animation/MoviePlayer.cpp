@@ -26,10 +26,10 @@ Dez::Mouse* environmentMouseOrNull(int index) {
 
 }  // namespace
 
-MoviePlayer::MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool skippable,
-                         bool hideLevel)
+MoviePlayer::MoviePlayer(MovieStage& stage, const std::string& name, std::unique_ptr<Movie> movie, bool realTime,
+                         bool skippable, bool hideLevel)
     : stage(&stage),
-      movie(movie),
+      movie(std::move(movie)),
       name(name),
       realTime(realTime),
       skippable(skippable),
@@ -61,7 +61,7 @@ void MoviePlayer::loadMovie() {
     Dez::Environment* env = Dez::Environment::instance();
     MovieFactory* factory = MovieFactory::instance();
     env->pauseTime();
-    movie.reset(factory ? factory->getMovie(name.c_str(), nullptr) : nullptr);
+    movie = factory ? factory->getMovie(name.c_str(), nullptr) : nullptr;
     if (factory && name == kLastChapterMovie) factory->incrementRefCounter(kLastChapterMovie);
     env->resumeTime();
     if (!movie) stopped = true;

@@ -5,12 +5,12 @@
 
 #include "engine/core/Tickable.h"
 #include "engine/platform/MouseListener.h"
+#include "game/animation/Movie.h"
 
 namespace Dez {
 class Graphics;
 }
 
-class Movie;
 class MovieStage;
 
 // Plays one movie clone. At its first tick it loads the movie by name when it
@@ -21,10 +21,10 @@ class MovieStage;
 // cancelled.
 class MoviePlayer : public RozAva::Tickable, public Dez::MouseListener {
 public:
-    // The player owns the movie, which may be null until the first tick; the
-    // stage outlives the player.
-    MoviePlayer(MovieStage& stage, const std::string& name, Movie* movie, bool realTime, bool skippable,
-                bool hideLevel);
+    // The movie may be null until the first tick; the stage outlives the
+    // player.
+    MoviePlayer(MovieStage& stage, const std::string& name, std::unique_ptr<Movie> movie, bool realTime,
+                bool skippable, bool hideLevel);
     ~MoviePlayer() override;
 
     bool tick() override;

@@ -12,7 +12,7 @@
 
 namespace {
 
-Movie* movieOf(const char* name, Model::MovieParams* params) {
+std::unique_ptr<Movie> movieOf(const char* name, Model::MovieParams* params) {
     MovieFactory* factory = MovieFactory::instance();
     return factory && name ? factory->getMovie(name, params) : nullptr;
 }

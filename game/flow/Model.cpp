@@ -334,9 +334,9 @@ void Model::handleMessage(const std::string& name, RozAva::MessageSource*, std::
 }
 
 MoviePlayer* Model::queueMovie(const char* name, MovieParams* params, bool appClock, bool lazy, bool skippable) {
-    Movie* movie = nullptr;
+    std::unique_ptr<Movie> movie;
     if (!lazy && MovieFactory::instance()) movie = MovieFactory::instance()->getMovie(name, params);
-    auto owned = std::make_unique<MoviePlayer>(*this, name, movie, appClock, skippable, false);
+    auto owned = std::make_unique<MoviePlayer>(*this, name, std::move(movie), appClock, skippable, false);
     MoviePlayer* player = owned.get();
     queue.add(std::move(owned));
     return player;
@@ -348,8 +348,9 @@ MoviePlayer* Model::queueMovie(const char* name, MovieParams* params) {
 
 void Model::queueMovieParallel(const char* name, MovieParams* params, bool loop, std::unique_ptr<RozAva::Tickable> t,
                                bool appClock) {
-    Movie* movie = MovieFactory::instance() ? MovieFactory::instance()->getMovie(name, params) : nullptr;
-    auto player = std::make_unique<MoviePlayer>(*this, name, movie, appClock, false, false);
+    MovieFactory* factory = MovieFactory::instance();
+    std::unique_ptr<Movie> movie = factory ? factory->getMovie(name, params) : nullptr;
+    auto player = std::make_unique<MoviePlayer>(*this, name, std::move(movie), appClock, false, false);
     player->setIsLooping(loop);
     if (loop) {
         // The looping movie plays until t has finished.

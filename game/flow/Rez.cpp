@@ -228,8 +228,7 @@ void Rez::load() {
         MovieFactory::instance()->readAhead({std::begin(kPreloadedMovies), std::end(kPreloadedMovies)});
         for (const char* movie : kPreloadedMovies) {
             if (env()->isShuttingDown()) return;
-            // The clone stays with the factory, which keeps the movie cached.
-            MovieFactory::instance()->getMovie(movie, nullptr);
+            MovieFactory::instance()->preloadMovie(movie);
         }
     }
     if (env()->isShuttingDown()) return;

@@ -16,16 +16,12 @@ const std::string kFixture = std::string(BuildPaths::testDataDir()) + "/pers2.da
 // tool under the built-in key with a zero IV (and that tool's own padding).
 const std::string kFixturePlain = "4,mrpp1,29,profile_09,Zo\xc3\xab,12,0,0.";
 
-std::string run(void (*cipher)(const unsigned char*, const char*, int, char**, int*), const std::string& in) {
+std::string run(std::vector<char> (*cipher)(const unsigned char*, const char*, int), const std::string& in) {
     // An exact-size copy, so reading past the input shows under the sanitizer.
     std::unique_ptr<char[]> exact(new char[in.size()]);
     std::copy(in.begin(), in.end(), exact.get());
-    char* out = nullptr;
-    int length = -1;
-    cipher(Rez::k1, exact.get(), static_cast<int>(in.size()), &out, &length);
-    std::string result(out, static_cast<size_t>(length));
-    delete[] out;
-    return result;
+    const std::vector<char> out = cipher(Rez::k1, exact.get(), static_cast<int>(in.size()));
+    return std::string(out.begin(), out.end());
 }
 
 TEST(AesBufferTest, PadsWithZerosToWholeBlocksAndRoundTrips) {
@@ -47,35 +43,28 @@ TEST(AesBufferTest, DecryptingARaggedLengthReadsOnlyTheInput) {
 }
 
 TEST(AesBufferTest, AgreesWithAStandardToolsCbcUnderAZeroIv) {
-    char* out = nullptr;
-    int length = 0;
-    ASSERT_TRUE(Dez::loadDecrypt(Rez::k1, kFixture.c_str(), &out, &length));
-    std::string decrypted(out, static_cast<size_t>(length));
-    delete[] out;
-    ASSERT_EQ(48, length);
+    std::vector<char> out;
+    ASSERT_TRUE(Dez::loadDecrypt(Rez::k1, kFixture.c_str(), out));
+    std::string decrypted(out.begin(), out.end());
+    ASSERT_EQ(48u, out.size());
     EXPECT_EQ(kFixturePlain, decrypted.substr(0, kFixturePlain.size()));
 
-    ASSERT_TRUE(Dez::loadDecrypt(nullptr, kFixture.c_str(), &out, &length));
-    std::string raw(out, static_cast<size_t>(length));
-    delete[] out;
+    ASSERT_TRUE(Dez::loadDecrypt(nullptr, kFixture.c_str(), out));
+    std::string raw(out.begin(), out.end());
     EXPECT_EQ(raw, run(Dez::aesEncrypt, decrypted));
 }
 
 TEST(AesBufferTest, LoadWithoutAKeyGivesTheExactBytesAndAMissingFileFails) {
     TempFolder folder;
     std::string path = folder.write("plain.bin", std::string("ab\0cd", 5));
-    char* out = nullptr;
-    int length = 0;
-    ASSERT_TRUE(Dez::loadDecrypt(nullptr, path.c_str(), &out, &length));
-    EXPECT_EQ(std::string("ab\0cd", 5), std::string(out, static_cast<size_t>(length)));
-    delete[] out;
+    std::vector<char> out;
+    ASSERT_TRUE(Dez::loadDecrypt(nullptr, path.c_str(), out));
+    EXPECT_EQ(std::string("ab\0cd", 5), std::string(out.begin(), out.end()));
 
-    char sentinel = 0;
-    out = &sentinel;
-    length = -3;
-    EXPECT_FALSE(Dez::loadDecrypt(Rez::k1, folder.file("missing").c_str(), &out, &length));
-    EXPECT_EQ(&sentinel, out);
-    EXPECT_EQ(-3, length);
+    const std::vector<char> sentinel{'s', 'e', 'n'};
+    out = sentinel;
+    EXPECT_FALSE(Dez::loadDecrypt(Rez::k1, folder.file("missing").c_str(), out));
+    EXPECT_EQ(sentinel, out);
 }
 
 }  // namespace

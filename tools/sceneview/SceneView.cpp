@@ -389,9 +389,10 @@ private:
     bool readMovie(std::istringstream& in) {
         std::string name;
         if (!(in >> name) || moviePlayer) return false;
-        Movie* movie = MovieFactory::instance()->getMovie(name.c_str(), &movieParams);
+        std::unique_ptr<Movie> movie = MovieFactory::instance()->getMovie(name.c_str(), &movieParams);
         if (!movie) return false;
-        moviePlayer = std::make_unique<MoviePlayer>(*Rez::instance()->model, name, movie, true, false, false);
+        moviePlayer =
+            std::make_unique<MoviePlayer>(*Rez::instance()->model, name, std::move(movie), true, false, false);
         return true;
     }
 

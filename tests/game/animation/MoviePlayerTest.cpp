@@ -34,8 +34,8 @@ protected:
 
     // A player of a movie taken from the factory now, not deleted by its owner.
     std::unique_ptr<MoviePlayer> play(const char* name, bool skippable = false) {
-        Movie* movie = MovieFactory::instance()->getMovie(name, nullptr);
-        return std::make_unique<MoviePlayer>(*model, name, movie, false, skippable, false);
+        std::unique_ptr<Movie> movie = MovieFactory::instance()->getMovie(name, nullptr);
+        return std::make_unique<MoviePlayer>(*model, name, std::move(movie), false, skippable, false);
     }
     bool listed(MoviePlayer* player) const {
         for (int i = 0; i < model->getMoviePlayerCount(); ++i) {

@@ -211,8 +211,8 @@ TEST_F(MovieTest, AnExtraCountKeepsAMovieUntilItIsGivenBack) {
 
 TEST_F(MovieTest, TheFactoryReleasesItsClonesAsItGoesAndAStrayCloneOutlivesIt) {
     env.installMovie("duo", duo);
-    factory().getMovie("duo", nullptr);
-    factory().getMovie("duo", nullptr);
+    factory().preloadMovie("duo");
+    factory().preloadMovie("duo");
     std::unique_ptr<Movie> stencil(factory().loadMovie("duo"));
     std::unique_ptr<Movie> stray(stencil->clone(nullptr));
     LogCapture log;
