@@ -100,8 +100,8 @@ struct OurLattice {
         ground->setMaterial(&material);
         ground->setPosition(grid.width() / 2, -20);
         world.add(ground);
-        world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -kGravity),
-                                                kFieldDamping, 0, nullptr),
+        world.add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -kGravity),
+                                                              kFieldDamping, 0, nullptr),
                   "gravity");
         for (int r = 0; r < grid.rows; ++r) {
             for (int c = 0; c < grid.columns; ++c) {

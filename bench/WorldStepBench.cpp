@@ -37,7 +37,7 @@ std::unique_ptr<World> buildLattice(int balls) {
     floor->setIsStatic(true);
     floor->setPosition(columns * kSpacing / 2, -20);
     world->add(floor);
-    world->add(new LinearForceField(ForceField::FIELD_GRAVITY, Vector2(0, -5), 2, 0, nullptr), "gravity");
+    world->add(std::make_unique<LinearForceField>(ForceField::FIELD_GRAVITY, Vector2(0, -5), 2, 0, nullptr), "gravity");
 
     std::vector<Body*> grid(size_t(rows * columns));
     for (int r = 0; r < rows; ++r) {

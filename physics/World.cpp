@@ -284,20 +284,20 @@ Body* World::getBodyById(const std::string& id) const {
 
 // --- fields and joints ----------------------------------------------------
 
-bool World::add(ForceField* field, const char* id) {
+std::unique_ptr<ForceField> World::add(std::unique_ptr<ForceField> field, const char* id) {
+    if (!field) return nullptr;
     if (fieldCount == kMaxFields) {
         RozAva::debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
-        return false;
+        return field;
     }
-    fields[fieldCount++].reset(field);
     field->setWorld(this);
-    if (id) fieldIdMap[id] = field;
-    return true;
+    if (id) fieldIdMap[id] = field.get();
+    fields[fieldCount++] = std::move(field);
+    return nullptr;
 }
 
 void World::remove(ForceField* field) {
-    // The caller owns the field again.
-    takeOut(field).release();
+    takeOut(field).reset();
 }
 
 std::unique_ptr<ForceField> World::takeOut(ForceField* field) {
@@ -324,10 +324,11 @@ std::string World::getForceFieldId(ForceField* field) const {
     return std::string();
 }
 
-bool World::add(Joint* joint, const char* id) {
+std::unique_ptr<Joint> World::add(std::unique_ptr<Joint> joint, const char* id) {
+    if (!joint) return nullptr;
     if (joint->getOdeJoint()) {
         RozAva::debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
-        return false;
+        return joint;
     }
     // ODE joins only bodies of the joint's own world; a body that has not
     // entered this world yet would leave the joint holding nothing.
@@ -335,25 +336,24 @@ bool World::add(Joint* joint, const char* id) {
         if (body && !body->isInWorld(this)) {
             RozAva::debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
                              body->getId().c_str());
-            return false;
+            return joint;
         }
     }
     joint->addedToWorld(this);
-    enterJoint(joint);
-    if (id) jointIdMap[id] = joint;
-    return true;
+    if (id) jointIdMap[id] = joint.get();
+    enterJoint(std::move(joint));
+    return nullptr;
 }
 
-void World::enterJoint(Joint* joint) {
-    joints.emplace_back(joint);
+void World::enterJoint(std::unique_ptr<Joint> joint) {
     for (Body* body : {joint->getBody1(), joint->getBody2()}) {
         if (body) ++body->ode.jointRefs;
     }
+    joints.push_back(std::move(joint));
 }
 
 void World::remove(Joint* joint) {
-    // The caller owns the joint again.
-    takeOut(joint).release();
+    takeOut(joint).reset();
 }
 
 std::unique_ptr<Joint> World::takeOut(Joint* joint) {
@@ -564,7 +564,7 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
     for (Joint* jointCopy : jointCopies) {
         if (jointCopy->getOdeJoint()) continue;
         jointCopy->addedToWorld(copy);
-        copy->enterJoint(jointCopy);
+        copy->enterJoint(std::unique_ptr<Joint>(jointCopy));
     }
     for (int j = 0; j < fieldCount; ++j) {
         if (!fields[j]->cloneWithWorld) continue;
@@ -572,7 +572,7 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
         if (!fieldCopy) continue;
         fieldCopy->remap(copies);
         const std::string id = getForceFieldId(fields[j].get());
-        copy->add(fieldCopy, id.empty() ? nullptr : id.c_str());
+        copy->add(std::unique_ptr<ForceField>(fieldCopy), id.empty() ? nullptr : id.c_str());
     }
     const size_t flagged = std::min(copy->inField.size(), inField.size());
     std::copy(inField.begin(), inField.begin() + std::ptrdiff_t(flagged), copy->inField.begin());

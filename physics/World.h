@@ -39,13 +39,14 @@ public:
     World& operator=(const World&) = delete;
     ~World() override;
 
-    // Each add answers false, with a log line, when the table is full; a
-    // joint is also refused while one of its bodies is not in this world.
-    // The caller keeps what was refused; the world keeps what it takes,
-    // deleting what is still in it when it ends, until a remove hands it back.
+    // The world owns what it holds. Each add takes the object over, or hands
+    // it back, with a log line, when the table is full (a joint also while one
+    // of its bodies is not in this world): null means taken. remove() takes an
+    // object out and deletes it; takeOut() takes it out and hands it back
+    // (null when this world did not hold it).
     bool add(Body* body);
-    bool add(ForceField* field, const char* id);
-    bool add(Joint* joint, const char* id);
+    std::unique_ptr<ForceField> add(std::unique_ptr<ForceField> field, const char* id);
+    std::unique_ptr<Joint> add(std::unique_ptr<Joint> joint, const char* id);
     // Unsticks the body's guests, makes the springs holding it forget that
     // end and deletes the joints on it. During a collision pass a body is
     // taken out only once the pass is over: delete it no earlier than that
@@ -53,8 +54,7 @@ public:
     void remove(Body* body);
     void remove(ForceField* field);
     void remove(Joint* joint);
-    // Takes the joint out as remove() does and hands it over (null when this
-    // world did not hold it).
+    std::unique_ptr<ForceField> takeOut(ForceField* field);
     std::unique_ptr<Joint> takeOut(Joint* joint);
 
     Body* getBodyById(const std::string& id) const;
@@ -109,7 +109,6 @@ private:
     // Take an object of this world out and hand it over (null for one the
     // world does not hold).
     std::unique_ptr<Body> takeOut(Body* body);
-    std::unique_ptr<ForceField> takeOut(ForceField* field);
     // Empties the body's slot and hands over what it held; the table closes
     // up later.
     std::unique_ptr<Body> vacateSlot(Body* body);
@@ -121,7 +120,7 @@ private:
     void dropSpringEnds(Spring* spring);
     void releaseSpringsOn(Body* end);
     void eraseIdOf(Body* body);
-    void enterJoint(Joint* joint);
+    void enterJoint(std::unique_ptr<Joint> joint);
     void removeJointsOf(Body* body);
     // Applies the fields to the body in walkSlot; false when a field's
     // listener took the body out of the world.

@@ -360,20 +360,18 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
     for (ZezuZod::Body* body : moving) simulation->add(body);
     for (std::unique_ptr<ZezuZod::Joint>& joint : joints) {
         // A joint neither world takes (its bodies now lie in both) goes.
-        if (simulation->add(joint.get(), nullptr) || other->add(joint.get(), nullptr)) {
-            joint.release();
-        } else {
-            joint.reset();
+        if (std::unique_ptr<ZezuZod::Joint> refused = simulation->add(std::move(joint), nullptr)) {
+            other->add(std::move(refused), nullptr);
         }
     }
     const int fieldCount = other->getForceFieldCount();
-    std::vector<ZezuZod::ForceField*> refusedFields;
+    std::vector<std::unique_ptr<ZezuZod::ForceField>> refusedFields;
     for (int i = 0; i < fieldCount; ++i) {
-        ZezuZod::ForceField* field = other->getForceField(0);
-        other->remove(field);
-        if (!simulation->add(field, nullptr)) refusedFields.push_back(field);
+        std::unique_ptr<ZezuZod::ForceField> refused =
+            simulation->add(other->takeOut(other->getForceField(0)), nullptr);
+        if (refused) refusedFields.push_back(std::move(refused));
     }
-    for (ZezuZod::ForceField* field : refusedFields) other->add(field, nullptr);
+    for (std::unique_ptr<ZezuZod::ForceField>& field : refusedFields) other->add(std::move(field), nullptr);
 }
 
 }  // namespace Dez

@@ -50,7 +50,7 @@ void replaceWithHinge(ZezuZod::World* world, ZezuZod::Joint* old, const std::str
     auto hinge = std::make_unique<ZezuZod::Hinge>(anchor, old->getBody1(), old->getBody2());
     world->takeOut(old).reset();
     // The world keeps the hinge it takes; a refused one goes with this call.
-    if (world->add(hinge.get(), name.c_str())) hinge.release();
+    world->add(std::move(hinge), name.c_str());
 }
 
 // Hangs the chain of the end-of-level scene from the anchor point p.

@@ -112,8 +112,8 @@ LevelModel::~LevelModel() {
         suckEffect.reset();
     }
     if (exitForceField) {
-        if (world) world->remove(exitForceField.get());
-        exitForceField.reset();
+        if (ZezuZod::World* in = exitForceField->getWorld()) in->remove(exitForceField);
+        exitForceField = nullptr;
     }
     if (tankGizmo) {
         if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
@@ -418,9 +418,8 @@ void LevelModel::putOnStrand(MubBall* ball, MubStrand* strand) {
         if (!joint || !joint->getOdeJoint() || dJointGetType(joint->getOdeJoint()) == dJointTypeAMotor) continue;
         joints.push_back(joint);
     }
-    for (ZezuZod::Joint* joint : joints) {
-        if (ZezuZod::World* world = ball->getWorld()) world->remove(joint);
-        std::unique_ptr<ZezuZod::Joint> handedBack(joint);
+    if (ZezuZod::World* world = ball->getWorld()) {
+        for (ZezuZod::Joint* joint : joints) world->remove(joint);
     }
     MubBall* a = strand->getBall0();
     MubBall* b = strand->getBall1();

@@ -255,7 +255,7 @@ public:
     MubBall* getTankBall(int i) const { return tankBalls[size_t(i)]; }
     TankGizmo* getTankGizmo() const { return tankGizmo.get(); }
     SuckEffect* getSuckEffect() const { return suckEffect.get(); }
-    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField.get(); }
+    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField; }
     CollectedGizmo* getCollectedGizmo() const { return collectedGizmo.get(); }
     int getPipeHitCount() const { return pipeHitCount; }
     int getBallsCollected() const { return ballsCollected; }
@@ -462,6 +462,8 @@ private:
     void copyBalls(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyPointers(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyExit(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    // Gives the world the exit's suction field; a field the world refuses goes.
+    void addExitForceField(ZezuZod::World& world, std::unique_ptr<ZezuZod::RadialForceField> field);
     void letGoOfEverything();
     void copyGizmosAndButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBug);
@@ -527,8 +529,8 @@ private:
     std::vector<std::unique_ptr<Fire>> fires;
     std::vector<std::unique_ptr<EndCriteria>> endCriteria;
     std::unique_ptr<SuckEffect> suckEffect;
-    // In the world while it lives; taken out of it before it is deleted.
-    std::unique_ptr<ZezuZod::RadialForceField> exitForceField;
+    // Held by the level's world, which deletes it as the level takes it out.
+    ZezuZod::RadialForceField* exitForceField = nullptr;
     std::unique_ptr<TankGizmo> tankGizmo;
     std::unique_ptr<CollectedGizmo> collectedGizmo;
     std::unique_ptr<RozAva::Vector2> endView;

@@ -129,8 +129,8 @@ void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
     suckEffect.reset(RozAva::Cloneable::findCopy(source->suckEffect.get(), copies));
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
-        exitForceField.reset(static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies)));
-        world->add(exitForceField.get(), nullptr);
+        auto* field = static_cast<ZezuZod::RadialForceField*>(source->exitForceField->clone(&copies));
+        addExitForceField(*world, std::unique_ptr<ZezuZod::RadialForceField>(field));
     }
 }
 

@@ -46,8 +46,15 @@ float widthOf(Dez::Image* image) {
 // The world keeps what it takes; a part it refuses is deleted here.
 template <typename Part>
 Part* addToWorld(ZezuZod::World& world, std::unique_ptr<Part> part) {
-    if (!world.add(part.get(), nullptr)) return nullptr;
-    return part.release();
+    Part* made = part.get();
+    return world.add(std::move(part), nullptr) ? nullptr : made;
+}
+
+// The world that holds the part deletes it as it takes it out.
+template <typename Part>
+void dropPart(Part*& part) {
+    if (part && part->getWorld()) part->getWorld()->remove(part);
+    part = nullptr;
 }
 
 // A part the world handed back (or never took) is the gauge's to delete.
@@ -135,13 +142,9 @@ void TankGizmo::buildTank() {
 void TankGizmo::handleRemove(Dez::Scene* removed) {
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     SceneObject::handleRemove(removed);
-    if (world) {
-        if (liquidField) world->remove(liquidField);
-        if (gravityField) world->remove(gravityField);
-        if (tankBody) world->remove(tankBody);
-    }
-    deletePart(liquidField);
-    deletePart(gravityField);
+    dropPart(liquidField);
+    dropPart(gravityField);
+    if (world && tankBody) world->remove(tankBody);
     deletePart(tankBody);
 }
 

@@ -34,7 +34,7 @@ TEST(StoppedJointTest, ANaNStopIsRefusedWithALogLineAndTheLiveValueKept) {
         auto* ball = new TestBall("ball", 1, 1, 0, 0);
         world.add(ball);
         StoppedJoint* joint = kind.make(ball);
-        world.add(joint, nullptr);
+        world.add(std::unique_ptr<ZezuZod::Joint>(joint), nullptr);
         joint->setHiStop(0.5f);
         joint->setHiStop(std::nanf(""));
         joint->setBounce(std::nanf(""));

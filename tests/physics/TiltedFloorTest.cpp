@@ -28,7 +28,8 @@ constexpr float kBallRadius = 10.0f;
 class TiltedFloorTest : public ::testing::Test {
 protected:
     TiltedFloorTest() {
-        world.add(new LinearForceField(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr), "gravity");
+        world.add(std::make_unique<LinearForceField>(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr),
+                  "gravity");
         floor = addBox("floor", Vector2(0, -245), 0.0f);
         left = addBox("left", Vector2(), 0.0f);
         right = addBox("right", Vector2(), 0.0f);

@@ -41,7 +41,8 @@ protected:
         floor->stickingAllowed = false;
         floor->setPosition(0, -10);
         world.add(floor);
-        world.add(new LinearForceField(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr), "gravity");
+        world.add(std::make_unique<LinearForceField>(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr),
+                  "gravity");
     }
 
     TestBall* addBall(const std::string& id, float x, float y, float radius = 10) {
@@ -111,7 +112,7 @@ TEST_F(WorldTest, HingedBodiesDoNotCollideAndAreNotReported) {
     world.addCollisionListener(&listener);
     TestBall* a = addBall("a", 0, 100);
     TestBall* b = addBall("b", 8, 100);
-    world.add(new Hinge(Vector2(4, 100), a, b), "hinge");
+    world.add(std::make_unique<Hinge>(Vector2(4, 100), a, b), "hinge");
     world.detectCollisions();
     run(2);
     EXPECT_FALSE(listener.heard(a, b));
@@ -201,7 +202,7 @@ TEST_F(WorldTest, ABodyCrossingAFieldIsReportedOnceOnEntryAndOnceOnExitEvenWhenD
     auto* zone = new RadialForceField(ForceField::FIELD_FORCE, Vector2(0, 0), 10, 5, 5, 0, 0);
     zone->enabled = false;
     zone->setListener(&log);
-    space.add(zone, "zone");
+    space.add(std::unique_ptr<ZezuZod::ForceField>(zone), "zone");
     auto* ball = new TestBall("ball", 1, 1, -20, 0);
     space.add(ball);
     ball->setVelocity(1, 0);
@@ -218,7 +219,7 @@ TEST_F(WorldTest, FieldFlagsMoveWithTheirBodiesWhenAnEarlierBodyLeaves) {
         FieldLog log;
         auto* zone = new RadialForceField(ForceField::FIELD_FORCE, Vector2(0, 0), 10, 0, 0, 0, 0);
         zone->setListener(&log);
-        space.add(zone, nullptr);
+        space.add(std::unique_ptr<ZezuZod::ForceField>(zone), nullptr);
         auto* first = new TestBall("first", 1, 1, firstInside ? 0.5f : 50, 0);
         auto* second = new TestBall("second", 1, 1, firstInside ? 50 : 0.5f, 0);
         space.add(first);
@@ -238,11 +239,13 @@ TEST_F(WorldTest, FieldsAndListenersAreCappedAndRefuseMoreWithALogLine) {
     LogCapture log;
     World space;
     for (int i = 0; i < World::kMaxFields; ++i) {
-        ASSERT_TRUE(space.add(new LinearForceField(ForceField::FIELD_FORCE, Vector2(), 0, 0, nullptr), nullptr));
+        ASSERT_EQ(
+            space.add(std::make_unique<LinearForceField>(ForceField::FIELD_FORCE, Vector2(), 0, 0, nullptr), nullptr),
+            nullptr);
     }
     std::unique_ptr<LinearForceField> extra(
         new LinearForceField(ForceField::FIELD_FORCE, Vector2(), 0, 0, nullptr));
-    EXPECT_FALSE(space.add(extra.get(), "extra"));
+    EXPECT_NE(space.add(std::move(extra), "extra"), nullptr);
     EXPECT_EQ(space.getForceFieldById("extra"), nullptr);
 
     std::vector<RecordingCollisionListener> listeners(ZezuZod::CollisionManager::kMaxListeners + 1);
@@ -429,10 +432,10 @@ TEST_F(WorldTest, ACopiedWorldKeepsItsStuckPairsIdsJointsAndFields) {
     guest->setHostBody(host, nullptr, 1000);
     TestBall* a = addBall("a", 50, 200, 2);
     TestBall* b = addBall("b", 54, 200, 2);
-    world.add(new Hinge(Vector2(52, 200), a, b), "hinge");
+    world.add(std::make_unique<Hinge>(Vector2(52, 200), a, b), "hinge");
     auto* local = new LinearForceField(ForceField::FIELD_FORCE, Vector2(1, 0), 0, 0, nullptr);
     local->cloneWithWorld = false;
-    world.add(local, "local");
+    world.add(std::unique_ptr<ZezuZod::ForceField>(local), "local");
 
     Body::CopyMap map;
     std::unique_ptr<World> copy(dynamic_cast<World*>(world.clone(&map)));
@@ -464,9 +467,9 @@ TEST_F(WorldTest, ABodyLeavingTakesEveryJointOnItWithIt) {
     TestBall* centre = addBall("centre", 0, 100, 2);
     TestBall* left = addBall("left", -5, 100, 2);
     TestBall* right = addBall("right", 5, 100, 2);
-    world.add(new Hinge(Vector2(-2.5f, 100), centre, left), "l");
-    world.add(new Hinge(Vector2(2.5f, 100), centre, right), "r");
-    world.add(new Hinge(Vector2(0, 0), right, floor), "ground");
+    world.add(std::make_unique<Hinge>(Vector2(-2.5f, 100), centre, left), "l");
+    world.add(std::make_unique<Hinge>(Vector2(2.5f, 100), centre, right), "r");
+    world.add(std::make_unique<Hinge>(Vector2(0, 0), right, floor), "ground");
     world.remove(centre);
     EXPECT_EQ(world.getJoints().size(), 1u);
     EXPECT_EQ(world.getJointById("l"), nullptr);
@@ -509,7 +512,8 @@ TEST_F(WorldTest, ABodyFlungFarButFiniteIsPutBackAtRestBeforeOdeAborts) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         World space;
-        space.add(new LinearForceField(ForceField::FIELD_FORCE, Vector2(), c.fieldDamping, 0, nullptr), nullptr);
+        space.add(std::make_unique<LinearForceField>(ForceField::FIELD_FORCE, Vector2(), c.fieldDamping, 0, nullptr),
+                  nullptr);
         space.add(new TestBall("bystander", 1, 1, 50, 0));  // something to collide with
         auto* ball = new TestBall("ball", 1, 1, 0, 0);
         ball->dragCoefficient = c.drag;
@@ -564,7 +568,7 @@ TEST_F(WorldTest, EachBodyTicksOnceAStepWhenAnotherBodyTakesOutAnEarlierOne) {
         FieldLog log;
         auto* field = new LinearForceField(ForceField::FIELD_FORCE, Vector2(0, 1), 0, 0, nullptr);
         field->setListener(&log);
-        space.add(field, nullptr);
+        space.add(std::unique_ptr<ZezuZod::ForceField>(field), nullptr);
         auto* victim = new Tally("victim");
         auto* middle = new Tally("middle");
         auto* last = new Tally("last");

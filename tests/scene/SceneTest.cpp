@@ -341,9 +341,9 @@ TEST_F(SceneTest, SwallowMovesObjectsBodiesJointsAndFields) {
     world->add(a);
     world->add(b);
     auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
-    world->add(hinge, "hinge");
+    world->add(std::unique_ptr<ZezuZod::Joint>(hinge), "hinge");
     auto* field = new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr);
-    world->add(field, "gravity");
+    world->add(std::unique_ptr<ZezuZod::ForceField>(field), "gravity");
 
     heard.clear();
     target.swallow(*other);

@@ -112,7 +112,8 @@ public:
             env()->debugLog("structureview: line %d not understood: %s\n", number, line.c_str());
             good = false;
         }
-        world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, gravity, damping, 0.0f, nullptr),
+        world.add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, gravity, damping,
+                                                              0.0f, nullptr),
                   "gravity");
         for (MubBall* ball : balls) {
             if (ball->isAttached()) ball->setState(MubBall::attached);

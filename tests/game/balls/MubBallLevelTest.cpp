@@ -329,8 +329,8 @@ protected:
         floor->addRectangleGeom(4000, 100, 100, 0, 0, 0, 0);
         floor->setPosition(0, -50);
         world->add(floor);
-        world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.5f), 0.5f, 0.0f,
-                                                  nullptr),
+        world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.5f),
+                                                               0.5f, 0.0f, nullptr),
                    "gravity");
     }
 

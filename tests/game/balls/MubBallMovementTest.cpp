@@ -116,7 +116,8 @@ TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
     env.write("res/balls/Seed/balls.xml", "<ball name='Seed' shape='circle,10' mass='2'/>");
     type->isStatic = true;
     auto world = std::make_unique<ZezuZod::World>();
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.1f), 0, 0, nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.1f), 0, 0,
+                                                           nullptr),
                "gravity");
     auto* a = new MubBall("a", type.get(), clock);
     auto* b = new MubBall("b", type.get(), clock);

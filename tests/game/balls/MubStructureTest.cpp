@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         BallFactory::init(balltest::stillClock());
         MaterialFactory::init("properties/materials.xml");
-        world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f), 4.0f, 0.0f,
-                                                nullptr),
+        world.add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f),
+                                                              4.0f, 0.0f, nullptr),
                   "gravity");
         MubBall* leftAnchor = ball("Anchor", 0, 0);
         MubBall* rightAnchor = ball("Anchor", 240, 0);

@@ -126,8 +126,8 @@ TEST_F(DraggingTest, ASpawnerGivesACopyToDrag) {
 
 TEST_F(DraggingTest, AFlingAimsWithTheZoomFactorThrowsAndSnapsBack) {
     // A fling ball is aimed only while it touches something: it rests on a floor.
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f, 0.0f,
-                                              nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f,
+                                                           0.0f, nullptr),
                "gravity");
     auto* floor = new ZezuZod::Body("floor", 1);
     floor->addRectangleGeom(2000, 20, 20, 1, 0, 0, 0);
@@ -181,8 +181,8 @@ TEST_F(DraggingTest, AFlingAimsWithTheZoomFactorThrowsAndSnapsBack) {
 }
 
 TEST_F(DraggingTest, AHingeDragBallHangsFromItsGrabPointAndAPlainBallByItsCentre) {
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f, 0.0f,
-                                              nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f,
+                                                           0.0f, nullptr),
                "gravity");
     MubBall* hinge = ball("HingeDrag", 0, 0);
     hover(0, hinge);

@@ -55,8 +55,8 @@ protected:
     }
 
     void addGravity() {
-        world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, -10), 0.5f,
-                                                 0.0f, nullptr),
+        world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY,
+                                                               RozAva::Vector2(0, -10), 0.5f, 0.0f, nullptr),
                    "gravity");
     }
     // A box of geometry with the bits the scene loader gives: static geometry

@@ -98,7 +98,8 @@ TEST_F(UndoPointTest, ACopyTakenMidPullHoldsTheBallAttachedWithoutADetachmentStr
 }
 
 TEST_F(UndoPointTest, SteppingTheCopyLeavesTheSourceWhereItWas) {
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0.0f, 0.0f, nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0.0f,
+                                                           0.0f, nullptr),
                "gravity");
     MubBall* falling = ball("Builder", 0, 300);
     auto copy = copyOf(level);

@@ -256,7 +256,8 @@ TEST_F(LevelRenderTest, TheFlowStateDecidesWhatOfTheLevelIsDrawn) {
 
 TEST_F(LevelRenderTest, TheDebugViewShowsFieldsAndShapesOnlyWhileSwitchedOn) {
     RozAva::Rect box(-10, -10, 20, 20, false);
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, 0), 0.0f, 0.0f, &box),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, 0),
+                                                           0.0f, 0.0f, &box),
                "field");
     // A line, drawn without images: the shared renderer's images may come
     // from another test's resources.
