@@ -68,7 +68,7 @@ World::~World() {
     // only the joints nobody else holds.
     size_t i = 0;
     while (i < bodies.size()) {
-        Body* body = bodies[i].get();
+        Body* body = bodies[i];
         if (!body) {
             ++i;
             continue;
@@ -89,21 +89,29 @@ World::~World() {
 
 // --- bodies ---------------------------------------------------------------
 
-bool World::add(Body* body) {
-    if (colliding) {
-        pendingAdds.push_back(body);
-        return true;
-    }
+std::unique_ptr<Body> World::add(std::unique_ptr<Body> body) {
+    if (!body) return nullptr;
     if (body->isInWorld(nullptr)) {
         RozAva::debugLog("body '%s' is already in a world; not added again\n", body->getId().c_str());
-        return false;
+        return body;
     }
+    Body* entering = body.get();
+    ownedBodies[entering] = std::move(body);
+    if (colliding) {
+        pendingAdds.push_back(entering);
+    } else {
+        enter(entering);
+    }
+    return nullptr;
+}
+
+void World::enter(Body* body) {
     // A world that only ever loses and gains bodies between steps still
     // keeps its table at most twice the bodies it holds.
     if (emptySlots > int(bodies.size()) / 2) closeUp();
     body->addedToWorld(this);
     body->ode.slot = int(bodies.size());
-    bodies.emplace_back(body);
+    bodies.push_back(body);
     inField.push_back(0);
     geometryManager->add(body);
     if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
@@ -111,28 +119,47 @@ bool World::add(Body* body) {
     if (body->isSpring()) {
         if (auto* spring = dynamic_cast<Spring*>(body)) holdSpringEnds(spring);
     }
-    return true;
 }
 
 void World::remove(Body* body) {
     if (colliding) {
-        auto pending = std::find(pendingAdds.begin(), pendingAdds.end(), body);
-        if (pending != pendingAdds.end()) {
-            pendingAdds.erase(pending);
-        } else if (std::find(pendingRemovals.begin(), pendingRemovals.end(), body) == pendingRemovals.end()) {
-            pendingRemovals.push_back(body);
-        }
+        // The pass may still meet the body: the world deletes it once the
+        // pass is over, unless it never entered.
+        if (removeAfterPass(body)) disown(body).reset();
         return;
     }
     if (!holds(body)) {
         RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->getId().c_str());
         return;
     }
-    // The caller owns the body again.
-    takeOut(body).release();
+    takeOut(body).reset();
+}
+
+bool World::removeAfterPass(Body* body) {
+    auto pending = std::find(pendingAdds.begin(), pendingAdds.end(), body);
+    if (pending != pendingAdds.end()) {
+        pendingAdds.erase(pending);
+        return true;
+    }
+    if (std::find(pendingRemovals.begin(), pendingRemovals.end(), body) == pendingRemovals.end()) {
+        pendingRemovals.push_back(body);
+    }
+    return false;
+}
+
+std::unique_ptr<Body> World::disown(Body* body) {
+    auto it = ownedBodies.find(body);
+    if (it == ownedBodies.end()) return nullptr;
+    std::unique_ptr<Body> owned = std::move(it->second);
+    ownedBodies.erase(it);
+    return owned;
 }
 
 std::unique_ptr<Body> World::takeOut(Body* body) {
+    if (colliding) {
+        removeAfterPass(body);
+        return disown(body);
+    }
     if (!holds(body)) return nullptr;
     // Nothing left in the world keeps a pointer to the body: its guests let
     // go and the springs holding it forget that end.
@@ -143,24 +170,24 @@ std::unique_ptr<Body> World::takeOut(Body* body) {
     releaseSpringsOn(body);
     body->removedFromWorld();
     removeJointsOf(body);
-    std::unique_ptr<Body> owned = vacateSlot(body);
+    vacateSlot(body);
     eraseIdOf(body);
     geometryManager->remove(body);
-    return owned;
+    return disown(body);
 }
 
 bool World::holds(Body* body) const {
     const int slot = body->ode.slot;
-    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)].get() == body;
+    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)] == body;
 }
 
-std::unique_ptr<Body> World::vacateSlot(Body* body) {
-    if (!holds(body)) return nullptr;
+void World::vacateSlot(Body* body) {
+    if (!holds(body)) return;
     const size_t slot = size_t(body->ode.slot);
     body->ode.slot = -1;
     inField[slot] = 0;
     ++emptySlots;
-    return std::move(bodies[slot]);
+    bodies[slot] = nullptr;
 }
 
 void World::closeUp() const {
@@ -172,7 +199,7 @@ void World::closeUp() const {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (int(i) == walkSlot) walked = int(kept);
         if (!bodies[i]) continue;
-        if (kept != i) bodies[kept] = std::move(bodies[i]);
+        if (kept != i) bodies[kept] = bodies[i];
         inField[kept] = inField[i];
         bodies[kept]->ode.slot = int(kept);
         ++kept;
@@ -193,7 +220,7 @@ int World::getBodyCount() const {
 
 Body* World::getBody(int i) const {
     closeUp();
-    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)].get() : nullptr;
+    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)] : nullptr;
 }
 
 bool World::isInField(int bodySlot, int fieldSlot) const {
@@ -407,7 +434,7 @@ void World::step(float dt, bool quick) {
     // Fields and ticks may take bodies out of the table (leaving their slots
     // empty) or add new ones after the last, which wait for the next step.
     for (walkSlot = int(bodies.size()) - 1; walkSlot >= 0; --walkSlot) {
-        Body* body = bodies[size_t(walkSlot)].get();
+        Body* body = bodies[size_t(walkSlot)];
         if (!body || !applyFields(body)) continue;
         if (body->tick()) takeOut(body).reset();
     }
@@ -421,8 +448,8 @@ void World::step(float dt, bool quick) {
     } else {
         dWorldStep(odeWorld, dt);
     }
-    for (const auto& body : bodies) {
-        recoverFromBlowUp(body.get());
+    for (Body* body : bodies) {
+        recoverFromBlowUp(body);
         body->updateOdePosition();
     }
 }
@@ -442,7 +469,7 @@ bool World::applyFields(Body* body) {
             field->handleBodyExit(body);
         }
         // A listener may have taken the body out of the world.
-        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)].get() != body) return false;
+        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)] != body) return false;
     }
     return true;
 }
@@ -496,7 +523,7 @@ void World::endCollisionPass() {
     for (Body* body : removals) remove(body);
     std::vector<Body*> adds;
     adds.swap(pendingAdds);
-    for (Body* body : adds) add(body);
+    for (Body* body : adds) enter(body);
 }
 
 void World::deferCollisionBits(Body* body) {
@@ -556,10 +583,10 @@ RozAva::Cloneable* World::clone(CopyMap* map) {
         jointCopies.push_back(jointCopy);
     }
     for (const auto& body : bodies) {
-        Body* bodyCopy = dynamic_cast<Body*>(copies[body.get()]);
+        Body* bodyCopy = dynamic_cast<Body*>(copies[body]);
         if (!bodyCopy) continue;
         bodyCopy->remap(copies);
-        copy->add(bodyCopy);
+        copy->add(std::unique_ptr<Body>(bodyCopy));
     }
     for (Joint* jointCopy : jointCopies) {
         if (jointCopy->getOdeJoint()) continue;

@@ -743,7 +743,7 @@ void MubBall::giveBirth() {
     child->setPosition(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
     child->setState(falling);
     // The level takes the child; without one it goes at once.
-    if (level) level->add(child.release());
+    if (level) level->add(std::move(child));
     child.reset();
     if (contents.empty()) setState(dead);
 }

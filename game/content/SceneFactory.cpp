@@ -606,7 +606,7 @@ void SceneFactory::loadLine(TiXmlElement* element, SceneFile& file) {
         return;
     }
     body->stickingAllowed = false;
-    if (world->add(body.get())) body.release();
+    world->add(std::move(body));
 }
 
 void SceneFactory::loadRootRectangle(TiXmlElement* element, SceneFile& file) {
@@ -640,7 +640,7 @@ void SceneFactory::loadRectangle(TiXmlElement* element, SceneFile& file, ZezuZod
     body->setPosition(x, y);
     if (!body->addRectangleGeom(width, height, depth, isStatic ? 1.0f : mass, 0, 0, 0)) return;
     body->setRotation(rotation);
-    placeGeometryBody(body.release(), attributes, file);
+    placeGeometryBody(std::move(body), attributes, file);
 }
 
 void SceneFactory::loadCircle(TiXmlElement* element, SceneFile& file, ZezuZod::Body* parent) {
@@ -662,7 +662,7 @@ void SceneFactory::loadCircle(TiXmlElement* element, SceneFile& file, ZezuZod::B
     setIsStatic(body.get(), isStatic, attributes.flag("nogeomcollisions", false));
     body->setPosition(x, y);
     if (!body->addCircleGeom(radius, isStatic ? 1.0f : mass, 0, 0, 0)) return;
-    placeGeometryBody(body.release(), attributes, file);
+    placeGeometryBody(std::move(body), attributes, file);
 }
 
 void SceneFactory::loadComposite(TiXmlElement* element, SceneFile& file) {
@@ -685,19 +685,19 @@ void SceneFactory::loadComposite(TiXmlElement* element, SceneFile& file) {
         if (std::strcmp(child->Value(), "rectangle") == 0) loadRectangle(child, file, body.get());
         if (std::strcmp(child->Value(), "circle") == 0) loadCircle(child, file, body.get());
     }
-    placeGeometryBody(body.release(), attributes, file);
+    placeGeometryBody(std::move(body), attributes, file);
 }
 
 // Takes the body: it enters the world and the file's table of ids, with the
 // object of its image, or is deleted when the world refuses it.
-void SceneFactory::placeGeometryBody(ZezuZod::Body* body, const SceneAttributes& attributes, SceneFile& file) {
-    std::unique_ptr<ZezuZod::Body> owned(body);
+void SceneFactory::placeGeometryBody(std::unique_ptr<ZezuZod::Body> owned, const SceneAttributes& attributes,
+                                     SceneFile& file) {
+    ZezuZod::Body* body = owned.get();
     body->setConstantRotationSpeed(attributes.number("rotspeed", 0.0f));
     body->collisionsEnabled = attributes.flag("collide", true);
     body->setContactEnabled(attributes.flag("contacts", true));
     body->stickingAllowed = false;
-    if (!file.scene->getSimulation()->add(body)) return;
-    owned.release();
+    if (file.scene->getSimulation()->add(std::move(owned))) return;
     if (attributes.has("id")) file.bodiesById[attributes.text("id")] = body;
     if (!attributes.has("image")) return;
     auto object = std::make_unique<Dez::SceneObject>(attributes.text("id"), 0.0f);

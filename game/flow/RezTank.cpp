@@ -189,12 +189,12 @@ void Rez::updateTankScene() {
             env()->debugLog("the tank has no '%s'\n", piece.id);
             continue;
         }
-        physics->remove(body);
+        std::unique_ptr<ZezuZod::Body> reshaped = physics->takeOut(body);
         reshape(body, piece.width, piece.height);
         body->setPosition(piece.position);
         body->setRotation(piece.rotation);
         body->collisionsEnabled = piece.collides;
-        physics->add(body);
+        physics->add(std::move(reshaped));
     }
 
     // The water starts again empty, at the floor.

@@ -167,7 +167,7 @@ void LevelModel::addExitForceField(ZezuZod::World& world, std::unique_ptr<ZezuZo
 bool LevelModel::captureAtExit(MubBall* ball) {
     if (!canCapture(ball)) return false;
     ball->setOnFire(false);
-    if (ZezuZod::World* world = scene->getSimulation(); world && ball->isInWorld(world)) world->remove(ball);
+    if (ZezuZod::World* world = scene->getSimulation(); world && ball->isInWorld(world)) keep(world->takeOut(ball));
     if (pipeHitCount <= 10) ++pipeHitCount;
     ball->setState(MubBall::pipe);
     ++ballsCollected;
@@ -303,10 +303,10 @@ void LevelModel::addToTank(MubBall* ball) {
         RozAva::debugLog("no tank yet: the ball stays in the level\n");
         return;
     }
-    removeBall(ball);
+    std::unique_ptr<MubBall> owned = removeBall(ball);
     ball->setState(MubBall::tank);
     tankBalls.push_back(ball);
-    tankWorld->add(ball);
+    placeIn(tankWorld, std::move(owned));
     ball->setPosition(0.0f, 71.0f - ball->getRadius() - 2.0f);
     if (dBodyID body = ball->getOdeBody()) dBodySetForce(body, 0, 0, 0);
     const float r = RozAva::randomUnit();

@@ -57,13 +57,6 @@ void dropPart(Part*& part) {
     part = nullptr;
 }
 
-// A part the world handed back (or never took) is the gauge's to delete.
-template <typename Part>
-void deletePart(Part*& part) {
-    std::unique_ptr<Part> owned(part);
-    part = nullptr;
-}
-
 }  // namespace
 
 TankGizmo::TankGizmo(LevelModel& owner)
@@ -130,7 +123,8 @@ void TankGizmo::buildTank() {
     body->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
     body->setCollideBits(MubBall::CATEGORY_FALLING);
     body->addTag(MubBall::TAG_UNWALKABLE);
-    if (world->add(body.get())) tankBody = body.release();
+    ZezuZod::Body* made = body.get();
+    if (!world->add(std::move(body))) tankBody = made;
     gravityField = addToWorld(*world, std::make_unique<ZezuZod::LinearForceField>(
                                           ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, -7), 0, 0, nullptr));
     RozAva::Rect liquid(-100, -71, 200, getLiquidHeight(), false);
@@ -144,8 +138,7 @@ void TankGizmo::handleRemove(Dez::Scene* removed) {
     SceneObject::handleRemove(removed);
     dropPart(liquidField);
     dropPart(gravityField);
-    if (world && tankBody) world->remove(tankBody);
-    deletePart(tankBody);
+    dropPart(tankBody);
 }
 
 void TankGizmo::unconditionalTick() {

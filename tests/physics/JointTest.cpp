@@ -25,7 +25,7 @@ struct HingedBar {
         bar = new Body("bar", 1);
         bar->addRectangleGeom(20, 2, 1, 10, 0, 0, 0);
         bar->setPosition(10, 0);
-        world.add(bar);
+        world.add(std::unique_ptr<Body>(bar));
         hinge = new Hinge(Vector2(0, 0), bar, nullptr);
     }
 
@@ -84,7 +84,7 @@ TEST(JointTest, AWorldCopiedAfterTheSliderMovedKeepsTheStopsWhereTheyWere) {
     auto* box = new Body("box", 1);
     box->addRectangleGeom(2, 2, 1, 10, 0, 0, 0);
     box->setPosition(5, 3);
-    world.add(box);
+    world.add(std::unique_ptr<Body>(box));
     auto* slider = new Slider(Vector2(1, 0), box, nullptr);
     slider->setLoStop(-1);
     slider->setHiStop(2);
@@ -114,7 +114,7 @@ TEST(JointTest, AWorldCopiedAfterTheSliderMovedKeepsTheStopsWhereTheyWere) {
 TEST(JointTest, StopValuesSetBeforeEnteringAWorldReachOde) {
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);
-    world.add(a);
+    world.add(std::unique_ptr<TestBall>(a));
     auto* slider = new Slider(Vector2(3, 4), a, nullptr);
     slider->setStopERP(0.6f);
     slider->setStopCFM(0.01f);
@@ -139,7 +139,7 @@ TEST(JointTest, ASliderWithoutADirectionSlidesAlongXInsteadOfAbortingOde) {
     LogCapture log;
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);
-    world.add(a);
+    world.add(std::unique_ptr<TestBall>(a));
     auto* slider = new Slider(Vector2(0, 0), a, nullptr);
     world.add(std::unique_ptr<ZezuZod::Joint>(slider), nullptr);
     dVector3 axis;
@@ -151,7 +151,7 @@ TEST(JointTest, ASliderWithoutADirectionSlidesAlongXInsteadOfAbortingOde) {
 TEST(JointTest, AMotorTurnsNothingUntilItHasATorque) {
     World world;
     auto* wheel = new TestBall("wheel", 2, 10, 0, 0);
-    world.add(wheel);
+    world.add(std::unique_ptr<TestBall>(wheel));
     auto* motor = new Motor(wheel);
     motor->setRotationSpeed(2);
     world.add(std::unique_ptr<ZezuZod::Joint>(motor), "motor");
@@ -168,7 +168,7 @@ TEST(JointTest, AMotorTurnsNothingUntilItHasATorque) {
 TEST(JointTest, FeedbackReportsTheForceThatHoldsABody) {
     World world;
     auto* weight = new TestBall("weight", 1, 4, 0, -5);
-    world.add(weight);
+    world.add(std::unique_ptr<TestBall>(weight));
     auto* hinge = new Hinge(Vector2(0, 0), weight, nullptr);
     hinge->setFeedbackEnabled(true);
     world.add(std::unique_ptr<ZezuZod::Joint>(hinge), nullptr);
@@ -185,9 +185,9 @@ TEST(JointTest, AJointOnABodyOutsideTheWorldIsRefusedWithALogLine) {
     LogCapture log;
     World world, elsewhere;
     auto* inside = new TestBall("inside", 1, 1, 0, 0);
-    world.add(inside);
+    world.add(std::unique_ptr<TestBall>(inside));
     auto* away = new TestBall("away", 1, 1, 0, 0);
-    elsewhere.add(away);
+    elsewhere.add(std::unique_ptr<TestBall>(away));
     TestBall loose("loose", 1, 1, 3, 0);
     std::unique_ptr<ZezuZod::Joint> joints[] = {
         std::make_unique<Hinge>(Vector2(1, 0), inside, &loose),
@@ -213,8 +213,8 @@ TEST(JointTest, ACopyIsANewJointOnTheSameBodiesWithTheSameValues) {
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);
     auto* b = new TestBall("b", 1, 1, 3, 0);
-    world.add(a);
-    world.add(b);
+    world.add(std::unique_ptr<TestBall>(a));
+    world.add(std::unique_ptr<TestBall>(b));
     auto* hinge = new Hinge(Vector2(1, 0), a, b);
     hinge->setLoStop(-0.3f);
     world.add(std::unique_ptr<ZezuZod::Joint>(hinge), nullptr);

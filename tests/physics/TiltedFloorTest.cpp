@@ -36,11 +36,11 @@ protected:
         // Laid out after entering the world, as a resized tank is: out, moved
         // and turned, back in.
         for (auto [piece, angle] : {std::pair<Body*, float>{left, -kTilt}, {right, kTilt}}) {
-            world.remove(piece);
+            std::unique_ptr<Body> out = world.takeOut(piece);
             piece->setPosition(0, kPieceY);
             piece->setRotation(angle);
             piece->collisionsEnabled = false;
-            world.add(piece);
+            world.add(std::move(out));
         }
         world.addCollisionListener(&heard);
     }
@@ -52,7 +52,7 @@ protected:
         box->setIsStatic(true);
         box->setPosition(at);
         box->setRotation(angle);
-        world.add(box);
+        world.add(std::unique_ptr<Body>(box));
         return box;
     }
     void run(int steps) {
@@ -73,13 +73,12 @@ protected:
 
 TEST_F(TiltedFloorTest, AfterTheFloorGoesABallFallsIntoTheValleyAndIsReportedAgainstBothTiltedBoxes) {
     auto* ball = new TestBall("ball", kBallRadius, 40, 3, -100);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(ball));
     run(60);
     EXPECT_NEAR(ball->getPosition().y, -120 + kBallRadius, 1.0f) << "resting on the flat floor";
     EXPECT_FALSE(heard.heard(ball, left) || heard.heard(ball, right)) << "the tilted boxes are off";
 
     world.remove(floor);
-    delete floor;
     left->collisionsEnabled = true;
     right->collisionsEnabled = true;
     run(200);

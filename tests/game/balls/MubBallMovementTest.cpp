@@ -122,13 +122,13 @@ TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
     auto* a = new MubBall("a", type.get(), clock);
     auto* b = new MubBall("b", type.get(), clock);
     b->setPosition(100, 100);
-    world->add(a);
-    world->add(b);
+    world->add(std::unique_ptr<MubBall>(a));
+    world->add(std::unique_ptr<MubBall>(b));
     auto* strand = new MubStrand(type.get(), a, b);
-    world->add(strand);
+    world->add(std::unique_ptr<MubStrand>(strand));
     MubBall* climber = BallFactory::instance()->create("Kernel");
     ASSERT_NE(climber, nullptr);
-    world->add(climber);
+    world->add(std::unique_ptr<MubBall>(climber));
     climber->setPath(strand, false);
     for (int i = 0; i < 3; ++i) world->step(1, true);
     ASSERT_EQ(climber->getContentsCount(), 2);

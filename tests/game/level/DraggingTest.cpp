@@ -134,7 +134,7 @@ TEST_F(DraggingTest, AFlingAimsWithTheZoomFactorThrowsAndSnapsBack) {
     floor->setIsStatic(true);
     floor->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
     floor->setPosition(0, -25);
-    world->add(floor);
+    world->add(std::unique_ptr<ZezuZod::Body>(floor));
     MubBall* fling = ball("Fling", 0, 0);
     updates(20);
     ASSERT_TRUE(fling->canFling());
@@ -290,7 +290,7 @@ TEST_F(StructureTest, APulledOffBallThatTouchesGeometryBecomesAPlainDragHeldByIt
     block->setCategoryBits(MubBall::CATEGORY_NODRAG_GEOM);
     block->setCollideBits(MubBall::CATEGORY_DRAGGING);
     block->setPosition(50, 420);
-    world->add(block);
+    world->add(std::unique_ptr<ZezuZod::Body>(block));
     pickUp(0, b);
     point(0, 50, 700);
     for (int i = 0; i < 10 && b->getState() != MubBall::dragging_attached; ++i) updates(1);

@@ -264,7 +264,7 @@ TEST_F(LevelRenderTest, TheDebugViewShowsFieldsAndShapesOnlyWhileSwitchedOn) {
     auto* ground = new ZezuZod::Body("ground", 1);
     ground->setIsStatic(true);
     ground->addLineGeom(RozAva::Vector2(0, -100), RozAva::Vector2(0, 1));
-    world->add(ground);
+    world->add(std::unique_ptr<ZezuZod::Body>(ground));
     auto staticColourSet = [&]() {
         return std::any_of(g.calls.begin(), g.calls.end(), [](const RecordingGraphics::Call& c) {
             return c.name == "setColor" && !c.args.empty() && unsigned(c.args[0]) == 0x8fffff00u;
