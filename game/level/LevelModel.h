@@ -56,8 +56,9 @@ class RadialForceField;
 
 // A running level: the level being played, an island map or the world map.
 // It owns its scene, and through it the physics world, which owns the balls
-// and strands it holds; the level keeps those that no world holds. It ticks
-// them in a fixed order: walkers onto strands, discovery, the
+// and strands it holds (so a copied world owns its copies and a ball moving
+// to the tank's world goes with its owner); the level keeps those that no
+// world holds. It ticks them in a fixed order: walkers onto strands, discovery, the
 // walking map, the earthquake and broken strands; after every physics step
 // its collision rules act on the contacts the step recorded.
 //
