@@ -68,7 +68,7 @@ struct DragLevel {
         held = new MubBall("", builder.get(), rez->getTickClock());
         const RozAva::Vector2 over(kColumns * kSpacing * 0.5f + 20.0f, (kRows - 1) * kSpacing + 70.0f);
         held->setPosition(over);
-        level->add(held);
+        level->add(std::unique_ptr<MubBall>(held));
         if (!drag) return;
         env.mouse(0).fireEnterEvent();
         env.mouse(0).setPosition(camera->worldToScreen(over, 0.0f));
@@ -86,15 +86,17 @@ struct DragLevel {
             for (int column = 0; column < kColumns; ++column) {
                 auto* ball = new MubBall("", post.get(), rez->getTickClock());
                 ball->setPosition(column * kSpacing + (row % 2) * kSpacing * 0.5f, row * kSpacing);
-                level->add(ball);
+                level->add(std::unique_ptr<MubBall>(ball));
                 grid.push_back(ball);
             }
         }
         auto at = [&](int row, int column) { return grid[size_t(row * kColumns + column)]; };
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
-                if (column + 1 < kColumns) level->add(new MubStrand(post.get(), at(row, column), at(row, column + 1)));
-                if (row + 1 < kRows) level->add(new MubStrand(post.get(), at(row, column), at(row + 1, column)));
+                if (column + 1 < kColumns)
+                    level->add(std::make_unique<MubStrand>(post.get(), at(row, column), at(row, column + 1)));
+                if (row + 1 < kRows)
+                    level->add(std::make_unique<MubStrand>(post.get(), at(row, column), at(row + 1, column)));
             }
         }
         for (MubBall* ball : grid) ball->setState(MubBall::attached);

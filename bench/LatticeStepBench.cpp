@@ -99,9 +99,9 @@ struct OurLattice {
         ground->setIsStatic(true);
         ground->setMaterial(&material);
         ground->setPosition(grid.width() / 2, -20);
-        world.add(ground);
-        world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -kGravity),
-                                                kFieldDamping, 0, nullptr),
+        world.add(std::unique_ptr<ZezuZod::Body>(ground));
+        world.add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -kGravity),
+                                                              kFieldDamping, 0, nullptr),
                   "gravity");
         for (int r = 0; r < grid.rows; ++r) {
             for (int c = 0; c < grid.columns; ++c) {
@@ -110,13 +110,13 @@ struct OurLattice {
                 ball->addCircleGeom(kRadius, kBallMass, 0, 0, 0);
                 ball->setMaterial(&material);
                 ball->setPosition(grid.at(r, c));
-                world.add(ball);
+                world.add(std::unique_ptr<ZezuZod::Body>(ball));
                 balls.push_back(ball);
             }
         }
         grid.forEachSpring([&](int i, int j) {
-            world.add(new ZezuZod::Spring("", balls[size_t(i)], balls[size_t(j)], kSpringDamping, kSpacing,
-                                          kStiffness, kStiffness, kMaxSpringForce));
+            world.add(std::make_unique<ZezuZod::Spring>("", balls[size_t(i)], balls[size_t(j)], kSpringDamping,
+                                                        kSpacing, kStiffness, kStiffness, kMaxSpringForce));
         });
         for (int i = 0; i < kSettleSteps; ++i) world.step(1, true);
     }

@@ -36,8 +36,8 @@ std::unique_ptr<World> buildLattice(int balls) {
     floor->addRectangleGeom(columns * kSpacing + 400, 40, 40, 0, 0, 0, 0);
     floor->setIsStatic(true);
     floor->setPosition(columns * kSpacing / 2, -20);
-    world->add(floor);
-    world->add(new LinearForceField(ForceField::FIELD_GRAVITY, Vector2(0, -5), 2, 0, nullptr), "gravity");
+    world->add(std::unique_ptr<Body>(floor));
+    world->add(std::make_unique<LinearForceField>(ForceField::FIELD_GRAVITY, Vector2(0, -5), 2, 0, nullptr), "gravity");
 
     std::vector<Body*> grid(size_t(rows * columns));
     for (int r = 0; r < rows; ++r) {
@@ -45,12 +45,12 @@ std::unique_ptr<World> buildLattice(int balls) {
             auto* ball = new Body("", 1);
             ball->addCircleGeom(kRadius, kMass, 0, 0, 0);
             ball->setPosition(c * kSpacing, kRadius + r * kSpacing);
-            world->add(ball);
+            world->add(std::unique_ptr<Body>(ball));
             grid[size_t(r * columns + c)] = ball;
         }
     }
     auto join = [&](Body* a, Body* b, float length) {
-        world->add(new Spring("", a, b, 2.0f, length, 10.0f, 10.0f, 400.0f));
+        world->add(std::make_unique<Spring>("", a, b, 2.0f, length, 10.0f, 10.0f, 400.0f));
     };
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {

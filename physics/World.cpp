@@ -68,7 +68,7 @@ World::~World() {
     // only the joints nobody else holds.
     size_t i = 0;
     while (i < bodies.size()) {
-        Body* body = bodies[i].get();
+        Body* body = bodies[i];
         if (!body) {
             ++i;
             continue;
@@ -89,21 +89,29 @@ World::~World() {
 
 // --- bodies ---------------------------------------------------------------
 
-bool World::add(Body* body) {
-    if (colliding) {
-        pendingAdds.push_back(body);
-        return true;
-    }
+std::unique_ptr<Body> World::add(std::unique_ptr<Body> body) {
+    if (!body) return nullptr;
     if (body->isInWorld(nullptr)) {
         RozAva::debugLog("body '%s' is already in a world; not added again\n", body->getId().c_str());
-        return false;
+        return body;
     }
+    Body* entering = body.get();
+    ownedBodies[entering] = std::move(body);
+    if (colliding) {
+        pendingAdds.push_back(entering);
+    } else {
+        enter(entering);
+    }
+    return nullptr;
+}
+
+void World::enter(Body* body) {
     // A world that only ever loses and gains bodies between steps still
     // keeps its table at most twice the bodies it holds.
     if (emptySlots > int(bodies.size()) / 2) closeUp();
     body->addedToWorld(this);
     body->ode.slot = int(bodies.size());
-    bodies.emplace_back(body);
+    bodies.push_back(body);
     inField.push_back(0);
     geometryManager->add(body);
     if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
@@ -111,28 +119,47 @@ bool World::add(Body* body) {
     if (body->isSpring()) {
         if (auto* spring = dynamic_cast<Spring*>(body)) holdSpringEnds(spring);
     }
-    return true;
 }
 
 void World::remove(Body* body) {
     if (colliding) {
-        auto pending = std::find(pendingAdds.begin(), pendingAdds.end(), body);
-        if (pending != pendingAdds.end()) {
-            pendingAdds.erase(pending);
-        } else if (std::find(pendingRemovals.begin(), pendingRemovals.end(), body) == pendingRemovals.end()) {
-            pendingRemovals.push_back(body);
-        }
+        // The pass may still meet the body: the world deletes it once the
+        // pass is over, unless it never entered.
+        if (removeAfterPass(body)) disown(body).reset();
         return;
     }
     if (!holds(body)) {
         RozAva::debugLog("body '%s' is not in this world; nothing removed\n", body->getId().c_str());
         return;
     }
-    // The caller owns the body again.
-    takeOut(body).release();
+    takeOut(body).reset();
+}
+
+bool World::removeAfterPass(Body* body) {
+    auto pending = std::find(pendingAdds.begin(), pendingAdds.end(), body);
+    if (pending != pendingAdds.end()) {
+        pendingAdds.erase(pending);
+        return true;
+    }
+    if (std::find(pendingRemovals.begin(), pendingRemovals.end(), body) == pendingRemovals.end()) {
+        pendingRemovals.push_back(body);
+    }
+    return false;
+}
+
+std::unique_ptr<Body> World::disown(Body* body) {
+    auto it = ownedBodies.find(body);
+    if (it == ownedBodies.end()) return nullptr;
+    std::unique_ptr<Body> owned = std::move(it->second);
+    ownedBodies.erase(it);
+    return owned;
 }
 
 std::unique_ptr<Body> World::takeOut(Body* body) {
+    if (colliding) {
+        removeAfterPass(body);
+        return disown(body);
+    }
     if (!holds(body)) return nullptr;
     // Nothing left in the world keeps a pointer to the body: its guests let
     // go and the springs holding it forget that end.
@@ -143,24 +170,24 @@ std::unique_ptr<Body> World::takeOut(Body* body) {
     releaseSpringsOn(body);
     body->removedFromWorld();
     removeJointsOf(body);
-    std::unique_ptr<Body> owned = vacateSlot(body);
+    vacateSlot(body);
     eraseIdOf(body);
     geometryManager->remove(body);
-    return owned;
+    return disown(body);
 }
 
 bool World::holds(Body* body) const {
     const int slot = body->ode.slot;
-    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)].get() == body;
+    return slot >= 0 && slot < int(bodies.size()) && bodies[size_t(slot)] == body;
 }
 
-std::unique_ptr<Body> World::vacateSlot(Body* body) {
-    if (!holds(body)) return nullptr;
+void World::vacateSlot(Body* body) {
+    if (!holds(body)) return;
     const size_t slot = size_t(body->ode.slot);
     body->ode.slot = -1;
     inField[slot] = 0;
     ++emptySlots;
-    return std::move(bodies[slot]);
+    bodies[slot] = nullptr;
 }
 
 void World::closeUp() const {
@@ -172,7 +199,7 @@ void World::closeUp() const {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (int(i) == walkSlot) walked = int(kept);
         if (!bodies[i]) continue;
-        if (kept != i) bodies[kept] = std::move(bodies[i]);
+        if (kept != i) bodies[kept] = bodies[i];
         inField[kept] = inField[i];
         bodies[kept]->ode.slot = int(kept);
         ++kept;
@@ -193,7 +220,7 @@ int World::getBodyCount() const {
 
 Body* World::getBody(int i) const {
     closeUp();
-    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)].get() : nullptr;
+    return i >= 0 && i < int(bodies.size()) ? bodies[size_t(i)] : nullptr;
 }
 
 bool World::isInField(int bodySlot, int fieldSlot) const {
@@ -284,20 +311,20 @@ Body* World::getBodyById(const std::string& id) const {
 
 // --- fields and joints ----------------------------------------------------
 
-bool World::add(ForceField* field, const char* id) {
+std::unique_ptr<ForceField> World::add(std::unique_ptr<ForceField> field, const char* id) {
+    if (!field) return nullptr;
     if (fieldCount == kMaxFields) {
         RozAva::debugLog("world full (%d force fields): field '%s' refused\n", kMaxFields, id ? id : "");
-        return false;
+        return field;
     }
-    fields[fieldCount++].reset(field);
     field->setWorld(this);
-    if (id) fieldIdMap[id] = field;
-    return true;
+    if (id) fieldIdMap[id] = field.get();
+    fields[fieldCount++] = std::move(field);
+    return nullptr;
 }
 
 void World::remove(ForceField* field) {
-    // The caller owns the field again.
-    takeOut(field).release();
+    takeOut(field).reset();
 }
 
 std::unique_ptr<ForceField> World::takeOut(ForceField* field) {
@@ -324,10 +351,11 @@ std::string World::getForceFieldId(ForceField* field) const {
     return std::string();
 }
 
-bool World::add(Joint* joint, const char* id) {
+std::unique_ptr<Joint> World::add(std::unique_ptr<Joint> joint, const char* id) {
+    if (!joint) return nullptr;
     if (joint->getOdeJoint()) {
         RozAva::debugLog("joint '%s' is already in a world; not added again\n", id ? id : "");
-        return false;
+        return joint;
     }
     // ODE joins only bodies of the joint's own world; a body that has not
     // entered this world yet would leave the joint holding nothing.
@@ -335,25 +363,24 @@ bool World::add(Joint* joint, const char* id) {
         if (body && !body->isInWorld(this)) {
             RozAva::debugLog("joint '%s': body '%s' is not in this world; joint refused\n", id ? id : "",
                              body->getId().c_str());
-            return false;
+            return joint;
         }
     }
     joint->addedToWorld(this);
-    enterJoint(joint);
-    if (id) jointIdMap[id] = joint;
-    return true;
+    if (id) jointIdMap[id] = joint.get();
+    enterJoint(std::move(joint));
+    return nullptr;
 }
 
-void World::enterJoint(Joint* joint) {
-    joints.emplace_back(joint);
+void World::enterJoint(std::unique_ptr<Joint> joint) {
     for (Body* body : {joint->getBody1(), joint->getBody2()}) {
         if (body) ++body->ode.jointRefs;
     }
+    joints.push_back(std::move(joint));
 }
 
 void World::remove(Joint* joint) {
-    // The caller owns the joint again.
-    takeOut(joint).release();
+    takeOut(joint).reset();
 }
 
 std::unique_ptr<Joint> World::takeOut(Joint* joint) {
@@ -407,7 +434,7 @@ void World::step(float dt, bool quick) {
     // Fields and ticks may take bodies out of the table (leaving their slots
     // empty) or add new ones after the last, which wait for the next step.
     for (walkSlot = int(bodies.size()) - 1; walkSlot >= 0; --walkSlot) {
-        Body* body = bodies[size_t(walkSlot)].get();
+        Body* body = bodies[size_t(walkSlot)];
         if (!body || !applyFields(body)) continue;
         if (body->tick()) takeOut(body).reset();
     }
@@ -421,8 +448,8 @@ void World::step(float dt, bool quick) {
     } else {
         dWorldStep(odeWorld, dt);
     }
-    for (const auto& body : bodies) {
-        recoverFromBlowUp(body.get());
+    for (Body* body : bodies) {
+        recoverFromBlowUp(body);
         body->updateOdePosition();
     }
 }
@@ -442,7 +469,7 @@ bool World::applyFields(Body* body) {
             field->handleBodyExit(body);
         }
         // A listener may have taken the body out of the world.
-        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)].get() != body) return false;
+        if (walkSlot < 0 || walkSlot >= int(bodies.size()) || bodies[size_t(walkSlot)] != body) return false;
     }
     return true;
 }
@@ -496,7 +523,7 @@ void World::endCollisionPass() {
     for (Body* body : removals) remove(body);
     std::vector<Body*> adds;
     adds.swap(pendingAdds);
-    for (Body* body : adds) add(body);
+    for (Body* body : adds) enter(body);
 }
 
 void World::deferCollisionBits(Body* body) {
@@ -559,7 +586,7 @@ std::unique_ptr<RozAva::Cloneable> World::clone(CopyMap* map) {
     for (auto& bodyCopy : bodyCopies) {
         if (!bodyCopy) continue;
         bodyCopy->remap(copies);
-        copy->add(bodyCopy.release());
+        copy->add(std::move(bodyCopy));
     }
     for (auto& jointCopy : jointCopies) {
         if (jointCopy->getOdeJoint()) {
@@ -568,7 +595,7 @@ std::unique_ptr<RozAva::Cloneable> World::clone(CopyMap* map) {
             continue;
         }
         jointCopy->addedToWorld(copy.get());
-        copy->enterJoint(jointCopy.release());
+        copy->enterJoint(std::move(jointCopy));
     }
     for (int j = 0; j < fieldCount; ++j) {
         if (!fields[j]->cloneWithWorld) continue;
@@ -576,7 +603,7 @@ std::unique_ptr<RozAva::Cloneable> World::clone(CopyMap* map) {
         if (!fieldCopy) continue;
         fieldCopy->remap(copies);
         const std::string id = getForceFieldId(fields[j].get());
-        copy->add(fieldCopy.release(), id.empty() ? nullptr : id.c_str());
+        copy->add(std::move(fieldCopy), id.empty() ? nullptr : id.c_str());
     }
     const size_t flagged = std::min(copy->inField.size(), inField.size());
     std::copy(inField.begin(), inField.begin() + std::ptrdiff_t(flagged), copy->inField.begin());

@@ -29,6 +29,11 @@ class Spring;
 // however many there are: the body knows its slot, which is left empty until
 // the table is next read by index or stepped, when it closes up in one pass
 // and keeps the bodies' order.
+//
+// The world owns every object it holds, so whoever puts a body in hands it
+// over and gets it back only through takeOut(). A body taken out during a
+// collision pass is handed back at once but stays in the table until the
+// pass ends, which is why the table and the ownership are kept apart.
 class World : public RozAva::Cloneable {
 public:
     // The in-field flags of a slot are the bits of one word.
@@ -39,22 +44,24 @@ public:
     World& operator=(const World&) = delete;
     ~World() override;
 
-    // Each add answers false, with a log line, when the table is full; a
-    // joint is also refused while one of its bodies is not in this world.
-    // The caller keeps what was refused; the world keeps what it takes,
-    // deleting what is still in it when it ends, until a remove hands it back.
-    bool add(Body* body);
-    bool add(ForceField* field, const char* id);
-    bool add(Joint* joint, const char* id);
-    // Unsticks the body's guests, makes the springs holding it forget that
-    // end and deletes the joints on it. During a collision pass a body is
-    // taken out only once the pass is over: delete it no earlier than that
-    // (or kill() it and let the world do both).
+    // The world owns what it holds. Each add takes the object over, or hands
+    // it back, with a log line, when the table is full (a joint also while one
+    // of its bodies is not in this world): null means taken. remove() takes an
+    // object out and deletes it; takeOut() takes it out and hands it back
+    // (null when this world did not hold it).
+    std::unique_ptr<Body> add(std::unique_ptr<Body> body);
+    std::unique_ptr<ForceField> add(std::unique_ptr<ForceField> field, const char* id);
+    std::unique_ptr<Joint> add(std::unique_ptr<Joint> joint, const char* id);
+    // Taking a body out unsticks its guests, makes the springs holding it
+    // forget that end and deletes the joints on it. During a collision pass a
+    // body is added or taken out only once the pass is over (a body added
+    // meanwhile is already the world's); a body handed back meanwhile must
+    // live until then.
     void remove(Body* body);
     void remove(ForceField* field);
     void remove(Joint* joint);
-    // Takes the joint out as remove() does and hands it over (null when this
-    // world did not hold it).
+    std::unique_ptr<Body> takeOut(Body* body);
+    std::unique_ptr<ForceField> takeOut(ForceField* field);
     std::unique_ptr<Joint> takeOut(Joint* joint);
 
     Body* getBodyById(const std::string& id) const;
@@ -106,13 +113,15 @@ public:
 
 private:
     bool holds(Body* body) const;
-    // Take an object of this world out and hand it over (null for one the
-    // world does not hold).
-    std::unique_ptr<Body> takeOut(Body* body);
-    std::unique_ptr<ForceField> takeOut(ForceField* field);
-    // Empties the body's slot and hands over what it held; the table closes
-    // up later.
-    std::unique_ptr<Body> vacateSlot(Body* body);
+    // Puts a body the world already owns into the table.
+    void enter(Body* body);
+    // During a collision pass: a body still waiting to enter stops waiting
+    // (true), any other leaves the table when the pass ends.
+    bool removeAfterPass(Body* body);
+    // Hands over the world's ownership of the body (null when it has none).
+    std::unique_ptr<Body> disown(Body* body);
+    // Empties the body's slot; the table closes up later.
+    void vacateSlot(Body* body);
     // Fills the empty slots by moving the bodies after them down, in order,
     // with their in-field flags; the slot being walked follows its body.
     void closeUp() const;
@@ -121,7 +130,7 @@ private:
     void dropSpringEnds(Spring* spring);
     void releaseSpringsOn(Body* end);
     void eraseIdOf(Body* body);
-    void enterJoint(Joint* joint);
+    void enterJoint(std::unique_ptr<Joint> joint);
     void removeJointsOf(Body* body);
     // Applies the fields to the body in walkSlot; false when a field's
     // listener took the body out of the world.
@@ -132,10 +141,13 @@ private:
     // Null in a slot whose body was taken out since the table last closed up;
     // inField[i], bit j: the body in slot i was inside field j at its last
     // test. Both close up lazily, hence mutable.
-    mutable std::vector<std::unique_ptr<Body>> bodies;
+    mutable std::vector<Body*> bodies;
     mutable std::vector<uint32_t> inField;
     mutable int emptySlots = 0;
     mutable unsigned closeUps = 0;
+    // The bodies the world owns: those in the table, and those waiting to
+    // enter it when a collision pass ends.
+    std::unordered_map<const Body*, std::unique_ptr<Body>> ownedBodies;
     std::unique_ptr<ForceField> fields[kMaxFields];
     int fieldCount = 0;
     std::vector<std::unique_ptr<Joint>> joints;

@@ -347,33 +347,32 @@ void Scene::swallowSimulation(ZezuZod::World* other) {
     // Joints come out first, or taking their bodies out would delete them.
     std::vector<std::unique_ptr<ZezuZod::Joint>> joints;
     while (!other->getJoints().empty()) joints.push_back(other->takeOut(other->getJoints().front()));
-    std::vector<ZezuZod::Body*> moving;
-    for (int i = 0; i < other->getBodyCount(); ++i) moving.push_back(other->getBody(i));
+    std::vector<std::unique_ptr<ZezuZod::Body>> moving(size_t(other->getBodyCount()));
+    std::vector<ZezuZod::Body*> leaving;
+    for (int i = 0; i < other->getBodyCount(); ++i) leaving.push_back(other->getBody(i));
     // Springs leave before the bodies they join: a body leaving a world makes
     // the springs still there let go of it.
     for (bool springs : {true, false}) {
-        for (ZezuZod::Body* body : moving) {
-            if (body->isSpring() == springs) other->remove(body);
+        for (size_t i = 0; i < leaving.size(); ++i) {
+            if (leaving[i]->isSpring() == springs) moving[i] = other->takeOut(leaving[i]);
         }
     }
     // The body table grows as needed, so a body out of its old world is always taken.
-    for (ZezuZod::Body* body : moving) simulation->add(body);
+    for (std::unique_ptr<ZezuZod::Body>& body : moving) simulation->add(std::move(body));
     for (std::unique_ptr<ZezuZod::Joint>& joint : joints) {
         // A joint neither world takes (its bodies now lie in both) goes.
-        if (simulation->add(joint.get(), nullptr) || other->add(joint.get(), nullptr)) {
-            joint.release();
-        } else {
-            joint.reset();
+        if (std::unique_ptr<ZezuZod::Joint> refused = simulation->add(std::move(joint), nullptr)) {
+            other->add(std::move(refused), nullptr);
         }
     }
     const int fieldCount = other->getForceFieldCount();
-    std::vector<ZezuZod::ForceField*> refusedFields;
+    std::vector<std::unique_ptr<ZezuZod::ForceField>> refusedFields;
     for (int i = 0; i < fieldCount; ++i) {
-        ZezuZod::ForceField* field = other->getForceField(0);
-        other->remove(field);
-        if (!simulation->add(field, nullptr)) refusedFields.push_back(field);
+        std::unique_ptr<ZezuZod::ForceField> refused =
+            simulation->add(other->takeOut(other->getForceField(0)), nullptr);
+        if (refused) refusedFields.push_back(std::move(refused));
     }
-    for (ZezuZod::ForceField* field : refusedFields) other->add(field, nullptr);
+    for (std::unique_ptr<ZezuZod::ForceField>& field : refusedFields) other->add(std::move(field), nullptr);
 }
 
 }  // namespace Dez

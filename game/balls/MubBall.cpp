@@ -58,6 +58,11 @@ T* copyIn(T* original, RozAva::Cloneable::CopyMap& map) {
     return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
 }
 
+// The ball's own motor, handed back by a world as the joint it holds.
+std::unique_ptr<ZezuZod::Motor> asMotor(std::unique_ptr<ZezuZod::Joint> joint) {
+    return std::unique_ptr<ZezuZod::Motor>(static_cast<ZezuZod::Motor*>(joint.release()));
+}
+
 bool isOneOf(MubBall::State s, std::initializer_list<MubBall::State> states) {
     return std::find(states.begin(), states.end(), s) != states.end();
 }
@@ -327,11 +332,14 @@ void MubBall::addForce(const RozAva::Vector2& force) {
 
 void MubBall::addedToWorld(ZezuZod::World* world) {
     Body::addedToWorld(world);
-    if (motor) world->add(motor, nullptr);
+    // The world holds the motor while the ball is in it.
+    if (ownedMotor) ownedMotor = asMotor(world->add(std::move(ownedMotor), nullptr));
 }
 
 void MubBall::removedFromWorld() {
-    if (motor && getWorld() && motor->getOdeJoint()) getWorld()->remove(motor);
+    if (motor && getWorld() && motor->getOdeJoint()) {
+        if (std::unique_ptr<ZezuZod::Joint> back = getWorld()->takeOut(motor)) ownedMotor = asMotor(std::move(back));
+    }
     Body::removedFromWorld();
 }
 
@@ -734,7 +742,7 @@ void MubBall::giveBirth() {
     child->setPosition(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
     child->setState(falling);
     // The level takes the child; without one it goes at once.
-    if (level) level->add(child.release());
+    if (level) level->add(std::move(child));
     child.reset();
     if (contents.empty()) setState(dead);
 }

@@ -373,8 +373,9 @@ private:
     float fallStartTime;
     float noClimbUntil = 0.0f;
 
-    // The motor, and the same one once this ball owns it: from the start for
+    // The motor, and the same one while this ball owns it: from the start for
     // a new ball, only once remapped for a copy that shares the original's.
+    // The world the ball is in holds the motor meanwhile.
     ZezuZod::Motor* motor = nullptr;
     std::unique_ptr<ZezuZod::Motor> ownedMotor;
     float walkSpeed = 0.0f;

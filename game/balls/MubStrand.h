@@ -80,7 +80,7 @@ public:
     // The spring constant that a strand of this type has at a length.
     static float constantFor(const BallTemplate* tpl, float length);
 
-    MubBall* innerBall = nullptr;  // carried inside, not in the world; owned by the level
+    MubBall* innerBall = nullptr;  // carried inside, not in the world; owned by the level (LevelModel::carry)
     bool hilited = false;
     bool killed = false;
     bool geomEnabled = false;

@@ -539,10 +539,11 @@ ZezuZod::World* worldOf(Dez::Scene* scene, const SceneAttributes& attributes) {
     return world;
 }
 
-// The field is the world's once added; the world logs a refusal.
-void addField(ZezuZod::World* world, ZezuZod::ForceField* field, const SceneAttributes& attributes) {
+// The field is the world's once added; the world logs a refusal, and a
+// refused field goes here.
+void addField(ZezuZod::World* world, std::unique_ptr<ZezuZod::ForceField> field, const SceneAttributes& attributes) {
     const std::string id = attributes.text("id");
-    if (!world->add(field, attributes.has("id") ? id.c_str() : nullptr)) delete field;
+    world->add(std::move(field), attributes.has("id") ? id.c_str() : nullptr);
 }
 
 // The stops of a hinge or slider: none unless given, and how hard they hold.
@@ -605,7 +606,7 @@ void SceneFactory::loadLine(TiXmlElement* element, SceneFile& file) {
         return;
     }
     body->stickingAllowed = false;
-    if (world->add(body.get())) body.release();
+    world->add(std::move(body));
 }
 
 void SceneFactory::loadRootRectangle(TiXmlElement* element, SceneFile& file) {
@@ -639,7 +640,7 @@ void SceneFactory::loadRectangle(TiXmlElement* element, SceneFile& file, ZezuZod
     body->setPosition(x, y);
     if (!body->addRectangleGeom(width, height, depth, isStatic ? 1.0f : mass, 0, 0, 0)) return;
     body->setRotation(rotation);
-    placeGeometryBody(body.release(), attributes, file);
+    placeGeometryBody(std::move(body), attributes, file);
 }
 
 void SceneFactory::loadCircle(TiXmlElement* element, SceneFile& file, ZezuZod::Body* parent) {
@@ -661,7 +662,7 @@ void SceneFactory::loadCircle(TiXmlElement* element, SceneFile& file, ZezuZod::B
     setIsStatic(body.get(), isStatic, attributes.flag("nogeomcollisions", false));
     body->setPosition(x, y);
     if (!body->addCircleGeom(radius, isStatic ? 1.0f : mass, 0, 0, 0)) return;
-    placeGeometryBody(body.release(), attributes, file);
+    placeGeometryBody(std::move(body), attributes, file);
 }
 
 void SceneFactory::loadComposite(TiXmlElement* element, SceneFile& file) {
@@ -684,19 +685,19 @@ void SceneFactory::loadComposite(TiXmlElement* element, SceneFile& file) {
         if (std::strcmp(child->Value(), "rectangle") == 0) loadRectangle(child, file, body.get());
         if (std::strcmp(child->Value(), "circle") == 0) loadCircle(child, file, body.get());
     }
-    placeGeometryBody(body.release(), attributes, file);
+    placeGeometryBody(std::move(body), attributes, file);
 }
 
 // Takes the body: it enters the world and the file's table of ids, with the
 // object of its image, or is deleted when the world refuses it.
-void SceneFactory::placeGeometryBody(ZezuZod::Body* body, const SceneAttributes& attributes, SceneFile& file) {
-    std::unique_ptr<ZezuZod::Body> owned(body);
+void SceneFactory::placeGeometryBody(std::unique_ptr<ZezuZod::Body> owned, const SceneAttributes& attributes,
+                                     SceneFile& file) {
+    ZezuZod::Body* body = owned.get();
     body->setConstantRotationSpeed(attributes.number("rotspeed", 0.0f));
     body->collisionsEnabled = attributes.flag("collide", true);
     body->setContactEnabled(attributes.flag("contacts", true));
     body->stickingAllowed = false;
-    if (!file.scene->getSimulation()->add(body)) return;
-    owned.release();
+    if (file.scene->getSimulation()->add(std::move(owned))) return;
     if (attributes.has("id")) file.bodiesById[attributes.text("id")] = body;
     if (!attributes.has("image")) return;
     auto object = std::make_unique<Dez::SceneObject>(attributes.text("id"), 0.0f);
@@ -711,12 +712,12 @@ void SceneFactory::loadRadialForceField(TiXmlElement* element, SceneFile& file) 
     if (!attributes.complete()) return;
     ZezuZod::World* world = worldOf(file.scene, attributes);
     if (!world) return;
-    auto* field = new ZezuZod::RadialForceField(
+    auto field = std::make_unique<ZezuZod::RadialForceField>(
         fieldTypeOf(attributes), attributes.vector("center", RozAva::Vector2()), attributes.number("radius", 0.0f),
         attributes.number("forceatcenter", 0.0f), attributes.number("forceatedge", 0.0f),
         attributes.number("dampeningfactor", 0.0f), attributes.number("rotationaldampeningfactor", 0.0f));
     field->antigravAffected = attributes.flag("antigrav", true);
-    addField(world, field, attributes);
+    addField(world, std::move(field), attributes);
 }
 
 void SceneFactory::loadLinearForceField(TiXmlElement* element, SceneFile& file) {
@@ -737,13 +738,13 @@ void SceneFactory::loadLinearForceField(TiXmlElement* element, SceneFile& file) 
         const RozAva::Vector2 center = attributes.vector("center", RozAva::Vector2());
         area = std::make_unique<RozAva::Rect>(center.x, center.y, width, attributes.number("height", 0.0f), true);
     }
-    auto* field = new ZezuZod::LinearForceField(
+    auto field = std::make_unique<ZezuZod::LinearForceField>(
         fieldTypeOf(attributes), attributes.vector("force", RozAva::Vector2()),
         attributes.number("dampeningfactor", 0.0f), attributes.number("rotationaldampeningfactor", 0.0f), area.get());
     field->enabled = attributes.flag("enabled", true);
     field->antigravAffected = attributes.flag("antigrav", true);
     field->setGeomOnly(attributes.flag("geomonly", false));
-    addField(world, field, attributes);
+    addField(world, std::move(field), attributes);
 }
 
 void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
@@ -766,10 +767,10 @@ void SceneFactory::loadWater(TiXmlElement* element, SceneFile& file) {
     file.scene->addObject(std::move(water));
 }
 
-// The world logs a refusal; a refused joint is deleted.
-void SceneFactory::addJoint(ZezuZod::Joint* joint, const SceneAttributes& attributes, SceneFile& file) {
+// The world logs a refusal; a refused joint goes here.
+void SceneFactory::addJoint(std::unique_ptr<ZezuZod::Joint> joint, const SceneAttributes& attributes, SceneFile& file) {
     const std::string id = attributes.text("id");
-    if (!file.scene->getSimulation()->add(joint, attributes.has("id") ? id.c_str() : nullptr)) delete joint;
+    file.scene->getSimulation()->add(std::move(joint), attributes.has("id") ? id.c_str() : nullptr);
 }
 
 void SceneFactory::loadHinge(TiXmlElement* element, SceneFile& file) {
@@ -777,10 +778,11 @@ void SceneFactory::loadHinge(TiXmlElement* element, SceneFile& file) {
     attributes.required("anchor");
     if (!attributes.complete() || !worldOf(file.scene, attributes)) return;
     // An absent or unknown id, or one of a later element, holds to the world.
-    auto* hinge = new ZezuZod::Hinge(attributes.vector("anchor", RozAva::Vector2()),
-                                     bodyNamed(file, attributes.text("body1")), bodyNamed(file, attributes.text("body2")));
-    readStops(hinge, attributes);
-    addJoint(hinge, attributes, file);
+    auto hinge = std::make_unique<ZezuZod::Hinge>(attributes.vector("anchor", RozAva::Vector2()),
+                                                  bodyNamed(file, attributes.text("body1")),
+                                                  bodyNamed(file, attributes.text("body2")));
+    readStops(hinge.get(), attributes);
+    addJoint(std::move(hinge), attributes, file);
 }
 
 void SceneFactory::loadSlider(TiXmlElement* element, SceneFile& file) {
@@ -795,9 +797,9 @@ void SceneFactory::loadSlider(TiXmlElement* element, SceneFile& file) {
         return;
     }
     ZezuZod::Body* second = secondId.empty() ? nullptr : bodyNamed(file, secondId);
-    auto* slider = new ZezuZod::Slider(attributes.vector("axis", RozAva::Vector2()), first, second);
-    readStops(slider, attributes);
-    addJoint(slider, attributes, file);
+    auto slider = std::make_unique<ZezuZod::Slider>(attributes.vector("axis", RozAva::Vector2()), first, second);
+    readStops(slider.get(), attributes);
+    addJoint(std::move(slider), attributes, file);
 }
 
 void SceneFactory::loadMotor(TiXmlElement* element, SceneFile& file) {
@@ -811,8 +813,8 @@ void SceneFactory::loadMotor(TiXmlElement* element, SceneFile& file) {
         attributes.log(("no earlier body \"" + bodyId + "\"; the motor is skipped").c_str());
         return;
     }
-    auto* motor = new ZezuZod::Motor(body);
+    auto motor = std::make_unique<ZezuZod::Motor>(body);
     motor->setMaxForce(maxForce);
     motor->setRotationSpeed(speed);
-    addJoint(motor, attributes, file);
+    addJoint(std::move(motor), attributes, file);
 }

@@ -130,8 +130,8 @@ private:
     void loadSlider(TiXmlElement* element, SceneFile& file);
     void loadMotor(TiXmlElement* element, SceneFile& file);
     // What a single geometry body and a composite share after their geoms.
-    void placeGeometryBody(ZezuZod::Body* body, const SceneAttributes& attributes, SceneFile& file);
-    static void addJoint(ZezuZod::Joint* joint, const SceneAttributes& attributes, SceneFile& file);
+    void placeGeometryBody(std::unique_ptr<ZezuZod::Body> body, const SceneAttributes& attributes, SceneFile& file);
+    static void addJoint(std::unique_ptr<ZezuZod::Joint> joint, const SceneAttributes& attributes, SceneFile& file);
     static ZezuZod::Body* bodyNamed(const SceneFile& file, const std::string& id);
 
     std::map<std::string, std::unique_ptr<Dez::Scene>> templates;

@@ -132,8 +132,9 @@ void Water::handleAdd(Dez::Scene* added) {
     field->enabled = enabled;
     // The water's copy makes its own field in the copied scene.
     field->cloneWithWorld = false;
-    if (!world->add(field.get(), nullptr)) return;
-    forceField = field.release();
+    ZezuZod::LinearForceField* made = field.get();
+    if (world->add(std::move(field), nullptr)) return;
+    forceField = made;
 }
 
 void Water::handleRemove(Dez::Scene* removed) {
@@ -144,7 +145,7 @@ void Water::handleRemove(Dez::Scene* removed) {
 void Water::dropForceField() {
     if (!forceField) return;
     if (ZezuZod::World* world = forceField->getWorld()) world->remove(forceField);
-    std::unique_ptr<ZezuZod::LinearForceField> handedBack(std::exchange(forceField, nullptr));
+    forceField = nullptr;
 }
 
 void Water::setEnabled(bool on) {

@@ -85,7 +85,7 @@ void makeRoomForSeed(LevelModel* level) {
     if (surplus <= 0) return;
     env()->debugLog("seed tower: %d free balls dropped to make room for its strands\n", surplus);
     for (int i = 0; i < surplus && level->getMubBallCount() > 0; ++i) {
-        level->takeBall(level->getMubBall(level->getMubBallCount() - 1)).reset();
+        level->removeBall(level->getMubBall(level->getMubBallCount() - 1));
     }
 }
 
@@ -179,18 +179,18 @@ void Rez::resetKezcStructure(LevelModel* level) {
     }
     static const RozAva::Vector2 kSeed[3] = {{-55.0f, 100.0f}, {55.0f, 100.0f}, {0.0f, 200.0f}};  // world units
     for (int i = 0; i < 3; ++i) {
-        level->takeBall(level->getMubBall(0)).reset();
+        level->removeBall(level->getMubBall(0));
     }
     makeRoomForSeed(level);
     MubBall* seed[3] = {};
     for (int i = 0; i < 3; ++i) {
         seed[i] = factory->create(type, kSeed[i].x, kSeed[i].y, 0.0f, 0.0f);
-        level->add(seed[i]);
+        level->add(std::unique_ptr<MubBall>(seed[i]));
     }
     BallTemplate* tpl = seed[0]->getTemplate();
-    level->add(new MubStrand(tpl, seed[0], seed[1]));
-    level->add(new MubStrand(tpl, seed[1], seed[2]));
-    level->add(new MubStrand(tpl, seed[2], seed[0]));
+    level->add(std::make_unique<MubStrand>(tpl, seed[0], seed[1]));
+    level->add(std::make_unique<MubStrand>(tpl, seed[1], seed[2]));
+    level->add(std::make_unique<MubStrand>(tpl, seed[2], seed[0]));
     for (MubBall* ball : seed) ball->setState(MubBall::attached);
 }
 

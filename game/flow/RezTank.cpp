@@ -50,7 +50,7 @@ void replaceWithHinge(ZezuZod::World* world, ZezuZod::Joint* old, const std::str
     auto hinge = std::make_unique<ZezuZod::Hinge>(anchor, old->getBody1(), old->getBody2());
     world->takeOut(old).reset();
     // The world keeps the hinge it takes; a refused one goes with this call.
-    if (world->add(hinge.get(), name.c_str())) hinge.release();
+    world->add(std::move(hinge), name.c_str());
 }
 
 // Hangs the chain of the end-of-level scene from the anchor point p.
@@ -189,12 +189,12 @@ void Rez::updateTankScene() {
             env()->debugLog("the tank has no '%s'\n", piece.id);
             continue;
         }
-        physics->remove(body);
+        std::unique_ptr<ZezuZod::Body> reshaped = physics->takeOut(body);
         reshape(body, piece.width, piece.height);
         body->setPosition(piece.position);
         body->setRotation(piece.rotation);
         body->collisionsEnabled = piece.collides;
-        physics->add(body);
+        physics->add(std::move(reshaped));
     }
 
     // The water starts again empty, at the floor.

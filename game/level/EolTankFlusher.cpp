@@ -59,7 +59,6 @@ void EolTankFlusher::openFloor() {
     }
     if (ZezuZod::Body* bottom = world->getBodyById("bigTankBottom")) {
         world->remove(bottom);
-        std::unique_ptr<ZezuZod::Body> handedBack(bottom);
     } else {
         RozAva::debugLog("tank: no \"bigTankBottom\" in the tank world\n");
     }

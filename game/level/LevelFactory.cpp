@@ -220,7 +220,7 @@ void LevelFactory::loadBall(LevelFile& file, TiXmlElement* element) {
     if (attributes.has("angle")) ball->setRotation(attributes.degrees("angle"));
     ball->setDiscovered(attributes.flag("discovered", true));
     file.ballsById[id] = ball;
-    file.level->add(ball);
+    file.level->add(std::unique_ptr<MubBall>(ball));
 }
 
 // Both balls are looked up first: a strand to a ball that is not there yet
@@ -257,9 +257,9 @@ void LevelFactory::loadStrand(LevelFile& file, TiXmlElement* element) {
     }
     ball1->setState(MubBall::attached);
     ball2->setState(MubBall::attached);
-    auto* strand = new MubStrand(type, ball1, ball2);
+    auto strand = std::make_unique<MubStrand>(type, ball1, ball2);
     strand->geomEnabled = file.level->strandGeom;
-    file.level->add(strand);
+    file.level->add(std::move(strand));
 }
 
 // --- exit, goals and pipe -----------------------------------------------------------

@@ -60,6 +60,11 @@ Dez::SoundPlayer* soundPlayer() {
     return env ? env->getSoundPlayer() : nullptr;
 }
 
+// A ball of the level, handed over as the body its holder keeps.
+std::unique_ptr<MubBall> asBall(std::unique_ptr<ZezuZod::Body> body) {
+    return std::unique_ptr<MubBall>(static_cast<MubBall*>(body.release()));
+}
+
 template <typename T>
 void eraseFirst(std::vector<T*>& list, T* item) {
     auto found = std::find(list.begin(), list.end(), item);
@@ -92,17 +97,19 @@ LevelModel::~LevelModel() {
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
     ZezuZod::World* world = worldOf(scene);
-    deleteStrands(world);
+    deleteStrands();
     ZezuZod::World* tankWorld = worldOf(tankScene.get());
     for (auto* list : {&balls, &tankBalls, &deadBalls}) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
             MubBall* ball = *it;
-            if (ZezuZod::World* in = ball->getWorld(); in && (in == world || in == tankWorld)) in->remove(ball);
+            std::unique_ptr<ZezuZod::Body> owned = release(ball);
             ball->removedFromLevel();
-            delete ball;
         }
         list->clear();
     }
+    // Balls let go of their effects in the scene as they go, so none may
+    // outlive it.
+    while (!outsideWorlds.empty()) outsideWorlds.pop_back();
     for (std::unique_ptr<Fire>& fire : fires) {
         if (scene) scene->removeObject(fire.get());
         fire.reset();
@@ -112,8 +119,8 @@ LevelModel::~LevelModel() {
         suckEffect.reset();
     }
     if (exitForceField) {
-        if (world) world->remove(exitForceField.get());
-        exitForceField.reset();
+        if (ZezuZod::World* in = exitForceField->getWorld()) in->remove(exitForceField);
+        exitForceField = nullptr;
     }
     if (tankGizmo) {
         if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
@@ -301,30 +308,55 @@ void LevelModel::easeBallSpeedFactor() {
 
 // --- balls and strands ---------------------------------------------------------------
 
-void LevelModel::add(MubBall* ball) {
-    balls.push_back(ball);
-    if (ZezuZod::World* world = worldOf(scene)) world->add(ball);
-    ball->addedToLevel(this);
+void LevelModel::add(std::unique_ptr<MubBall> ball) {
+    if (!ball) return;
+    MubBall* added = ball.get();
+    balls.push_back(added);
+    placeIn(worldOf(scene), std::move(ball));
+    added->addedToLevel(this);
 }
 
-void LevelModel::add(MubStrand* strand) {
-    strands.push_back(strand);
-    if (ZezuZod::World* world = worldOf(scene)) world->add(strand);
+void LevelModel::add(std::unique_ptr<MubStrand> strand) {
+    if (!strand) return;
+    strands.push_back(strand.get());
+    placeIn(worldOf(scene), std::move(strand));
 }
 
-void LevelModel::removeBall(MubBall* ball) {
+void LevelModel::carry(MubStrand* strand, std::unique_ptr<MubBall> ball) {
+    strand->innerBall = ball.get();
+    keep(std::move(ball));
+}
+
+void LevelModel::placeIn(ZezuZod::World* world, std::unique_ptr<ZezuZod::Body> body) {
+    if (world) body = world->add(std::move(body));
+    keep(std::move(body));
+}
+
+void LevelModel::keep(std::unique_ptr<ZezuZod::Body> body) {
+    if (body) outsideWorlds.push_back(std::move(body));
+}
+
+std::unique_ptr<ZezuZod::Body> LevelModel::release(ZezuZod::Body* body) {
+    if (!body) return nullptr;
+    if (ZezuZod::World* world = body->getWorld()) return world->takeOut(body);
+    auto kept = std::find_if(outsideWorlds.begin(), outsideWorlds.end(),
+                             [body](const std::unique_ptr<ZezuZod::Body>& held) { return held.get() == body; });
+    if (kept == outsideWorlds.end()) return nullptr;
+    std::unique_ptr<ZezuZod::Body> handed = std::move(*kept);
+    outsideWorlds.erase(kept);
+    return handed;
+}
+
+std::unique_ptr<MubBall> LevelModel::removeBall(MubBall* ball) {
+    const bool listed = std::find(balls.begin(), balls.end(), ball) != balls.end();
     eraseFirst(balls, ball);
-    if (ball->isInWorld(nullptr) && ball->getWorld() == worldOf(scene)) ball->getWorld()->remove(ball);
+    std::unique_ptr<ZezuZod::Body> owned;
+    if (listed && (!ball->isInWorld(nullptr) || ball->getWorld() == worldOf(scene))) owned = release(ball);
     ball->removedFromLevel();
     for (MubBall*& candidate : selectionCandidate) {
         if (candidate == ball) candidate = nullptr;
     }
-}
-
-std::unique_ptr<MubBall> LevelModel::takeBall(MubBall* ball) {
-    const bool owned = std::find(balls.begin(), balls.end(), ball) != balls.end();
-    removeBall(ball);
-    return std::unique_ptr<MubBall>(owned ? ball : nullptr);
+    return asBall(std::move(owned));
 }
 
 void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags) {
@@ -352,10 +384,9 @@ void LevelModel::removeStrand(MubStrand* strand, bool forgetPreview, bool releas
     }
     strand->detach();
     eraseFirst(strands, strand);
-    if (ZezuZod::World* world = strand->getWorld()) world->remove(strand);
+    std::unique_ptr<ZezuZod::Body> owned = release(strand);
     if (forgetPreview && !active) forgetPreviewStrand(strand);
-    delete strand->innerBall;  // only when the strand was inactive and kept it
-    delete strand;
+    release(strand->innerBall).reset();  // only when the strand was inactive and kept it
 }
 
 void LevelModel::forgetPreviewStrand(MubStrand* strand) {
@@ -388,7 +419,7 @@ void LevelModel::releaseInnerBall(MubStrand* strand) {
     const RozAva::Vector2 b = strand->getBall1() ? strand->getBall1()->getPosition() : a;
     ball->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
     squirt(ball, 10);
-    add(ball);
+    add(asBall(release(ball)));
 }
 
 void LevelModel::removeBrokenStrands() {
@@ -418,9 +449,8 @@ void LevelModel::putOnStrand(MubBall* ball, MubStrand* strand) {
         if (!joint || !joint->getOdeJoint() || dJointGetType(joint->getOdeJoint()) == dJointTypeAMotor) continue;
         joints.push_back(joint);
     }
-    for (ZezuZod::Joint* joint : joints) {
-        if (ZezuZod::World* world = ball->getWorld()) world->remove(joint);
-        std::unique_ptr<ZezuZod::Joint> handedBack(joint);
+    if (ZezuZod::World* world = ball->getWorld()) {
+        for (ZezuZod::Joint* joint : joints) world->remove(joint);
     }
     MubBall* a = strand->getBall0();
     MubBall* b = strand->getBall1();

@@ -55,8 +55,10 @@ class RadialForceField;
 }
 
 // A running level: the level being played, an island map or the world map.
-// It owns its balls and strands (and through its scene the physics world)
-// and ticks them in a fixed order: walkers onto strands, discovery, the
+// It owns its scene, and through it the physics world, which owns the balls
+// and strands it holds (so a copied world owns its copies and a ball moving
+// to the tank's world goes with its owner); the level keeps those that no
+// world holds. It ticks them in a fixed order: walkers onto strands, discovery, the
 // walking map, the earthquake and broken strands; after every physics step
 // its collision rules act on the contacts the step recorded.
 //
@@ -159,14 +161,16 @@ public:
     void setLetterboxed(bool on, bool atOnce);
     bool isLetterboxed() const { return letterboxed; }
 
-    // Balls and strands: the level owns them from here on.
-    void add(MubBall* ball);
-    void add(MubStrand* strand);
-    // Takes the ball out of the list and the world; it is not deleted.
-    void removeBall(MubBall* ball);
-    // Takes the ball out as removeBall does and hands it back when it was one
-    // of the level's balls; null otherwise.
-    std::unique_ptr<MubBall> takeBall(MubBall* ball);
+    // Balls and strands join the level and its world; while the level has no
+    // world (or the world refuses one) the level keeps them itself.
+    void add(std::unique_ptr<MubBall> ball);
+    void add(std::unique_ptr<MubStrand> strand);
+    // Puts the ball inside the strand, out of every world; the level keeps it
+    // until the strand lets it go or goes with it.
+    void carry(MubStrand* strand, std::unique_ptr<MubBall> ball);
+    // Takes the ball out of the list and out of the level's world, and hands
+    // it over when it was one of the level's balls; null otherwise.
+    std::unique_ptr<MubBall> removeBall(MubBall* ball);
     // Drops the strand's climbers, frees the ball it carries and deletes it.
     void removeStrand(MubStrand* strand, bool forgetPreview, bool releaseDrags);
     void removeBrokenStrands();
@@ -255,7 +259,7 @@ public:
     MubBall* getTankBall(int i) const { return tankBalls[size_t(i)]; }
     TankGizmo* getTankGizmo() const { return tankGizmo.get(); }
     SuckEffect* getSuckEffect() const { return suckEffect.get(); }
-    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField.get(); }
+    ZezuZod::RadialForceField* getExitForceField() const { return exitForceField; }
     CollectedGizmo* getCollectedGizmo() const { return collectedGizmo.get(); }
     int getPipeHitCount() const { return pipeHitCount; }
     int getBallsCollected() const { return ballsCollected; }
@@ -326,7 +330,7 @@ public:
     MubBall* getDragBall(int j) const { return dragBall[j]; }
     int getDragStrandCount(int j) const { return dragStrandCount[j]; }
     MubStrand* getDragStrand(int j, int i) const { return dragStrands[j][i]; }
-    DetachmentStrand* getDetachmentStrand(int j) const { return detachmentStrand[j].get(); }
+    DetachmentStrand* getDetachmentStrand(int j) const { return detachmentStrand[j]; }
     bool isDragAfterDetach(int j) const { return dragAfterDetach[j]; }
     float getFlingZoomFactor() const { return flingZoomFactor; }
 
@@ -463,6 +467,8 @@ private:
     void copyBalls(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyPointers(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void copyExit(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    // Gives the world the exit's suction field; a field the world refuses goes.
+    void addExitForceField(ZezuZod::World& world, std::unique_ptr<ZezuZod::RadialForceField> field);
     void letGoOfEverything();
     void copyGizmosAndButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBug);
@@ -470,8 +476,16 @@ private:
     void letFiresLight(MubBall* ball);
     void retargetTimeBugsNear(MubBall* ball);
     void removeStructure();
-    // Takes every strand out of world (if there) and deletes it with its inner ball.
-    void deleteStrands(ZezuZod::World* world);
+    // Takes every strand out of its world and deletes it with its inner ball.
+    void deleteStrands();
+    // A body of the level enters the world; without a world, or when the
+    // world refuses it, the level keeps it.
+    void placeIn(ZezuZod::World* world, std::unique_ptr<ZezuZod::Body> body);
+    // The level keeps a body that no world holds.
+    void keep(std::unique_ptr<ZezuZod::Body> body);
+    // Hands over a body of the level, taken out of the world that holds it
+    // or out of those the level keeps; null when it is neither.
+    std::unique_ptr<ZezuZod::Body> release(ZezuZod::Body* body);
 
     // Dragging
     RozAva::Vector2 pointerWorldPosition(int j) const;
@@ -497,10 +511,15 @@ private:
     void dropTargetsBehindGeometry(MubBall* ball, MubBall** targets, int& count);
     MubStrand* makeRealStrand(BallTemplate* type, MubBall* from, MubBall* to);
 
+    // The level's balls and strands, in the order they came. A world owns
+    // those it holds, so these lists only observe; the level owns the others
+    // in outsideWorlds: balls in the pipe, dead balls, balls carried inside a
+    // strand, and what came while the level had no world.
     std::vector<MubBall*> balls;
     std::vector<MubBall*> deadBalls;
     std::vector<MubBall*> tankBalls;
     std::vector<MubStrand*> strands;
+    std::vector<std::unique_ptr<ZezuZod::Body>> outsideWorlds;
     std::vector<std::unique_ptr<RozAva::Tickable>> tickables;
     std::vector<CollisionEvent> collisionEvents;
     std::unique_ptr<RozAva::Function> quakeCurve;
@@ -513,8 +532,8 @@ private:
     int markerScaleIndex[kPointerCount] = {};
     MubStrand* dragStrands[kPointerCount][kMaxDragStrands] = {};
     int dragStrandCount[kPointerCount] = {};
-    // In the world while they live; taken out of it before they are deleted.
-    std::unique_ptr<DetachmentStrand> detachmentStrand[kPointerCount];
+    // Held by the level's world (kept in outsideWorlds while there is none).
+    DetachmentStrand* detachmentStrand[kPointerCount] = {};
     bool dragAfterDetach[kPointerCount] = {};
     RozAva::Vector2 sceneMouseWorldPos[kPointerCount];
     RozAva::Vector2 tankMouseWorldPos[kPointerCount];
@@ -528,8 +547,8 @@ private:
     std::vector<std::unique_ptr<Fire>> fires;
     std::vector<std::unique_ptr<EndCriteria>> endCriteria;
     std::unique_ptr<SuckEffect> suckEffect;
-    // In the world while it lives; taken out of it before it is deleted.
-    std::unique_ptr<ZezuZod::RadialForceField> exitForceField;
+    // Held by the level's world, which deletes it as the level takes it out.
+    ZezuZod::RadialForceField* exitForceField = nullptr;
     std::unique_ptr<TankGizmo> tankGizmo;
     std::unique_ptr<CollectedGizmo> collectedGizmo;
     std::unique_ptr<RozAva::Vector2> endView;

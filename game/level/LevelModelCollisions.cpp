@@ -400,12 +400,12 @@ void LevelModel::killBill(MubBall* ball) {
         ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
         if (world && type->detonateradius > 0.0f) {
             auto explosion = std::make_unique<Explosion>(ball->getPosition(), type->detonateradius, type->detonateforce);
-            if (world->add(explosion.get())) explosion.release();
+            world->add(std::move(explosion));
         }
     } else {
         ball->playSound(MubBall::SOUND_DEATH, 1.0f, false);
     }
-    removeBall(ball);
+    keep(removeBall(ball));
     deadBalls.push_back(ball);
     BallPart* body = ball->getBodyPart();
     if (ball->isStackingBall() && body) {
@@ -440,10 +440,7 @@ void LevelModel::updateSweepGeoms(bool add) {
         if (!add) {
             char id[32];
             std::snprintf(id, sizeof id, "sweep_geom_%d", j);
-            if (Body* sweep = world->getBodyById(id)) {
-                world->remove(sweep);
-                std::unique_ptr<Body> handedBack(sweep);
-            }
+            if (Body* sweep = world->getBodyById(id)) world->remove(sweep);
             continue;
         }
         MubBall* ball = dragBall[j];
@@ -452,7 +449,7 @@ void LevelModel::updateSweepGeoms(bool add) {
         const Vector2 to = ball->getPosition();
         if (std::hypot(to.x - from.x, to.y - from.y) > 5.0f) {
             auto sweep = std::make_unique<SweepGeom>(j, from, to);
-            if (world->add(sweep.get())) sweep.release();
+            world->add(std::move(sweep));
         }
         ball->storePosition(true);
     }

@@ -71,6 +71,10 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     // 8.
     copyPointers(source, copies);
     strands = copiesIn(source->strands, copies);
+    // The balls the strands carry were copied with them, outside any world.
+    for (MubStrand* strand : strands) {
+        if (strand->innerBall) outsideWorlds.emplace_back(strand->innerBall);
+    }
     // 9.
     copyExit(source, copies);
     timeBugs = copiesIn(source->timeBugs, copies);
@@ -105,9 +109,20 @@ void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
 // Balls outside any world (dead, or on their way through the pipe) were not
 // copied with the world: they are cloned here.
 void LevelModel::copyBalls(LevelModel* source, CopyMap& copies) {
-    for (MubBall* ball : source->deadBalls) deadBalls.push_back(cloneBall(ball, copies).release());
+    for (MubBall* ball : source->deadBalls) {
+        std::unique_ptr<MubBall> copy = cloneBall(ball, copies);
+        deadBalls.push_back(copy.get());
+        keep(std::move(copy));
+    }
     for (MubBall* ball : source->balls) {
-        MubBall* copy = ball->getState() == MubBall::pipe ? cloneBall(ball, copies).release() : RozAva::Cloneable::findCopy(ball, copies);
+        MubBall* copy = nullptr;
+        if (ball->getState() == MubBall::pipe) {
+            std::unique_ptr<MubBall> owned = cloneBall(ball, copies);
+            copy = owned.get();
+            keep(std::move(owned));
+        } else {
+            copy = RozAva::Cloneable::findCopy(ball, copies);
+        }
         if (copy) balls.push_back(copy);
     }
     tankBalls = copiesIn(source->tankBalls, copies);
@@ -117,7 +132,7 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
     for (int j = 0; j < kPointerCount; ++j) {
         dragBall[j] = RozAva::Cloneable::findCopy(source->dragBall[j], copies);
         selectionCandidate[j] = RozAva::Cloneable::findCopy(source->selectionCandidate[j], copies);
-        detachmentStrand[j].reset(RozAva::Cloneable::findCopy(source->detachmentStrand[j].get(), copies));
+        detachmentStrand[j] = RozAva::Cloneable::findCopy(source->detachmentStrand[j], copies);
     }
 }
 
@@ -129,8 +144,7 @@ void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
     suckEffect.reset(RozAva::Cloneable::findCopy(source->suckEffect.get(), copies));
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
-        exitForceField = typedClone(*source->exitForceField, &copies);
-        world->add(exitForceField.get(), nullptr);
+        addExitForceField(*world, typedClone(*source->exitForceField, &copies));
     }
 }
 

@@ -92,15 +92,15 @@ unsigned int LevelModel::getCursorColor(int j) const {
 
 void LevelModel::createDetachmentStrand(int j, MubBall* ball) {
     destroyDetachmentStrand(j);
-    detachmentStrand[j] = std::make_unique<DetachmentStrand>(ball);
-    if (ZezuZod::World* world = scene ? scene->getSimulation() : nullptr) world->add(detachmentStrand[j].get());
+    auto strand = std::make_unique<DetachmentStrand>(ball);
+    detachmentStrand[j] = strand.get();
+    placeIn(scene ? scene->getSimulation() : nullptr, std::move(strand));
 }
 
 void LevelModel::destroyDetachmentStrand(int j) {
-    DetachmentStrand* strand = detachmentStrand[j].get();
-    if (!strand) return;
-    if (strand->isInWorld(nullptr)) strand->getWorld()->remove(strand);
-    detachmentStrand[j].reset();
+    if (!detachmentStrand[j]) return;
+    release(detachmentStrand[j]).reset();
+    detachmentStrand[j] = nullptr;
 }
 
 void LevelModel::removeDragStrands(int j) {
@@ -232,7 +232,7 @@ bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUn
         MubBall* copy = candidate->spawn();
         if (!copy) return true;
         copy->setPosition(candidate->getPosition());
-        add(copy);
+        add(std::unique_ptr<MubBall>(copy));
         updateSelectionCandidate(j, copy);
         SetDragBall(j, copy, false);
         return false;
@@ -255,7 +255,7 @@ bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUn
 void LevelModel::SetDragBall(int j, MubBall* ball, bool afterDetach) {
     if (!ball->isAttached() && host->isPlayingLevel()) host->captureUndoPoint(j);
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
-    if (world && !ball->isInWorld(nullptr)) world->add(ball);
+    if (world && !ball->isInWorld(nullptr)) placeIn(world, release(ball));
     for (int k = 0; k < kPointerCount; ++k) {
         if (k != j && dragBall[k] == ball) releaseDragBall(k, pointerWorldPosition(k), false);
     }
@@ -312,7 +312,7 @@ void LevelModel::updateDragBall(int j) {
 
 void LevelModel::updateAttachedDragBall(int j, const Vector2& target) {
     MubBall* ball = dragBall[j];
-    DetachmentStrand* strand = detachmentStrand[j].get();
+    DetachmentStrand* strand = detachmentStrand[j];
     if (!strand) return;
     strand->setEndPoint(target, 0.0f);
     const BallTemplate* t = ball->getTemplate();
@@ -328,7 +328,7 @@ void LevelModel::updateAttachedDragBall(int j, const Vector2& target) {
 
 void LevelModel::updateDetachedDragBall(int j, const Vector2& target) {
     MubBall* ball = dragBall[j];
-    if (DetachmentStrand* strand = detachmentStrand[j].get()) strand->setEndPoint(target, 0.0f);
+    if (DetachmentStrand* strand = detachmentStrand[j]) strand->setEndPoint(target, 0.0f);
     const Vector2 c = ball->getPosition();
     const Vector2 halfway((c.x + target.x) * 0.5f, (c.y + target.y) * 0.5f);
     if (distance(halfway, target) <= kDetachedCatchUp) {
@@ -341,7 +341,7 @@ void LevelModel::updateDetachedDragBall(int j, const Vector2& target) {
 
 void LevelModel::updateFlingingDragBall(int j, const Vector2& target) {
     MubBall* ball = dragBall[j];
-    DetachmentStrand* strand = detachmentStrand[j].get();
+    DetachmentStrand* strand = detachmentStrand[j];
     if (!strand) return;
     const float maxLength = ball->getTemplate()->getFlingStrandMaxLength();
     const Vector2 c = ball->getPosition();
@@ -401,10 +401,11 @@ void LevelModel::updateGhost(MubBall* ball, MubStrand* climb, int previewsBefore
 void LevelModel::makePreviewStrands(int j, MubBall* ball, MubBall** targets, int count, bool noGeom) {
     BallTemplate* t = ball->getTemplate();
     auto preview = [&](MubBall* from, MubBall* to) {
-        auto* strand = new MubStrand(t, from, to);
+        auto made = std::make_unique<MubStrand>(t, from, to);
+        MubStrand* strand = made.get();
         strand->setIsActive(false);
         strand->geomEnabled = !noGeom;
-        add(strand);
+        add(std::move(made));
         return strand;
     };
     if (singleStrandsEnabled && count == 2 && !targets[0]->isAttachedTo(targets[1])) {
@@ -481,7 +482,7 @@ void LevelModel::releaseFlingBall(int j) {
     MubBall* ball = dragBall[j];
     ball->playSound(MubBall::SOUND_SNAP, 1.0f, false);
     Vector2 force;
-    if (DetachmentStrand* strand = detachmentStrand[j].get()) {
+    if (DetachmentStrand* strand = detachmentStrand[j]) {
         const Vector2 c = ball->getPosition();
         const Vector2& end = strand->getEndPoint();
         const float k = ball->getTemplate()->getFlingForceFactor();
@@ -494,7 +495,7 @@ void LevelModel::releaseFlingBall(int j) {
 }
 
 void LevelModel::updateDetachmentStrand(int j) {
-    DetachmentStrand* strand = detachmentStrand[j].get();
+    DetachmentStrand* strand = detachmentStrand[j];
     if (!strand || !strand->isSnappingBack()) return;
     MubBall* ball = strand->getBall();
     const Vector2 c = ball->getPosition();
@@ -594,8 +595,7 @@ void LevelModel::keepPreviews(int j, MubBall* ball) {
 void LevelModel::absorbIntoStrand(MubBall* ball, MubStrand* strand) {
     ball->playSound(MubBall::SOUND_ATTACH, 1.0f, false);
     ball->setState(MubBall::falling);
-    removeBall(ball);
-    strand->innerBall = ball;
+    carry(strand, removeBall(ball));
 }
 
 bool LevelModel::corporationStructureIsEmpty(int j) const {

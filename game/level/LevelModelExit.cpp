@@ -65,15 +65,15 @@ void LevelModel::setExit(std::unique_ptr<LevelExit> newExit, bool intense) {
     scene->addObjectUnowned(*suckEffect);
     ZezuZod::World* world = scene->getSimulation();
     if (!exitForceField && world) {
-        exitForceField = std::make_unique<ZezuZod::RadialForceField>(
-            ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(), exit->radius, -40.0f, -40.0f, 4.0f, 0.0f);
-        exitForceField->enabled = false;
-        exitForceField->antigravAffected = false;
-        exitForceField->affectsAntiGravBodies = false;
-        // The level owns the field: a copy of the world leaves it out and the
+        auto field = std::make_unique<ZezuZod::RadialForceField>(ZezuZod::ForceField::FIELD_FORCE, exit->getPosition(),
+                                                                 exit->radius, -40.0f, -40.0f, 4.0f, 0.0f);
+        field->enabled = false;
+        field->antigravAffected = false;
+        field->affectsAntiGravBodies = false;
+        // The field is the level's: a copy of the world leaves it out and the
         // level's copy adds its own.
-        exitForceField->cloneWithWorld = false;
-        world->add(exitForceField.get(), nullptr);
+        field->cloneWithWorld = false;
+        addExitForceField(*world, std::move(field));
     }
     if (!collectedGizmo) {
         collectedGizmo = std::make_unique<CollectedGizmo>(*this, ballsRequired);
@@ -159,10 +159,15 @@ bool LevelModel::canCapture(MubBall* ball) {
 
 // A ball at the open exit leaves the world for the pipe (or, in a level
 // without a pipe, drops straight into the tank) and is counted.
+void LevelModel::addExitForceField(ZezuZod::World& world, std::unique_ptr<ZezuZod::RadialForceField> field) {
+    exitForceField = field.get();
+    if (world.add(std::move(field), nullptr)) exitForceField = nullptr;
+}
+
 bool LevelModel::captureAtExit(MubBall* ball) {
     if (!canCapture(ball)) return false;
     ball->setOnFire(false);
-    if (ZezuZod::World* world = scene->getSimulation(); world && ball->isInWorld(world)) world->remove(ball);
+    if (ZezuZod::World* world = scene->getSimulation(); world && ball->isInWorld(world)) keep(world->takeOut(ball));
     if (pipeHitCount <= 10) ++pipeHitCount;
     ball->setState(MubBall::pipe);
     ++ballsCollected;
@@ -298,10 +303,10 @@ void LevelModel::addToTank(MubBall* ball) {
         RozAva::debugLog("no tank yet: the ball stays in the level\n");
         return;
     }
-    removeBall(ball);
+    std::unique_ptr<MubBall> owned = removeBall(ball);
     ball->setState(MubBall::tank);
     tankBalls.push_back(ball);
-    tankWorld->add(ball);
+    placeIn(tankWorld, std::move(owned));
     ball->setPosition(0.0f, 71.0f - ball->getRadius() - 2.0f);
     if (dBodyID body = ball->getOdeBody()) dBodySetForce(body, 0, 0, 0);
     const float r = RozAva::randomUnit();

@@ -106,10 +106,11 @@ void LevelModel::dropTargetsBehindGeometry(MubBall* ball, MubBall** targets, int
     if (!world) return;
     MubStrand* temporary[kMaxDragStrands] = {};
     for (int i = 0; i < count; ++i) {
-        temporary[i] = new MubStrand(ball->getTemplate(), ball, targets[i]);
+        auto strand = std::make_unique<MubStrand>(ball->getTemplate(), ball, targets[i]);
+        temporary[i] = strand.get();
         temporary[i]->setIsActive(false);
         temporary[i]->geomEnabled = true;
-        add(temporary[i]);
+        add(std::move(strand));
     }
     StrandGeometryProbe probe;
     world->addCollisionListener(&probe);
@@ -233,12 +234,13 @@ void LevelModel::updateVanishingFactors(MubStrand** strands, int n) {
 }
 
 MubStrand* LevelModel::makeRealStrand(BallTemplate* type, MubBall* from, MubBall* to) {
-    auto* strand = new MubStrand(type, from, to);
+    auto made = std::make_unique<MubStrand>(type, from, to);
+    MubStrand* strand = made.get();
     strand->geomEnabled = strandGeom;
     strand->setIsActive(true);
     strand->setVanishingFactor(0.0f);
     strand->setNaturalLength(strand->getLength());
-    add(strand);
+    add(std::move(made));
     return strand;
 }
 
@@ -250,8 +252,7 @@ void LevelModel::tryAttach(MubBall* ball) {
     BallTemplate* type = ball->getTemplate();
     if (singleStrandsEnabled && count == 2 && !targets[0]->isAttachedTo(targets[1])) {
         MubStrand* strand = makeRealStrand(type, targets[0], targets[1]);
-        removeBall(ball);
-        strand->innerBall = ball;
+        carry(strand, removeBall(ball));
     } else if (doubleStrandsEnabled) {
         for (int i = 0; i < count; ++i) makeRealStrand(type, ball, targets[i]);
         ball->setState(MubBall::attached);

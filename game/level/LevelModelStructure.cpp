@@ -111,27 +111,24 @@ std::string LevelModel::deconstitute() {
 }
 
 void LevelModel::removeStructure() {
-    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
-    deleteStrands(world);
+    deleteStrands();
     for (auto it = balls.rbegin(); it != balls.rend(); ++it) {
         MubBall* ball = *it;
-        if (world && ball->isInWorld(world)) world->remove(ball);
+        std::unique_ptr<ZezuZod::Body> owned = release(ball);
         ball->removedFromLevel();
         for (MubBall*& candidate : selectionCandidate) {
             if (candidate == ball) candidate = nullptr;
         }
-        delete ball;
     }
     balls.clear();
 }
 
-void LevelModel::deleteStrands(ZezuZod::World* world) {
+void LevelModel::deleteStrands() {
     for (auto it = strands.rbegin(); it != strands.rend(); ++it) {
         MubStrand* strand = *it;
-        if (world && strand->isInWorld(world)) world->remove(strand);
+        std::unique_ptr<ZezuZod::Body> owned = release(strand);
         strand->detach();
-        delete strand->innerBall;
-        delete strand;
+        release(strand->innerBall).reset();
     }
     strands.clear();
 }
@@ -171,7 +168,7 @@ void LevelModel::reconstitute(const std::string& structure, const std::string& t
             } else if (factory) {
                 ball = factory->create(r.type, x, y, vx, vy);
             }
-            if (ball) add(ball);
+            if (ball) add(std::unique_ptr<MubBall>(ball));
             byIndex.push_back(ball);
         } else {
             strandRead = true;
@@ -190,10 +187,11 @@ void LevelModel::reconstitute(const std::string& structure, const std::string& t
             } else {
                 ball0->setState(MubBall::attached);
                 ball1->setState(MubBall::attached);
-                auto* strand = new MubStrand(tpl, ball0, ball1, k, length);
+                auto made = std::make_unique<MubStrand>(tpl, ball0, ball1, k, length);
+                MubStrand* strand = made.get();
                 strand->geomEnabled = strandGeom;
-                add(strand);
-                if (holds) strand->innerBall = factory->create(r.type);
+                add(std::move(made));
+                if (holds) carry(strand, std::unique_ptr<MubBall>(factory->create(r.type)));
             }
         }
         i += needed;

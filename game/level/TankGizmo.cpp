@@ -46,14 +46,14 @@ float widthOf(Dez::Image* image) {
 // The world keeps what it takes; a part it refuses is deleted here.
 template <typename Part>
 Part* addToWorld(ZezuZod::World& world, std::unique_ptr<Part> part) {
-    if (!world.add(part.get(), nullptr)) return nullptr;
-    return part.release();
+    Part* made = part.get();
+    return world.add(std::move(part), nullptr) ? nullptr : made;
 }
 
-// A part the world handed back (or never took) is the gauge's to delete.
+// The world that holds the part deletes it as it takes it out.
 template <typename Part>
-void deletePart(Part*& part) {
-    std::unique_ptr<Part> owned(part);
+void dropPart(Part*& part) {
+    if (part && part->getWorld()) part->getWorld()->remove(part);
     part = nullptr;
 }
 
@@ -121,7 +121,8 @@ void TankGizmo::buildTank() {
     body->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
     body->setCollideBits(MubBall::CATEGORY_FALLING);
     body->addTag(MubBall::TAG_UNWALKABLE);
-    if (world->add(body.get())) tankBody = body.release();
+    ZezuZod::Body* made = body.get();
+    if (!world->add(std::move(body))) tankBody = made;
     gravityField = addToWorld(*world, std::make_unique<ZezuZod::LinearForceField>(
                                           ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, -7), 0, 0, nullptr));
     RozAva::Rect liquid(-100, -71, 200, getLiquidHeight(), false);
@@ -133,14 +134,9 @@ void TankGizmo::buildTank() {
 void TankGizmo::handleRemove(Dez::Scene* removed) {
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     SceneObject::handleRemove(removed);
-    if (world) {
-        if (liquidField) world->remove(liquidField);
-        if (gravityField) world->remove(gravityField);
-        if (tankBody) world->remove(tankBody);
-    }
-    deletePart(liquidField);
-    deletePart(gravityField);
-    deletePart(tankBody);
+    dropPart(liquidField);
+    dropPart(gravityField);
+    dropPart(tankBody);
 }
 
 void TankGizmo::unconditionalTick() {

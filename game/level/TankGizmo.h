@@ -67,9 +67,9 @@ public:
     Dez::Image* foregroundImage;
     Dez::Image* mubImage;
     Dez::Image* mubTopImage;
-    // The tank's parts, held by the world of the gauge's scene, which deletes
-    // them if it ends first; handleRemove() takes them back out and deletes
-    // them. Null while the gauge is in no scene.
+    // The tank's parts, owned by the world of the gauge's scene, which
+    // deletes them as handleRemove() takes them out (or when it ends first).
+    // Null while the gauge is in no scene.
     ZezuZod::Body* tankBody = nullptr;
     ZezuZod::LinearForceField* gravityField = nullptr;
     ZezuZod::LinearForceField* liquidField = nullptr;

@@ -70,7 +70,7 @@ TEST(BodyTest, DefaultBitsAreTheLow32AndReachEveryGeomOnceInAWorld) {
     body->addCircleGeom(1, 1, 3, 0, 0);
     body->setCategoryBits(8);
     body->setCollideBits(96);
-    world.add(body);
+    world.add(std::unique_ptr<Body>(body));
     for (int i = 0; i < 2; ++i) {
         dGeomID g = body->getGeom(i);
         if (dGeomGetClass(g) == dGeomTransformClass) g = dGeomTransformGetGeom(g);
@@ -127,7 +127,7 @@ TEST(BodyTest, AnOffCentreBodyIsPlacedAtItsCentreOfMassAndItsGeomsStayPut) {
         body->addRectangleGeom(4, 2, 1, 5, c.gx, c.gy, c.gangle);
         body->setRotation(c.rotation);
         body->setPosition(100, 50);
-        world.add(body);
+        world.add(std::unique_ptr<Body>(body));
         EXPECT_NEAR(body->getPosition().x, c.cx, 1e-4);
         EXPECT_NEAR(body->getPosition().y, c.cy, 1e-4);
         Vector2 g = geomWorldPosition(*body, 0);
@@ -139,15 +139,15 @@ TEST(BodyTest, AnOffCentreBodyIsPlacedAtItsCentreOfMassAndItsGeomsStayPut) {
 TEST(BodyTest, LeavingAndReenteringAWorldKeepsTheMotion) {
     World world;
     auto* ball = new TestBall("ball", 1, 2, 0, 0);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(ball));
     ball->setVelocity(3, -4);
     ball->setRotation(0.7f);
     ball->setRotationSpeed(1.5f);
-    world.remove(ball);
+    std::unique_ptr<Body> out = world.takeOut(ball);
     EXPECT_EQ(ball->getOdeBody(), nullptr);
     EXPECT_NEAR(ball->getVelocity().x, 3, 1e-5);
     EXPECT_NEAR(ball->getRotation(), 0.7f, 1e-5);
-    world.add(ball);
+    world.add(std::move(out));
     ASSERT_NE(ball->getOdeBody(), nullptr);
     EXPECT_NEAR(ball->getVelocity().x, 3, 1e-5);
     EXPECT_NEAR(ball->getVelocity().y, -4, 1e-5);
@@ -158,7 +158,7 @@ TEST(BodyTest, LeavingAndReenteringAWorldKeepsTheMotion) {
 TEST(BodyTest, RotationRoundTripsThroughOdeOverTheWholeCircle) {
     World world;
     auto* ball = new TestBall("ball", 1, 2, 0, 0);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(ball));
     for (float angle : {0.0f, 0.5f, -0.5f, float(M_PI / 2), -2.0f, 3.0f, -3.1f}) {
         ball->setRotation(angle);
         EXPECT_NEAR(ball->getRotation(), angle, 1e-5) << angle;
@@ -168,16 +168,15 @@ TEST(BodyTest, RotationRoundTripsThroughOdeOverTheWholeCircle) {
 TEST(BodyTest, StickingIsRefusedWhileTheForcesOnTheBodyExceedTheStrength) {
     World world;
     auto* host = new TestBall("host", 5, 10, 0, 0);
-    world.add(host);
+    world.add(std::unique_ptr<TestBall>(host));
     for (float strength : {10.0f, 12.0f}) {
         auto* ball = new TestBall("ball", 1, 2, 6, 0);
-        world.add(ball);
+        world.add(std::unique_ptr<TestBall>(ball));
         ball->addForce(12, 0);
         Vector2 point(5, 0);
         ball->setHostBody(host, &point, strength);
         EXPECT_EQ(ball->isStuck(), strength >= 12) << strength;
         world.remove(ball);
-        delete ball;
     }
 }
 
@@ -185,8 +184,8 @@ TEST(BodyTest, AStuckBodyFollowsItsHostAndLetsGoWhenOneStepPullsHarderThanItsStr
     World world;
     auto* host = new TestBall("host", 5, 10, 0, 0);
     auto* ball = new TestBall("ball", 1, 2, 6, 0);
-    world.add(host);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(host));
+    world.add(std::unique_ptr<TestBall>(ball));
     Vector2 point(6, 0);
     ball->setHostBody(host, &point, 10);
     ASSERT_TRUE(ball->isStuck());
@@ -214,7 +213,7 @@ TEST(BodyTest, AMovingBodyWithoutMassGetsASmallOneInsteadOfAbortingOde) {
     auto* point = new Body("point", 1);
     point->addCircleGeom(0, 3, 0, 0, 0);                 // mass but no inertia
     for (Body* body : {box, point}) {
-        world.add(body);
+        world.add(std::unique_ptr<Body>(body));
         ASSERT_NE(body->getOdeBody(), nullptr);
         EXPECT_GT(body->getMass(), 0);
     }
@@ -226,7 +225,7 @@ TEST(BodyTest, NonFiniteForcesAndPositionsNeverReachOde) {
     LogCapture log;
     World world;
     auto* ball = new TestBall("ball", 1, 2, 0, 0);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(ball));
     ball->addForce(NAN, 0);
     ball->addForce(Vector2(0, INFINITY));
     ball->addForceAtRelPos(1, 1, NAN, 0);
@@ -247,7 +246,7 @@ TEST(BodyTest, ForcesOnABodyOutsideAWorldOrDisabledAreDroppedAndNotCounted) {
 
     World world;
     auto* ball = new TestBall("ball", 1, 2, 0, 0);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(ball));
     ball->setDisabled(true);
     ball->addForce(5, 5);
     EXPECT_EQ(ball->getForceAccumulator().x, 0);
@@ -273,7 +272,7 @@ TEST(BodyTest, ACopyRebuildsItsGeomsAndTakesItsMotionFromOde) {
     body->addRectangleGeom(3, 4, 1, 1, 5, 0, 0.5f);
     body->addTag("walkable", nullptr);
     body->setCategoryBits(32);
-    world.add(body);
+    world.add(std::unique_ptr<Body>(body));
     body->setVelocity(7, 0);
 
     Body::CopyMap map;
@@ -301,8 +300,8 @@ TEST(BodyTest, ACopyTakesOverEverySettingButNothingOfTheWorld) {
     Material glue(0.5f, 0.1f, 5, 30);
     auto* host = new TestBall("host", 5, 10, 0, 0);
     auto* body = new TestBall("b", 1, 2, 6, 0);
-    world.add(host);
-    world.add(body);
+    world.add(std::unique_ptr<TestBall>(host));
+    world.add(std::unique_ptr<Body>(body));
     body->ghost = true;
     body->antiGravFactor = 2;
     body->dragCoefficient = 0.5f;
@@ -358,7 +357,7 @@ TEST(BodyTest, AStaticBodyPlacesItsGeomsButNeverGetsAnOdeBody) {
     wall->setIsStatic(true);
     wall->setRotation(0.25f);
     wall->setPosition(40, 8);
-    world.add(wall);
+    world.add(std::unique_ptr<Body>(wall));
     EXPECT_EQ(wall->getOdeBody(), nullptr);
     EXPECT_TRUE(wall->isFixed());
     const dReal* p = dGeomGetPosition(wall->getGeom(0));

@@ -25,7 +25,7 @@ struct HingedBar {
         bar = new Body("bar", 1);
         bar->addRectangleGeom(20, 2, 1, 10, 0, 0, 0);
         bar->setPosition(10, 0);
-        world.add(bar);
+        world.add(std::unique_ptr<Body>(bar));
         hinge = new Hinge(Vector2(0, 0), bar, nullptr);
     }
 
@@ -47,7 +47,7 @@ TEST(JointTest, HingeStopsLimitTheAngleAndChangeWhileInAWorld) {
     rig.hinge->setLoStop(-1);
     rig.hinge->setHiStop(1);
     rig.hinge->setBounce(0);
-    rig.world.add(rig.hinge, "hinge");
+    rig.world.add(std::unique_ptr<ZezuZod::Joint>(rig.hinge), "hinge");
     EXPECT_NEAR(rig.angleAfterTwisting(5000, 200), 1, 0.05);
     EXPECT_NEAR(rig.angleAfterTwisting(-5000, 200), -1, 0.05);
 
@@ -61,7 +61,7 @@ TEST(JointTest, AWorldCopiedAfterTheHingeTurnedKeepsTheStopsWhereTheyWere) {
     rig.hinge->setLoStop(-1);
     rig.hinge->setHiStop(1);
     rig.hinge->setBounce(0);
-    rig.world.add(rig.hinge, "hinge");
+    rig.world.add(std::unique_ptr<ZezuZod::Joint>(rig.hinge), "hinge");
     EXPECT_NEAR(rig.angleAfterTwisting(5000, 200), 1, 0.05);
 
     Body::CopyMap map;
@@ -84,12 +84,12 @@ TEST(JointTest, AWorldCopiedAfterTheSliderMovedKeepsTheStopsWhereTheyWere) {
     auto* box = new Body("box", 1);
     box->addRectangleGeom(2, 2, 1, 10, 0, 0, 0);
     box->setPosition(5, 3);
-    world.add(box);
+    world.add(std::unique_ptr<Body>(box));
     auto* slider = new Slider(Vector2(1, 0), box, nullptr);
     slider->setLoStop(-1);
     slider->setHiStop(2);
     slider->setBounce(0);
-    world.add(slider, "slider");
+    world.add(std::unique_ptr<ZezuZod::Joint>(slider), "slider");
     auto push = [](World& w, Slider* s, float force) {
         for (int i = 0; i < 200; ++i) {
             s->addForce(force);
@@ -114,14 +114,14 @@ TEST(JointTest, AWorldCopiedAfterTheSliderMovedKeepsTheStopsWhereTheyWere) {
 TEST(JointTest, StopValuesSetBeforeEnteringAWorldReachOde) {
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);
-    world.add(a);
+    world.add(std::unique_ptr<TestBall>(a));
     auto* slider = new Slider(Vector2(3, 4), a, nullptr);
     slider->setStopERP(0.6f);
     slider->setStopCFM(0.01f);
     slider->setLoStop(-2);
     slider->setHiStop(3);
     slider->setBounce(0.25f);
-    world.add(slider, "slider");
+    world.add(std::unique_ptr<ZezuZod::Joint>(slider), "slider");
     dJointID j = slider->getOdeJoint();
     ASSERT_NE(j, nullptr);
     EXPECT_FLOAT_EQ(dJointGetSliderParam(j, dParamStopERP), 0.6f);
@@ -139,9 +139,9 @@ TEST(JointTest, ASliderWithoutADirectionSlidesAlongXInsteadOfAbortingOde) {
     LogCapture log;
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);
-    world.add(a);
+    world.add(std::unique_ptr<TestBall>(a));
     auto* slider = new Slider(Vector2(0, 0), a, nullptr);
-    world.add(slider, nullptr);
+    world.add(std::unique_ptr<ZezuZod::Joint>(slider), nullptr);
     dVector3 axis;
     dJointGetSliderAxis(slider->getOdeJoint(), axis);
     EXPECT_EQ(axis[0], 1);
@@ -151,10 +151,10 @@ TEST(JointTest, ASliderWithoutADirectionSlidesAlongXInsteadOfAbortingOde) {
 TEST(JointTest, AMotorTurnsNothingUntilItHasATorque) {
     World world;
     auto* wheel = new TestBall("wheel", 2, 10, 0, 0);
-    world.add(wheel);
+    world.add(std::unique_ptr<TestBall>(wheel));
     auto* motor = new Motor(wheel);
     motor->setRotationSpeed(2);
-    world.add(motor, "motor");
+    world.add(std::unique_ptr<ZezuZod::Joint>(motor), "motor");
     EXPECT_EQ(motor->getAnchorType(), Motor::ANCHOR_WORLD);
     for (int i = 0; i < 10; ++i) world.step(0.05f, true);
     EXPECT_EQ(wheel->getRotationSpeed(), 0);
@@ -168,10 +168,10 @@ TEST(JointTest, AMotorTurnsNothingUntilItHasATorque) {
 TEST(JointTest, FeedbackReportsTheForceThatHoldsABody) {
     World world;
     auto* weight = new TestBall("weight", 1, 4, 0, -5);
-    world.add(weight);
+    world.add(std::unique_ptr<TestBall>(weight));
     auto* hinge = new Hinge(Vector2(0, 0), weight, nullptr);
     hinge->setFeedbackEnabled(true);
-    world.add(hinge, nullptr);
+    world.add(std::unique_ptr<ZezuZod::Joint>(hinge), nullptr);
     for (int i = 0; i < 5; ++i) {
         weight->addForce(0, -8);
         world.step(0.05f, false);
@@ -185,9 +185,9 @@ TEST(JointTest, AJointOnABodyOutsideTheWorldIsRefusedWithALogLine) {
     LogCapture log;
     World world, elsewhere;
     auto* inside = new TestBall("inside", 1, 1, 0, 0);
-    world.add(inside);
+    world.add(std::unique_ptr<TestBall>(inside));
     auto* away = new TestBall("away", 1, 1, 0, 0);
-    elsewhere.add(away);
+    elsewhere.add(std::unique_ptr<TestBall>(away));
     TestBall loose("loose", 1, 1, 3, 0);
     std::unique_ptr<ZezuZod::Joint> joints[] = {
         std::make_unique<Hinge>(Vector2(1, 0), inside, &loose),
@@ -195,7 +195,8 @@ TEST(JointTest, AJointOnABodyOutsideTheWorldIsRefusedWithALogLine) {
         std::make_unique<Slider>(Vector2(1, 0), away, nullptr),
     };
     for (auto& joint : joints) {
-        EXPECT_FALSE(world.add(joint.get(), "joint"));
+        joint = world.add(std::move(joint), "joint");
+        ASSERT_NE(joint, nullptr);
         EXPECT_EQ(joint->getOdeJoint(), nullptr);
     }
     EXPECT_TRUE(world.getJoints().empty());
@@ -204,7 +205,7 @@ TEST(JointTest, AJointOnABodyOutsideTheWorldIsRefusedWithALogLine) {
     EXPECT_EQ(log.count("is not in this world"), 3);
 
     auto* hinge = new Hinge(Vector2(1, 0), inside, nullptr);  // the static world is always there
-    EXPECT_TRUE(world.add(hinge, "hinge"));
+    EXPECT_EQ(world.add(std::unique_ptr<ZezuZod::Joint>(hinge), "hinge"), nullptr);
     EXPECT_EQ(inside->getJoint(0), hinge);
 }
 
@@ -212,15 +213,15 @@ TEST(JointTest, ACopyIsANewJointOnTheSameBodiesWithTheSameValues) {
     World world;
     auto* a = new TestBall("a", 1, 1, 0, 0);
     auto* b = new TestBall("b", 1, 1, 3, 0);
-    world.add(a);
-    world.add(b);
+    world.add(std::unique_ptr<TestBall>(a));
+    world.add(std::unique_ptr<TestBall>(b));
     auto* hinge = new Hinge(Vector2(1, 0), a, b);
     hinge->setLoStop(-0.3f);
-    world.add(hinge, nullptr);
+    world.add(std::unique_ptr<ZezuZod::Joint>(hinge), nullptr);
     auto* motor = new Motor(a, b, Motor::ANCHOR_BODY);
     motor->setRotationSpeed(3);
     motor->setMaxForce(7);
-    world.add(motor, nullptr);
+    world.add(std::unique_ptr<ZezuZod::Joint>(motor), nullptr);
 
     Body::CopyMap map;
     std::unique_ptr<Hinge> hingeCopy = RozAva::Cloneable::typedClone(*hinge, &map);

@@ -96,12 +96,12 @@ TEST(SpringTest, OnlyASpringWithGeometryGetsAnOdeBody) {
     World world;
     auto* a = new TestBall("a", 1, 10, -10, 0);
     auto* b = new TestBall("b", 1, 10, 10, 0);
-    world.add(a);
-    world.add(b);
+    world.add(std::unique_ptr<TestBall>(a));
+    world.add(std::unique_ptr<TestBall>(b));
     auto* plain = new Spring("plain", a, b, 0, 5, 1, 1, 100);
     auto* strand = new TestStrand("strand", a, b, 5, 1, 100);
-    world.add(plain);
-    world.add(strand);
+    world.add(std::unique_ptr<Spring>(plain));
+    world.add(std::unique_ptr<TestStrand>(strand));
     EXPECT_EQ(plain->getOdeBody(), nullptr);
     EXPECT_TRUE(plain->isInWorld(&world));
     ASSERT_NE(strand->getOdeBody(), nullptr);
@@ -113,9 +113,8 @@ TEST(SpringTest, OnlyASpringWithGeometryGetsAnOdeBody) {
     EXPECT_GT(a->getPosition().x, -9);  // the stretched springs pulled the ends together
     EXPECT_LT(b->getPosition().x, 9);
 
-    world.remove(plain);
+    std::unique_ptr<Body> out = world.takeOut(plain);
     EXPECT_FALSE(plain->isInWorld(nullptr));
-    delete plain;
 }
 
 TEST(SpringTest, AnEndLeavingTheWorldLeavesTheSpringInactiveWithoutThatEnd) {
@@ -126,15 +125,14 @@ TEST(SpringTest, AnEndLeavingTheWorldLeavesTheSpringInactiveWithoutThatEnd) {
         World world;
         auto* a = new TestBall("a", 1, 10, -10, 0);
         auto* b = new TestBall("b", 1, 10, 10, 0);
-        world.add(a);
-        world.add(b);
+        world.add(std::unique_ptr<TestBall>(a));
+        world.add(std::unique_ptr<TestBall>(b));
         auto* spring = new Spring("s", a, b, 0.5f, 5, 1, 1, 100);
-        world.add(spring);
+        world.add(std::unique_ptr<Spring>(spring));
         if (killed) {
             a->kill();
         } else {
             world.remove(a);
-            delete a;
         }
         world.step(1, true);
         world.step(1, true);

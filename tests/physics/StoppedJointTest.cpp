@@ -32,9 +32,9 @@ TEST(StoppedJointTest, ANaNStopIsRefusedWithALogLineAndTheLiveValueKept) {
         LogCapture log;
         World world;
         auto* ball = new TestBall("ball", 1, 1, 0, 0);
-        world.add(ball);
+        world.add(std::unique_ptr<TestBall>(ball));
         StoppedJoint* joint = kind.make(ball);
-        world.add(joint, nullptr);
+        world.add(std::unique_ptr<ZezuZod::Joint>(joint), nullptr);
         joint->setHiStop(0.5f);
         joint->setHiStop(std::nanf(""));
         joint->setBounce(std::nanf(""));

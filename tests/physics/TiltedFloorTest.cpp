@@ -28,18 +28,19 @@ constexpr float kBallRadius = 10.0f;
 class TiltedFloorTest : public ::testing::Test {
 protected:
     TiltedFloorTest() {
-        world.add(new LinearForceField(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr), "gravity");
+        world.add(std::make_unique<LinearForceField>(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr),
+                  "gravity");
         floor = addBox("floor", Vector2(0, -245), 0.0f);
         left = addBox("left", Vector2(), 0.0f);
         right = addBox("right", Vector2(), 0.0f);
         // Laid out after entering the world, as a resized tank is: out, moved
         // and turned, back in.
         for (auto [piece, angle] : {std::pair<Body*, float>{left, -kTilt}, {right, kTilt}}) {
-            world.remove(piece);
+            std::unique_ptr<Body> out = world.takeOut(piece);
             piece->setPosition(0, kPieceY);
             piece->setRotation(angle);
             piece->collisionsEnabled = false;
-            world.add(piece);
+            world.add(std::move(out));
         }
         world.addCollisionListener(&heard);
     }
@@ -51,7 +52,7 @@ protected:
         box->setIsStatic(true);
         box->setPosition(at);
         box->setRotation(angle);
-        world.add(box);
+        world.add(std::unique_ptr<Body>(box));
         return box;
     }
     void run(int steps) {
@@ -72,13 +73,12 @@ protected:
 
 TEST_F(TiltedFloorTest, AfterTheFloorGoesABallFallsIntoTheValleyAndIsReportedAgainstBothTiltedBoxes) {
     auto* ball = new TestBall("ball", kBallRadius, 40, 3, -100);
-    world.add(ball);
+    world.add(std::unique_ptr<TestBall>(ball));
     run(60);
     EXPECT_NEAR(ball->getPosition().y, -120 + kBallRadius, 1.0f) << "resting on the flat floor";
     EXPECT_FALSE(heard.heard(ball, left) || heard.heard(ball, right)) << "the tilted boxes are off";
 
     world.remove(floor);
-    delete floor;
     left->collisionsEnabled = true;
     right->collisionsEnabled = true;
     run(200);

@@ -40,13 +40,14 @@ protected:
         floor->setIsStatic(true);
         floor->stickingAllowed = false;
         floor->setPosition(0, -10);
-        world.add(floor);
-        world.add(new LinearForceField(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr), "gravity");
+        world.add(std::unique_ptr<Body>(floor));
+        world.add(std::make_unique<LinearForceField>(ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr),
+                  "gravity");
     }
 
     TestBall* addBall(const std::string& id, float x, float y, float radius = 10) {
         auto* ball = new TestBall(id, radius, 40, x, y);
-        world.add(ball);
+        world.add(std::unique_ptr<TestBall>(ball));
         return ball;
     }
 
@@ -111,7 +112,7 @@ TEST_F(WorldTest, HingedBodiesDoNotCollideAndAreNotReported) {
     world.addCollisionListener(&listener);
     TestBall* a = addBall("a", 0, 100);
     TestBall* b = addBall("b", 8, 100);
-    world.add(new Hinge(Vector2(4, 100), a, b), "hinge");
+    world.add(std::make_unique<Hinge>(Vector2(4, 100), a, b), "hinge");
     world.detectCollisions();
     run(2);
     EXPECT_FALSE(listener.heard(a, b));
@@ -167,10 +168,10 @@ TEST_F(WorldTest, AGhostIsHeldUpByWhatItTouchesAndPushesNothing) {
         World space;  // no gravity: only the ball is pushed down
         auto* box = new Body("box", 1);
         box->addRectangleGeom(40, 10, 10, 40, 0, 0, 0);
-        space.add(box);
+        space.add(std::unique_ptr<Body>(box));
         auto* ball = new TestBall("ball", 5, 10, 0, 9.9f);
         ball->ghost = ghost;
-        space.add(ball);
+        space.add(std::unique_ptr<TestBall>(ball));
         for (int i = 0; i < 40; ++i) {
             ball->addForce(0, -2);
             space.step(1, true);
@@ -201,9 +202,9 @@ TEST_F(WorldTest, ABodyCrossingAFieldIsReportedOnceOnEntryAndOnceOnExitEvenWhenD
     auto* zone = new RadialForceField(ForceField::FIELD_FORCE, Vector2(0, 0), 10, 5, 5, 0, 0);
     zone->enabled = false;
     zone->setListener(&log);
-    space.add(zone, "zone");
+    space.add(std::unique_ptr<ZezuZod::ForceField>(zone), "zone");
     auto* ball = new TestBall("ball", 1, 1, -20, 0);
-    space.add(ball);
+    space.add(std::unique_ptr<TestBall>(ball));
     ball->setVelocity(1, 0);
     for (int i = 0; i < 40; ++i) space.step(1, true);
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter ball", "exit ball"}));
@@ -218,16 +219,15 @@ TEST_F(WorldTest, FieldFlagsMoveWithTheirBodiesWhenAnEarlierBodyLeaves) {
         FieldLog log;
         auto* zone = new RadialForceField(ForceField::FIELD_FORCE, Vector2(0, 0), 10, 0, 0, 0, 0);
         zone->setListener(&log);
-        space.add(zone, nullptr);
+        space.add(std::unique_ptr<ZezuZod::ForceField>(zone), nullptr);
         auto* first = new TestBall("first", 1, 1, firstInside ? 0.5f : 50, 0);
         auto* second = new TestBall("second", 1, 1, firstInside ? 50 : 0.5f, 0);
-        space.add(first);
-        space.add(second);
+        space.add(std::unique_ptr<TestBall>(first));
+        space.add(std::unique_ptr<TestBall>(second));
         space.step(1, true);
         ASSERT_EQ(log.events.size(), 1u);
         log.events.clear();
         space.remove(first);
-        delete first;
         space.step(1, true);
         space.step(1, true);
         EXPECT_TRUE(log.events.empty()) << log.events.front();
@@ -238,11 +238,13 @@ TEST_F(WorldTest, FieldsAndListenersAreCappedAndRefuseMoreWithALogLine) {
     LogCapture log;
     World space;
     for (int i = 0; i < World::kMaxFields; ++i) {
-        ASSERT_TRUE(space.add(new LinearForceField(ForceField::FIELD_FORCE, Vector2(), 0, 0, nullptr), nullptr));
+        ASSERT_EQ(
+            space.add(std::make_unique<LinearForceField>(ForceField::FIELD_FORCE, Vector2(), 0, 0, nullptr), nullptr),
+            nullptr);
     }
     std::unique_ptr<LinearForceField> extra(
         new LinearForceField(ForceField::FIELD_FORCE, Vector2(), 0, 0, nullptr));
-    EXPECT_FALSE(space.add(extra.get(), "extra"));
+    EXPECT_NE(space.add(std::move(extra), "extra"), nullptr);
     EXPECT_EQ(space.getForceFieldById("extra"), nullptr);
 
     std::vector<RecordingCollisionListener> listeners(ZezuZod::CollisionManager::kMaxListeners + 1);
@@ -259,7 +261,7 @@ TEST_F(WorldTest, TheBodyTableGrowsAsBodiesComeAndKeepsTheirOrderWhenSomeLeave) 
     for (int i = 0; i < 5000; ++i) {
         auto* body = new Body("", 0);
         body->setIsStatic(true);
-        ASSERT_TRUE(world.add(body));
+        ASSERT_EQ(world.add(std::unique_ptr<Body>(body)), nullptr);
         added.push_back(body);
     }
     TestBall* ball = addBall("ball", 0, 60);
@@ -267,7 +269,6 @@ TEST_F(WorldTest, TheBodyTableGrowsAsBodiesComeAndKeepsTheirOrderWhenSomeLeave) 
     for (size_t i = 0; i < added.size(); ++i) {
         if (i % 2 == 0) {
             world.remove(added[i]);
-            delete added[i];
         } else {
             expected.push_back(added[i]);
         }
@@ -287,42 +288,36 @@ TEST_F(WorldTest, ASpringThatLetGoOfAnEndOrLeftFirstIsNotToldWhenThatEndLeaves) 
         TestBall* a = addBall("a", -30, 50);
         TestBall* b = addBall("b", 30, 50);
         auto* spring = new ZezuZod::Spring("s", a, b, 0.5f, 60, 1, 1, 100);
-        world.add(spring);
+        world.add(std::unique_ptr<ZezuZod::Spring>(spring));
         if (springLeavesFirst) {
             world.remove(spring);
-            delete spring;
             spring = nullptr;
         } else {
             spring->releaseEnd(a);
         }
         world.remove(a);
-        delete a;
         run(2);
         if (spring) {
             EXPECT_EQ(spring->getBodyB(), b);
             world.remove(spring);
-            delete spring;
         }
         world.remove(b);
-        delete b;
     }
 }
 
 TEST_F(WorldTest, AGuestThatMovedToAnotherHostStaysThereWhenTheFirstHostLeaves) {
     auto* first = new TestBall("first", 10, 40, -100, 200);
     auto* second = new TestBall("second", 10, 40, 100, 200);
-    world.add(first);
-    world.add(second);
+    world.add(std::unique_ptr<TestBall>(first));
+    world.add(std::unique_ptr<TestBall>(second));
     TestBall* guest = addBall("guest", 0, 212, 2);
     guest->setHostBody(first, nullptr, 1000);
     guest->setHostBody(nullptr, nullptr, 0);
     guest->setHostBody(second, nullptr, 1000);
     world.remove(first);
-    delete first;
     EXPECT_EQ(guest->getHost(), second);
     world.remove(second);
     EXPECT_FALSE(guest->isStuck());
-    delete second;
     run(1);
 }
 
@@ -342,13 +337,14 @@ TEST_F(WorldTest, ChangesMadeByCollisionHooksWaitUntilThePassEnds) {
     TestBall* ball = addBall("ball", 0, 9.5f);
     TestBall* late = new TestBall("late", 1, 1, 100, 100);
     RecordingCollisionListener listener;
+    std::unique_ptr<Body> taken;
     listener.onContact = [&](World* w, Body* a, Body* b) {
         Body* hit = a == ball ? a : b;
         if (hit != ball) return;
         hit->setCategoryBits(2);
-        w->remove(hit);
-        w->remove(hit);
-        w->add(late);
+        taken = w->takeOut(hit);
+        w->takeOut(hit);
+        w->add(std::unique_ptr<TestBall>(late));
     };
     world.addCollisionListener(&listener);
     run(1);
@@ -356,7 +352,7 @@ TEST_F(WorldTest, ChangesMadeByCollisionHooksWaitUntilThePassEnds) {
     EXPECT_EQ(world.getBodyById("ball"), nullptr);
     EXPECT_EQ(world.getBodyById("late"), late);
     EXPECT_EQ(ball->getCategoryBits(), 2ul);
-    delete ball;
+    taken.reset();
     run(1);
 }
 
@@ -424,15 +420,15 @@ TEST_F(WorldTest, SoftContactValuesUseTheLargerOfThePair) {
 
 TEST_F(WorldTest, ACopiedWorldKeepsItsStuckPairsIdsJointsAndFields) {
     auto* host = new TestBall("host", 10, 40, 0, 200);
-    world.add(host);
+    world.add(std::unique_ptr<TestBall>(host));
     TestBall* guest = addBall("guest", 0, 212, 2);
     guest->setHostBody(host, nullptr, 1000);
     TestBall* a = addBall("a", 50, 200, 2);
     TestBall* b = addBall("b", 54, 200, 2);
-    world.add(new Hinge(Vector2(52, 200), a, b), "hinge");
+    world.add(std::make_unique<Hinge>(Vector2(52, 200), a, b), "hinge");
     auto* local = new LinearForceField(ForceField::FIELD_FORCE, Vector2(1, 0), 0, 0, nullptr);
     local->cloneWithWorld = false;
-    world.add(local, "local");
+    world.add(std::unique_ptr<ZezuZod::ForceField>(local), "local");
 
     Body::CopyMap map;
     std::unique_ptr<World> copy = RozAva::Cloneable::typedClone(world, &map);
@@ -464,27 +460,25 @@ TEST_F(WorldTest, ABodyLeavingTakesEveryJointOnItWithIt) {
     TestBall* centre = addBall("centre", 0, 100, 2);
     TestBall* left = addBall("left", -5, 100, 2);
     TestBall* right = addBall("right", 5, 100, 2);
-    world.add(new Hinge(Vector2(-2.5f, 100), centre, left), "l");
-    world.add(new Hinge(Vector2(2.5f, 100), centre, right), "r");
-    world.add(new Hinge(Vector2(0, 0), right, floor), "ground");
+    world.add(std::make_unique<Hinge>(Vector2(-2.5f, 100), centre, left), "l");
+    world.add(std::make_unique<Hinge>(Vector2(2.5f, 100), centre, right), "r");
+    world.add(std::make_unique<Hinge>(Vector2(0, 0), right, floor), "ground");
     world.remove(centre);
     EXPECT_EQ(world.getJoints().size(), 1u);
     EXPECT_EQ(world.getJointById("l"), nullptr);
     EXPECT_EQ(world.getJointById("r"), nullptr);
     EXPECT_EQ(left->getJointCount(), 0);
-    delete centre;
 
     world.remove(floor);  // a static body's joints hang on the world, not on an ODE body
     EXPECT_TRUE(world.getJoints().empty());
     EXPECT_EQ(right->getJointCount(), 0);
-    delete floor;
 }
 
 TEST_F(WorldTest, ABodyFlungBeyondTheFiniteNumbersIsPutBackAtRest) {
     LogCapture log;
     World space;
     auto* ball = new TestBall("ball", 1, 1, 0, 0);
-    space.add(ball);
+    space.add(std::unique_ptr<TestBall>(ball));
     for (int i = 0; i < 3; ++i) {
         ball->addForce(3e38f, 0);
         space.step(1, true);
@@ -509,11 +503,12 @@ TEST_F(WorldTest, ABodyFlungFarButFiniteIsPutBackAtRestBeforeOdeAborts) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         World space;
-        space.add(new LinearForceField(ForceField::FIELD_FORCE, Vector2(), c.fieldDamping, 0, nullptr), nullptr);
-        space.add(new TestBall("bystander", 1, 1, 50, 0));  // something to collide with
+        space.add(std::make_unique<LinearForceField>(ForceField::FIELD_FORCE, Vector2(), c.fieldDamping, 0, nullptr),
+                  nullptr);
+        space.add(std::make_unique<TestBall>("bystander", 1, 1, 50, 0));  // something to collide with
         auto* ball = new TestBall("ball", 1, 1, 0, 0);
         ball->dragCoefficient = c.drag;
-        space.add(ball);
+        space.add(std::unique_ptr<TestBall>(ball));
         ball->setVelocity(10, 0);
         for (int i = 0; i < c.steps; ++i) space.step(1, true);
         EXPECT_LE(std::fabs(ball->getPosition().x), Body::kSaneLimit);
@@ -564,15 +559,14 @@ TEST_F(WorldTest, EachBodyTicksOnceAStepWhenAnotherBodyTakesOutAnEarlierOne) {
         FieldLog log;
         auto* field = new LinearForceField(ForceField::FIELD_FORCE, Vector2(0, 1), 0, 0, nullptr);
         field->setListener(&log);
-        space.add(field, nullptr);
+        space.add(std::unique_ptr<ZezuZod::ForceField>(field), nullptr);
         auto* victim = new Tally("victim");
         auto* middle = new Tally("middle");
         auto* last = new Tally("last");
-        for (Tally* body : {victim, middle, last}) space.add(body);
+        for (Tally* body : {victim, middle, last}) space.add(std::unique_ptr<Body>(body));
         auto takeOutVictim = [&] {
             if (!victim) return;
             space.remove(victim);
-            delete victim;
             victim = nullptr;
         };
         if (byListener) {
@@ -606,18 +600,18 @@ TEST_F(WorldTest, AStuckBodyCountsEveryForceOfTheStepWhateverTheTableOrder) {
         World space;
         auto* host = new Body("host", 0);
         host->setIsStatic(true);
-        space.add(host);
+        space.add(std::unique_ptr<Body>(host));
         auto pullFrom = [&](Body* ball, float y, float force) {
             auto* anchor = new Body("anchor", 0);
             anchor->setIsStatic(true);
             anchor->setPosition(0, y);
-            space.add(anchor);
+            space.add(std::unique_ptr<Body>(anchor));
             // Natural length 0 and stiffness 1: the clamp sets the pull.
-            space.add(new ZezuZod::Spring("", anchor, ball, 0, 0, 1, 1, force));
+            space.add(std::make_unique<ZezuZod::Spring>("", anchor, ball, 0, 0, 1, 1, force));
         };
         auto* ball = new TestBall("ball", 1, 1, 0, 0);
         if (c.before > 0) pullFrom(ball, 100, c.before);
-        space.add(ball);
+        space.add(std::unique_ptr<TestBall>(ball));
         if (c.after > 0) pullFrom(ball, 100, c.after);
         ball->setHostBody(host, nullptr, 10);
         ASSERT_TRUE(ball->isStuck());
@@ -637,12 +631,11 @@ TEST_F(WorldTest, RemovingABodyTheWorldDoesNotHoldChangesNothing) {
 
 TEST_F(WorldTest, RemovingAHostFreesItsGuests) {
     auto* host = new TestBall("host", 10, 40, 0, 200);
-    world.add(host);
+    world.add(std::unique_ptr<TestBall>(host));
     TestBall* guest = addBall("guest", 0, 212, 2);
     guest->setHostBody(host, nullptr, 1000);
     world.remove(host);
     EXPECT_FALSE(guest->isStuck());
-    delete host;
     run(1);
 }
 

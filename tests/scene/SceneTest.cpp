@@ -262,7 +262,7 @@ TEST_F(SceneTest, TheWorldIsSteppedBeforeTheObjectsAndNotAtStepZero) {
     Scene physical("physical", true);
     auto* body = new ZezuZod::Body("ball", 1);
     body->addCircleGeom(1, 1, 0, 0, 0);
-    physical.getSimulation()->add(body);
+    physical.getSimulation()->add(std::unique_ptr<ZezuZod::Body>(body));
     body->setVelocity(2, 0);
     JournalObject* watcher = add(physical, "watcher", 0);
     float seenX = -1;
@@ -284,7 +284,7 @@ TEST_F(SceneTest, CopySkipsTransientAndUncopyableObjectsAndRemapsAnchors) {
     source.getCamera()->setZoom(2);
     auto* body = new ZezuZod::Body("ball", 1);
     body->addCircleGeom(1, 1, 0, 0, 0);
-    source.getSimulation()->add(body);
+    source.getSimulation()->add(std::unique_ptr<ZezuZod::Body>(body));
     Journal heard;
     ListenerLog listener(heard, "L");
     source.listener = &listener;
@@ -338,12 +338,12 @@ TEST_F(SceneTest, SwallowMovesObjectsBodiesJointsAndFields) {
     ZezuZod::World* world = other->getSimulation();
     ZezuZod::Body* a = disc("a", 0);
     ZezuZod::Body* b = disc("b", 3);
-    world->add(a);
-    world->add(b);
+    world->add(std::unique_ptr<ZezuZod::Body>(a));
+    world->add(std::unique_ptr<ZezuZod::Body>(b));
     auto* hinge = new ZezuZod::Hinge(Vector2(1.5f, 0), a, b);
-    world->add(hinge, "hinge");
+    world->add(std::unique_ptr<ZezuZod::Joint>(hinge), "hinge");
     auto* field = new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0, 0, nullptr);
-    world->add(field, "gravity");
+    world->add(std::unique_ptr<ZezuZod::ForceField>(field), "gravity");
 
     heard.clear();
     target.swallow(*other);
@@ -378,9 +378,9 @@ TEST_F(SceneTest, SwallowedSpringsArriveWhole) {
     ZezuZod::Body* a = disc("a", 0);
     ZezuZod::Body* b = disc("b", 3);
     auto* spring = new ZezuZod::Spring("spring", a, b, 0.1f, 3.0f, 1.0f, 1.0f, 10.0f);
-    world->add(a);
-    world->add(spring);
-    world->add(b);
+    world->add(std::unique_ptr<ZezuZod::Body>(a));
+    world->add(std::unique_ptr<ZezuZod::Spring>(spring));
+    world->add(std::unique_ptr<ZezuZod::Body>(b));
     target.swallow(other);
     ZezuZod::World* mine = target.getSimulation();
     ASSERT_EQ(mine->getBodyCount(), 3);

@@ -117,7 +117,7 @@ MubBall* LevelSandbox::place(const std::string& type, float x, float y) {
         std::fprintf(stderr, "levelsim: no ball type '%s'\n", type.c_str());
         return nullptr;
     }
-    level->add(ball);
+    level->add(std::unique_ptr<MubBall>(ball));
     return ball;
 }
 
@@ -140,7 +140,7 @@ void LevelSandbox::buildLattice() {
     }
     auto join = [&](MubBall* a, MubBall* b) {
         if (!a || !b) return;
-        level->add(new MubStrand(a->getTemplate(), a, b));
+        level->add(std::make_unique<MubStrand>(a->getTemplate(), a, b));
         ++strandsMade;
     };
     for (int r = 0; r < rows; ++r) {

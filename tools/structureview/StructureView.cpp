@@ -112,7 +112,8 @@ public:
             env()->debugLog("structureview: line %d not understood: %s\n", number, line.c_str());
             good = false;
         }
-        world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, gravity, damping, 0.0f, nullptr),
+        world.add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, gravity, damping,
+                                                              0.0f, nullptr),
                   "gravity");
         for (MubBall* ball : balls) {
             if (ball->isAttached()) ball->setState(MubBall::attached);
@@ -177,10 +178,7 @@ private:
         if (!(in >> type >> x >> y)) return false;
         MubBall* ball = BallFactory::instance()->create(type, x, y, 0, 0);
         if (!ball) return false;
-        if (!world.add(ball)) {
-            delete ball;
-            return false;
-        }
+        if (world.add(std::unique_ptr<MubBall>(ball))) return false;
         balls.push_back(ball);
         return true;
     }
@@ -189,7 +187,7 @@ private:
         size_t first, second;
         if (!(in >> first >> second) || first >= balls.size() || second >= balls.size() || first == second)
             return false;
-        auto* strand = new MubStrand(balls[first]->getTemplate(), balls[first], balls[second]);
+        auto strand = std::make_unique<MubStrand>(balls[first]->getTemplate(), balls[first], balls[second]);
         std::string flag;
         while (in >> flag) {
             if (flag == "hilited") {
@@ -197,15 +195,12 @@ private:
             } else if (flag == "inactive") {
                 strand->setIsActive(false);
             } else {
-                delete strand;
                 return false;
             }
         }
-        if (!world.add(strand)) {
-            delete strand;
-            return false;
-        }
-        strands.push_back(strand);
+        MubStrand* added = strand.get();
+        if (world.add(std::move(strand))) return false;
+        strands.push_back(added);
         return true;
     }
 

@@ -37,7 +37,7 @@ protected:
     MubBall* inWorld(BallTemplate* t, float x = 0, float y = 0) {
         auto* ball = new MubBall("", t, balltest::stillClock());
         ball->setPosition(x, y);
-        world.add(ball);
+        world.add(std::unique_ptr<MubBall>(ball));
         return ball;
     }
 
@@ -92,7 +92,6 @@ TEST_F(MubBallBodyTest, TheTypeGivesShapeMassMaterialSoftnessMotorAndTag) {
             EXPECT_FLOAT_EQ(float(m.mass), float(c.mass));
         }
         world.remove(ball);
-        delete ball;
     }
 }
 
@@ -212,8 +211,6 @@ TEST_F(MubBallBodyTest, WhoAcceptsAStrand) {
         strand.reset();
         world.remove(ball);
         world.remove(other);
-        delete ball;
-        delete other;
     }
 }
 

@@ -52,12 +52,12 @@ protected:
     MubBall* add(BallTemplate* t, float x, float y) {
         auto* ball = new MubBall("", t, rez->getTickClock());
         ball->setPosition(x, y);
-        level->add(ball);
+        level->add(std::unique_ptr<MubBall>(ball));
         return ball;
     }
     MubStrand* join(MubBall* a, MubBall* b) {
         auto* strand = new MubStrand(post.get(), a, b);
-        level->add(strand);
+        level->add(std::unique_ptr<MubStrand>(strand));
         return strand;
     }
     int played(const std::string& prefix) {
@@ -164,7 +164,7 @@ protected:
         env.write("res/balls/Seed/balls.xml", "<ball name='Seed' shape='circle,10' mass='2'/>");
         kernel = BallFactory::instance()->create("Kernel", 0, 0, 0, 0);
         ASSERT_NE(kernel, nullptr);
-        level->add(kernel);
+        level->add(std::unique_ptr<MubBall>(kernel));
     }
 
     MubBall* kernel = nullptr;
@@ -242,14 +242,13 @@ TEST_F(BallLevelTest, APoppedBeautySwitchesTheSortingMachinesMusicBeforeAskingFo
         MubBall* ball =
             c.contents ? BallFactory::instance()->create("Beauty", 0, 0, 0, 0) : new MubBall("", empty.get(), rez->getTickClock());
         ASSERT_NE(ball, nullptr) << (log.lines().empty() ? "" : log.lines().front());
-        level->add(ball);
+        level->add(std::unique_ptr<MubBall>(ball));
         env.sounds().calls.clear();
         EXPECT_EQ(ball->pop(c.killContents), c.pops);
         EXPECT_FALSE(ball->pop(c.killContents));
         EXPECT_EQ(switches(), c.switches);
         if (!c.contents) {
             level->removeBall(ball);  // its type goes with this test
-            delete ball;
         }
     }
 }
@@ -328,9 +327,9 @@ protected:
         floor->setIsStatic(true);
         floor->addRectangleGeom(4000, 100, 100, 0, 0, 0, 0);
         floor->setPosition(0, -50);
-        world->add(floor);
-        world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.5f), 0.5f, 0.0f,
-                                                  nullptr),
+        world->add(std::unique_ptr<ZezuZod::Body>(floor));
+        world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.5f),
+                                                               0.5f, 0.0f, nullptr),
                    "gravity");
     }
 
@@ -534,9 +533,9 @@ TEST_F(BallLevelTest, TheGameObjectCachesTheClockForBallsAndKnowsThePointersCand
     EXPECT_FALSE(rez->isSelectionCandidate(ball));
     level->setSelectionCandidate(3, ball);
     EXPECT_TRUE(rez->isSelectionCandidate(ball));
-    level->removeBall(ball);
+    std::unique_ptr<MubBall> takenBall = level->removeBall(ball);
     EXPECT_FALSE(rez->isSelectionCandidate(ball));
-    delete ball;
+    takenBall.reset();
 }
 
 TEST_F(BallLevelTest, LoadingTheGameAsksForATimeBugOnce) {
@@ -560,7 +559,7 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
 
     auto* sleeper = new MubBall("", walker.get(), rez->getTickClock());
     sleeper->setDiscovered(false);
-    level->add(sleeper);
+    level->add(std::unique_ptr<MubBall>(sleeper));
     ASSERT_EQ(sleeper->getEffectCount(), 1);
     SimpleParticleEffect* zzz = sleeper->getEffect(0);
     EXPECT_EQ(zzz->getId(), "flame");
@@ -593,7 +592,6 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
     ball->setState(MubBall::attached);
     SimpleParticleEffect* left = ball->getEffect(0);
     level->removeBall(ball);
-    delete ball;
     EXPECT_TRUE(scene->containsObject(left));
     EXPECT_EQ(left->getAnchor(), nullptr);
     updates(50);
@@ -623,7 +621,7 @@ TEST_F(WalkingTest, EachStateSetsTheMotorAndAClimberTurnsUprightAlongItsWay) {
     MubBall* a = add(post.get(), 0, 500);
     MubBall* b = add(post.get(), 1000, 500);
     auto* path = new MubStrand(post.get(), a, b);
-    level->add(path);
+    level->add(std::unique_ptr<MubStrand>(path));
     MubBall* climber = add(walker.get(), 0, 500);
     climber->setPath(path, false);
     updates(6);

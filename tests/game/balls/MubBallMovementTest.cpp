@@ -116,18 +116,19 @@ TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
     env.write("res/balls/Seed/balls.xml", "<ball name='Seed' shape='circle,10' mass='2'/>");
     type->isStatic = true;
     auto world = std::make_unique<ZezuZod::World>();
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.1f), 0, 0, nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -0.1f), 0, 0,
+                                                           nullptr),
                "gravity");
     auto* a = new MubBall("a", type.get(), clock);
     auto* b = new MubBall("b", type.get(), clock);
     b->setPosition(100, 100);
-    world->add(a);
-    world->add(b);
+    world->add(std::unique_ptr<MubBall>(a));
+    world->add(std::unique_ptr<MubBall>(b));
     auto* strand = new MubStrand(type.get(), a, b);
-    world->add(strand);
+    world->add(std::unique_ptr<MubStrand>(strand));
     MubBall* climber = BallFactory::instance()->create("Kernel");
     ASSERT_NE(climber, nullptr);
-    world->add(climber);
+    world->add(std::unique_ptr<MubBall>(climber));
     climber->setPath(strand, false);
     for (int i = 0; i < 3; ++i) world->step(1, true);
     ASSERT_EQ(climber->getContentsCount(), 2);

@@ -39,11 +39,11 @@ protected:
     MubBall* add(BallTemplate* t, float x, float y) {
         auto* b = new MubBall("", t, balltest::stillClock());
         b->setPosition(x, y);
-        world.add(b);
+        world.add(std::unique_ptr<MubBall>(b));
         return b;
     }
     MubStrand* addStrand(MubStrand* s) {
-        world.add(s);
+        world.add(std::unique_ptr<MubStrand>(s));
         return s;
     }
     void ticks(MubStrand* s, int n) {
@@ -196,10 +196,9 @@ TEST_F(MubStrandTest, OnlyAStrandWithItsGeometrySwitchOnHasABoxInTheWorld) {
     dGeomBoxGetLengths(boxed->getGeom(0), lengths);
     EXPECT_FLOAT_EQ(float(lengths[0]), 1.0f);
 
-    world.remove(boxed);
+    std::unique_ptr<ZezuZod::Body> out = world.takeOut(boxed);
     EXPECT_EQ(boxed->getGeomCount(), 0);
     EXPECT_FALSE(boxed->isActive());
-    delete boxed;
 }
 
 class StrandFireTest : public MubStrandTest {
@@ -280,9 +279,9 @@ TEST_F(StrandFireTest, ACopyOfABurningStrandBurnsOnFromTheSamePointInTheSameDire
     EXPECT_TRUE(copy->burnsBackwards());
 
     ZezuZod::World other;
-    other.add(ownedFirst.release());
-    other.add(ownedSecond.release());
-    other.add(ownedCopy.release());
+    other.add(std::move(ownedFirst));
+    other.add(std::move(ownedSecond));
+    other.add(std::move(ownedCopy));
     EXPECT_EQ(copy->getGeomCount(), 1);
     ticks(copy, 1);
     EXPECT_EQ(copy->getFireProgress(), 0.5f);

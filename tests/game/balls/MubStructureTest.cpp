@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         BallFactory::init(balltest::stillClock());
         MaterialFactory::init("properties/materials.xml");
-        world.add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f), 4.0f, 0.0f,
-                                                nullptr),
+        world.add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f),
+                                                              4.0f, 0.0f, nullptr),
                   "gravity");
         MubBall* leftAnchor = ball("Anchor", 0, 0);
         MubBall* rightAnchor = ball("Anchor", 240, 0);
@@ -49,12 +49,12 @@ protected:
     MubBall* ball(const char* type, float x, float y) {
         MubBall* b = BallFactory::instance()->create(type, x, y, 0, 0);
         EXPECT_NE(b, nullptr) << type;
-        world.add(b);
+        world.add(std::unique_ptr<MubBall>(b));
         return b;
     }
     MubStrand* strand(MubBall* a, MubBall* b) {
         auto* s = new MubStrand(BallFactory::instance()->getTemplate("Builder"), a, b);
-        world.add(s);
+        world.add(std::unique_ptr<MubStrand>(s));
         strands.push_back(s);
         return s;
     }
@@ -89,7 +89,7 @@ TEST_F(MubStructureTest, AHeavyBallHungOnItBreaksAStrandAfterFiftyOneOverloadedU
     auto heavyType = balltest::makeType("Heavy", MubBall::SHAPE_CIRCLE, 40, 40, 4000);
     auto* heavy = new MubBall("", heavyType.get(), balltest::stillClock());
     heavy->setPosition(120, -20);
-    world.add(heavy);
+    world.add(std::unique_ptr<MubBall>(heavy));
     strand(top, heavy);
     heavy->setState(MubBall::attached);
 

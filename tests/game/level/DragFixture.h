@@ -71,12 +71,12 @@ protected:
             throw std::runtime_error("no ball of the type " + type);
         }
         made->setPosition(x, y);
-        level->add(made);
+        level->add(std::unique_ptr<MubBall>(made));
         return made;
     }
     MubStrand* join(MubBall* a, MubBall* b) {
         auto* strand = new MubStrand(a->getTemplate(), a, b);
-        level->add(strand);
+        level->add(std::unique_ptr<MubStrand>(strand));
         return strand;
     }
     void point(int j, float x, float y) {

@@ -126,15 +126,15 @@ TEST_F(DraggingTest, ASpawnerGivesACopyToDrag) {
 
 TEST_F(DraggingTest, AFlingAimsWithTheZoomFactorThrowsAndSnapsBack) {
     // A fling ball is aimed only while it touches something: it rests on a floor.
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f, 0.0f,
-                                              nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f,
+                                                           0.0f, nullptr),
                "gravity");
     auto* floor = new ZezuZod::Body("floor", 1);
     floor->addRectangleGeom(2000, 20, 20, 1, 0, 0, 0);
     floor->setIsStatic(true);
     floor->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
     floor->setPosition(0, -25);
-    world->add(floor);
+    world->add(std::unique_ptr<ZezuZod::Body>(floor));
     MubBall* fling = ball("Fling", 0, 0);
     updates(20);
     ASSERT_TRUE(fling->canFling());
@@ -181,8 +181,8 @@ TEST_F(DraggingTest, AFlingAimsWithTheZoomFactorThrowsAndSnapsBack) {
 }
 
 TEST_F(DraggingTest, AHingeDragBallHangsFromItsGrabPointAndAPlainBallByItsCentre) {
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f, 0.0f,
-                                              nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -40), 0.0f,
+                                                           0.0f, nullptr),
                "gravity");
     MubBall* hinge = ball("HingeDrag", 0, 0);
     hover(0, hinge);
@@ -290,7 +290,7 @@ TEST_F(StructureTest, APulledOffBallThatTouchesGeometryBecomesAPlainDragHeldByIt
     block->setCategoryBits(MubBall::CATEGORY_NODRAG_GEOM);
     block->setCollideBits(MubBall::CATEGORY_DRAGGING);
     block->setPosition(50, 420);
-    world->add(block);
+    world->add(std::unique_ptr<ZezuZod::Body>(block));
     pickUp(0, b);
     point(0, 50, 700);
     for (int i = 0; i < 10 && b->getState() != MubBall::dragging_attached; ++i) updates(1);

@@ -43,7 +43,7 @@ protected:
     void fillTank(int count) {
         for (int i = 0; i < count; ++i) {
             MubBall* ball = BallFactory::instance()->create("Round", 0, 0, 0, 0);
-            level->add(ball);
+            level->add(std::unique_ptr<MubBall>(ball));
             level->addToTank(ball);
         }
     }
@@ -149,7 +149,7 @@ protected:
         ASSERT_NE(level->tankScene, nullptr);
         for (int i = 0; i < 10; ++i) {
             MubBall* ball = BallFactory::instance()->create("Builder", 0, 0, 0, 0);
-            level->add(ball);
+            level->add(std::unique_ptr<MubBall>(ball));
             level->addToTank(ball);
         }
         // Long enough for the balls to settle in the small tank, and a start

@@ -142,7 +142,7 @@ TEST_F(LevelCollisionTest, DeadlyGeometryCutsActiveStrandsUnlessMostlyDeadlyMeet
         auto* strand = new MubStrand(t, ballAt(0, 0, t), ballAt(100, 0, t));
         strand->geomEnabled = true;  // only strands with geometry meet geometry
         strand->createGeom();
-        level->add(strand);
+        level->add(std::unique_ptr<MubStrand>(strand));
         strand->setIsActive(row.active);
         const int strands = level->getMubStrandCount();
         EXPECT_FALSE(contact(geom, strand));
@@ -272,7 +272,7 @@ TEST_F(LevelCollisionTest, BreakGeometryShattersWhenThePushReachesItsNumber) {
 
 TEST_F(LevelCollisionTest, AnExplosionBodyActsOnTwoStepsAndPushesAwayFromItsCentre) {
     ZezuZod::Body* crate = box("crate", 30, 0, 40, 40, "walkable", false);
-    world->add(new Explosion(Vector2(0, 0), 30, 500));
+    world->add(std::make_unique<Explosion>(Vector2(0, 0), 30, 500));
     auto explosions = [this] {
         int n = 0;
         for (int i = 0; i < world->getBodyCount(); ++i) n += dynamic_cast<Explosion*>(world->getBody(i)) != nullptr;
@@ -318,10 +318,10 @@ TEST_F(LevelCollisionTest, WalkingBallsHopWithinTheirJumpRangeWithinThirtyDegree
             EXPECT_LE(strength, 1.5 * mass + 1e-3);
             EXPECT_GE(f[1], strength * std::cos(0.5235988) - 1e-3);
         }
-        level->removeBall(a);
-        level->removeBall(b);
-        delete a;
-        delete b;
+        std::unique_ptr<MubBall> takenA = level->removeBall(a);
+        std::unique_ptr<MubBall> takenB = level->removeBall(b);
+        takenA.reset();
+        takenB.reset();
     }
 }
 
@@ -359,8 +359,8 @@ TEST_F(LevelCollisionTest, AStrandCutInsideTheStepLetsItsBallOutSafely) {
     MubStrand* strand = new MubStrand(type.get(), a, b);
     strand->geomEnabled = true;
     strand->createGeom();
-    strand->innerBall = new MubBall("", type.get(), rez->getTickClock());
-    level->add(strand);
+    level->add(std::unique_ptr<MubStrand>(strand));
+    level->carry(strand, std::make_unique<MubBall>("", type.get(), rez->getTickClock()));
     a->setState(MubBall::attached);
     b->setState(MubBall::attached);
     const int balls = level->getMubBallCount();

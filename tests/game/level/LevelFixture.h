@@ -55,8 +55,8 @@ protected:
     }
 
     void addGravity() {
-        world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, -10), 0.5f,
-                                                 0.0f, nullptr),
+        world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY,
+                                                               RozAva::Vector2(0, -10), 0.5f, 0.0f, nullptr),
                    "gravity");
     }
     // A box of geometry with the bits the scene loader gives: static geometry
@@ -83,19 +83,19 @@ protected:
         body->setCategoryBits(isStatic ? 0x20 : 0x80);
         body->setCollideBits(isStatic ? 0x9B : 0xBB);
         body->setPosition(x, y);
-        world->add(body);
+        world->add(std::unique_ptr<ZezuZod::Body>(body));
         return body;
     }
     // The ball runs on the game's clock unless given another.
     MubBall* ballAt(float x, float y, BallTemplate* t = nullptr, const RozAva::TickClock* clock = nullptr) {
         auto* ball = new MubBall("", t ? t : type.get(), clock ? *clock : rez->getTickClock());
         ball->setPosition(x, y);
-        level->add(ball);
+        level->add(std::unique_ptr<MubBall>(ball));
         return ball;
     }
     MubStrand* join(MubBall* a, MubBall* b) {
         auto* strand = new MubStrand(a->getTemplate(), a, b);
-        level->add(strand);
+        level->add(std::unique_ptr<MubStrand>(strand));
         return strand;
     }
     bool played(const std::string& call) const {

@@ -55,7 +55,7 @@ protected:
 
     MubBall* ball(const char* type, float x, float y) {
         MubBall* made = BallFactory::instance()->create(type, x, y, 0, 0);
-        level->add(made);
+        level->add(std::unique_ptr<MubBall>(made));
         return made;
     }
     // A walker held by a strand to a stone: actively attached.
@@ -64,7 +64,7 @@ protected:
         MubBall* stone = ball("Stone", x, y - 100);
         walker->setState(MubBall::attached);
         stone->setState(MubBall::attached);
-        level->add(new MubStrand(walker->getTemplate(), walker, stone));
+        level->add(std::make_unique<MubStrand>(walker->getTemplate(), walker, stone));
         return walker;
     }
     bool played(const char* id) {
@@ -254,12 +254,11 @@ TEST_F(LevelGoalsTest, AGoalMetInTheEndTestIsHandedOnByKind) {
     mover->addCircleGeom(10, 1, 0, 0, 0);
     mover->setCategoryBits(MubBall::CATEGORY_MOVING_GEOM);
     ZezuZod::World* world = level->getScene()->getSimulation();
-    world->add(mover);
+    world->add(std::unique_ptr<ZezuZod::Body>(mover));
     LogCapture log;
     level->checkEndOfLevel();
     EXPECT_FALSE(log.contains("goal met"));
     world->remove(mover);
-    delete mover;
     level->checkEndOfLevel();
     EXPECT_TRUE(log.contains("goal met: nogeom"));
 }

@@ -35,13 +35,13 @@ protected:
     MubBall* attachedAt(float x, float y, BallTemplate* t = nullptr) {
         auto* ball = new MubBall("", t ? t : type.get(), rez->getTickClock());
         ball->setPosition(x, y);
-        level->add(ball);
+        level->add(std::unique_ptr<MubBall>(ball));
         if (!anchor) {
             anchor = new MubBall("", type.get(), rez->getTickClock());
             anchor->setPosition(0, -500);
-            level->add(anchor);
+            level->add(std::unique_ptr<MubBall>(anchor));
         }
-        level->add(new MubStrand(type.get(), ball, anchor));
+        level->add(std::make_unique<MubStrand>(type.get(), ball, anchor));
         return ball;
     }
 
@@ -58,7 +58,7 @@ TEST_F(LevelModelBallsTest, TheNearestBallsThatAcceptStrandsComeFirstAndAnEqualF
     attachedAt(0, -35);  // as far as the fourth: not taken
     auto loose = balltest::makeType("Loose");
     auto* free = new MubBall("", loose.get(), rez->getTickClock());
-    level->add(free);  // falling, without strands: accepts none
+    level->add(std::unique_ptr<MubBall>(free));  // falling, without strands: accepts none
 
     MubBall* found[4] = {};
     ASSERT_EQ(level->findBallsClosestTo(Vector2(), found, 4, -1, false, false, nullptr), 4);
@@ -88,22 +88,22 @@ TEST_F(LevelModelBallsTest, TheLevelOwnsItsBallsUntilOneIsTakenOut) {
     EXPECT_EQ(ball->getLevelScene(), level->getScene());
     level->setSelectionCandidate(1, ball);
     const int count = level->getMubBallCount();
-    level->removeBall(ball);
+    std::unique_ptr<MubBall> taken = level->removeBall(ball);
     EXPECT_EQ(level->getMubBallCount(), count - 1);
     EXPECT_FALSE(ball->isInWorld(nullptr));
     EXPECT_EQ(ball->getLevelScene(), nullptr);
     EXPECT_EQ(level->getSelectionCandidate(1), nullptr);
-    level->add(ball);  // given back, and deleted with the level
+    level->add(std::move(taken));  // given back, and deleted with the level
 }
 
 TEST_F(LevelModelBallsTest, ATakenBallIsHandedBackOnlyWhileTheLevelHoldsIt) {
     auto* ball = new MubBall("", type.get(), rez->getTickClock());
-    level->add(ball);
+    level->add(std::unique_ptr<MubBall>(ball));
     const int count = level->getMubBallCount();
-    std::unique_ptr<MubBall> taken = level->takeBall(ball);
+    std::unique_ptr<MubBall> taken = level->removeBall(ball);
     EXPECT_EQ(taken.get(), ball);
     EXPECT_EQ(level->getMubBallCount(), count - 1);
-    EXPECT_EQ(level->takeBall(ball).get(), nullptr);  // the caller owns it now
+    EXPECT_EQ(level->removeBall(ball).get(), nullptr);  // the caller owns it now
 }
 
 TEST_F(LevelModelBallsTest, TheBallSpeedFactorEasesTowardItsTarget) {

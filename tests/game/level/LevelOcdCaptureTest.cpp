@@ -59,13 +59,13 @@ protected:
         MubBall* stone = add("Stone", 10, -90);
         walker->setState(MubBall::attached);
         stone->setState(MubBall::attached);
-        level->add(new MubStrand(walker->getTemplate(), walker, stone));
+        level->add(std::make_unique<MubStrand>(walker->getTemplate(), walker, stone));
         level->suckBalls();
         ASSERT_TRUE(level->isExitReachable());
     }
     MubBall* add(const char* type, float x, float y) {
         MubBall* made = BallFactory::instance()->create(type, x, y, 0, 0);
-        level->add(made);
+        level->add(std::unique_ptr<MubBall>(made));
         return made;
     }
     // One free ball reaches the exit; answers the text that floats up and

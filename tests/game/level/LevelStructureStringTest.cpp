@@ -30,8 +30,8 @@ using RozAva::Vector2;
 std::unique_ptr<LevelModel> levelWithWorld() {
     auto level = std::make_unique<LevelModel>(Rez::instance()->getLevelHost(), false);
     auto* scene = new Dez::Scene("structure", true);
-    scene->getSimulation()->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10.0f),
-                                                              4.0f, 0.0f, nullptr),
+    scene->getSimulation()->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY,
+                                                                            Vector2(0, -10.0f), 4.0f, 0.0f, nullptr),
                                 "gravity");
     level->setScene(scene, false, false);
     return level;
@@ -74,12 +74,12 @@ protected:
     MubBall* ball(const char* type, float x, float y) {
         MubBall* b = BallFactory::instance()->create(type, x, y, 0, 0);
         EXPECT_NE(b, nullptr) << type;
-        level->add(b);
+        level->add(std::unique_ptr<MubBall>(b));
         return b;
     }
     MubStrand* strand(MubBall* a, MubBall* b) {
         auto* s = new MubStrand(BallFactory::instance()->getTemplate("Builder"), a, b);
-        level->add(s);
+        level->add(std::unique_ptr<MubStrand>(s));
         a->setState(MubBall::attached);
         b->setState(MubBall::attached);
         return s;
@@ -108,10 +108,10 @@ TEST_F(LevelStructureStringTest, TwoBallsAndAStrandGiveTheExactRecords) {
         a->setPosition(0, 10);
         auto* b = new MubBall("", drained.get(), Rez::instance()->getTickClock());
         b->setPosition(50.5f, 10);
-        made->add(a);
-        made->add(b);
+        made->add(std::unique_ptr<MubBall>(a));
+        made->add(std::unique_ptr<MubBall>(b));
         EXPECT_EQ(made->deconstitute(), "b:Drained:0.00:10.00:0.00:0.00:b:Drained:50.50:10.00:0.00:0.00");
-        made->add(new MubStrand(drained.get(), a, b, 0.5f, 50));
+        made->add(std::make_unique<MubStrand>(drained.get(), a, b, 0.5f, 50));
         EXPECT_EQ(made->deconstitute(),
                   "b:Drained:0.00:10.00:0.00:0.00:b:Drained:50.50:10.00:0.00:0.00:s:Drained:0:1:0.5000:50.00:0");
     }
@@ -126,7 +126,7 @@ TEST_F(LevelStructureStringTest, AStructureReadBackStandsWhereItWasWithItsStrand
     ball("Builder", 300, 200);  // free, falling
     for (auto [a, b] : {std::pair{leftAnchor, left}, {left, right}, {right, rightAnchor}, {left, top}, {right, top}})
         strand(a, b);
-    level->getMubStrand(1)->innerBall = BallFactory::instance()->create("Builder");
+    level->carry(level->getMubStrand(1), std::unique_ptr<MubBall>(BallFactory::instance()->create("Builder")));
     for (int i = 0; i < 30; ++i) level->getScene()->getSimulation()->step(1, true);
     ASSERT_GT(std::fabs(top->getVelocity().y), 0.01f);  // still moving, so velocities are written
 
@@ -179,10 +179,10 @@ TEST_F(LevelStructureStringTest, ALongRecordIsWrittenWholeAndTheRecordsAfterItSt
     auto longType = balltest::makeType(std::string(90, 'L'));
     auto* far = new MubBall("", longType.get(), Rez::instance()->getTickClock());
     far->setPosition(-9e6f, 9e6f);
-    level->add(far);
+    level->add(std::unique_ptr<MubBall>(far));
     far->setVelocity(-9e6f, 9e6f);
     MubBall* near = ball("Builder", 10, 0);
-    level->add(new MubStrand(BallFactory::instance()->getTemplate("Builder"), far, near, 0, 100));
+    level->add(std::make_unique<MubStrand>(BallFactory::instance()->getTemplate("Builder"), far, near, 0, 100));
     const std::string text = level->deconstitute();
     const std::vector<std::string> pieces = split(text);
     ASSERT_EQ(pieces.size(), 19u);

@@ -32,7 +32,7 @@ protected:
     }
     MubBall* round(float x = 0, float y = 0) {
         MubBall* ball = BallFactory::instance()->create("Round", x, y, 0, 0);
-        level->add(ball);
+        level->add(std::unique_ptr<MubBall>(ball));
         return ball;
     }
 
@@ -125,13 +125,13 @@ TEST_F(LevelTankTest, ACapturedBallRidesThePipeIntoTheTank) {
                                                   "ballsrequired='1'"));
     MubBall* walker = BallFactory::instance()->create("Walker", 30, 0, 0, 0);
     MubBall* stone = BallFactory::instance()->create("Stone", 30, -200, 0, 0);
-    level->add(walker);
-    level->add(stone);
+    level->add(std::unique_ptr<MubBall>(walker));
+    level->add(std::unique_ptr<MubBall>(stone));
     walker->setState(MubBall::attached);
     stone->setState(MubBall::attached);
-    level->add(new MubStrand(walker->getTemplate(), walker, stone));
+    level->add(std::make_unique<MubStrand>(walker->getTemplate(), walker, stone));
     MubBall* free = BallFactory::instance()->create("Walker", 0, 40, 0, 0);
-    level->add(free);
+    level->add(std::unique_ptr<MubBall>(free));
     free->setState(MubBall::falling);
 
     for (int i = 0; i < 20 && free->getState() != MubBall::pipe; ++i) updates(1);
@@ -154,7 +154,7 @@ TEST_F(LevelTankTest, WithoutAPipeACapturedBallGoesStraightToTheTank) {
     level = playLevel("NoPipe", leveltest::levelXml("<levelexit pos='0,0' radius='60'/>"));
     level->setExitReachable(true, true);
     MubBall* free = BallFactory::instance()->create("Walker", 0, 30, 0, 0);
-    level->add(free);
+    level->add(std::unique_ptr<MubBall>(free));
     free->setState(MubBall::falling);
     updates(1);
     EXPECT_EQ(free->getState(), MubBall::tank);

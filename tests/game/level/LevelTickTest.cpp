@@ -206,7 +206,7 @@ TEST_F(LevelTickTest, RemovingAStrandDropsItsClimbersAndFreesTheBallInside) {
     ASSERT_EQ(climber->getState(), MubBall::climbing);
     climber->setVelocity(3, 4);
     auto* inside = new MubBall("", type.get(), rez->getTickClock());
-    strand->innerBall = inside;
+    level->carry(strand, std::unique_ptr<MubBall>(inside));
     const int balls = level->getMubBallCount();
 
     level->removeStrand(strand, false, false);

@@ -106,7 +106,7 @@ TEST_F(SnappingTest, WithStrandGeometryATargetBehindAWallIsDropped) {
     wall->setIsStatic(true);
     wall->setCategoryBits(MubBall::CATEGORY_STATIC_GEOM);
     wall->setPosition(30, 0);
-    world->add(wall);
+    world->add(std::unique_ptr<ZezuZod::Body>(wall));
     std::vector<MubBall*> targets;
     EXPECT_EQ(targetsOf(held, &targets), 1);
     EXPECT_EQ(targets[0], behind);

@@ -98,7 +98,8 @@ TEST_F(UndoPointTest, ACopyTakenMidPullHoldsTheBallAttachedWithoutADetachmentStr
 }
 
 TEST_F(UndoPointTest, SteppingTheCopyLeavesTheSourceWhereItWas) {
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0.0f, 0.0f, nullptr),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, Vector2(0, -10), 0.0f,
+                                                           0.0f, nullptr),
                "gravity");
     MubBall* falling = ball("Builder", 0, 300);
     auto copy = copyOf(level);
@@ -159,7 +160,7 @@ TEST_F(UndoPointTest, ACollisionGoalIsStillMetAfterAnUndo) {
         body->setCategoryBits(0x80);
         body->setCollideBits(0x80);
         body->setPosition(id[0] == 'f' ? 0.0f : 30.0f, 600.0f);
-        restoredWorld->add(body);
+        restoredWorld->add(std::unique_ptr<ZezuZod::Body>(body));
     }
     EXPECT_FALSE(restored->getEndCriteria(0)->isMet(*restored));
     for (int i = 0; i < 3 && !restored->getEndCriteria(0)->isMet(*restored); ++i) restoredWorld->step(1.0f, true);
@@ -169,7 +170,7 @@ TEST_F(UndoPointTest, ACollisionGoalIsStillMetAfterAnUndo) {
 // A pulled-off ball that touches geometry opens an undo point inside the
 // step, while that step's sweep bodies are in the world.
 TEST_F(UndoPointTest, ACopyLeavesOutTheSweepBodiesOfTheStepItIsTakenIn) {
-    world->add(new SweepGeom(0, Vector2(0, 0), Vector2(100, 0)));
+    world->add(std::make_unique<SweepGeom>(0, Vector2(0, 0), Vector2(100, 0)));
     auto copy = copyOf(level);
     EXPECT_EQ(copy->getScene()->getSimulation()->getBodyById("sweep_geom_0"), nullptr);
     EXPECT_NE(world->getBodyById("sweep_geom_0"), nullptr);

@@ -47,14 +47,14 @@ protected:
 
     MubBall* builder(float x, float y) {
         MubBall* ball = BallFactory::instance()->create("Builder", x, y, 0, 0);
-        level->add(ball);
+        level->add(std::unique_ptr<MubBall>(ball));
         return ball;
     }
     // Three builders joined in a triangle, as the structure holds them.
     void triangleAt(float x, float y) {
         MubBall* corners[] = {builder(x - 35, y), builder(x + 35, y), builder(x, y + 60)};
         for (int i = 0; i < 3; ++i) {
-            level->add(new MubStrand(corners[i]->getTemplate(), corners[i], corners[(i + 1) % 3]));
+            level->add(std::make_unique<MubStrand>(corners[i]->getTemplate(), corners[i], corners[(i + 1) % 3]));
             corners[i]->setState(MubBall::attached);
         }
     }

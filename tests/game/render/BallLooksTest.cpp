@@ -93,7 +93,6 @@ TEST_F(BallLooksTest, PartsLeanWithAFallingBallAndAgainstADraggedOne) {
         EXPECT_NEAR(ball->getPart(0)->currentOffset.x, c.leftOnly, 0.1f) << c.state;
         EXPECT_NEAR(ball->getPart(1)->currentOffset.x, c.both, 0.1f) << c.state;
         level->removeBall(ball);
-        delete ball;
     }
 }
 
@@ -143,7 +142,6 @@ TEST_F(BallLooksTest, LookingAtAPointKeepsShyEyesOpenFor80To180Updates) {
         EXPECT_GE(open, 80) << seed;
         EXPECT_LE(open, 181) << seed;
         level->removeBall(ball);
-        delete ball;
     }
 }
 

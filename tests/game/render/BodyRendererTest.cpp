@@ -151,7 +151,7 @@ TEST_F(BodyRendererTest, ABurningStrandShowsBurntBehindTheFireAndTheRestByASourc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fromSecond);
         MubStrand* s = strandOfLength(100);
-        world.add(s);
+        world.add(std::move(strand));
         s->setOnFire(true, c.fromSecond ? &b : &a);
         s->tick();
         std::vector<Call> calls = draw(s);
@@ -191,15 +191,15 @@ TEST_F(BodyRendererTest, TheDebugViewDrawsEachShapeInTheColourOfItsBodysState) {
     auto* awake = new ZezuZod::Body("awake", 2);
     awake->addCircleGeom(10, 1, 0, 0, 0);
     awake->addRectangleGeom(40, 20, 1, 1, 30, 0, 0);  // held in a geom transform
-    world.add(awake);
+    world.add(std::unique_ptr<ZezuZod::Body>(awake));
     auto* asleep = new ZezuZod::Body("asleep", 1);
     asleep->addCircleGeom(5, 1, 0, 0, 0);
-    world.add(asleep);
+    world.add(std::unique_ptr<ZezuZod::Body>(asleep));
     asleep->setDisabled(true);
     auto* ground = new ZezuZod::Body("ground", 1);
     ground->setIsStatic(true);
     ground->addLineGeom(Vector2(0, -100), Vector2(0, 1));
-    world.add(ground);
+    world.add(std::unique_ptr<ZezuZod::Body>(ground));
 
     GeometryRenderer* renderer = RendererFactory::gInstance.getGeometryRenderer();
     renderer->render(&g, &camera, awake);

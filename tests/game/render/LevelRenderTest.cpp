@@ -256,14 +256,15 @@ TEST_F(LevelRenderTest, TheFlowStateDecidesWhatOfTheLevelIsDrawn) {
 
 TEST_F(LevelRenderTest, TheDebugViewShowsFieldsAndShapesOnlyWhileSwitchedOn) {
     RozAva::Rect box(-10, -10, 20, 20, false);
-    world->add(new ZezuZod::LinearForceField(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, 0), 0.0f, 0.0f, &box),
+    world->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY, RozAva::Vector2(0, 0),
+                                                           0.0f, 0.0f, &box),
                "field");
     // A line, drawn without images: the shared renderer's images may come
     // from another test's resources.
     auto* ground = new ZezuZod::Body("ground", 1);
     ground->setIsStatic(true);
     ground->addLineGeom(RozAva::Vector2(0, -100), RozAva::Vector2(0, 1));
-    world->add(ground);
+    world->add(std::unique_ptr<ZezuZod::Body>(ground));
     auto staticColourSet = [&]() {
         return std::any_of(g.calls.begin(), g.calls.end(), [](const RecordingGraphics::Call& c) {
             return c.name == "setColor" && !c.args.empty() && unsigned(c.args[0]) == 0x8fffff00u;
