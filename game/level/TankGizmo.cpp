@@ -132,7 +132,6 @@ void TankGizmo::buildTank() {
 }
 
 void TankGizmo::handleRemove(Dez::Scene* removed) {
-    ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     SceneObject::handleRemove(removed);
     dropPart(liquidField);
     dropPart(gravityField);
