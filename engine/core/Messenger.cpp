@@ -6,15 +6,16 @@
 
 namespace RozAva {
 
-std::unique_ptr<Messenger> Messenger::gInstance;
+Messenger* Messenger::gInstance = nullptr;
 
 void Messenger::init() {
-    destroy();
-    gInstance = std::make_unique<Messenger>();
+    delete gInstance;
+    gInstance = new Messenger;
 }
 
 void Messenger::destroy() {
-    gInstance.reset();
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 void Messenger::addListener(MessageListener* listener) {

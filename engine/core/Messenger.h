@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,10 @@ class MessageSource;
 // most recently registered first.
 class Messenger {
 public:
-    static std::unique_ptr<Messenger> gInstance;
+    static Messenger* gInstance;
 
     static void init();
-    static Messenger* instance() { return gInstance.get(); }
+    static Messenger* instance() { return gInstance; }
     static void destroy();
 
     void addListener(MessageListener* listener);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Dez {
@@ -41,7 +42,7 @@ public:
     virtual void setUpdateRate(int rate) = 0;
     virtual void sleep(int ms) = 0;
     virtual Graphics* getGraphics() = 0;
-    virtual TriStrip* createTriStrip(int vertexCount) = 0;
+    virtual std::unique_ptr<TriStrip> createTriStrip(int vertexCount) = 0;
     virtual int getMouseCount() = 0;
     virtual Mouse* getMouse(int index) = 0;
     virtual Mouse* getFirstMouse() = 0;

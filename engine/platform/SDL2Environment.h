@@ -42,7 +42,7 @@ public:
     void setUpdateRate(int rate) override;
     void sleep(int ms) override;
     Graphics* getGraphics() override;
-    TriStrip* createTriStrip(int vertexCount) override;
+    std::unique_ptr<TriStrip> createTriStrip(int vertexCount) override;
     int getMouseCount() override;
     Mouse* getMouse(int index) override;
     Mouse* getFirstMouse() override;

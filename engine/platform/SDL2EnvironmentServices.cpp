@@ -105,8 +105,8 @@ Graphics* SDL2Environment::getGraphics() {
     return services->renderer.get();
 }
 
-TriStrip* SDL2Environment::createTriStrip(int vertexCount) {
-    return new SDL2TriStrip(vertexCount);
+std::unique_ptr<TriStrip> SDL2Environment::createTriStrip(int vertexCount) {
+    return std::make_unique<SDL2TriStrip>(vertexCount);
 }
 
 // Muting keeps the master volume to give back; an unmute with nothing worth

@@ -65,6 +65,10 @@ MovieFactory::~MovieFactory() {
     for (auto& entry : templates) {
         if (entry.second) entry.second->releaseResources();
     }
+    // Clones still kept here mean the factory goes at exit without destroy():
+    // they would release themselves into this factory as its members go, so
+    // they are left to the process's end.
+    for (auto& entry : clones) (void)entry.second.kept.release();
 }
 
 std::unique_ptr<Movie> MovieFactory::getMovie(const char* name, Params* params) {

@@ -40,7 +40,7 @@
 #include "physics/StoppedJoint.h"
 #include "physics/World.h"
 
-std::unique_ptr<SceneFactory> SceneFactory::gInstance;
+SceneFactory* SceneFactory::gInstance = nullptr;
 
 namespace {
 
@@ -103,13 +103,14 @@ std::unique_ptr<ImageAnimation> findAnimation(const std::string& name, const std
 
 void SceneFactory::init(const RozAva::GameClock* clock, EffectHost* host) {
     // A second call keeps the factory and its templates.
-    if (!gInstance) gInstance.reset(new SceneFactory());
+    if (!gInstance) gInstance = new SceneFactory();
     if (clock) gInstance->clock = clock;
     if (host) gInstance->effectHost = host;
 }
 
 void SceneFactory::destroy() {
-    gInstance.reset();
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 SceneFactory::~SceneFactory() {

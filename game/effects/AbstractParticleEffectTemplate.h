@@ -15,8 +15,9 @@ public:
 
     int getMaxParticles() const { return maxParticles; }
     const std::vector<std::unique_ptr<ParticleTemplate>>& getDefinitions() const { return definitions; }
-    // Takes ownership.
-    void addParticleDefinition(ParticleTemplate* definition) { definitions.emplace_back(definition); }
+    void addParticleDefinition(std::unique_ptr<ParticleTemplate> definition) {
+        definitions.push_back(std::move(definition));
+    }
 
 private:
     int maxParticles;

@@ -149,13 +149,14 @@ void EffectsFactory::loadAmbientParticleEffectTemplate(TiXmlElement* e) {
 
 void EffectsFactory::enter(std::unique_ptr<AbstractParticleEffectTemplate> tpl, TiXmlElement* e) {
     for (TiXmlElement* p = e->FirstChildElement("particle"); p; p = p->NextSiblingElement("particle")) {
-        if (ParticleTemplate* definition = loadParticleTemplate(p)) tpl->addParticleDefinition(definition);
+        if (std::unique_ptr<ParticleTemplate> definition = loadParticleTemplate(p))
+            tpl->addParticleDefinition(std::move(definition));
     }
     const std::string name = tpl->getName();
     templates[name] = std::move(tpl);  // the last definition of a name wins
 }
 
-ParticleTemplate* EffectsFactory::loadParticleTemplate(TiXmlElement* e) {
+std::unique_ptr<ParticleTemplate> EffectsFactory::loadParticleTemplate(TiXmlElement* e) {
     std::vector<std::string> images;
     if (const char* text = e->Attribute("image")) tokenize(text, kListSeparators, images);
     if (images.empty()) {
@@ -170,14 +171,13 @@ ParticleTemplate* EffectsFactory::loadParticleTemplate(TiXmlElement* e) {
     range(e, "lifespan", -1.0f, lifeMin, lifeMax);
     float accelerationX = 0.0f, accelerationY = 0.0f;
     if (!pair(e, "acceleration", accelerationX, accelerationY)) accelerationX = accelerationY = 0.0f;
-    auto* definition = new ParticleTemplate(images, number(e, "movedir", 0.0f), number(e, "movedirvar", 0.0f),
-                                            speedMin, speedMax, rotSpeedMin, rotSpeedMax, rotationMin, rotationMax,
-                                            scaleMin, scaleMax, flag(e, "directed"), flag(e, "additive"),
-                                            number(e, "finalscale", 1.0f), flag(e, "fade"),
-                                            number(e, "dampening", 1.0f), accelerationX, accelerationY, lifeMin,
-                                            lifeMax);
+    auto definition = std::make_unique<ParticleTemplate>(
+        images, number(e, "movedir", 0.0f), number(e, "movedirvar", 0.0f), speedMin, speedMax, rotSpeedMin,
+        rotSpeedMax, rotationMin, rotationMax, scaleMin, scaleMax, flag(e, "directed"), flag(e, "additive"),
+        number(e, "finalscale", 1.0f), flag(e, "fade"), number(e, "dampening", 1.0f), accelerationX, accelerationY,
+        lifeMin, lifeMax);
     for (TiXmlElement* o = e->FirstChildElement("axialsinoffset"); o; o = o->NextSiblingElement("axialsinoffset"))
-        loadAxialSinOffset(definition, o);
+        loadAxialSinOffset(definition.get(), o);
     return definition;
 }
 

@@ -54,7 +54,7 @@ private:
     void loadSimpleParticleEffectTemplate(TiXmlElement* element);
     void loadAmbientParticleEffectTemplate(TiXmlElement* element);
     // Null (logged) for a particle without images.
-    ParticleTemplate* loadParticleTemplate(TiXmlElement* element);
+    std::unique_ptr<ParticleTemplate> loadParticleTemplate(TiXmlElement* element);
     void loadAxialSinOffset(ParticleTemplate* particle, TiXmlElement* element);
     // Reads the definitions of a template and enters it under its name.
     void enter(std::unique_ptr<AbstractParticleEffectTemplate> tpl, TiXmlElement* element);

@@ -34,7 +34,7 @@ const float kSplashDepth = 0.01f;  // scene depth, world units
 std::unique_ptr<Dez::TriStrip> newStrip(int pointCount, unsigned int color) {
     Dez::Environment* environment = Dez::Environment::instance();
     if (!environment) return nullptr;
-    std::unique_ptr<Dez::TriStrip> strip(environment->createTriStrip(2 * pointCount));
+    std::unique_ptr<Dez::TriStrip> strip = environment->createTriStrip(2 * pointCount);
     if (strip) strip->setColor(color);
     return strip;
 }

@@ -30,20 +30,22 @@ bool isSlot(int slot) {
 
 }  // namespace
 
-std::unique_ptr<PlayerProfileFactory> PlayerProfileFactory::gInstance;
+PlayerProfileFactory* PlayerProfileFactory::gInstance = nullptr;
 
 void PlayerProfileFactory::init() {
-    destroy();
-    gInstance.reset(new PlayerProfileFactory());
+    delete gInstance;
+    gInstance = new PlayerProfileFactory();
     gInstance->loadProfiles();
 }
 
 void PlayerProfileFactory::destroy() {
-    if (!gInstance) return;
-    // While it saves, the profile reaches the factory through instance().
-    gInstance->addPlayTime(true);
-    gInstance->clearProfiles();
-    gInstance.reset();
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+PlayerProfileFactory::~PlayerProfileFactory() {
+    addPlayTime(true);
+    clearProfiles();
 }
 
 void PlayerProfileFactory::loadProfiles() {

@@ -14,12 +14,12 @@ public:
     static const int SLOT_COUNT = 3;
 
     static void init();
-    // Credits the time since the last accounting (and saves the store), then
-    // deletes the profiles and the factory.
     static void destroy();
-    static PlayerProfileFactory* instance() { return gInstance.get(); }
+    static PlayerProfileFactory* instance() { return gInstance; }
 
-    virtual ~PlayerProfileFactory() = default;
+    // Credits the time since the last accounting (and saves the store), then
+    // deletes the profiles.
+    virtual ~PlayerProfileFactory();
 
     void loadProfiles();
     void clearProfiles();
@@ -40,7 +40,7 @@ public:
 private:
     PlayerProfileFactory() = default;
 
-    static std::unique_ptr<PlayerProfileFactory> gInstance;
+    static PlayerProfileFactory* gInstance;
 
     std::unique_ptr<PlayerProfile> profiles[SLOT_COUNT];
     float playTimeMark = -1.0f;

@@ -27,7 +27,7 @@ protected:
 
     AmbientParticleEffect* add(float direction, float speed, int maxParticles = 20, float lifespan = -1) {
         tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", maxParticles, 50.0f);
-        tpl->addParticleDefinition(definition(direction, speed, lifespan).release());
+        tpl->addParticleDefinition(definition(direction, speed, lifespan));
         std::unique_ptr<AmbientParticleEffect> owned(
             static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0, env.clock())));
         AmbientParticleEffect* fx = owned.get();
@@ -114,7 +114,7 @@ TEST_F(AmbientParticleEffectTest, ExpiredParticlesAreReplacedAndTheEffectNeverFi
 TEST_F(AmbientParticleEffectTest, WithoutFiniteBoundsItWaitsInsteadOfPlacingParticlesAtNaN) {
     Dez::Scene open("open", false);  // bounds are the largest floats
     tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", 4, 150.0f);
-    tpl->addParticleDefinition(definition(0, 1).release());
+    tpl->addParticleDefinition(definition(0, 1));
     std::unique_ptr<AmbientParticleEffect> owned(
         static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0, env.clock())));
     AmbientParticleEffect* fx = owned.get();

@@ -21,7 +21,7 @@ protected:
     // put for `lifespan` seconds.
     std::unique_ptr<SimpleParticleEffect> effect(int maxParticles, float rate, float lifespan = -1) {
         tpl = std::make_unique<SimpleParticleEffectTemplate>("test", maxParticles, rate);
-        tpl->addParticleDefinition(definition(0, 0, lifespan).release());
+        tpl->addParticleDefinition(definition(0, 0, lifespan));
         return std::unique_ptr<SimpleParticleEffect>(
             static_cast<SimpleParticleEffect*>(tpl->createInstance("fx", 3.0f, env.clock())));
     }
