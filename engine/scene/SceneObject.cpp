@@ -96,8 +96,13 @@ void SceneObject::setBoundary(std::unique_ptr<RozAva::Boundary> b) {
     boundary = std::move(b);
 }
 
-void SceneObject::setDrawable(Drawable* d, bool owns) {
-    if (d != ownedDrawable.get()) ownedDrawable.reset(owns ? d : nullptr);
+void SceneObject::setDrawable(std::unique_ptr<Drawable> d) {
+    ownedDrawable = std::move(d);
+    drawable = ownedDrawable.get();
+}
+
+void SceneObject::lendDrawable(Drawable* d) {
+    if (d != ownedDrawable.get()) ownedDrawable.reset();
     drawable = d;
 }
 

@@ -57,9 +57,12 @@ public:
     // Replaces (and deletes) the previous boundary.
     virtual void setBoundary(std::unique_ptr<RozAva::Boundary> b);
 
-    // An owned drawable goes with the object, or as soon as another drawable
-    // takes its place; a lent one stays its owner's.
-    void setDrawable(Drawable* d, bool owns);
+    // The object keeps this drawable: it goes with the object, or as soon as
+    // another drawable takes its place.
+    void setDrawable(std::unique_ptr<Drawable> d);
+    // Draws through a drawable its owner keeps; the one the object owned, if
+    // any, is deleted (unless it is the one lent).
+    void lendDrawable(Drawable* d);
     void setDepth(float z);
     float getDepth() const { return depth; }
     const std::string& getId() const { return id; }

@@ -276,11 +276,12 @@ void SceneFactory::loadSceneLayer(TiXmlElement* element, SceneFile& file) {
     if (!attributes.complete()) return;
 
     auto object = std::make_unique<Dez::SceneObject>(id, attributes.number("depth", 0.0f));
-    auto* drawable = new ImageDrawable(Dez::Environment::getImage(imageId), attributes.degrees("rotation"),
-                                       attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f),
-                                       alphaByte(attributes.number("alpha", 1.0f)),
-                                       attributes.rgb("colorize", 0xFFFFFFFFu));
-    object->setDrawable(drawable, true);
+    auto owned = std::make_unique<ImageDrawable>(Dez::Environment::getImage(imageId), attributes.degrees("rotation"),
+                                                 attributes.number("scalex", 1.0f), attributes.number("scaley", 1.0f),
+                                                 alphaByte(attributes.number("alpha", 1.0f)),
+                                                 attributes.rgb("colorize", 0xFFFFFFFFu));
+    ImageDrawable* drawable = owned.get();
+    object->setDrawable(std::move(owned));
 
     // A named animation may sit in the scene's own folder or with the shared
     // ones; an unnamed layer may be animated by a file named after its id
@@ -444,7 +445,8 @@ void SceneFactory::loadParticles(TiXmlElement* element, SceneFile& file) {
     for (int i = 0; i < preticks; ++i) effect->tick();
 }
 
-ImageDrawable* SceneFactory::loadImageDrawable(const SceneAttributes& attributes, Dez::SceneObject* object) {
+std::unique_ptr<ImageDrawable> SceneFactory::loadImageDrawable(const SceneAttributes& attributes,
+                                                              Dez::SceneObject* object) {
     Dez::Image* image = imageFor(attributes, "image");
     const float rotation = object->getRotation();
     if (attributes.has("imagepos")) {
@@ -461,7 +463,8 @@ ImageDrawable* SceneFactory::loadImageDrawable(const SceneAttributes& attributes
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     if (!attributes.numberPair("imagescale", scaleX, scaleY)) scaleX = scaleY = 1.0f;
-    return new ImageDrawable(image, attributes.number("imagerot", 0.0f) - rotation, scaleX, scaleY, 255, 0xFFFFFF);
+    return std::make_unique<ImageDrawable>(image, attributes.number("imagerot", 0.0f) - rotation, scaleX, scaleY, 255,
+                                           0xFFFFFF);
 }
 
 // --- physics elements ----------------------------------------------------------------
@@ -703,7 +706,7 @@ void SceneFactory::placeGeometryBody(std::unique_ptr<ZezuZod::Body> owned, const
     if (!attributes.has("image")) return;
     auto object = std::make_unique<Dez::SceneObject>(attributes.text("id"), 0.0f);
     object->setAnchor(body, true);
-    object->setDrawable(loadImageDrawable(attributes, object.get()), true);
+    object->setDrawable(loadImageDrawable(attributes, object.get()));
     file.scene->addObject(std::move(object));
 }
 

@@ -68,7 +68,8 @@ public:
     // The image a geometry element may carry, for the object that follows its
     // body: placed at "imagepos" (default: where the object is), turned to
     // "imagerot" radians in the world and scaled by "imagescale".
-    static ImageDrawable* loadImageDrawable(const SceneAttributes& attributes, Dez::SceneObject* object);
+    static std::unique_ptr<ImageDrawable> loadImageDrawable(const SceneAttributes& attributes,
+                                                            Dez::SceneObject* object);
 
     // Adds the tags of a tag text: entries split at commas, each a name or
     // "name = value", blanks around both dropped; a later entry of the same

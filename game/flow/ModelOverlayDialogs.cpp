@@ -67,7 +67,7 @@ std::unique_ptr<Dez::SceneObject> makeBackdrop(float depth, bool secondLayer, fl
                                                uint8_t alpha, uint32_t color, float hitSize) {
     auto backdrop = std::make_unique<Dez::SceneObject>("", depth);
     Dez::Image* image = Dez::Environment::getImage(kBackdropImage);
-    backdrop->setDrawable(new ImageDrawable(image, 0.0f, scaleX, scaleY, alpha, color), true);
+    backdrop->setDrawable(std::make_unique<ImageDrawable>(image, 0.0f, scaleX, scaleY, alpha, color));
     backdrop->setBoundary(std::make_unique<RozAva::Rect>(0, 0, hitSize, hitSize, true));
     asOverlay(*backdrop, secondLayer);
     backdrop->setPosition(float(screenW() / 2), float(screenH() / 2));
@@ -389,9 +389,8 @@ void Model::buildConfirmUndelete() {
     const int W = screenW();
     const int H = screenH();
     undeletePanel = std::make_unique<Dez::SceneObject>("", 10.0f);
-    undeletePanel->setDrawable(
-        new ImageDrawable(Dez::Environment::getImage("IMAGE_GLOBAL_UNDELETE_DIALOG"), 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF),
-        true);
+    undeletePanel->setDrawable(std::make_unique<ImageDrawable>(
+        Dez::Environment::getImage("IMAGE_GLOBAL_UNDELETE_DIALOG"), 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF));
     undeletePanel->setBoundary(std::make_unique<RozAva::Rect>(0, 0, 10000, 10000, true));
     asOverlay(*undeletePanel, false);
     undeletePanel->setPosition(float(W / 2), float(H / 2));

@@ -128,9 +128,9 @@ MomGizmo::MomGizmo(const std::string& id)
     Dez::Image* fade = Dez::Environment::getImage("IMAGE_GLOBAL_MOM_FADE_IMG");
     const float fadeScaleX = fade && fade->getWidth() > 0 ? 2.0f * w / float(fade->getWidth()) : 1.0f;
     const float fadeScaleY = fade && fade->getHeight() > 0 ? 2.0f * h / float(fade->getHeight()) : 1.0f;
-    auto* fadeDrawable = new ImageDrawable(fade, 0.0f, fadeScaleX, fadeScaleY, 255, 0xFFFFFFFFu);
+    auto fadeDrawable = std::make_unique<ImageDrawable>(fade, 0.0f, fadeScaleX, fadeScaleY, 255, 0xFFFFFFFFu);
     fadeDrawable->drawMode = Dez::Graphics::DRAWMODE_ADDITIVE;
-    fadeObject->setDrawable(fadeDrawable, true);
+    fadeObject->setDrawable(std::move(fadeDrawable));
     fadeObject->overlay2 = true;
     fadeObject->setContext(CONTEXT_SCREEN);
     fadeObject->setPosition(w / 2, h / 2);

@@ -45,7 +45,7 @@ SignPost::SignPost(LevelModel& owner, const std::string& id, float depth, Dez::I
       baseScaleX(scaleX),
       baseScaleY(scaleY),
       pulse(pulsing) {
-    setDrawable(new ImageDrawable(image, rotation, scaleX, scaleY, alpha, uint32_t(colour)), true);
+    setDrawable(std::make_unique<ImageDrawable>(image, rotation, scaleX, scaleY, alpha, uint32_t(colour)));
     setBoundary(std::make_unique<RozAva::Circle>(0, 0, 50));
 }
 

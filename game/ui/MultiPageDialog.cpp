@@ -32,7 +32,7 @@ MultiPageDialog::MultiPageDialog(Dez::Image* image, float depth, Dez::Font* font
       minShowTime(minShowTime) {
     overlay = true;
     setContext(CONTEXT_SCREEN);
-    setDrawable(new ImageDrawable(image, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF), true);
+    setDrawable(std::make_unique<ImageDrawable>(image, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF));
     label->setContext(CONTEXT_SCREEN);
     label->overlay = true;
     label->setColor(0xFF000000u);

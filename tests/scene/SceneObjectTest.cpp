@@ -46,7 +46,7 @@ TEST(SceneObjectTest, DrawsAndTicksThroughItsDrawable) {
     SceneObject obj("o", 0);
     EXPECT_FALSE(obj.tick());
     obj.draw(nullptr, nullptr);  // nothing to draw with
-    obj.setDrawable(&drawable, false);
+    obj.lendDrawable(&drawable);
     obj.draw(nullptr, nullptr);
     obj.setContext(SceneObject::CONTEXT_SCREEN);
     obj.draw(nullptr, nullptr);
@@ -60,10 +60,10 @@ TEST(SceneObjectTest, DrawsAndTicksThroughItsDrawable) {
 
 TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
     Journal journal;
-    auto* shared = new JournalDrawable(journal, "shared");
+    auto shared = std::make_unique<JournalDrawable>(journal, "shared");
     {
         SceneObject source("src", 3);
-        source.setDrawable(shared, false);
+        source.lendDrawable(shared.get());
         source.setBoundary(std::make_unique<RozAva::Rect>(0, 0, 10, 10, true));
         source.overlay = true;
         source.setTransient(true);
@@ -83,13 +83,12 @@ TEST(SceneObjectTest, CopiesOwnTheirDrawableAndBoundary) {
         EXPECT_EQ(copy->getRotation(), 0.25f);
         EXPECT_EQ(copy->getScene(), nullptr);
         ASSERT_NE(copy->getDrawable(), nullptr);
-        EXPECT_NE(copy->getDrawable(), shared);
+        EXPECT_NE(copy->getDrawable(), shared.get());
         EXPECT_NE(copy->getBoundary(), source.getBoundary());
         EXPECT_TRUE(copy->contains(Vector2(8, 9), 0));
     }
     // The copy deleted its clone; the source left the drawable it did not own.
     EXPECT_EQ(journal, Lines{"delete shared'"});
-    delete shared;
 }
 
 TEST(SceneObjectTest, AnOwnedDrawableGoesWithTheObjectOrItsReplacementAndALentOneNever) {
@@ -97,12 +96,12 @@ TEST(SceneObjectTest, AnOwnedDrawableGoesWithTheObjectOrItsReplacementAndALentOn
     JournalDrawable lent(journal, "lent");
     {
         SceneObject obj("o", 0);
-        obj.setDrawable(new JournalDrawable(journal, "first"), true);
-        obj.setDrawable(&lent, false);
+        obj.setDrawable(std::make_unique<JournalDrawable>(journal, "first"));
+        obj.lendDrawable(&lent);
         EXPECT_EQ(journal, Lines{"delete first"});
-        obj.setDrawable(new JournalDrawable(journal, "last"), true);
+        obj.setDrawable(std::make_unique<JournalDrawable>(journal, "last"));
         EXPECT_EQ(journal, Lines{"delete first"});
-        obj.setDrawable(obj.getDrawable(), true);  // the same drawable again stays
+        obj.lendDrawable(obj.getDrawable());  // lending it its own drawable leaves it owned
         EXPECT_EQ(journal, Lines{"delete first"});
     }
     EXPECT_EQ(journal, (Lines{"delete first", "delete last"}));

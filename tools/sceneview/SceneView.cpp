@@ -274,7 +274,7 @@ private:
         Dez::Image* image = findImage(source);
         if (!image) return false;
         auto obj = std::make_unique<Dez::SceneObject>(id, depth);
-        obj->setDrawable(new ImageDrawable(image), true);
+        obj->setDrawable(std::make_unique<ImageDrawable>(image));
         obj->setPosition(x, y);
         if (in >> space && space == "screen") obj->setContext(Dez::SceneObject::CONTEXT_SCREEN);
         scene->addObject(std::move(obj));

@@ -541,7 +541,7 @@ TEST_F(SceneFactoryTest, AGeometryImageIsPlacedAndTurnedInTheWorld) {
         TiXmlDocument document;
         document.Parse((std::string("<rectangle ") + c.attributes + "/>").c_str());
         SceneAttributes attributes(document.RootElement(), "test.scene");
-        std::unique_ptr<ImageDrawable> d(SceneFactory::loadImageDrawable(attributes, &object));
+        std::unique_ptr<ImageDrawable> d = SceneFactory::loadImageDrawable(attributes, &object);
         object.markPositionStale();
         EXPECT_EQ(d->getImage(), image("IMAGE_SCENE_EVERY_TILE")) << c.attributes;
         EXPECT_NEAR(object.getPosition().x, c.position.x, 1e-4) << c.attributes;

@@ -315,8 +315,9 @@ TEST_F(ModelFlowTest, TheNewBallsCounterAndTheMailIconPulseOnTheMaps) {
     auto ownedCounter = std::make_unique<Dez::LabelGizmo>("newballs", nullptr, 0.0f);
     Dez::LabelGizmo* counter = ownedCounter.get();
     auto mail = std::make_unique<Dez::SceneObject>("newmail", 0.0f);
-    auto* icon = new ImageDrawable(nullptr, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF);
-    mail->setDrawable(icon, true);
+    auto ownedIcon = std::make_unique<ImageDrawable>(nullptr, 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF);
+    ImageDrawable* icon = ownedIcon.get();
+    mail->setDrawable(std::move(ownedIcon));
     world->getScene()->addObject(std::move(ownedCounter));
     world->getScene()->addObject(std::move(mail));
     model->setWorldLevelModel(std::move(world));

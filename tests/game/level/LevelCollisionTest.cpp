@@ -254,10 +254,11 @@ TEST_F(LevelCollisionTest, BreakGeometryShattersWhenThePushReachesItsNumber) {
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tag << " depth " << row.depth);
         ZezuZod::Body* crate = box("", 0, 0, 50, 50, row.tag);
-        auto* image = new ImageDrawable(Dez::Environment::getImage("IMAGE_PIECE"), 0, 2, 3, 255, 0xFFFFFFFF);
+        auto image =
+            std::make_unique<ImageDrawable>(Dez::Environment::getImage("IMAGE_PIECE"), 0, 2, 3, 255, 0xFFFFFFFF);
         auto ownedLook = std::make_unique<Dez::SceneObject>("crate", 1);
         Dez::SceneObject* look = ownedLook.get();
-        look->setDrawable(image, true);
+        look->setDrawable(std::move(image));
         look->setAnchor(crate, true);
         level->getScene()->addObject(std::move(ownedLook));
         const int effects = shatterEffects();

@@ -75,7 +75,7 @@ protected:
     }
     void mark(const std::string& name, float depth, bool overlay = false, bool overlay2 = false) {
         auto object = std::make_unique<Dez::SceneObject>(name, depth);
-        object->setDrawable(new MarkDrawable(name), true);
+        object->setDrawable(std::make_unique<MarkDrawable>(name));
         object->overlay = overlay;
         object->overlay2 = overlay2;
         level->getScene()->addObject(std::move(object));

@@ -50,7 +50,7 @@ protected:
 TEST_F(RezRendererTest, TheLoadingScreenShowsOnlyAtStartupAndTheOverlaySceneAlways) {
     auto ownedMark = std::make_unique<Dez::SceneObject>("mark", 0.0f);
     Dez::SceneObject* mark = ownedMark.get();
-    mark->setDrawable(new RezMarkDrawable(), true);
+    mark->setDrawable(std::make_unique<RezMarkDrawable>());
     model->getOverlayScene()->addObject(std::move(ownedMark));
     const auto startup = groups();
     EXPECT_EQ(startup.front(), "RezRenderer");
