@@ -136,8 +136,8 @@ void readBall(const uint8_t* data, size_t size) {
     BallFactory::init(world.game().getTickClock());
     std::unique_ptr<LevelModel> level = world.loadSandbox();
     for (float x : {-100.0f, 100.0f}) {
-        if (MubBall* ball = BallFactory::instance()->create("FuzzBall", x, 300.0f, 0.0f, 0.0f))
-            level->add(std::unique_ptr<MubBall>(ball));
+        if (std::unique_ptr<MubBall> ball = BallFactory::instance()->create("FuzzBall", x, 300.0f, 0.0f, 0.0f))
+            level->add(std::move(ball));
     }
     tick(*level, 30);
     world.unload(std::move(level));

@@ -116,21 +116,21 @@ BallTemplate* BallFactory::getTemplate(const std::string& type) {
     return result;
 }
 
-MubBall* BallFactory::create(const std::string& type) {
+std::unique_ptr<MubBall> BallFactory::create(const std::string& type) {
     return create(type, clock);
 }
 
-MubBall* BallFactory::create(const std::string& type, const RozAva::TickClock& onClock) {
+std::unique_ptr<MubBall> BallFactory::create(const std::string& type, const RozAva::TickClock& onClock) {
     BallTemplate* t = getTemplate(type);
     if (!t) {
         env()->debugLog("no ball of type \"%s\" made: the type has no template\n", type.c_str());
         return nullptr;
     }
-    return new MubBall("", t, onClock);
+    return std::make_unique<MubBall>("", t, onClock);
 }
 
-MubBall* BallFactory::create(const std::string& type, float x, float y, float vx, float vy) {
-    MubBall* ball = create(type);
+std::unique_ptr<MubBall> BallFactory::create(const std::string& type, float x, float y, float vx, float vy) {
+    std::unique_ptr<MubBall> ball = create(type);
     if (!ball) return nullptr;
     ball->setPosition(x, y);
     ball->setVelocity(vx, vy);

@@ -45,13 +45,13 @@ public:
     // type is not read again.
     BallTemplate* getTemplate(const std::string& type);
 
-    // A new ball of the type with an empty id, owned by the caller; null, with
-    // a log line, for a type without a template.
-    MubBall* create(const std::string& type);
+    // A new ball of the type with an empty id; null, with a log line, for a
+    // type without a template.
+    std::unique_ptr<MubBall> create(const std::string& type);
     // The same on another clock (the balls a ball carries run on its own).
-    MubBall* create(const std::string& type, const RozAva::TickClock& onClock);
+    std::unique_ptr<MubBall> create(const std::string& type, const RozAva::TickClock& onClock);
     // The same, placed at (x, y) with velocity (vx, vy).
-    MubBall* create(const std::string& type, float x, float y, float vx, float vy);
+    std::unique_ptr<MubBall> create(const std::string& type, float x, float y, float vx, float vy);
 
     // The MubBall::State of a state name of ball files; NO_STATE otherwise.
     static int getStateByName(const std::string& name);

@@ -130,7 +130,8 @@ void MubBall::makeContents() {
                 env()->debugLog("ball type %s: contents beyond %d dropped\n", tpl->name.c_str(), kMaxContents);
                 return;
             }
-            if (MubBall* ball = factory->create(tpl->contentsTypes[i], *clock)) contents.emplace_back(ball);
+            if (std::unique_ptr<MubBall> ball = factory->create(tpl->contentsTypes[i], *clock))
+                contents.push_back(std::move(ball));
         }
     }
 }
@@ -476,7 +477,7 @@ bool MubBall::canSpawn() const {
     return !tpl->spawn.empty();
 }
 
-MubBall* MubBall::spawn() const {
+std::unique_ptr<MubBall> MubBall::spawn() const {
     if (!canSpawn() || !BallFactory::instance()) return nullptr;
     return BallFactory::instance()->create(tpl->spawn, *clock);
 }

@@ -182,7 +182,7 @@ public:
     bool canFling();
     bool canSpawn() const;
     // A new ball of the spawn type, not in a level; null without one.
-    MubBall* spawn() const;
+    std::unique_ptr<MubBall> spawn() const;
     bool canAutoAttach() const;
     bool isDetaching() const { return state == detaching || state == stuck_detaching; }
     bool isFlammable() const;

@@ -235,7 +235,7 @@ void Rez::load() {
     if (AnimationFactory::instance()) loadAnimations();
     if (env()->isShuttingDown()) return;
     // Made once and dropped, so that the type and its resources are cached.
-    if (BallFactory* balls = BallFactory::instance()) std::unique_ptr<MubBall> dropped(balls->create("TimeBug"));
+    if (BallFactory* balls = BallFactory::instance()) balls->create("TimeBug");
     if (env()->isShuttingDown()) return;
     heldScenes.push_back(SceneFactory::instance()->getScene("EOL", "res/scenes"));
     if (env()->isShuttingDown()) return;

@@ -184,8 +184,9 @@ void Rez::resetKezcStructure(LevelModel* level) {
     makeRoomForSeed(level);
     MubBall* seed[3] = {};
     for (int i = 0; i < 3; ++i) {
-        seed[i] = factory->create(type, kSeed[i].x, kSeed[i].y, 0.0f, 0.0f);
-        level->add(std::unique_ptr<MubBall>(seed[i]));
+        std::unique_ptr<MubBall> made = factory->create(type, kSeed[i].x, kSeed[i].y, 0.0f, 0.0f);
+        seed[i] = made.get();
+        level->add(std::move(made));
     }
     BallTemplate* tpl = seed[0]->getTemplate();
     level->add(std::make_unique<MubStrand>(tpl, seed[0], seed[1]));

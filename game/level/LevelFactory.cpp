@@ -211,7 +211,7 @@ void LevelFactory::loadBall(LevelFile& file, TiXmlElement* element) {
     const std::string id = attributes.required("id");
     if (!attributes.complete()) return;
     BallFactory* balls = BallFactory::instance();
-    MubBall* ball = balls && isSafeName(type) ? balls->create(type) : nullptr;
+    std::unique_ptr<MubBall> ball = balls && isSafeName(type) ? balls->create(type) : nullptr;
     if (!ball) {
         attributes.log(("no ball of type \"" + type + "\"; the ball is skipped").c_str());
         return;
@@ -219,8 +219,8 @@ void LevelFactory::loadBall(LevelFile& file, TiXmlElement* element) {
     ball->setPosition(attributes.number("x", 0.0f), attributes.number("y", 0.0f));
     if (attributes.has("angle")) ball->setRotation(attributes.degrees("angle"));
     ball->setDiscovered(attributes.flag("discovered", true));
-    file.ballsById[id] = ball;
-    file.level->add(std::unique_ptr<MubBall>(ball));
+    file.ballsById[id] = ball.get();
+    file.level->add(std::move(ball));
 }
 
 // Both balls are looked up first: a strand to a ball that is not there yet

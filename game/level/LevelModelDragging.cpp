@@ -229,10 +229,11 @@ bool LevelModel::tryDraggingSelectionCandidate(int j, Dez::SceneObject* objectUn
     if (!candidate || host->isControllerPaused()) return true;
 
     if (candidate->canSpawn()) {
-        MubBall* copy = candidate->spawn();
-        if (!copy) return true;
+        std::unique_ptr<MubBall> spawned = candidate->spawn();
+        if (!spawned) return true;
+        MubBall* copy = spawned.get();
         copy->setPosition(candidate->getPosition());
-        add(std::unique_ptr<MubBall>(copy));
+        add(std::move(spawned));
         updateSelectionCandidate(j, copy);
         SetDragBall(j, copy, false);
         return false;

@@ -161,14 +161,15 @@ void LevelModel::reconstitute(const std::string& structure, const std::string& t
         const Record r = recordAt(pieces, i, typeOverride);
         if (isBall) {
             ++ballRecords;
-            MubBall* ball = nullptr;
+            std::unique_ptr<MubBall> made;
             const float x = number(r.piece[2]), y = number(r.piece[3]), vx = number(r.piece[4]), vy = number(r.piece[5]);
             if (!allFinite({x, y, vx, vy})) {
                 RozAva::debugLog("structure ball record %d refused: a number is not finite\n", ballRecords - 1);
             } else if (factory) {
-                ball = factory->create(r.type, x, y, vx, vy);
+                made = factory->create(r.type, x, y, vx, vy);
             }
-            if (ball) add(std::unique_ptr<MubBall>(ball));
+            MubBall* ball = made.get();
+            if (made) add(std::move(made));
             byIndex.push_back(ball);
         } else {
             strandRead = true;
@@ -191,7 +192,7 @@ void LevelModel::reconstitute(const std::string& structure, const std::string& t
                 MubStrand* strand = made.get();
                 strand->geomEnabled = strandGeom;
                 add(std::move(made));
-                if (holds) carry(strand, std::unique_ptr<MubBall>(factory->create(r.type)));
+                if (holds) carry(strand, factory->create(r.type));
             }
         }
         i += needed;

@@ -52,7 +52,7 @@ RozAva::Vector2 pointIn(const Band& b) {
 
 TimeBug::TimeBug(LevelModel& owner, float depth)
     : SceneObject("", depth), host(owner.getHost()), level(&owner), creationTime(host.getAppTime()) {
-    if (BallFactory* factory = BallFactory::instance()) ball.reset(factory->create("TimeBug"));
+    if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
     if (ball) ball->setAnchor(this, true);
     overlay = true;
     setBoundary(std::make_unique<RozAva::Circle>(0, 0, 30));

@@ -112,12 +112,13 @@ int LevelSandbox::outcome() const {
 }
 
 MubBall* LevelSandbox::place(const std::string& type, float x, float y) {
-    MubBall* ball = BallFactory::instance()->create(type, x, y, 0, 0);
-    if (!ball) {
+    std::unique_ptr<MubBall> made = BallFactory::instance()->create(type, x, y, 0, 0);
+    if (!made) {
         std::fprintf(stderr, "levelsim: no ball type '%s'\n", type.c_str());
         return nullptr;
     }
-    level->add(std::unique_ptr<MubBall>(ball));
+    MubBall* ball = made.get();
+    level->add(std::move(made));
     return ball;
 }
 

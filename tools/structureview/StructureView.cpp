@@ -176,9 +176,10 @@ private:
         std::string type;
         float x, y;
         if (!(in >> type >> x >> y)) return false;
-        MubBall* ball = BallFactory::instance()->create(type, x, y, 0, 0);
-        if (!ball) return false;
-        if (world.add(std::unique_ptr<MubBall>(ball))) return false;
+        std::unique_ptr<MubBall> made = BallFactory::instance()->create(type, x, y, 0, 0);
+        if (!made) return false;
+        MubBall* ball = made.get();
+        if (world.add(std::move(made))) return false;
         balls.push_back(ball);
         return true;
     }

@@ -258,7 +258,7 @@ TEST_F(BallFileFaultsTest, ATypeWithoutATemplateMakesNoBallAndItsCallersGoOnWith
     EXPECT_TRUE(log.contains("no ball of type \"Ghost\" made"));
     EXPECT_EQ(BallFactory::instance()->create("Ghost", 1, 2, 3, 4), nullptr);
 
-    std::unique_ptr<MubBall> husk(BallFactory::instance()->create("Husk"));
+    std::unique_ptr<MubBall> husk = BallFactory::instance()->create("Husk");
     ASSERT_NE(husk, nullptr);
     ASSERT_EQ(husk->getContentsCount(), 1);
     EXPECT_EQ(husk->getContents(0)->getTemplate()->name, "Seed");

@@ -162,9 +162,10 @@ protected:
                   "<ball name='Kernel' shape='circle,40' mass='10' contains='3,Seed' popsound='SOUND_LEVEL_PLAIN'"
                   " popparticles='burst' popduration='1' popdelay='0,0'/>");
         env.write("res/balls/Seed/balls.xml", "<ball name='Seed' shape='circle,10' mass='2'/>");
-        kernel = BallFactory::instance()->create("Kernel", 0, 0, 0, 0);
+        std::unique_ptr<MubBall> made = BallFactory::instance()->create("Kernel", 0, 0, 0, 0);
+        kernel = made.get();
         ASSERT_NE(kernel, nullptr);
-        level->add(std::unique_ptr<MubBall>(kernel));
+        level->add(std::move(made));
     }
 
     MubBall* kernel = nullptr;
@@ -239,10 +240,11 @@ TEST_F(BallLevelTest, APoppedBeautySwitchesTheSortingMachinesMusicBeforeAskingFo
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.contents << c.killContents);
         LogCapture log;
-        MubBall* ball =
-            c.contents ? BallFactory::instance()->create("Beauty", 0, 0, 0, 0) : new MubBall("", empty.get(), rez->getTickClock());
+        std::unique_ptr<MubBall> made = c.contents ? BallFactory::instance()->create("Beauty", 0, 0, 0, 0)
+                                                   : std::make_unique<MubBall>("", empty.get(), rez->getTickClock());
+        MubBall* ball = made.get();
         ASSERT_NE(ball, nullptr) << (log.lines().empty() ? "" : log.lines().front());
-        level->add(std::unique_ptr<MubBall>(ball));
+        level->add(std::move(made));
         env.sounds().calls.clear();
         EXPECT_EQ(ball->pop(c.killContents), c.pops);
         EXPECT_FALSE(ball->pop(c.killContents));

@@ -126,9 +126,10 @@ TEST_F(MubBallMovementTest, EveryReferenceOfACopiedWorldPointsIntoTheCopy) {
     world->add(std::unique_ptr<MubBall>(b));
     auto* strand = new MubStrand(type.get(), a, b);
     world->add(std::unique_ptr<MubStrand>(strand));
-    MubBall* climber = BallFactory::instance()->create("Kernel");
+    std::unique_ptr<MubBall> ownedClimber = BallFactory::instance()->create("Kernel");
+    MubBall* climber = ownedClimber.get();
     ASSERT_NE(climber, nullptr);
-    world->add(std::unique_ptr<MubBall>(climber));
+    world->add(std::move(ownedClimber));
     climber->setPath(strand, false);
     for (int i = 0; i < 3; ++i) world->step(1, true);
     ASSERT_EQ(climber->getContentsCount(), 2);

@@ -47,9 +47,10 @@ protected:
     }
 
     MubBall* ball(const char* type, float x, float y) {
-        MubBall* b = BallFactory::instance()->create(type, x, y, 0, 0);
+        std::unique_ptr<MubBall> ownedB = BallFactory::instance()->create(type, x, y, 0, 0);
+        MubBall* b = ownedB.get();
         EXPECT_NE(b, nullptr) << type;
-        world.add(std::unique_ptr<MubBall>(b));
+        world.add(std::move(ownedB));
         return b;
     }
     MubStrand* strand(MubBall* a, MubBall* b) {

@@ -65,13 +65,14 @@ protected:
 
     MubBall* ball(const std::string& type, float x, float y) {
         LogCapture log;
-        MubBall* made = BallFactory::instance()->create(type);
+        std::unique_ptr<MubBall> ownedMade = BallFactory::instance()->create(type);
+        MubBall* made = ownedMade.get();
         if (!made) {
             for (const std::string& line : log.lines()) ADD_FAILURE() << line;
             throw std::runtime_error("no ball of the type " + type);
         }
         made->setPosition(x, y);
-        level->add(std::unique_ptr<MubBall>(made));
+        level->add(std::move(ownedMade));
         return made;
     }
     MubStrand* join(MubBall* a, MubBall* b) {

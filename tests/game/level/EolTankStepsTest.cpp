@@ -42,8 +42,9 @@ protected:
     }
     void fillTank(int count) {
         for (int i = 0; i < count; ++i) {
-            MubBall* ball = BallFactory::instance()->create("Round", 0, 0, 0, 0);
-            level->add(std::unique_ptr<MubBall>(ball));
+            std::unique_ptr<MubBall> ownedBall = BallFactory::instance()->create("Round", 0, 0, 0, 0);
+            MubBall* ball = ownedBall.get();
+            level->add(std::move(ownedBall));
             level->addToTank(ball);
         }
     }
@@ -148,8 +149,9 @@ protected:
         ASSERT_NE(level, nullptr);
         ASSERT_NE(level->tankScene, nullptr);
         for (int i = 0; i < 10; ++i) {
-            MubBall* ball = BallFactory::instance()->create("Builder", 0, 0, 0, 0);
-            level->add(std::unique_ptr<MubBall>(ball));
+            std::unique_ptr<MubBall> ownedBall = BallFactory::instance()->create("Builder", 0, 0, 0, 0);
+            MubBall* ball = ownedBall.get();
+            level->add(std::move(ownedBall));
             level->addToTank(ball);
         }
         // Long enough for the balls to settle in the small tank, and a start

@@ -54,8 +54,9 @@ protected:
     }
 
     MubBall* ball(const char* type, float x, float y) {
-        MubBall* made = BallFactory::instance()->create(type, x, y, 0, 0);
-        level->add(std::unique_ptr<MubBall>(made));
+        std::unique_ptr<MubBall> ownedMade = BallFactory::instance()->create(type, x, y, 0, 0);
+        MubBall* made = ownedMade.get();
+        level->add(std::move(ownedMade));
         return made;
     }
     // A walker held by a strand to a stone: actively attached.

@@ -64,8 +64,9 @@ protected:
         ASSERT_TRUE(level->isExitReachable());
     }
     MubBall* add(const char* type, float x, float y) {
-        MubBall* made = BallFactory::instance()->create(type, x, y, 0, 0);
-        level->add(std::unique_ptr<MubBall>(made));
+        std::unique_ptr<MubBall> ownedMade = BallFactory::instance()->create(type, x, y, 0, 0);
+        MubBall* made = ownedMade.get();
+        level->add(std::move(ownedMade));
         return made;
     }
     // One free ball reaches the exit; answers the text that floats up and

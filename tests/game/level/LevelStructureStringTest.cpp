@@ -72,9 +72,10 @@ protected:
     }
 
     MubBall* ball(const char* type, float x, float y) {
-        MubBall* b = BallFactory::instance()->create(type, x, y, 0, 0);
+        std::unique_ptr<MubBall> ownedB = BallFactory::instance()->create(type, x, y, 0, 0);
+        MubBall* b = ownedB.get();
         EXPECT_NE(b, nullptr) << type;
-        level->add(std::unique_ptr<MubBall>(b));
+        level->add(std::move(ownedB));
         return b;
     }
     MubStrand* strand(MubBall* a, MubBall* b) {
@@ -126,7 +127,7 @@ TEST_F(LevelStructureStringTest, AStructureReadBackStandsWhereItWasWithItsStrand
     ball("Builder", 300, 200);  // free, falling
     for (auto [a, b] : {std::pair{leftAnchor, left}, {left, right}, {right, rightAnchor}, {left, top}, {right, top}})
         strand(a, b);
-    level->carry(level->getMubStrand(1), std::unique_ptr<MubBall>(BallFactory::instance()->create("Builder")));
+    level->carry(level->getMubStrand(1), BallFactory::instance()->create("Builder"));
     for (int i = 0; i < 30; ++i) level->getScene()->getSimulation()->step(1, true);
     ASSERT_GT(std::fabs(top->getVelocity().y), 0.01f);  // still moving, so velocities are written
 

@@ -31,8 +31,9 @@ protected:
         BallFactory::destroy();
     }
     MubBall* round(float x = 0, float y = 0) {
-        MubBall* ball = BallFactory::instance()->create("Round", x, y, 0, 0);
-        level->add(std::unique_ptr<MubBall>(ball));
+        std::unique_ptr<MubBall> ownedBall = BallFactory::instance()->create("Round", x, y, 0, 0);
+        MubBall* ball = ownedBall.get();
+        level->add(std::move(ownedBall));
         return ball;
     }
 
@@ -123,15 +124,18 @@ TEST_F(LevelTankTest, ACapturedBallRidesThePipeIntoTheTank) {
                                                   "<pipe><Vertex x='0' y='0'/><Vertex x='0' y='150'/>"
                                                   "<Vertex x='150' y='150'/></pipe>",
                                                   "ballsrequired='1'"));
-    MubBall* walker = BallFactory::instance()->create("Walker", 30, 0, 0, 0);
-    MubBall* stone = BallFactory::instance()->create("Stone", 30, -200, 0, 0);
-    level->add(std::unique_ptr<MubBall>(walker));
-    level->add(std::unique_ptr<MubBall>(stone));
+    std::unique_ptr<MubBall> ownedWalker = BallFactory::instance()->create("Walker", 30, 0, 0, 0);
+    MubBall* walker = ownedWalker.get();
+    std::unique_ptr<MubBall> ownedStone = BallFactory::instance()->create("Stone", 30, -200, 0, 0);
+    MubBall* stone = ownedStone.get();
+    level->add(std::move(ownedWalker));
+    level->add(std::move(ownedStone));
     walker->setState(MubBall::attached);
     stone->setState(MubBall::attached);
     level->add(std::make_unique<MubStrand>(walker->getTemplate(), walker, stone));
-    MubBall* free = BallFactory::instance()->create("Walker", 0, 40, 0, 0);
-    level->add(std::unique_ptr<MubBall>(free));
+    std::unique_ptr<MubBall> ownedFree = BallFactory::instance()->create("Walker", 0, 40, 0, 0);
+    MubBall* free = ownedFree.get();
+    level->add(std::move(ownedFree));
     free->setState(MubBall::falling);
 
     for (int i = 0; i < 20 && free->getState() != MubBall::pipe; ++i) updates(1);
@@ -153,8 +157,9 @@ TEST_F(LevelTankTest, ACapturedBallRidesThePipeIntoTheTank) {
 TEST_F(LevelTankTest, WithoutAPipeACapturedBallGoesStraightToTheTank) {
     level = playLevel("NoPipe", leveltest::levelXml("<levelexit pos='0,0' radius='60'/>"));
     level->setExitReachable(true, true);
-    MubBall* free = BallFactory::instance()->create("Walker", 0, 30, 0, 0);
-    level->add(std::unique_ptr<MubBall>(free));
+    std::unique_ptr<MubBall> ownedFree = BallFactory::instance()->create("Walker", 0, 30, 0, 0);
+    MubBall* free = ownedFree.get();
+    level->add(std::move(ownedFree));
     free->setState(MubBall::falling);
     updates(1);
     EXPECT_EQ(free->getState(), MubBall::tank);

@@ -46,8 +46,9 @@ protected:
     }
 
     MubBall* builder(float x, float y) {
-        MubBall* ball = BallFactory::instance()->create("Builder", x, y, 0, 0);
-        level->add(std::unique_ptr<MubBall>(ball));
+        std::unique_ptr<MubBall> ownedBall = BallFactory::instance()->create("Builder", x, y, 0, 0);
+        MubBall* ball = ownedBall.get();
+        level->add(std::move(ownedBall));
         return ball;
     }
     // Three builders joined in a triangle, as the structure holds them.
