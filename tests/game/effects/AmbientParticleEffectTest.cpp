@@ -73,7 +73,7 @@ TEST_F(AmbientParticleEffectTest, ReplacementsEnterOneUnitInsideTheMarginBoxOnTh
         AmbientParticleEffect* fx = add(c.direction, 3);
         fx->tick();
         for (int n = 0; n < 20; ++n) {
-            Particle* p = fx->createParticle();
+            std::unique_ptr<Particle> p = fx->createParticle();
             const RozAva::Vector2& at = p->getPosition();
             bool onLeft = std::fabs(at.x - (-49)) < 1e-3, onRight = std::fabs(at.x - 449) < 1e-3;
             bool onBottom = std::fabs(at.y - (-49)) < 1e-3, onTop = std::fabs(at.y - 349) < 1e-3;
@@ -81,7 +81,6 @@ TEST_F(AmbientParticleEffectTest, ReplacementsEnterOneUnitInsideTheMarginBoxOnTh
                         (onTop && c.fromTop))
                 << c.direction << ": " << at.x << ", " << at.y;
             EXPECT_TRUE(at.x >= -50 && at.x <= 450 && at.y >= -50 && at.y <= 350) << c.direction;
-            delete p;
         }
         scene.removeObject(fx);
         delete fx;
