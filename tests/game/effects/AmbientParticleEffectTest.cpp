@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Downcast.h"
 #include "engine/scene/Scene.h"
 #include "game/effects/AmbientParticleEffectTemplate.h"
 #include "game/effects/EffectTestSupport.h"
@@ -28,8 +29,8 @@ protected:
     AmbientParticleEffect* add(float direction, float speed, int maxParticles = 20, float lifespan = -1) {
         tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", maxParticles, 50.0f);
         tpl->addParticleDefinition(definition(direction, speed, lifespan));
-        std::unique_ptr<AmbientParticleEffect> owned(
-            static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0, env.clock())));
+        std::unique_ptr<AmbientParticleEffect> owned =
+            RozAva::downcast<AmbientParticleEffect>(tpl->createInstance("", 0, env.clock()));
         AmbientParticleEffect* fx = owned.get();
         scene.addObject(std::move(owned));
         return fx;
@@ -114,8 +115,8 @@ TEST_F(AmbientParticleEffectTest, WithoutFiniteBoundsItWaitsInsteadOfPlacingPart
     Dez::Scene open("open", false);  // bounds are the largest floats
     tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", 4, 150.0f);
     tpl->addParticleDefinition(definition(0, 1));
-    std::unique_ptr<AmbientParticleEffect> owned(
-        static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0, env.clock())));
+    std::unique_ptr<AmbientParticleEffect> owned =
+        RozAva::downcast<AmbientParticleEffect>(tpl->createInstance("mist", 0, env.clock()));
     AmbientParticleEffect* fx = owned.get();
     LogCapture log;
     EXPECT_FALSE(fx->tick());  // outside any scene
