@@ -38,8 +38,9 @@ public:
     // A new particle from a random definition, or null without definitions.
     virtual std::unique_ptr<Particle> createParticle();
 
-    // Takes ownership.
-    void addParticleDefinition(ParticleTemplate* definition) { definitions.emplace_back(definition); }
+    void addParticleDefinition(std::unique_ptr<ParticleTemplate> definition) {
+        definitions.push_back(std::move(definition));
+    }
     // Puts a ready particle into the ring as emission does.
     void addParticle(std::unique_ptr<Particle> particle) { place(std::move(particle)); }
 

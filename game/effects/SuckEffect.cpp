@@ -22,9 +22,9 @@ const float kTwoPi = 6.2831855f;
 const float kPi = 3.1415927f;
 
 // Dust that neither moves by itself nor expires: the particle moves it.
-ParticleTemplate* dustDefinition(std::vector<std::string> images) {
-    return new ParticleTemplate(std::move(images), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, false,
-                                false, 1.0f, false, 1.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+std::unique_ptr<ParticleTemplate> dustDefinition(std::vector<std::string> images) {
+    return std::make_unique<ParticleTemplate>(std::move(images), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+                                              1.0f, false, false, 1.0f, false, 1.0f, 0.0f, 0.0f, -1.0f, -1.0f);
 }
 
 Dez::Sound* soundById(const char* id) {
