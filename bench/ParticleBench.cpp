@@ -48,10 +48,11 @@ struct ParticleScene {
 
     ParticleScene() {
         std::srand(7);
-        auto* definition = new ParticleTemplate({"IMAGE_A", "IMAGE_B"}, 90, 180, 0.5f, 3, -2, 2, 0, 6.28f, 0.5f, 1.5f,
-                                                false, true, 2.0f, true, 0.995f, 0, -0.01f, 1e6f, 1e6f);
+        auto definition = std::make_unique<ParticleTemplate>(std::vector<std::string>{"IMAGE_A", "IMAGE_B"}, 90, 180,
+                                                             0.5f, 3, -2, 2, 0, 6.28f, 0.5f, 1.5f, false, true, 2.0f,
+                                                             true, 0.995f, 0, -0.01f, 1e6f, 1e6f);
         definition->addAxialSinOffset(1, 4, 1, 3, 0, 1, false);
-        effect->addParticleDefinition(definition);
+        effect->addParticleDefinition(std::move(definition));
         effect->burstCount = kParticles;
         scene.addObject(std::move(made));
         rez->update();

@@ -42,24 +42,24 @@ bool AmbientParticleEffect::tick() {
             if (!dead && !out) continue;
             clearSlot(j);
         }
-        Particle* fresh = createParticle();
+        std::unique_ptr<Particle> fresh = createParticle();
         if (!fresh) continue;
-        slots[size_t(j)].reset(fresh);
         if (firstTick) {
             float y = ParticleRandom::between(box.minY, box.maxY);
             float x = ParticleRandom::between(box.minX, box.maxX);
             fresh->SetPos(x, y);
         }
+        slots[size_t(j)] = std::move(fresh);
     }
     firstTick = false;
     return false;
 }
 
-Particle* AmbientParticleEffect::createParticle() {
+std::unique_ptr<Particle> AmbientParticleEffect::createParticle() {
     Box box;
     if (!sceneBox(box)) return nullptr;
-    Particle* particle = BaseParticleEffect::createParticle();
-    if (particle) placeOnEntryLine(particle, box);
+    std::unique_ptr<Particle> particle = BaseParticleEffect::createParticle();
+    if (particle) placeOnEntryLine(particle.get(), box);
     return particle;
 }
 

@@ -23,7 +23,7 @@ public:
     void remap(CopyMap& map) override { BaseParticleEffect::remap(map); }
     bool tick() override;
     // A new particle placed on the entry line of the margin box.
-    Particle* createParticle() override;
+    std::unique_ptr<Particle> createParticle() override;
 
     float getMargin() const { return margin; }
     bool isFirstTick() const { return firstTick; }

@@ -2,7 +2,7 @@
 
 #include "game/effects/AmbientParticleEffect.h"
 
-Effect* AmbientParticleEffectTemplate::createInstance(const std::string& instanceName, float depth,
-                                                       const RozAva::TickClock& clock) {
-    return new AmbientParticleEffect(clock, instanceName, depth, this);
+std::unique_ptr<Effect> AmbientParticleEffectTemplate::createInstance(const std::string& instanceName, float depth,
+                                                                         const RozAva::TickClock& clock) {
+    return std::make_unique<AmbientParticleEffect>(clock, instanceName, depth, this);
 }

@@ -8,7 +8,7 @@ public:
     AmbientParticleEffectTemplate(const std::string& name, int maxParticles, float margin)
         : AbstractParticleEffectTemplate(name, maxParticles), margin(margin) {}
 
-    Effect* createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) override;
+    std::unique_ptr<Effect> createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) override;
     float getMargin() const { return margin; }
 
 private:

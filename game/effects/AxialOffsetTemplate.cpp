@@ -13,12 +13,12 @@ AxialOffsetTemplate::AxialOffsetTemplate(float ampMin, float ampMax, float freqM
       phaseMax(phaseMax),
       yAxis(yAxis) {}
 
-RozAva::Function2D* AxialOffsetTemplate::createInstance() {
+std::unique_ptr<RozAva::Function2D> AxialOffsetTemplate::createInstance() {
     float amplitude = ParticleRandom::between(ampMin, ampMax);
     float frequency = ParticleRandom::between(freqMin, freqMax);
     float phase = ParticleRandom::between(phaseMin, phaseMax);
-    if (yAxis) return new RozAva::SinFunction2D(0, 0, 0, amplitude, frequency, phase);
-    return new RozAva::SinFunction2D(amplitude, frequency, phase, 0, 0, 0);
+    if (yAxis) return std::make_unique<RozAva::SinFunction2D>(0, 0, 0, amplitude, frequency, phase);
+    return std::make_unique<RozAva::SinFunction2D>(amplitude, frequency, phase, 0, 0, 0);
 }
 
 std::unique_ptr<OffsetFunctionTemplate> AxialOffsetTemplate::clone() {

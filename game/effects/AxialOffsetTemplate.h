@@ -9,7 +9,7 @@ public:
     AxialOffsetTemplate(float ampMin, float ampMax, float freqMin, float freqMax, float phaseMin, float phaseMax,
                         bool yAxis);
 
-    RozAva::Function2D* createInstance() override;
+    std::unique_ptr<RozAva::Function2D> createInstance() override;
     std::unique_ptr<OffsetFunctionTemplate> clone() override;
 
     float ampMin;

@@ -46,20 +46,16 @@ int BaseParticleEffect::getParticleCount() const {
     return count;
 }
 
-Particle* BaseParticleEffect::createParticle() {
+std::unique_ptr<Particle> BaseParticleEffect::createParticle() {
     if (definitions.empty()) return nullptr;
     ParticleTemplate* definition = definitions[size_t(std::rand()) % definitions.size()].get();
-    return new Particle(*clock, definition, getRotation());
+    return std::make_unique<Particle>(*clock, definition, getRotation());
 }
 
 void BaseParticleEffect::place(std::unique_ptr<Particle> particle) {
     if (maxParticles == 0) return;  // a ring without slots keeps nothing
     slots[size_t(writeIndex)] = std::move(particle);
     writeIndex = (writeIndex + 1) % maxParticles;
-}
-
-void BaseParticleEffect::addParticle(Particle* particle) {
-    place(std::unique_ptr<Particle>(particle));
 }
 
 void BaseParticleEffect::emit(int count) {
@@ -70,7 +66,7 @@ void BaseParticleEffect::emit(int count) {
         count = maxParticles;
     }
     for (int n = 0; n < count; ++n) {
-        std::unique_ptr<Particle> particle(createParticle());
+        std::unique_ptr<Particle> particle = createParticle();
         if (!particle) return;
         const RozAva::Vector2& at = particle->getPosition();
         const RozAva::Vector2& origin = getPosition();

@@ -36,12 +36,13 @@ public:
     void draw(Dez::Graphics* g, Dez::Camera* camera) override;
     virtual void emit(int count);
     // A new particle from a random definition, or null without definitions.
-    virtual Particle* createParticle();
+    virtual std::unique_ptr<Particle> createParticle();
 
-    // Takes ownership.
-    void addParticleDefinition(ParticleTemplate* definition) { definitions.emplace_back(definition); }
-    // Puts a ready particle into the ring as emission does; takes ownership.
-    void addParticle(Particle* particle);
+    void addParticleDefinition(std::unique_ptr<ParticleTemplate> definition) {
+        definitions.push_back(std::move(definition));
+    }
+    // Puts a ready particle into the ring as emission does.
+    void addParticle(std::unique_ptr<Particle> particle) { place(std::move(particle)); }
 
     std::vector<std::unique_ptr<ParticleTemplate>>& getDefinitions() { return definitions; }
     int getMaxParticles() const { return maxParticles; }

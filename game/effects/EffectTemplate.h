@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class Effect;
@@ -15,8 +16,8 @@ public:
     EffectTemplate(const EffectTemplate&) = delete;
     EffectTemplate& operator=(const EffectTemplate&) = delete;
     virtual ~EffectTemplate() = default;
-    // A new effect, owned by the caller, whose particles run on the clock.
-    virtual Effect* createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) = 0;
+    // A new effect whose particles run on the clock.
+    virtual std::unique_ptr<Effect> createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) = 0;
 
     const std::string& getName() const { return name; }
 

@@ -192,7 +192,8 @@ void EffectsFactory::loadAxialSinOffset(ParticleTemplate* particle, TiXmlElement
     particle->addAxialSinOffset(amp[0], amp[1], freq[0], freq[1], phase[0], phase[1], std::strcmp(axis, "y") == 0);
 }
 
-Effect* EffectsFactory::create(const std::string& instanceName, const std::string& templateName, float depth) {
+std::unique_ptr<Effect> EffectsFactory::create(const std::string& instanceName, const std::string& templateName,
+                                               float depth) {
     auto found = templates.find(templateName);
     if (found == templates.end()) {
         RozAva::debugLog("effects: no effect named '%s'\n", templateName.c_str());
@@ -201,12 +202,11 @@ Effect* EffectsFactory::create(const std::string& instanceName, const std::strin
     return found->second->createInstance(instanceName, depth, clock);
 }
 
-SimpleParticleEffect* EffectsFactory::createAttached(const std::string& templateName, float depth,
-                                                     Dez::SceneObject* anchor) {
-    std::unique_ptr<Effect> made(create("", templateName, depth));
-    auto* effect = dynamic_cast<SimpleParticleEffect*>(made.get());
-    if (!effect) return nullptr;
-    made.release();
+std::unique_ptr<SimpleParticleEffect> EffectsFactory::createAttached(const std::string& templateName, float depth,
+                                                                     Dez::SceneObject* anchor) {
+    std::unique_ptr<Effect> made = create("", templateName, depth);
+    if (!dynamic_cast<SimpleParticleEffect*>(made.get())) return nullptr;
+    std::unique_ptr<SimpleParticleEffect> effect(static_cast<SimpleParticleEffect*>(made.release()));
     effect->setTransient(true);
     effect->setAnchor(anchor, true);
     return effect;

@@ -31,14 +31,13 @@ public:
     static void init(const char* path, const RozAva::TickClock& clock);
     static void destroy();
 
-    // A new effect (owned by the caller) from the named template with the
-    // given scene-object id and depth; null, with a log line, when no
-    // template bears that name.
-    Effect* create(const std::string& instanceName, const std::string& templateName, float depth);
-    // A new simple particle effect (owned by the caller) from the named
-    // template that follows anchor as a transient part of it; null when the
-    // template is missing (logged) or makes another kind of effect.
-    SimpleParticleEffect* createAttached(const std::string& templateName, float depth, Dez::SceneObject* anchor);
+    // A new effect from the named template with the given scene-object id
+    // and depth; null, with a log line, when no template bears that name.
+    std::unique_ptr<Effect> create(const std::string& instanceName, const std::string& templateName, float depth);
+    // A new simple particle effect from the named template that follows
+    // anchor as a transient part of it; null when the template is missing
+    // (logged) or makes another kind of effect.
+    std::unique_ptr<SimpleParticleEffect> createAttached(const std::string& templateName, float depth, Dez::SceneObject* anchor);
     bool hasTemplate(const std::string& name) const { return templates.count(name) != 0; }
     // Logs each of the names that no template bears; returns how many.
     int reportMissing(std::initializer_list<const char*> names) const;

@@ -10,7 +10,7 @@ class Function2D;
 class OffsetFunctionTemplate {
 public:
     virtual ~OffsetFunctionTemplate() = default;
-    // A new curve with values drawn from the recipe's ranges; owned by the caller.
-    virtual RozAva::Function2D* createInstance() = 0;
+    // A new curve with values drawn from the recipe's ranges.
+    virtual std::unique_ptr<RozAva::Function2D> createInstance() = 0;
     virtual std::unique_ptr<OffsetFunctionTemplate> clone() = 0;
 };

@@ -84,17 +84,18 @@ ShatterParticleEffect::ShatterParticleEffect(const RozAva::TickClock& clock, con
         const float vy = ParticleRandom::unit() * 27.0f - 3.0f;
         const float spin = 1.0f + 3.0f * ParticleRandom::unit();
         const float size = 1.0f + 2.0f * ParticleRandom::unit();
-        auto* piece = new ShatterParticle(clock, image, source, RozAva::Vector2(vx, vy), RozAva::Vector2(0.0f, -0.25f),
-                                          0.99f, 4.0f, 0.0f, false, spin, angle, size);
+        auto piece = std::make_unique<ShatterParticle>(clock, image, source, RozAva::Vector2(vx, vy),
+                                                       RozAva::Vector2(0.0f, -0.25f), 0.99f, 4.0f, 0.0f, false, spin,
+                                                       angle, size);
         const double dx = double(x) - halfWidth;
         const double dy = double(y) - halfHeight;
         const RozAva::Vector2 at(float(dx * c - dy * s) + position.x, float(dx * s + dy * c) + position.y);
         piece->setPosition(at);
-        addParticle(piece);
+        addParticle(std::move(piece));
         if (!dustDefinition) return;
-        auto* puff = new Particle(clock, dustDefinition, ParticleRandom::unit() * kTwoPi);
+        auto puff = std::make_unique<Particle>(clock, dustDefinition, ParticleRandom::unit() * kTwoPi);
         puff->setPosition(at);
-        addParticle(puff);
+        addParticle(std::move(puff));
     });
 }
 

@@ -34,6 +34,6 @@ void SimpleParticleEffect::emit(int count) {
     if (count > 0) emittedCount += count;
 }
 
-Particle* SimpleParticleEffect::createParticle() {
+std::unique_ptr<Particle> SimpleParticleEffect::createParticle() {
     return BaseParticleEffect::createParticle();
 }

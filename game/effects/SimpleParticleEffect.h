@@ -23,7 +23,7 @@ public:
     void remap(CopyMap& map) override { BaseParticleEffect::remap(map); }
     bool tick() override;
     void emit(int count) override;
-    Particle* createParticle() override;
+    std::unique_ptr<Particle> createParticle() override;
 
     int getTickCount() const { return tickCount; }
     int getEmittedCount() const { return emittedCount; }

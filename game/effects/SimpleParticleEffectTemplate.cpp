@@ -2,7 +2,7 @@
 
 #include "game/effects/SimpleParticleEffect.h"
 
-Effect* SimpleParticleEffectTemplate::createInstance(const std::string& instanceName, float depth,
-                                                       const RozAva::TickClock& clock) {
-    return new SimpleParticleEffect(clock, instanceName, depth, this);
+std::unique_ptr<Effect> SimpleParticleEffectTemplate::createInstance(const std::string& instanceName, float depth,
+                                                                         const RozAva::TickClock& clock) {
+    return std::make_unique<SimpleParticleEffect>(clock, instanceName, depth, this);
 }

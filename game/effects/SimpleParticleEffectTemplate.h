@@ -8,7 +8,7 @@ public:
     SimpleParticleEffectTemplate(const std::string& name, int maxParticles, float rate)
         : AbstractParticleEffectTemplate(name, maxParticles), rate(rate) {}
 
-    Effect* createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) override;
+    std::unique_ptr<Effect> createInstance(const std::string& instanceName, float depth, const RozAva::TickClock& clock) override;
     float getRate() const { return rate; }
 
 private:

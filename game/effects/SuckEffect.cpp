@@ -22,9 +22,9 @@ const float kTwoPi = 6.2831855f;
 const float kPi = 3.1415927f;
 
 // Dust that neither moves by itself nor expires: the particle moves it.
-ParticleTemplate* dustDefinition(std::vector<std::string> images) {
-    return new ParticleTemplate(std::move(images), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, false,
-                                false, 1.0f, false, 1.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+std::unique_ptr<ParticleTemplate> dustDefinition(std::vector<std::string> images) {
+    return std::make_unique<ParticleTemplate>(std::move(images), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+                                              1.0f, false, false, 1.0f, false, 1.0f, 0.0f, 0.0f, -1.0f, -1.0f);
 }
 
 Dez::Sound* soundById(const char* id) {
@@ -55,14 +55,14 @@ void SuckEffect::setSuction(const RozAva::Vector2& at, float suctionRadius) {
     setPosition(at);
 }
 
-Particle* SuckEffect::createParticle() {
+std::unique_ptr<Particle> SuckEffect::createParticle() {
     const float theta = ParticleRandom::unit() * kTwoPi - kPi;
     const float distance = radius * (0.7f + 0.4f * ParticleRandom::unit());
     ParticleTemplate* definition = definitions[intense ? 1 : 0].get();
     const float startX = centre.x + float(distance * std::cos(double(theta)));
     const float startY = centre.y + float(distance * std::sin(double(theta)));
     const float acceleration = (0.8f + 0.4f * ParticleRandom::unit()) * pull;
-    return new SuckEffectParticle(*clock, definition, startX, startY, centre, acceleration);
+    return std::make_unique<SuckEffectParticle>(*clock, definition, startX, startY, centre, acceleration);
 }
 
 void SuckEffect::setIntense(bool value) {

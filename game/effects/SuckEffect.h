@@ -24,7 +24,7 @@ public:
     SuckEffect(const SuckEffect& other) = default;
 
     std::unique_ptr<RozAva::Cloneable> clone(CopyMap* map) override;
-    Particle* createParticle() override;
+    std::unique_ptr<Particle> createParticle() override;
 
     void setIntense(bool value);
     bool isIntense() const { return intense; }

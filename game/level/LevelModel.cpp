@@ -637,9 +637,9 @@ void LevelModel::squirt(BallTemplate* type, const RozAva::Vector2& position, con
     const float speed = std::hypot(velocity.x, velocity.y);
     auto made = std::make_unique<SimpleParticleEffect>(host->getTickClock(), "", 0.01f, count);
     SimpleParticleEffect* effect = made.get();
-    effect->addParticleDefinition(new ParticleTemplate(type->splatImageIds, direction, 180.0f, 0.5f * speed + 5.0f,
-                                                       0.75f * speed + 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                                                       true, false, 0.0f, false, 1.0f, 0.0f, -0.2f, 0.3f, 0.4f));
+    effect->addParticleDefinition(std::make_unique<ParticleTemplate>(
+        type->splatImageIds, direction, 180.0f, 0.5f * speed + 5.0f, 0.75f * speed + 5.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+        1.0f, 1.0f, true, false, 0.0f, false, 1.0f, 0.0f, -0.2f, 0.3f, 0.4f));
     effect->setPosition(position);
     scene->addObject(std::move(made));
     effect->emit(count);

@@ -76,7 +76,7 @@ void SignPost::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     EffectsFactory* effects = EffectsFactory::instance();
     if (particlesName.empty() || !effects || alertEffect) return;
-    alertEffect.reset(effects->createAttached(particlesName, depth, this));
+    alertEffect = effects->createAttached(particlesName, depth, this);
 }
 
 void SignPost::handleRemove(Dez::Scene* removed) {

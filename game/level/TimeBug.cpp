@@ -92,7 +92,7 @@ void TimeBug::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     fizz.reset();
     if (EffectsFactory* effects = EffectsFactory::instance())
-        fizz.reset(effects->createAttached("timebugFizz", 1.0f, this));
+        fizz = effects->createAttached("timebugFizz", 1.0f, this);
 }
 
 void TimeBug::handleRemove(Dez::Scene* removed) {

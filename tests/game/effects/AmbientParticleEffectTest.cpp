@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Downcast.h"
 #include "engine/scene/Scene.h"
 #include "game/effects/AmbientParticleEffectTemplate.h"
 #include "game/effects/EffectTestSupport.h"
@@ -28,8 +29,8 @@ protected:
     AmbientParticleEffect* add(float direction, float speed, int maxParticles = 20, float lifespan = -1) {
         tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", maxParticles, 50.0f);
         tpl->addParticleDefinition(definition(direction, speed, lifespan));
-        std::unique_ptr<AmbientParticleEffect> owned(
-            static_cast<AmbientParticleEffect*>(tpl->createInstance("", 0, env.clock())));
+        std::unique_ptr<AmbientParticleEffect> owned =
+            RozAva::downcast<AmbientParticleEffect>(tpl->createInstance("", 0, env.clock()));
         AmbientParticleEffect* fx = owned.get();
         scene.addObject(std::move(owned));
         return fx;
@@ -73,7 +74,7 @@ TEST_F(AmbientParticleEffectTest, ReplacementsEnterOneUnitInsideTheMarginBoxOnTh
         AmbientParticleEffect* fx = add(c.direction, 3);
         fx->tick();
         for (int n = 0; n < 20; ++n) {
-            Particle* p = fx->createParticle();
+            std::unique_ptr<Particle> p = fx->createParticle();
             const RozAva::Vector2& at = p->getPosition();
             bool onLeft = std::fabs(at.x - (-49)) < 1e-3, onRight = std::fabs(at.x - 449) < 1e-3;
             bool onBottom = std::fabs(at.y - (-49)) < 1e-3, onTop = std::fabs(at.y - 349) < 1e-3;
@@ -81,7 +82,6 @@ TEST_F(AmbientParticleEffectTest, ReplacementsEnterOneUnitInsideTheMarginBoxOnTh
                         (onTop && c.fromTop))
                 << c.direction << ": " << at.x << ", " << at.y;
             EXPECT_TRUE(at.x >= -50 && at.x <= 450 && at.y >= -50 && at.y <= 350) << c.direction;
-            delete p;
         }
         scene.removeObject(fx);
         delete fx;
@@ -115,8 +115,8 @@ TEST_F(AmbientParticleEffectTest, WithoutFiniteBoundsItWaitsInsteadOfPlacingPart
     Dez::Scene open("open", false);  // bounds are the largest floats
     tpl = std::make_unique<AmbientParticleEffectTemplate>("mist", 4, 150.0f);
     tpl->addParticleDefinition(definition(0, 1));
-    std::unique_ptr<AmbientParticleEffect> owned(
-        static_cast<AmbientParticleEffect*>(tpl->createInstance("mist", 0, env.clock())));
+    std::unique_ptr<AmbientParticleEffect> owned =
+        RozAva::downcast<AmbientParticleEffect>(tpl->createInstance("mist", 0, env.clock()));
     AmbientParticleEffect* fx = owned.get();
     LogCapture log;
     EXPECT_FALSE(fx->tick());  // outside any scene

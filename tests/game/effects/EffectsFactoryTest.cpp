@@ -50,10 +50,9 @@ protected:
     }
     template <typename T>
     std::unique_ptr<T> create(const std::string& name) {
-        Effect* effect = EffectsFactory::instance()->create("", name, 0);
-        T* typed = dynamic_cast<T*>(effect);
-        if (!typed) delete effect;
-        return std::unique_ptr<T>(typed);
+        std::unique_ptr<Effect> effect = EffectsFactory::instance()->create("", name, 0);
+        if (!dynamic_cast<T*>(effect.get())) return nullptr;
+        return std::unique_ptr<T>(static_cast<T*>(effect.release()));
     }
     // The first particle definition of a simple effect made from a template
     // whose particle element has the given attributes.
@@ -88,10 +87,9 @@ TEST_F(EffectsFactoryTest, TemplatesAreMadeByKindAndTheLastOfANameWins) {
     EXPECT_FALSE(factory.hasTemplate("capital"));
     EXPECT_FALSE(factory.hasTemplate("other"));
 
-    Effect* named = factory.create("whistle_particles_2", "mist", 4.5f);
+    std::unique_ptr<Effect> named = factory.create("whistle_particles_2", "mist", 4.5f);
     EXPECT_EQ(named->getId(), "whistle_particles_2");
     EXPECT_EQ(named->getDepth(), 4.5f);
-    delete named;
 }
 
 TEST_F(EffectsFactoryTest, ParticleAttributesTakeTheirDefaults) {
@@ -221,7 +219,7 @@ TEST_F(EffectsFactoryTest, TheGamesEffectsFileDefinesEveryFixedNameWithLoadableI
                                      "unlockburst", "signpostAlert"}),
               0);
     for (const std::string& name : names) {
-        std::unique_ptr<BaseParticleEffect> fx(dynamic_cast<BaseParticleEffect*>(factory.create("", name, 0)));
+        std::unique_ptr<BaseParticleEffect> fx = create<BaseParticleEffect>(name);
         ASSERT_NE(fx, nullptr) << name;
         EXPECT_GT(fx->getMaxParticles(), 0) << name;
         ASSERT_FALSE(fx->getDefinitions().empty()) << name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Downcast.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/effects/EffectTestSupport.h"
@@ -22,8 +23,7 @@ protected:
     std::unique_ptr<SimpleParticleEffect> effect(int maxParticles, float rate, float lifespan = -1) {
         tpl = std::make_unique<SimpleParticleEffectTemplate>("test", maxParticles, rate);
         tpl->addParticleDefinition(definition(0, 0, lifespan));
-        return std::unique_ptr<SimpleParticleEffect>(
-            static_cast<SimpleParticleEffect*>(tpl->createInstance("fx", 3.0f, env.clock())));
+        return RozAva::downcast<SimpleParticleEffect>(tpl->createInstance("fx", 3.0f, env.clock()));
     }
     // Runs `ticks` updates and returns the emitted count after each.
     std::vector<int> emittedPerTick(SimpleParticleEffect& fx, int ticks) {

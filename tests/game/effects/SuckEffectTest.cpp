@@ -88,7 +88,7 @@ TEST_F(SuckEffectTest, ParticlesStartOnARingAroundTheExitAndHeadForItsCentre) {
         EXPECT_EQ(fx.getPosition().x, 300.0f);
         EXPECT_EQ(fx.getPosition().y, 400.0f);
         for (int i = 0; i < 200; ++i) {
-            std::unique_ptr<Particle> made(fx.createParticle());
+            std::unique_ptr<Particle> made = fx.createParticle();
             auto* p = dynamic_cast<SuckEffectParticle*>(made.get());
             ASSERT_NE(p, nullptr);
             const Vector2 offset(p->getStart().x - 300.0f, p->getStart().y - 400.0f);
@@ -104,7 +104,7 @@ TEST_F(SuckEffectTest, ParticlesStartOnARingAroundTheExitAndHeadForItsCentre) {
     // Without a level the effect runs on the ring it was given.
     SuckEffect loose(env.clock(), 0.01f, false);
     loose.setSuction(Vector2(-5, 7), 10.0f);
-    std::unique_ptr<Particle> made(loose.createParticle());
+    std::unique_ptr<Particle> made = loose.createParticle();
     EXPECT_EQ(static_cast<SuckEffectParticle*>(made.get())->getTarget().x, -5.0f);
     env.update();
     for (int i = 0; i < 100; ++i) loose.tick();
