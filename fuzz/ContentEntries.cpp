@@ -148,9 +148,8 @@ void readMovie(const uint8_t* data, size_t size) {
 
 void readScene(const uint8_t* data, size_t size) {
     FuzzWorld::current().write("res/fuzz/FuzzScene.scene", data, size);
-    Dez::Scene* scene = SceneFactory::instance()->getScene("FuzzScene", "res/fuzz");
+    SceneFactory::SceneHandle scene = SceneFactory::instance()->getScene("FuzzScene", "res/fuzz");
     tickAndDraw(*scene, 5);
-    SceneFactory::instance()->releaseScene(scene);
 }
 
 void readEffects(const uint8_t* data, size_t size) {

@@ -74,7 +74,7 @@ FuzzWorld::FuzzWorld(const std::string& gameData) {
 
 FuzzWorld::~FuzzWorld() {
     currentWorld = nullptr;
-    for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
+    heldScenes.clear();
     Rez::destroy();
     env->setResourceManager(nullptr);
     resourceManager.reset();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/SceneFactory.h"
 #include "support/DataFolderEnvironment.h"
 #include "support/FakeResourceLoader.h"
 
@@ -73,6 +74,6 @@ private:
     FakeResourceLoader fakeLoader;
     std::unique_ptr<Dez::ResourceManager> resourceManager;
     Rez* rez = nullptr;
-    std::vector<Dez::Scene*> heldScenes;
+    std::vector<SceneFactory::SceneHandle> heldScenes;
     static FuzzWorld* currentWorld;
 };

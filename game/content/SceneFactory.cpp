@@ -127,7 +127,7 @@ SceneFactory::~SceneFactory() {
 
 // --- the cache -------------------------------------------------------------------
 
-Dez::Scene* SceneFactory::getScene(const char* name, const char* dir) {
+SceneFactory::SceneHandle SceneFactory::getScene(const char* name, const char* dir) {
     const std::string sceneName = name ? name : "";
     const std::string folder = dir ? dir : ".";
     std::unique_ptr<Dez::Scene>& slot = templates[sceneName];
@@ -146,28 +146,30 @@ Dez::Scene* SceneFactory::getScene(const char* name, const char* dir) {
     return cloneScene(slot.get(), map);
 }
 
-Dez::Scene* SceneFactory::cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map) {
-    Dez::Scene* copy = RozAva::Cloneable::typedClone(*scene, &map).release();
+SceneFactory::SceneHandle SceneFactory::cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map) {
+    SceneHandle copy(RozAva::Cloneable::typedClone(*scene, &map).release());
     copy->remap(map);
     ++refCounts[scene->getName()];
     return copy;
 }
 
-void SceneFactory::releaseScene(Dez::Scene* scene) {
+void SceneFactory::releaseScene(SceneHandle handle) {
+    // Taken out of the handle first, so that its deleter does not hand it
+    // back a second time.
+    std::unique_ptr<Dez::Scene> scene(handle.release());
     if (!scene) {
         RozAva::debugLog("releaseScene: no scene to release\n");
         return;
     }
     const std::string name = scene->getName();
     const int count = --refCounts[name];
-    delete scene;
+    scene.reset();
     if (count == 0) unloadSceneTemplate(name);
 }
 
-void SceneFactory::releaseOrDelete(Dez::Scene* scene) {
-    if (!scene) return;
-    if (gInstance) {
-        gInstance->releaseScene(scene);
+void SceneFactory::SceneRelease::operator()(Dez::Scene* scene) const {
+    if (SceneFactory* factory = instance()) {
+        factory->releaseScene(SceneHandle(scene));
     } else {
         delete scene;
     }

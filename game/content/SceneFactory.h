@@ -50,19 +50,24 @@ public:
     static void init(const RozAva::GameClock* clock = nullptr, EffectHost* host = nullptr);
     static void destroy();
 
+    // Hands a clone back to the factory that runs when it goes, or deletes it
+    // when none runs (scenes built by hand in tests and tools).
+    struct SceneRelease {
+        void operator()(Dez::Scene* scene) const;
+    };
+    // A clone handed out: whoever holds it hands it back by letting it go.
+    using SceneHandle = std::unique_ptr<Dez::Scene, SceneRelease>;
+
     // A new clone of the named scene, loading its resource list
-    // "<dir>/<name>.resrc" and its file on first use. The caller owns the
-    // clone until it hands it back through releaseScene. A file that cannot
-    // be read, or a name that may not become a path, gives an empty scene.
-    Dez::Scene* getScene(const char* name, const char* dir);
+    // "<dir>/<name>.resrc" and its file on first use. A file that cannot be
+    // read, or a name that may not become a path, gives an empty scene.
+    SceneHandle getScene(const char* name, const char* dir);
     // Clones a template or a clone through the map (so that other copied
     // objects can be remapped to the new scene's objects) and counts it.
-    Dez::Scene* cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map);
-    // Deletes a clone and unloads the template when it was the last one out.
-    void releaseScene(Dez::Scene* scene);
-    // Gives a scene back to the factory, or deletes it when no factory is
-    // running (tests and tools that build scenes by hand).
-    static void releaseOrDelete(Dez::Scene* scene);
+    SceneHandle cloneScene(Dez::Scene* scene, RozAva::Cloneable::CopyMap& map);
+    // Deletes a clone now and unloads the template when it was the last one
+    // out.
+    void releaseScene(SceneHandle scene);
     void dump();
 
     // The image a geometry element may carry, for the object that follows its

@@ -89,8 +89,8 @@ Model::~Model() {
                               pendingLevelModel.get()})
         takeMomGizmoOutOf(level);
     overlayScene.reset();
-    SceneFactory::releaseOrDelete(gameMenuScene);
-    SceneFactory::releaseOrDelete(islandUiScene);
+    gameMenuScene.reset();
+    islandUiScene.reset();
     worldLevelModel.store(nullptr);
     worldLevelOwner.reset();
     islandLevelModel.reset();
@@ -252,7 +252,7 @@ bool Model::tick() {
         LevelModel* world = worldLevelModel.load();
         if (world) pulse(world->getScene(), 0.25f);
     } else if (state == STATE_ISLAND || state == STATE_ISLAND_INACTIVE) {
-        pulse(islandUiScene, 0.25f * env()->getUIScaleFactor());
+        pulse(islandUiScene.get(), 0.25f * env()->getUIScaleFactor());
     }
     updateTermsMail();
     return false;

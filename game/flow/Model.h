@@ -14,6 +14,7 @@
 #include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
 #include "game/animation/MovieStage.h"
+#include "game/content/SceneFactory.h"
 #include "game/effects/EffectHost.h"
 #include "game/flow/IslandModel.h"
 #include "game/flow/MouseAccess.h"
@@ -246,8 +247,8 @@ public:
     void takeMomGizmoOutOf(LevelModel* level);
 
     Dez::Scene* getOverlayScene() const { return overlayScene.get(); }
-    Dez::Scene* getGameMenuScene() const { return gameMenuScene; }
-    Dez::Scene* getIslandUiScene() const { return islandUiScene; }
+    Dez::Scene* getGameMenuScene() const { return gameMenuScene.get(); }
+    Dez::Scene* getIslandUiScene() const { return islandUiScene.get(); }
 
     // Moves made in the level being played; the level raises it.
     int moveCount = 0;
@@ -275,8 +276,8 @@ private:
     IslandModel islandModel;
     std::unique_ptr<LevelModel> islandLevelModel;
     std::unique_ptr<Dez::Scene> overlayScene;
-    Dez::Scene* gameMenuScene = nullptr;
-    Dez::Scene* islandUiScene = nullptr;
+    SceneFactory::SceneHandle gameMenuScene;
+    SceneFactory::SceneHandle islandUiScene;
     // The world map, read through the atomic, which the loading thread sets
     // while the main thread may read it. worldLevelOwner owns it: written by
     // the thread that sets the world, let go of only once loading is over.

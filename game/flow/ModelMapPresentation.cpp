@@ -240,8 +240,8 @@ void Model::updateNewBallsLabel() {
 void Model::updateKezcButton() {
     PlayerProfile* profile = currentProfile();
     if (!profile || !islandUiScene) return;
-    setNewBalls(islandUiScene, profile);
-    if (auto* corp = expect<Dez::ButtonGizmo>(islandUiScene, "gotoKezmireCorp"))
+    setNewBalls(islandUiScene.get(), profile);
+    if (auto* corp = expect<Dez::ButtonGizmo>(islandUiScene.get(), "gotoKezmireCorp"))
         corp->setVisible(profile->isRezCorpUnlocked());
 }
 
@@ -295,7 +295,7 @@ void Model::autoPositionCamera() {
 }
 
 void Model::updateIslandMenuScene() {
-    Dez::Scene* scene = islandUiScene;
+    Dez::Scene* scene = islandUiScene.get();
     if (!scene) return;
     const float s = env()->getUIScaleFactor();
     const float inset = float(env()->getSafeZoneInset()) * s;
@@ -326,7 +326,7 @@ void Model::updateIslandMenuScene() {
 
 void Model::showIslandMenu() {
     islandMenuShowing = true;
-    enableButton(islandUiScene, "zoomout", true);
+    enableButton(islandUiScene.get(), "zoomout", true);
 }
 
 void Model::hideIslandMenu() {

@@ -143,7 +143,7 @@ void Rez::tearDown() {
     stopListening();
     controller.reset();
     renderer.reset();
-    for (Dez::Scene* scene : heldScenes) SceneFactory::instance()->releaseScene(scene);
+    heldScenes.clear();
     // First: its last play-time accounting writes the save file.
     PlayerProfileFactory::destroy();
     RozAva::Messenger::destroy();

@@ -9,6 +9,7 @@
 #include "engine/core/TickClock.h"
 #include "engine/net/HttpResponseHandler.h"
 #include "engine/platform/Game.h"
+#include "game/content/SceneFactory.h"
 
 class TiXmlElement;
 
@@ -235,7 +236,7 @@ private:
     std::string startupMovie;
     std::string version;
     // Scenes kept for the whole game.
-    std::vector<Dez::Scene*> heldScenes;
+    std::vector<SceneFactory::SceneHandle> heldScenes;
 
     float lowestFps = 0.0f;
     float highestFps = 0.0f;

@@ -97,7 +97,7 @@ void Rez::dropContinueButton() {
         return;
     }
     SceneFactory* scenes = SceneFactory::instance();
-    Dez::Scene* eol = scenes ? scenes->getScene("EOL", "res/scenes") : nullptr;
+    SceneFactory::SceneHandle eol = scenes ? scenes->getScene("EOL", "res/scenes") : nullptr;
     ZezuZod::World* eolWorld = eol ? eol->getSimulation() : nullptr;
     if (eolWorld) {
         const float w = float(graphics->getWidth());
@@ -107,7 +107,7 @@ void Rez::dropContinueButton() {
             RozAva::Vector2(w - w / 800.0f * 100.0f, -((2.0f * inset + 150.0f) * h / 600.0f)), 0.0f);
         hangChain(eolWorld, anchor);
         for (const char* id : {"continue_button", "button_flush"}) {
-            if (Dez::ButtonGizmo* button = buttonIn(eol, id)) button->fireOnMouseDown = true;
+            if (Dez::ButtonGizmo* button = buttonIn(eol.get(), id)) button->fireOnMouseDown = true;
         }
         if (ZezuZod::ForceField* flush = eolWorld->getForceFieldById("flushForce")) {
             flush->enabled = false;
@@ -118,7 +118,7 @@ void Rez::dropContinueButton() {
     } else {
         env()->debugLog("the end-of-level scene 'EOL' is missing: no continue button drops\n");
     }
-    if (eol) scenes->releaseScene(eol);
+    if (eol) scenes->releaseScene(std::move(eol));
     updateTankScene();
     if (auto* stats = dynamic_cast<Dez::ButtonGizmo*>(tank->getObjectById("submit_level_stats"))) {
         PlayerProfile* profile = getCurrentProfile();

@@ -122,16 +122,16 @@ std::unique_ptr<LevelModel> LevelFactory::loadLevel(const std::string& id, bool 
     const std::string folder = "res/levels/" + id;
     const std::string path = folder + "/" + id + ".level";
     SceneFactory* scenes = SceneFactory::instance();
-    Dez::Scene* scene = scenes ? scenes->getScene(id.c_str(), folder.c_str()) : nullptr;
+    SceneFactory::SceneHandle scene = scenes ? scenes->getScene(id.c_str(), folder.c_str()) : nullptr;
     if (env->isShuttingDown()) {
         // An empty, unregistered level; the scene goes back and the clock runs on.
-        if (scene) scenes->releaseScene(scene);
+        if (scene) scenes->releaseScene(std::move(scene));
         env->resumeTime();
         return level;
     }
     if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
     const bool buttons = !hasNoLevelButtons(id);
-    level->setScene(scene, buttons, buttons);
+    level->setScene(std::move(scene), buttons, buttons);
     readLevelFile(level.get(), path, skipCameraAnim);
     ids[level.get()] = id;
     env->resumeTime();

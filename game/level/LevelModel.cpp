@@ -96,7 +96,7 @@ LevelModel::~LevelModel() {
         pipe.reset();
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
-    ZezuZod::World* world = worldOf(scene);
+    ZezuZod::World* world = worldOf(scene.get());
     deleteStrands();
     ZezuZod::World* tankWorld = worldOf(tankScene.get());
     for (auto* list : {&balls, &tankBalls, &deadBalls}) {
@@ -136,13 +136,15 @@ LevelModel::~LevelModel() {
     if (tankWorld) tankWorld->removeCollisionListener(this);
     tankScene.reset();
     if (scene && scene->listener == this) scene->listener = nullptr;
-    SceneFactory::releaseOrDelete(scene);
+    // Not left to member order: the scene goes after the teardown above and
+    // before any member of the level.
+    scene.reset();
 }
 
-void LevelModel::setScene(Dez::Scene* newScene, bool menuButton, bool retryButton) {
-    scene = newScene;
+void LevelModel::setScene(SceneFactory::SceneHandle newScene, bool menuButton, bool retryButton) {
+    scene = std::move(newScene);
     if (!scene) return;
-    if (ZezuZod::World* world = worldOf(scene)) world->addCollisionListener(this);
+    if (ZezuZod::World* world = worldOf(scene.get())) world->addCollisionListener(this);
     scene->listener = this;
     if (menuButton) addMenuButton();
     if (retryButton) addRetryButton();
@@ -312,14 +314,14 @@ void LevelModel::add(std::unique_ptr<MubBall> ball) {
     if (!ball) return;
     MubBall* added = ball.get();
     balls.push_back(added);
-    placeIn(worldOf(scene), std::move(ball));
+    placeIn(worldOf(scene.get()), std::move(ball));
     added->addedToLevel(this);
 }
 
 void LevelModel::add(std::unique_ptr<MubStrand> strand) {
     if (!strand) return;
     strands.push_back(strand.get());
-    placeIn(worldOf(scene), std::move(strand));
+    placeIn(worldOf(scene.get()), std::move(strand));
 }
 
 void LevelModel::carry(MubStrand* strand, std::unique_ptr<MubBall> ball) {
@@ -351,7 +353,7 @@ std::unique_ptr<MubBall> LevelModel::removeBall(MubBall* ball) {
     const bool listed = std::find(balls.begin(), balls.end(), ball) != balls.end();
     eraseFirst(balls, ball);
     std::unique_ptr<ZezuZod::Body> owned;
-    if (listed && (!ball->isInWorld(nullptr) || ball->getWorld() == worldOf(scene))) owned = release(ball);
+    if (listed && (!ball->isInWorld(nullptr) || ball->getWorld() == worldOf(scene.get()))) owned = release(ball);
     ball->removedFromLevel();
     for (MubBall*& candidate : selectionCandidate) {
         if (candidate == ball) candidate = nullptr;

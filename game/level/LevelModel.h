@@ -11,6 +11,7 @@
 #include "engine/core/UString.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/SceneListener.h"
+#include "game/content/SceneFactory.h"
 #include "game/level/CollisionEvent.h"
 #include "game/level/LevelModelValues.h"
 #include "physics/CollisionListener.h"
@@ -117,8 +118,8 @@ public:
     std::unique_ptr<RozAva::Cloneable> clone(CopyMap*) override { return nullptr; }
     void remap(CopyMap&) override {}
 
-    void setScene(Dez::Scene* scene, bool menuButton, bool retryButton);
-    Dez::Scene* getScene() const { return scene; }
+    void setScene(SceneFactory::SceneHandle scene, bool menuButton, bool retryButton);
+    Dez::Scene* getScene() const { return scene.get(); }
 
     // The opening camera script, owned by the level until the flow model
     // queues it and clears the level's reference.
@@ -539,7 +540,7 @@ private:
     RozAva::Vector2 tankMouseWorldPos[kPointerCount];
     float ballSpeedFactorTarget = 1.0f;
     float ballSpeedFactor = 1.0f;
-    Dez::Scene* scene = nullptr;
+    SceneFactory::SceneHandle scene;
     std::unique_ptr<RozAva::Tickable> cameraAnim;
     std::vector<TimeBug*> timeBugs;  // objects of the scene, which owns them
     std::unique_ptr<ExitPointer> exitPointer;

@@ -55,7 +55,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     CopyMap copies;
     copies[source] = this;
     // 3. The scene, with its world and every object in it.
-    if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene, copies);
+    if (source->scene && SceneFactory::instance()) scene = SceneFactory::instance()->cloneScene(source->scene.get(), copies);
     if (scene) {
         if (ZezuZod::World* world = scene->getSimulation()) world->addCollisionListener(this);
         scene->listener = this;

@@ -357,7 +357,7 @@ void LevelModel::showTextEffect(const char* fontId, const Dez::UString& text, co
     AnimationFactory* animations = AnimationFactory::instance();
     std::unique_ptr<ImageAnimation> anim = animations ? animations->getAnim(animation) : nullptr;
     auto effect =
-        std::make_unique<TextEffect>(scene, font, text, x, y, std::move(anim), false, scale, maxWidth, rotation);
+        std::make_unique<TextEffect>(scene.get(), font, text, x, y, std::move(anim), false, scale, maxWidth, rotation);
     effect->setColor(textColor);
     tickables.push_back(std::move(effect));
 }

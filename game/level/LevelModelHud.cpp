@@ -468,7 +468,7 @@ std::unique_ptr<TextEffect> LevelModel::createTextEffect(const char* fontId, con
     AnimationFactory* animations = AnimationFactory::instance();
     std::unique_ptr<ImageAnimation> anim = animations ? animations->getAnim(animation) : nullptr;
     auto effect =
-        std::make_unique<TextEffect>(scene, font, text, x, y, std::move(anim), looping, scale, maxWidth, rotation);
+        std::make_unique<TextEffect>(scene.get(), font, text, x, y, std::move(anim), looping, scale, maxWidth, rotation);
     effect->setColor(color);
     return effect;
 }

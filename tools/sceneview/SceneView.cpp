@@ -432,11 +432,11 @@ public:
     void load() override {
         env()->getResourceManager()->loadResourceGroup("common");
         if (!options.sceneName.empty()) {
-            scene.reset(SceneFactory::instance()->getScene(options.sceneName.c_str(), options.sceneDir.c_str()));
+            scene = SceneFactory::instance()->getScene(options.sceneName.c_str(), options.sceneDir.c_str());
             built = true;
             return;
         }
-        scene = std::make_unique<Dez::Scene>("sceneview", true);
+        scene.reset(new Dez::Scene("sceneview", true));
         builder = std::make_unique<SceneBuilder>(scene.get(), folderOf(options.description));
         built = builder->build(options.description);
     }
@@ -540,7 +540,6 @@ public:
             for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->removeListener(input.get());
         }
         // Textures go while the OpenGL context is still there.
-        if (SceneFactory::instance() && scene) SceneFactory::instance()->releaseScene(scene.release());
         scene.reset();
         builder.reset();
         SceneFactory::destroy();
@@ -552,7 +551,8 @@ public:
 
 private:
     Options options;
-    std::unique_ptr<Dez::Scene> scene;
+    // Handed back to the factory when it goes, or deleted when none runs.
+    SceneFactory::SceneHandle scene;
     std::unique_ptr<SceneBuilder> builder;
     std::unique_ptr<SceneInput> input;
     bool built = false;

@@ -211,13 +211,11 @@ std::vector<std::string> filesUnder(const std::string& folder, const std::string
 class ContentNamesTest : public GameDataFixture<> {
 protected:
     void TearDown() override {
-        for (Dez::Scene* scene : scenes) SceneFactory::instance()->releaseScene(scene);
+        scenes.clear();
         GameDataFixture::TearDown();
     }
     Dez::Scene* loadScene(const std::string& name, const std::string& dir) {
-        Dez::Scene* scene = SceneFactory::instance()->getScene(name.c_str(), dir.c_str());
-        if (scene) scenes.push_back(scene);
-        return scene;
+        return scenes.emplace_back(SceneFactory::instance()->getScene(name.c_str(), dir.c_str())).get();
     }
     static bool holds(Dez::Scene* scene, const std::string& id) {
         if (scene->getObjectById(id)) return true;
@@ -225,7 +223,7 @@ protected:
         return world && (world->getBodyById(id) || world->getJointById(id) || world->getForceFieldById(id));
     }
 
-    std::vector<Dez::Scene*> scenes;
+    std::vector<SceneFactory::SceneHandle> scenes;
 };
 
 TEST_F(ContentNamesTest, EveryFixedNameOfEachKindIsThereAndLoadsQuietly) {

@@ -50,7 +50,7 @@ protected:
         pool = SceneFactory::instance()->getScene("pool", "res/scenes");
     }
     ~PoolSceneTest() override {
-        SceneFactory::instance()->releaseScene(pool);
+        pool.reset();
         EffectsFactory::destroy();
         MaterialFactory::destroy();
     }
@@ -74,17 +74,17 @@ protected:
     }
 
     LevelModel* level = nullptr;
-    Dez::Scene* pool = nullptr;
+    SceneFactory::SceneHandle pool;
 };
 
 TEST_F(PoolSceneTest, TheCrateFallsInSplashesOnceAndFloatsAtTheSurface) {
     ASSERT_NE(level, nullptr);
-    ZezuZod::Body* crate = body(pool, "crate");
+    ZezuZod::Body* crate = body(pool.get(), "crate");
     ASSERT_NE(crate, nullptr);
     int entryStep = -1;
     float lowest = crate->getPosition().y;
     for (int i = 0; i < 500; ++i) {
-        step(pool);
+        step(pool.get());
         lowest = std::min(lowest, crate->getPosition().y);
         if (entryStep < 0 && splashes() > 0) entryStep = i;
     }
@@ -111,11 +111,11 @@ TEST_F(PoolSceneTest, TheCrateFallsInSplashesOnceAndFloatsAtTheSurface) {
 }
 
 TEST_F(PoolSceneTest, ThePlankTurnsOnItsHingeUntilItsStop) {
-    ZezuZod::Body* plank = body(pool, "plank");
+    ZezuZod::Body* plank = body(pool.get(), "plank");
     ASSERT_NE(plank, nullptr);
-    step(pool, 20);
+    step(pool.get(), 20);
     EXPECT_LT(plank->getRotation(), -0.05f);  // under way, its long end going down
-    step(pool, 280);
+    step(pool.get(), 280);
     EXPECT_NEAR(plank->getRotation(), -0.6f, 0.05f);
     // The point of the plank at the hinge stays at the hinge.
     const RozAva::Vector2 pinned = worldPoint(plank, -60, 0);
@@ -124,13 +124,13 @@ TEST_F(PoolSceneTest, ThePlankTurnsOnItsHingeUntilItsStop) {
 }
 
 TEST_F(PoolSceneTest, TheWheelTurnsUnderItsMotorAboutItsAxle) {
-    ZezuZod::Body* wheel = body(pool, "wheel");
+    ZezuZod::Body* wheel = body(pool.get(), "wheel");
     ASSERT_NE(wheel, nullptr);
-    step(pool, 10);
+    step(pool.get(), 10);
     float turned = 0;
     float last = wheel->getRotation();
     for (int i = 0; i < 100; ++i) {
-        step(pool);
+        step(pool.get());
         float delta = wheel->getRotation() - last;
         if (delta < -3.14159f) delta += 6.2831853f;
         if (delta > 3.14159f) delta -= 6.2831853f;
@@ -144,19 +144,19 @@ TEST_F(PoolSceneTest, TheWheelTurnsUnderItsMotorAboutItsAxle) {
 }
 
 TEST_F(PoolSceneTest, ACopyGoesOnLikeTheOriginal) {
-    step(pool, 250);
+    step(pool.get(), 250);
     ASSERT_EQ(splashes(), 1);
     RozAva::Cloneable::CopyMap map;
-    Dez::Scene* copy = SceneFactory::instance()->cloneScene(pool, map);
+    SceneFactory::SceneHandle copy = SceneFactory::instance()->cloneScene(pool.get(), map);
     for (int i = 0; i < 100; ++i) {
-        step(pool);
-        step(copy);
+        step(pool.get());
+        step(copy.get());
     }
     // No second splash: the copy's water knew the crate was in it already.
     EXPECT_EQ(splashes(), 1);
     for (const char* id : {"crate", "plank", "wheel"}) {
-        ZezuZod::Body* original = body(pool, id);
-        ZezuZod::Body* copied = body(copy, id);
+        ZezuZod::Body* original = body(pool.get(), id);
+        ZezuZod::Body* copied = body(copy.get(), id);
         ASSERT_NE(copied, nullptr) << id;
         ASSERT_NE(copied, original) << id;
         EXPECT_NEAR(copied->getPosition().x, original->getPosition().x, 0.5f) << id;
@@ -169,7 +169,7 @@ TEST_F(PoolSceneTest, ACopyGoesOnLikeTheOriginal) {
     for (int i = 0; i < water->getSurface()->getPointCount(); ++i) {
         EXPECT_NEAR(water->getSurface()->getHeight(i), originalWater->getSurface()->getHeight(i), 0.5f) << i;
     }
-    SceneFactory::instance()->releaseScene(copy);
+    SceneFactory::instance()->releaseScene(std::move(copy));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     SceneFactory::init(Rez::instance());
     {
         LogCapture log;
-        Dez::Scene* scene = SceneFactory::instance()->getScene("welcome", "res/scenes");
+        SceneFactory::SceneHandle scene = SceneFactory::instance()->getScene("welcome", "res/scenes");
         std::vector<std::string> ids;
         for (Dez::SceneObject* obj : scene->getObjects()) ids.push_back(obj->id);
         EXPECT_EQ(ids, (std::vector<std::string>{"sky", "ground", "cloud", "fireflies", "title", "hint", "play",
@@ -51,7 +51,7 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
         auto* fireflies = dynamic_cast<BaseParticleEffect*>(scene->getObjectById("fireflies"));
         ASSERT_NE(fireflies, nullptr);
         EXPECT_GT(fireflies->getParticleCount(), 0);  // already under way when the scene shows
-        SceneFactory::instance()->releaseScene(scene);
+        SceneFactory::instance()->releaseScene(std::move(scene));
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
     Dez::Image* flare = Dez::Environment::getImage("IMAGE_GLOBAL_FLARE");
@@ -73,7 +73,7 @@ TEST(SceneContentTest, ThePoolSceneLoadsWholeWithItsMaterialsAndImagesAndNoLogLi
     SceneFactory::init();
     {
         LogCapture log;
-        Dez::Scene* scene = SceneFactory::instance()->getScene("pool", "res/scenes");
+        SceneFactory::SceneHandle scene = SceneFactory::instance()->getScene("pool", "res/scenes");
         ZezuZod::World* world = scene->getSimulation();
         for (const char* id : {"bank", "basin", "poolLeft", "poolRight", "crate", "plank", "pin", "wheel"}) {
             ZezuZod::Body* body = world->getBodyById(id);
@@ -88,7 +88,7 @@ TEST(SceneContentTest, ThePoolSceneLoadsWholeWithItsMaterialsAndImagesAndNoLogLi
         }
         EXPECT_EQ(world->getJoints().size(), 3u);
         EXPECT_NE(scene->getObjectById("water"), nullptr);
-        SceneFactory::instance()->releaseScene(scene);
+        SceneFactory::instance()->releaseScene(std::move(scene));
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
     SceneFactory::destroy();

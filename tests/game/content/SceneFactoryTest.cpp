@@ -108,8 +108,8 @@ protected:
     void writeScene(const std::string& name, const std::string& children, const std::string& folder = "res/scenes") {
         data.write(folder + "/" + name + ".scene", "<scene>" + children + "</scene>");
     }
-    std::unique_ptr<Scene, void (*)(Scene*)> scene(const char* name, const char* dir = "res/scenes") {
-        return {factory().getScene(name, dir), [](Scene* s) { SceneFactory::instance()->releaseScene(s); }};
+    SceneFactory::SceneHandle scene(const char* name, const char* dir = "res/scenes") {
+        return factory().getScene(name, dir);
     }
     template <typename T>
     static T* object(Scene& s, const std::string& id) {
@@ -249,19 +249,19 @@ TEST_F(SceneFactoryTest, ClonesAreCountedAndTheLastReleaseUnloadsTemplateAndReso
                "<r><resources id='scene_count'><image id='IMAGE_SCENE_COUNT_TILE' path='res/scenes/every/tile'/>"
                "</resources></r>");
     writeScene("count", "<SceneLayer id='first' image='IMAGE_SCENE_COUNT_TILE' x='0' y='0'/>");
-    Scene* a = factory().getScene("count", "res/scenes");
-    Scene* b = factory().getScene("count", "res/scenes");
+    SceneFactory::SceneHandle a = factory().getScene("count", "res/scenes");
+    SceneFactory::SceneHandle b = factory().getScene("count", "res/scenes");
     Dez::Image* tile = image("IMAGE_SCENE_COUNT_TILE");
-    EXPECT_NE(a, b);
+    EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(factory().getRefCount("count"), 2);
     EXPECT_EQ(env.loadedGroups(), (std::vector<std::string>{"fonts", "scene_count"}));
     EXPECT_TRUE(tile->isLoaded());
 
-    factory().releaseScene(a);
+    factory().releaseScene(std::move(a));
     EXPECT_EQ(factory().getRefCount("count"), 1);
     EXPECT_TRUE(factory().hasTemplate("count"));
     EXPECT_NE(b->getObjectById("first"), nullptr);  // the other clone is untouched
-    factory().releaseScene(b);
+    factory().releaseScene(std::move(b));
     EXPECT_FALSE(factory().hasTemplate("count"));
     EXPECT_FALSE(tile->isLoaded());
 
@@ -287,17 +287,17 @@ TEST_F(SceneFactoryTest, ACallersCopyMapLeadsFromTheSourceToTheCloneAndCounts) {
     writeScene("mapped", "<SceneLayer id='layer' image='I' x='0' y='0'/>");
     auto original = scene("mapped");
     RozAva::Cloneable::CopyMap map;
-    Scene* copy = factory().cloneScene(original.get(), map);
+    SceneFactory::SceneHandle copy = factory().cloneScene(original.get(), map);
     EXPECT_EQ(map[original->getObjectById("layer")], copy->getObjectById("layer"));
     EXPECT_EQ(factory().getRefCount("mapped"), 2);
-    factory().releaseScene(copy);
+    factory().releaseScene(std::move(copy));
     EXPECT_TRUE(factory().hasTemplate("mapped"));
 }
 
 TEST_F(SceneFactoryTest, ReleasingAStrangeSceneCountsBelowZeroAndUnloadsNothing) {
     writeScene("kept", "");
     auto kept = scene("kept");
-    factory().releaseScene(new Scene("stray", false));
+    factory().releaseScene(SceneFactory::SceneHandle(new Scene("stray", false)));
     EXPECT_EQ(factory().getRefCount("stray"), -1);
     EXPECT_TRUE(factory().hasTemplate("kept"));
     LogCapture log;
@@ -469,9 +469,9 @@ TEST_F(SceneFactoryTest, AFileThatCannotBeReadGivesAnEmptySceneThatCountsAsAnyOt
         if (c.contents) data.write(std::string("res/scenes/") + c.name + ".scene", c.contents);
         LogCapture log;
         testing::internal::CaptureStderr();
-        Scene* s = factory().getScene(c.name, "res/scenes");
+        SceneFactory::SceneHandle s = factory().getScene(c.name, "res/scenes");
         const std::string told = testing::internal::GetCapturedStderr();
-        ASSERT_NE(s, nullptr) << c.name;
+        ASSERT_NE(s.get(), nullptr) << c.name;
         EXPECT_TRUE(s->getObjects().empty()) << c.name;
         EXPECT_EQ(log.count(c.logged), 1) << c.name;
         // A file that cannot be read is told in one line on standard error,
@@ -482,7 +482,7 @@ TEST_F(SceneFactoryTest, AFileThatCannotBeReadGivesAnEmptySceneThatCountsAsAnyOt
             EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
         }
         EXPECT_EQ(factory().getRefCount(c.name), 1) << c.name;
-        factory().releaseScene(s);
+        factory().releaseScene(std::move(s));
         EXPECT_FALSE(factory().hasTemplate(c.name)) << c.name;
     }
     // Level ids may hold dots and dashes.
@@ -502,9 +502,9 @@ TEST_F(SceneFactoryTest, AShutdownStopsReadingBetweenElements) {
 TEST_F(SceneFactoryTest, DestroyingTheFactoryUnloadsEveryTemplateWithItsCount) {
     writeScene("left", "");
     writeScene("right", "");
-    std::unique_ptr<Scene> left(factory().getScene("left", "res/scenes"));
-    std::unique_ptr<Scene> right1(factory().getScene("right", "res/scenes"));
-    std::unique_ptr<Scene> right2(factory().getScene("right", "res/scenes"));
+    SceneFactory::SceneHandle left = factory().getScene("left", "res/scenes");
+    SceneFactory::SceneHandle right1 = factory().getScene("right", "res/scenes");
+    SceneFactory::SceneHandle right2 = factory().getScene("right", "res/scenes");
     LogCapture log;
     SceneFactory::destroy();
     const std::vector<std::string> expected = {

@@ -52,11 +52,10 @@ protected:
     }
 
     // A scene file of the given children, loaded as a clone.
-    std::unique_ptr<Scene, void (*)(Scene*)> load(const std::string& children) {
+    SceneFactory::SceneHandle load(const std::string& children) {
         const std::string name = "s" + std::to_string(++files);
         data.write("res/scenes/" + name + ".scene", "<scene>" + children + "</scene>");
-        return {SceneFactory::instance()->getScene(name.c_str(), "res/scenes"),
-                [](Scene* s) { SceneFactory::instance()->releaseScene(s); }};
+        return SceneFactory::instance()->getScene(name.c_str(), "res/scenes");
     }
     static ZezuZod::World& world(Scene& s) { return *s.getSimulation(); }
     static Body* body(Scene& s, const std::string& id) { return s.getSimulation()->getBodyById(id); }

@@ -29,11 +29,11 @@ using RozAva::Vector2;
 
 std::unique_ptr<LevelModel> levelWithWorld() {
     auto level = std::make_unique<LevelModel>(Rez::instance()->getLevelHost(), false);
-    auto* scene = new Dez::Scene("structure", true);
+    SceneFactory::SceneHandle scene(new Dez::Scene("structure", true));
     scene->getSimulation()->add(std::make_unique<ZezuZod::LinearForceField>(ZezuZod::ForceField::FIELD_GRAVITY,
                                                                             Vector2(0, -10.0f), 4.0f, 0.0f, nullptr),
                                 "gravity");
-    level->setScene(scene, false, false);
+    level->setScene(std::move(scene), false, false);
     return level;
 }
 

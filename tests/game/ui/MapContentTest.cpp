@@ -38,7 +38,7 @@ protected:
         IslandFactory::init();
     }
     void TearDown() override {
-        for (Dez::Scene* scene : scenes) SceneFactory::instance()->releaseScene(scene);
+        scenes.clear();
         IslandFactory::destroy();
         SceneFactory::destroy();
         EffectsFactory::destroy();
@@ -49,9 +49,8 @@ protected:
     // A scene that loads without a log line.
     Dez::Scene* load(const std::string& name, const std::string& dir) {
         LogCapture log;
-        Dez::Scene* scene = SceneFactory::instance()->getScene(name.c_str(), dir.c_str());
+        Dez::Scene* scene = scenes.emplace_back(SceneFactory::instance()->getScene(name.c_str(), dir.c_str())).get();
         EXPECT_TRUE(log.lines().empty()) << name << ": " << log.lines().front();
-        scenes.push_back(scene);
         return scene;
     }
     Dez::ButtonGizmo* button(Dez::Scene* scene, const std::string& id, const std::string& message) {
@@ -68,7 +67,7 @@ protected:
     }
 
     ResourceFolderEnvironment env{BuildPaths::gameDir()};
-    std::vector<Dez::Scene*> scenes;
+    std::vector<SceneFactory::SceneHandle> scenes;
 };
 
 TEST_F(MapContentTest, TheWorldMapHasEveryButtonGroupAndCounter) {
