@@ -6,16 +6,14 @@
 
 namespace RozAva {
 
-Messenger* Messenger::gInstance = nullptr;
+std::unique_ptr<Messenger> Messenger::gInstance;
 
 void Messenger::init() {
-    delete gInstance;
-    gInstance = new Messenger;
+    gInstance = std::make_unique<Messenger>();
 }
 
 void Messenger::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 void Messenger::addListener(MessageListener* listener) {

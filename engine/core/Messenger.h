@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@ class MessageSource;
 // most recently registered first.
 class Messenger {
 public:
-    static Messenger* gInstance;
+    static std::unique_ptr<Messenger> gInstance;
 
     static void init();
-    static Messenger* instance() { return gInstance; }
+    static Messenger* instance() { return gInstance.get(); }
     static void destroy();
 
     void addListener(MessageListener* listener);

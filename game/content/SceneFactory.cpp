@@ -40,7 +40,7 @@
 #include "physics/StoppedJoint.h"
 #include "physics/World.h"
 
-SceneFactory* SceneFactory::gInstance = nullptr;
+std::unique_ptr<SceneFactory> SceneFactory::gInstance;
 
 namespace {
 
@@ -103,14 +103,13 @@ std::unique_ptr<ImageAnimation> findAnimation(const std::string& name, const std
 
 void SceneFactory::init(const RozAva::GameClock* clock, EffectHost* host) {
     // A second call keeps the factory and its templates.
-    if (!gInstance) gInstance = new SceneFactory();
+    if (!gInstance) gInstance.reset(new SceneFactory());
     if (clock) gInstance->clock = clock;
     if (host) gInstance->effectHost = host;
 }
 
 void SceneFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 SceneFactory::~SceneFactory() {

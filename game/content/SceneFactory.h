@@ -42,8 +42,8 @@ class Joint;
 // and its rotations radians.
 class SceneFactory {
 public:
-    static SceneFactory* gInstance;
-    static SceneFactory* instance() { return gInstance; }
+    static std::unique_ptr<SceneFactory> gInstance;
+    static SceneFactory* instance() { return gInstance.get(); }
     // The scenes made from now on run their layers' animations on the clock
     // and let their water throw drops through the host, each when given; both
     // outlive the factory. Layers loaded without a clock stay still.

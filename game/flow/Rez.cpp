@@ -87,6 +87,16 @@ const char* const kPreloadedMovies[] = {
     "MomTextSwap_swap",
 };
 
+// exit() (the platform's way out of a fatal start-up error) runs the
+// destructors of the statics in no fixed order across files, and what the game
+// lets go of is held by such statics. A handler registered once the game
+// exists runs before all of them, since every static outside a function is
+// made before main: the game ends in its own order while they still live.
+void destroyGameAtExit() {
+    static const bool registered = std::atexit(Rez::destroy) == 0;
+    (void)registered;
+}
+
 }  // namespace
 
 std::unique_ptr<Rez> Rez::gInstance;
@@ -95,7 +105,10 @@ const unsigned char Rez::k1[24] = {0x4b, 0x65, 0x7a, 0x6d, 0x69, 0x72, 0x65, 0x2
                                    0x73, 0x61, 0x76, 0x65, 0x2d, 0x6b, 0x65, 0x79, 0x2d, 0x30, 0x30, 0x31};
 
 Rez* Rez::instance() {
-    if (!gInstance) gInstance.reset(new Rez());
+    if (!gInstance) {
+        gInstance.reset(new Rez());
+        destroyGameAtExit();
+    }
     return gInstance.get();
 }
 

@@ -36,6 +36,8 @@ class RezLevelHost;
 // factor, with a stack of saved bases for undo) and application time.
 class Rez : public Dez::Game, public Dez::HttpResponseHandler, public RozAva::GameClock {
 public:
+    // Makes the game object on first use. destroy() tears it down, and so does
+    // the process's exit, before any static is destroyed.
     static Rez* instance();
     static void destroy();
     // Start-up, before the first instance(): no game object and no image of

@@ -30,17 +30,15 @@ bool isSlot(int slot) {
 
 }  // namespace
 
-PlayerProfileFactory* PlayerProfileFactory::gInstance = nullptr;
+std::unique_ptr<PlayerProfileFactory> PlayerProfileFactory::gInstance;
 
 void PlayerProfileFactory::init() {
-    delete gInstance;
-    gInstance = new PlayerProfileFactory();
+    gInstance.reset(new PlayerProfileFactory());
     gInstance->loadProfiles();
 }
 
 void PlayerProfileFactory::destroy() {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.reset();
 }
 
 PlayerProfileFactory::~PlayerProfileFactory() {

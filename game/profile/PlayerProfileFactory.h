@@ -15,7 +15,7 @@ public:
 
     static void init();
     static void destroy();
-    static PlayerProfileFactory* instance() { return gInstance; }
+    static PlayerProfileFactory* instance() { return gInstance.get(); }
 
     // Credits the time since the last accounting (and saves the store), then
     // deletes the profiles.
@@ -40,7 +40,7 @@ public:
 private:
     PlayerProfileFactory() = default;
 
-    static PlayerProfileFactory* gInstance;
+    static std::unique_ptr<PlayerProfileFactory> gInstance;
 
     std::unique_ptr<PlayerProfile> profiles[SLOT_COUNT];
     float playTimeMark = -1.0f;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -135,6 +137,32 @@ TEST(RezLifetimeTest, StartUpAndTheEndOfARunHoldNoFlashImage) {
     UndoEffect::gImage = &flash;
     Rez::destroy();
     EXPECT_EQ(UndoEffect::gImage, nullptr);
+}
+
+// Stands for a static made before the game object, as every static outside a
+// function is: the game's teardown may still use it, so the game has to be
+// gone by the time it is destroyed.
+struct EarlierStatic {
+    ~EarlierStatic() {
+        if (!Rez::existing()) return;
+        std::fputs("the game object outlived a static made before it\n", stderr);
+        std::_Exit(2);
+    }
+};
+
+// A fatal start-up error ends the process with exit(1) while the game object
+// and its messenger, all that start-up has made by then, exist.
+TEST(RezExitTest, ExitDuringStartUpTearsTheGameDownBeforeTheStatics) {
+    // A fresh process, in which this is the first game object.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static EarlierStatic earlier;
+            HeadlessEnvironment env;
+            Rez::instance();
+            std::exit(1);
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
