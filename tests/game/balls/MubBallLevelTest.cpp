@@ -589,7 +589,7 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
     // scene has already let go.
     ball->setState(MubBall::attached);
     SimpleParticleEffect* kept = ball->getEffect(0);
-    scene->removeObject(kept);
+    scene->removeObject(kept).release();  // the ball frees it
     ball->setState(MubBall::falling);  // kept is freed here
     ball->setState(MubBall::attached);
     SimpleParticleEffect* left = ball->getEffect(0);

@@ -386,8 +386,7 @@ TEST_F(TimeBugTest, ClicksAreTakenOnlyAfterTheirDelayFromThePrimaryPointerWhileU
         EXPECT_EQ(bug.isPressed(), !c.accepted && c.mouse == 0 && c.afterCreation >= 1.5f && !c.paused);
         for (Dez::SceneObject* o : std::vector<Dez::SceneObject*>(model->getOverlayScene()->getObjects())) {
             if (!dynamic_cast<UndoEffect*>(o)) continue;
-            model->getOverlayScene()->removeObject(o);
-            delete o;
+            model->getOverlayScene()->removeObject(o).reset();
         }
     }
 }
