@@ -796,13 +796,12 @@ void MubBall::removeEffect(int index) {
     letEffectGo(effect);
 }
 
+// The scene owns the effect: it finishes the living particles and then frees
+// it. One taken out of the scene went to whoever took it out.
 void MubBall::letEffectGo(SimpleParticleEffect* effect) {
     effect->emitting = false;
     effect->setAnchor(nullptr, false);
     effect->setPosition(getPosition());
-    // The scene owns the effect: it finishes the living particles and then
-    // frees it. One that has already left the scene is the ball's to free.
-    const std::unique_ptr<SimpleParticleEffect> orphan(effect->getScene() ? nullptr : effect);
 }
 
 void MubBall::updateParticleEffects(int oldState, int newState) {
