@@ -83,9 +83,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     copyPointers(source, copies);
     strands = copiesIn(source->strands, copies);
     // The balls the strands carry were copied with them, outside any world.
-    for (MubStrand* strand : strands) {
-        if (strand->innerBall) outsideWorlds.emplace_back(strand->innerBall);
-    }
+    for (MubStrand* strand : strands) keep(strand->handOverInnerBallCopy());
     // 9.
     copyExit(source, copies);
     timeBugs = copiesIn(source->timeBugs, copies);
