@@ -85,9 +85,7 @@ float MubBall::liveNow() const {
 std::unique_ptr<SimpleParticleEffect> MubBall::createSimpleEffect(const std::string& name, float depth) {
     EffectsFactory* factory = EffectsFactory::instance();
     if (!factory || name.empty()) return nullptr;
-    std::unique_ptr<Effect> made(factory->create(name, name, depth));
-    if (!dynamic_cast<SimpleParticleEffect*>(made.get())) return nullptr;
-    return std::unique_ptr<SimpleParticleEffect>(static_cast<SimpleParticleEffect*>(made.release()));
+    return factory->createSimple(name, name, depth);
 }
 
 // --- construction -------------------------------------------------------------
