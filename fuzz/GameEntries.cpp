@@ -51,8 +51,7 @@ void removeClouds(Dez::Scene& scene) {
         if (dynamic_cast<CloudGizmo*>(object)) clouds.push_back(object);
     }
     for (Dez::SceneObject* cloud : clouds) {
-        scene.removeObject(cloud);
-        delete cloud;
+        scene.removeObject(cloud).reset();
     }
 }
 

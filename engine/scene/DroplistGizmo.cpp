@@ -102,7 +102,7 @@ void DroplistGizmo::clearItems() {
 // Each entry leaves its scene just before it goes, one after the other.
 void DroplistGizmo::deleteItems() {
     for (auto& item : items) {
-        if (item->getScene()) item->getScene()->removeObject(item.get());
+        if (item->getScene()) (void)item->getScene()->removeObject(item.get());
         item.reset();
     }
     items.clear();
@@ -176,7 +176,7 @@ void DroplistGizmo::handleAdd(Scene* added) {
 
 void DroplistGizmo::handleRemove(Scene* removed) {
     SceneObject::handleRemove(removed);
-    for (auto& item : items) removed->removeObject(item.get());
+    for (auto& item : items) (void)removed->removeObject(item.get());
 }
 
 bool DroplistGizmo::contains(const RozAva::Vector2& p, float margin) {

@@ -129,16 +129,12 @@ void Scene::place(SceneObject* obj) {
     if (listener) listener->objectAdded(obj);
 }
 
-void Scene::removeObject(SceneObject* obj) {
+std::unique_ptr<SceneObject> Scene::removeObject(SceneObject* obj) {
     auto found = std::find(objects.begin(), objects.end(), obj);
-    if (found == objects.end()) return;
+    if (found == objects.end()) return nullptr;
     objects.erase(found);
     // An owned object goes to the caller, who now answers for it.
-    auto owned = ownedObjects.find(obj);
-    if (owned != ownedObjects.end()) {
-        owned->second.release();
-        ownedObjects.erase(owned);
-    }
+    std::unique_ptr<SceneObject> taken = disownObject(obj);
     obj->handleRemove(this);
     for (auto it = objectsById.begin(); it != objectsById.end(); ++it) {
         if (it->second == obj) {
@@ -147,21 +143,19 @@ void Scene::removeObject(SceneObject* obj) {
         }
     }
     if (listener) listener->objectRemoved(obj);
+    return taken;
 }
 
-std::unique_ptr<SceneObject> Scene::takeObject(SceneObject* obj) {
-    std::unique_ptr<SceneObject> taken;
+std::unique_ptr<SceneObject> Scene::disownObject(SceneObject* obj) {
     auto owned = ownedObjects.find(obj);
-    if (owned != ownedObjects.end()) {
-        taken = std::move(owned->second);
-        ownedObjects.erase(owned);
-    }
-    removeObject(obj);
+    if (owned == ownedObjects.end()) return nullptr;
+    std::unique_ptr<SceneObject> taken = std::move(owned->second);
+    ownedObjects.erase(owned);
     return taken;
 }
 
 void Scene::dropObject(SceneObject* obj) {
-    takeObject(obj).reset();
+    removeObject(obj).reset();
 }
 
 bool Scene::containsObject(SceneObject* obj) const {
@@ -330,7 +324,7 @@ void Scene::swallow(Scene& other) {
     if (simulation && other.simulation) simulation->swallowIds(other.simulation.get());
     while (!other.objects.empty()) {
         SceneObject* obj = other.objects.front();
-        if (std::unique_ptr<SceneObject> owned = other.takeObject(obj)) {
+        if (std::unique_ptr<SceneObject> owned = other.removeObject(obj)) {
             addObject(std::move(owned));
         } else {
             addObjectUnowned(*obj);

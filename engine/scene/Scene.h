@@ -25,7 +25,7 @@ class SceneObject;
 // depths the later placed comes last: drawn on top, hit first), with an id
 // index, one camera, an optional physics world and scroll bounds. The scene
 // owns its camera, its world and the objects handed to it; removing an object
-// never deletes it but hands it back to the caller.
+// never deletes it but hands an owned one back to the caller.
 class Scene : public RozAva::Cloneable {
 public:
     Scene(const std::string& name, bool withSimulation);
@@ -64,10 +64,14 @@ public:
     void addObject(std::unique_ptr<SceneObject> obj);
     // The caller keeps the object: the scene never deletes it.
     void addObjectUnowned(SceneObject& obj);
-    void removeObject(SceneObject* obj);
     // Takes the object out and hands it back when the scene owned it; null for
     // an object the scene did not own or does not hold.
-    std::unique_ptr<SceneObject> takeObject(SceneObject* obj);
+    [[nodiscard]] std::unique_ptr<SceneObject> removeObject(SceneObject* obj);
+    // Leaves the object in place, now lent: the caller owns it from here on
+    // and takes it out before deleting it. This is how the owner of a copied
+    // object takes over the copy a scene's copy made. Null for an object the
+    // scene does not own.
+    [[nodiscard]] std::unique_ptr<SceneObject> disownObject(SceneObject* obj);
     bool containsObject(SceneObject* obj) const;
     SceneObject* getObjectById(const std::string& id) const;
     // The topmost visible object under a point in surface pixels, or null.

@@ -85,9 +85,7 @@ float MubBall::liveNow() const {
 std::unique_ptr<SimpleParticleEffect> MubBall::createSimpleEffect(const std::string& name, float depth) {
     EffectsFactory* factory = EffectsFactory::instance();
     if (!factory || name.empty()) return nullptr;
-    std::unique_ptr<Effect> made(factory->create(name, name, depth));
-    if (!dynamic_cast<SimpleParticleEffect*>(made.get())) return nullptr;
-    return std::unique_ptr<SimpleParticleEffect>(static_cast<SimpleParticleEffect*>(made.release()));
+    return factory->createSimple(name, name, depth);
 }
 
 // --- construction -------------------------------------------------------------
@@ -796,13 +794,12 @@ void MubBall::removeEffect(int index) {
     letEffectGo(effect);
 }
 
+// The scene owns the effect: it finishes the living particles and then frees
+// it. One taken out of the scene went to whoever took it out.
 void MubBall::letEffectGo(SimpleParticleEffect* effect) {
     effect->emitting = false;
     effect->setAnchor(nullptr, false);
     effect->setPosition(getPosition());
-    // The scene owns the effect: it finishes the living particles and then
-    // frees it. One that has already left the scene is the ball's to free.
-    const std::unique_ptr<SimpleParticleEffect> orphan(effect->getScene() ? nullptr : effect);
 }
 
 void MubBall::updateParticleEffects(int oldState, int newState) {

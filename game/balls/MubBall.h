@@ -434,7 +434,7 @@ private:
 
     std::vector<SimpleParticleEffect*> effects;  // in the level's scene, which owns them
     // A copy points at the original's effects until it is remapped; until
-    // then it must neither delete nor release them.
+    // then it must not let them go.
     bool effectsShared = false;
     Dez::Scene* levelScene = nullptr;
     LevelModel* level = nullptr;

@@ -272,9 +272,13 @@ std::unique_ptr<RozAva::Cloneable> MubStrand::clone(CopyMap* map) {
     // The box is made afresh when the copy joins a world.
     while (copy->getGeomCount() > 0) copy->removeGeom(0);
     if (fireEffect) copy->fireEffect = typedClone(*fireEffect, map);
-    // The level that owns the inner ball takes its copy from the map.
-    if (innerBall) innerBall->clone(map).release();
+    // The copy carries the inner ball's copy until its level takes it over.
+    if (innerBall) copy->innerBallCopy = typedClone(*innerBall, map);
     return recorded(std::move(copy), map);
+}
+
+std::unique_ptr<MubBall> MubStrand::handOverInnerBallCopy() {
+    return std::move(innerBallCopy);
 }
 
 void MubStrand::remap(CopyMap& map) {

@@ -80,6 +80,10 @@ public:
     // The spring constant that a strand of this type has at a length.
     static float constantFor(const BallTemplate* tpl, float length);
 
+    // A copy of a strand that carries a ball holds the ball's copy it made
+    // until the level's copy takes it over; null for any other strand.
+    std::unique_ptr<MubBall> handOverInnerBallCopy();
+
     MubBall* innerBall = nullptr;  // carried inside, not in the world; owned by the level (LevelModel::carry)
     bool hilited = false;
     bool killed = false;
@@ -106,4 +110,7 @@ private:
     float fireProgress = 0.0f;
     bool burnsBackward = false;
     std::unique_ptr<SimpleParticleEffect> fireEffect;
+    // The copy of the original's inner ball, which innerBall points at once
+    // remapped.
+    std::unique_ptr<MubBall> innerBallCopy;
 };

@@ -202,11 +202,19 @@ std::unique_ptr<Effect> EffectsFactory::create(const std::string& instanceName, 
     return found->second->createInstance(instanceName, depth, clock);
 }
 
+std::unique_ptr<SimpleParticleEffect> EffectsFactory::createSimple(const std::string& instanceName,
+                                                                   const std::string& templateName, float depth) {
+    std::unique_ptr<Effect> made = create(instanceName, templateName, depth);
+    auto* simple = dynamic_cast<SimpleParticleEffect*>(made.get());
+    if (!simple) return nullptr;
+    made.release();
+    return std::unique_ptr<SimpleParticleEffect>(simple);
+}
+
 std::unique_ptr<SimpleParticleEffect> EffectsFactory::createAttached(const std::string& templateName, float depth,
                                                                      Dez::SceneObject* anchor) {
-    std::unique_ptr<Effect> made = create("", templateName, depth);
-    if (!dynamic_cast<SimpleParticleEffect*>(made.get())) return nullptr;
-    std::unique_ptr<SimpleParticleEffect> effect(static_cast<SimpleParticleEffect*>(made.release()));
+    std::unique_ptr<SimpleParticleEffect> effect = createSimple("", templateName, depth);
+    if (!effect) return nullptr;
     effect->setTransient(true);
     effect->setAnchor(anchor, true);
     return effect;

@@ -34,6 +34,10 @@ public:
     // A new effect from the named template with the given scene-object id
     // and depth; null, with a log line, when no template bears that name.
     std::unique_ptr<Effect> create(const std::string& instanceName, const std::string& templateName, float depth);
+    // The same, kept only when it is a simple particle effect: null when the
+    // template is missing (logged) or makes another kind of effect.
+    std::unique_ptr<SimpleParticleEffect> createSimple(const std::string& instanceName, const std::string& templateName,
+                                                       float depth);
     // A new simple particle effect from the named template that follows
     // anchor as a transient part of it; null when the template is missing
     // (logged) or makes another kind of effect.

@@ -50,14 +50,12 @@ Grid gridOf(Dez::Image* image, int columns, int rows) {
 // it; null when the effects file has none.
 std::unique_ptr<SimpleParticleEffect> makeDust() {
     EffectsFactory* effects = EffectsFactory::instance();
-    std::unique_ptr<Effect> made(effects ? effects->create("", kDustEffect, 0.0f) : nullptr);
-    auto* dust = dynamic_cast<SimpleParticleEffect*>(made.get());
+    std::unique_ptr<SimpleParticleEffect> dust = effects ? effects->createSimple("", kDustEffect, 0.0f) : nullptr;
     if (!dust || dust->getDefinitions().empty()) {
         RozAva::debugLog("shatter: the effect '%s' has no particles; pieces fly without dust\n", kDustEffect);
         return nullptr;
     }
-    made.release();
-    return std::unique_ptr<SimpleParticleEffect>(dust);
+    return dust;
 }
 
 }  // namespace

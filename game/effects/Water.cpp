@@ -230,8 +230,7 @@ void Water::throwDrops(ZezuZod::Body* body, float strength) {
     Dez::Scene* target = host ? host->getLevelScene() : nullptr;
     EffectsFactory* effects = EffectsFactory::instance();
     if (!target || !effects) return;
-    std::unique_ptr<Effect> made(effects->create("", "splash", kSplashDepth));
-    auto* drops = dynamic_cast<SimpleParticleEffect*>(made.get());
+    std::unique_ptr<SimpleParticleEffect> drops = effects->createSimple("", "splash", kSplashDepth);
     if (!drops) return;
     const float x = body->getPosition().x;
     drops->setPosition(x, surface->getHeight(surface->getNearestPointIndex(x)));
@@ -242,5 +241,5 @@ void Water::throwDrops(ZezuZod::Body* body, float strength) {
     }
     drops->color = color;
     drops->setTransient(true);
-    target->addObject(std::move(made));
+    target->addObject(std::move(drops));
 }

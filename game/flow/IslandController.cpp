@@ -153,6 +153,6 @@ void IslandController::playMovie(const std::string& name) {
 }
 
 void IslandController::hidePopup(const char* id) {
-    if (Dez::Scene* scene = islandScene()) scene->takeObject(scene->getObjectById(id)).reset();
+    if (Dez::Scene* scene = islandScene()) scene->removeObject(scene->getObjectById(id)).reset();
     model()->showIslandMenu();
 }

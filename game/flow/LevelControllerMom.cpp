@@ -43,7 +43,7 @@ void addPopup(LevelModel* level, const char* id, const char* keyPrefix, const ch
 
 void removePopup(LevelModel* level, const char* id) {
     Dez::Scene* scene = level ? level->getScene() : nullptr;
-    if (scene) scene->takeObject(scene->getObjectById(id)).reset();
+    if (scene) scene->removeObject(scene->getObjectById(id)).reset();
 }
 
 }  // namespace

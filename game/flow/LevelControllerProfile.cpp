@@ -121,7 +121,7 @@ void LevelController::hideKezcPopup() {
     LevelModel* level = Rez::instance()->model->getLevelModel();
     Dez::Scene* scene = level ? level->getScene() : nullptr;
     Dez::SceneObject* popup = scene ? scene->getObjectById(kTermsPopup) : nullptr;
-    if (dynamic_cast<PopupGizmo*>(popup)) scene->takeObject(popup).reset();
+    if (dynamic_cast<PopupGizmo*>(popup)) scene->removeObject(popup).reset();
 }
 
 // The player brought the deleted thing back: the camera falls through the

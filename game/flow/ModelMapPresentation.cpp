@@ -110,9 +110,7 @@ std::string islandButtonId(int index) {
 std::unique_ptr<SimpleParticleEffect> makeEffect(const char* templateName, float depth) {
     EffectsFactory* factory = EffectsFactory::instance();
     if (!factory) return nullptr;
-    std::unique_ptr<Effect> effect(factory->create("", templateName, depth));
-    if (!dynamic_cast<SimpleParticleEffect*>(effect.get())) return nullptr;
-    return std::unique_ptr<SimpleParticleEffect>(static_cast<SimpleParticleEffect*>(effect.release()));
+    return factory->createSimple("", templateName, depth);
 }
 
 std::unique_ptr<SimpleParticleEffect> makeBurst(float depth, const RozAva::Vector2& at) {

@@ -14,7 +14,7 @@ void Model::setMomVisible(bool visible) {
     if (visible) {
         if (!momGizmo) momGizmo = std::make_unique<MomGizmo>("theMOM");
         if (momGizmo->getScene() == scene) return;
-        if (Dez::Scene* other = momGizmo->getScene()) other->removeObject(momGizmo.get());
+        if (Dez::Scene* other = momGizmo->getScene()) (void)other->removeObject(momGizmo.get());
         scene->addObjectUnowned(*momGizmo);
         level->setRetryAndMenuButtonsEnabled(false);
         level->setRetryAndMenuButtonsVisible(false);
@@ -23,12 +23,12 @@ void Model::setMomVisible(bool visible) {
     // Its removal resumes the input controller, which only its showing may
     // have paused.
     if (!momGizmo || momGizmo->getScene() != scene) return;
-    scene->removeObject(momGizmo.get());
+    (void)scene->removeObject(momGizmo.get());
     level->setRetryAndMenuButtonsEnabled(true);
     level->setRetryAndMenuButtonsVisible(true);
 }
 
 void Model::takeMomGizmoOutOf(LevelModel* level) {
     Dez::Scene* scene = level ? level->getScene() : nullptr;
-    if (momGizmo && scene && momGizmo->getScene() == scene) scene->removeObject(momGizmo.get());
+    if (momGizmo && scene && momGizmo->getScene() == scene) (void)scene->removeObject(momGizmo.get());
 }

@@ -112,7 +112,7 @@ void show(Dez::Scene* scene, Dez::SceneObject* object) {
 }
 
 void hide(Dez::SceneObject* object) {
-    if (object && object->getScene()) object->getScene()->removeObject(object);
+    if (object && object->getScene()) (void)object->getScene()->removeObject(object);
 }
 
 }  // namespace
@@ -463,13 +463,13 @@ void Model::releaseDialogsFrom(Dez::Scene* scene) {
         undeleteOkButton.get(),   undeleteYesButton.get(),
     };
     for (Dez::SceneObject* object : objects) {
-        if (object && object->getScene() == scene) scene->removeObject(object);
+        if (object && object->getScene() == scene) (void)scene->removeObject(object);
     }
     for (int t = 0; t < PlayerProfileFactory::SLOT_COUNT; ++t) {
         for (Dez::SceneObject* object :
              {static_cast<Dez::SceneObject*>(profileSlotButtons[t].get()),
               static_cast<Dez::SceneObject*>(profileDeleteButtons[t].get())}) {
-            if (object && object->getScene() == scene) scene->removeObject(object);
+            if (object && object->getScene() == scene) (void)scene->removeObject(object);
         }
     }
 }

@@ -167,7 +167,7 @@ void MomGizmo::addPart(Dez::SceneObject* part) {
 }
 
 void MomGizmo::removePart(Dez::SceneObject* part) {
-    if (part->getScene()) part->getScene()->removeObject(part);
+    if (part->getScene()) (void)part->getScene()->removeObject(part);
 }
 
 bool MomGizmo::tick() {

@@ -202,7 +202,7 @@ void Rez::updateTankScene() {
         RozAva::HeightBoundary surface(waterBase.y, waterBase.y, waterLeft.x, waterRight.x, 7);
         auto fresh = std::make_unique<Water>(*water, &surface);
         // The old water goes once the fresh one has taken its place.
-        std::unique_ptr<Dez::SceneObject> stale = tank->takeObject(water);
+        std::unique_ptr<Dez::SceneObject> stale = tank->removeObject(water);
         tank->addObject(std::move(fresh));
     } else {
         env()->debugLog("the tank has no water 'tankMub'\n");

@@ -49,7 +49,7 @@ void TextEffect::cancel() {
 
 void TextEffect::dropLabel() {
     if (!label) return;
-    if (shown && scene->containsObject(label.get())) scene->removeObject(label.get());
+    if (shown && scene->containsObject(label.get())) (void)scene->removeObject(label.get());
     label.reset();
 }
 

@@ -9,10 +9,8 @@
 Fire::Fire(const std::string& id, float radius, float depth, const char* particlesName) : SceneObject(id, depth) {
     EffectsFactory* effects = EffectsFactory::instance();
     if (particlesName && *particlesName && effects) {
-        std::unique_ptr<Effect> made(effects->create(id, particlesName, depth));
-        if (dynamic_cast<SimpleParticleEffect*>(made.get())) {
-            flame.reset(static_cast<SimpleParticleEffect*>(made.release()));
-        } else {
+        flame = effects->createSimple(id, particlesName, depth);
+        if (!flame) {
             RozAva::debugLog("fire: no particle effect '%s'; the fire burns unseen\n", particlesName);
         }
     }

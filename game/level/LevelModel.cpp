@@ -87,12 +87,14 @@ LevelModel::~LevelModel() {
     endCriteria.clear();
     cameraAnim.reset();
     exit.reset();
+    // The pointer, the pipe, the fires, the suck effect and the gauges are the
+    // level's, lent to their scenes: taking them out hands nothing back.
     if (exitPointer) {
-        if (scene && scene->containsObject(exitPointer.get())) scene->removeObject(exitPointer.get());
+        if (scene && scene->containsObject(exitPointer.get())) (void)scene->removeObject(exitPointer.get());
         exitPointer.reset();
     }
     if (pipe) {
-        if (scene) scene->removeObject(pipe.get());
+        if (scene) (void)scene->removeObject(pipe.get());
         pipe.reset();
     }
     for (int j = 0; j < kPointerCount; ++j) destroyDetachmentStrand(j);
@@ -111,11 +113,11 @@ LevelModel::~LevelModel() {
     // outlive it.
     while (!outsideWorlds.empty()) outsideWorlds.pop_back();
     for (std::unique_ptr<Fire>& fire : fires) {
-        if (scene) scene->removeObject(fire.get());
+        if (scene) (void)scene->removeObject(fire.get());
         fire.reset();
     }
     if (suckEffect) {
-        if (scene && scene->containsObject(suckEffect.get())) scene->removeObject(suckEffect.get());
+        if (scene && scene->containsObject(suckEffect.get())) (void)scene->removeObject(suckEffect.get());
         suckEffect.reset();
     }
     if (exitForceField) {
@@ -123,11 +125,11 @@ LevelModel::~LevelModel() {
         exitForceField = nullptr;
     }
     if (tankGizmo) {
-        if (tankScene && tankScene->containsObject(tankGizmo.get())) tankScene->removeObject(tankGizmo.get());
+        if (tankScene && tankScene->containsObject(tankGizmo.get())) (void)tankScene->removeObject(tankGizmo.get());
         tankGizmo.reset();
     }
     if (collectedGizmo) {
-        if (scene && scene->containsObject(collectedGizmo.get())) scene->removeObject(collectedGizmo.get());
+        if (scene && scene->containsObject(collectedGizmo.get())) (void)scene->removeObject(collectedGizmo.get());
         collectedGizmo.reset();
     }
     if (quakeCurve) stopQuake();
@@ -682,7 +684,7 @@ int LevelModel::findBallsClosestTo(const RozAva::Vector2& point, MubBall** array
 }
 
 void LevelModel::setPipe(std::unique_ptr<Pipe> newPipe) {
-    if (pipe && scene) scene->removeObject(pipe.get());
+    if (pipe && scene) (void)scene->removeObject(pipe.get());
     pipe = std::move(newPipe);
     if (pipe && scene) scene->addObjectUnowned(*pipe);
 }

@@ -358,7 +358,7 @@ void LevelModel::shatter(Body* body) {
                 pieces->setTransient(true);
                 scene->addObject(std::move(pieces));
             }
-            scene->takeObject(object).reset();
+            scene->removeObject(object).reset();
         }
     }
     Dez::Environment::playSound("SOUND_GLOBAL_SHATTER", false, 1.0f);

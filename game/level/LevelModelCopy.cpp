@@ -3,6 +3,7 @@
 // references into its scene are found through the map from every copied
 // object of the source level to its copy.
 
+#include "engine/core/Downcast.h"
 #include "engine/core/SmoothTransitionFunction.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Scene.h"
@@ -38,6 +39,16 @@ std::vector<T*> copiesIn(const std::vector<T*>& originals, CopyMap& map) {
     return found;
 }
 
+// The scene's copy owns every object it copied. The copy of an object the
+// source level owns and lends to its scene is the level copy's to own, lent
+// to its scene in the same place.
+template <typename T>
+std::unique_ptr<T> takeOverCopy(Dez::Scene* scene, T* original, CopyMap& map) {
+    T* copy = RozAva::Cloneable::findCopy(original, map);
+    if (!copy || !scene) return nullptr;
+    return RozAva::downcast<T>(scene->disownObject(copy));
+}
+
 std::unique_ptr<MubBall> cloneBall(MubBall* ball, CopyMap& map) {
     auto copy = RozAva::Cloneable::typedClone(*ball, &map);
     copy->remap(map);
@@ -64,7 +75,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
         updateSweepGeoms(false);
     }
     // 4.
-    pipe.reset(RozAva::Cloneable::findCopy(source->pipe.get(), copies));
+    pipe = takeOverCopy(getScene(), source->pipe.get(), copies);
     // 5.-7.
     copyTank(source, copies);
     copyBalls(source, copies);
@@ -72,9 +83,7 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     copyPointers(source, copies);
     strands = copiesIn(source->strands, copies);
     // The balls the strands carry were copied with them, outside any world.
-    for (MubStrand* strand : strands) {
-        if (strand->innerBall) outsideWorlds.emplace_back(strand->innerBall);
-    }
+    for (MubStrand* strand : strands) keep(strand->handOverInnerBallCopy());
     // 9.
     copyExit(source, copies);
     timeBugs = copiesIn(source->timeBugs, copies);
@@ -84,7 +93,8 @@ LevelModel::LevelModel(LevelModel* source) : host(source->host) {
     copyGizmosAndButtons(source, copies);
     // 14.
     for (const std::unique_ptr<Fire>& fire : source->fires) {
-        if (Fire* copy = RozAva::Cloneable::findCopy(fire.get(), copies)) fires.emplace_back(copy);
+        std::unique_ptr<Fire> copy = takeOverCopy(getScene(), fire.get(), copies);
+        if (copy) fires.push_back(std::move(copy));
     }
     // 15.
     if (!balls.empty()) updateWalkingMap();
@@ -103,7 +113,7 @@ void LevelModel::copyTank(LevelModel* source, CopyMap& copies) {
     tankScene = typedClone(*source->tankScene, &copies);
     tankScene->remap(copies);
     if (ZezuZod::World* tankWorld = tankScene->getSimulation()) tankWorld->addCollisionListener(this);
-    tankGizmo.reset(RozAva::Cloneable::findCopy(source->tankGizmo.get(), copies));
+    tankGizmo = takeOverCopy(tankScene.get(), source->tankGizmo.get(), copies);
 }
 
 // Balls outside any world (dead, or on their way through the pipe) were not
@@ -140,8 +150,8 @@ void LevelModel::copyPointers(LevelModel* source, CopyMap& copies) {
 // the copy makes its own in the copied world.
 void LevelModel::copyExit(LevelModel* source, CopyMap& copies) {
     if (source->exit) exit = typedClone(*source->exit, &copies);
-    exitPointer.reset(RozAva::Cloneable::findCopy(source->exitPointer.get(), copies));
-    suckEffect.reset(RozAva::Cloneable::findCopy(source->suckEffect.get(), copies));
+    exitPointer = takeOverCopy(getScene(), source->exitPointer.get(), copies);
+    suckEffect = takeOverCopy(getScene(), source->suckEffect.get(), copies);
     ZezuZod::World* world = scene ? scene->getSimulation() : nullptr;
     if (source->exitForceField && world) {
         addExitForceField(*world, typedClone(*source->exitForceField, &copies));

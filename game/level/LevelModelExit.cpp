@@ -58,7 +58,7 @@ void LevelModel::setExit(std::unique_ptr<LevelExit> newExit, bool intense) {
     exit = std::move(newExit);
     if (!exit || !scene) return;
     if (suckEffect) {
-        scene->removeObject(suckEffect.get());
+        (void)scene->removeObject(suckEffect.get());
         suckEffect.reset();
     }
     suckEffect = std::make_unique<SuckEffect>(host->getTickClock(), 0.01f, intense, exit.get());
@@ -375,7 +375,7 @@ std::unique_ptr<Fire> LevelModel::removeFire(Fire* fire) {
         removed = std::move(*found);
         fires.erase(found);
     }
-    if (scene && scene->containsObject(fire)) scene->removeObject(fire);
+    if (scene && scene->containsObject(fire)) (void)scene->removeObject(fire);
     return removed;
 }
 

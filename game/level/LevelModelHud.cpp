@@ -385,8 +385,9 @@ void LevelModel::startWhistleEffect(int j, const RozAva::Vector2& at) {
         effect->emitting = true;
     } else {
         EffectsFactory* factory = EffectsFactory::instance();
-        std::unique_ptr<Effect> made(factory ? factory->create(id, kWhistleEffect, 0.0f) : nullptr);
-        effect = dynamic_cast<SimpleParticleEffect*>(made.get());
+        std::unique_ptr<SimpleParticleEffect> made =
+            factory ? factory->createSimple(id, kWhistleEffect, 0.0f) : nullptr;
+        effect = made.get();
         if (!effect) {
             if (!whistleEffectMissingLogged) {
                 whistleEffectMissingLogged = true;

@@ -67,9 +67,9 @@ void LevelModel::placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBu
         timeBugs[placed++]->setPosition(bug->getPosition());
     }
     while (timeBugs.size() > placed) {
-        std::unique_ptr<TimeBug> surplus(timeBugs.back());
+        TimeBug* surplus = timeBugs.back();
         timeBugs.pop_back();
-        if (scene && scene->containsObject(surplus.get())) scene->removeObject(surplus.get());
+        if (scene) scene->removeObject(surplus).reset();
     }
 }
 

@@ -45,8 +45,8 @@ MultiPageDialog::MultiPageDialog(Dez::Image* image, float depth, Dez::Font* font
 
 MultiPageDialog::~MultiPageDialog() {
     // The label is ours: it leaves its scene with the dialog.
-    if (scene) scene->removeObject(this);
-    if (label->getScene()) label->getScene()->removeObject(label.get());
+    if (scene) (void)scene->removeObject(this);
+    if (label->getScene()) (void)label->getScene()->removeObject(label.get());
 }
 
 bool MultiPageDialog::tick() {
@@ -69,7 +69,7 @@ void MultiPageDialog::handleAdd(Dez::Scene* added) {
 }
 
 void MultiPageDialog::handleRemove(Dez::Scene* removed) {
-    if (label->getScene() == removed) removed->removeObject(label.get());
+    if (label->getScene() == removed) (void)removed->removeObject(label.get());
     SceneObject::handleRemove(removed);
 }
 

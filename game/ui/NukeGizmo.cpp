@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Downcast.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
@@ -38,6 +39,13 @@ void remapTo(T*& pointer, RozAva::Cloneable::CopyMap& map, bool& allFound) {
         return;
     }
     pointer = static_cast<T*>(found->second);
+}
+
+// The scene's copy owns the copied buttons; the gizmo's copy takes them over
+// where they are.
+std::unique_ptr<Dez::ButtonGizmo> takeOver(Dez::ButtonGizmo* button) {
+    Dez::Scene* in = button->getScene();
+    return in ? RozAva::downcast<Dez::ButtonGizmo>(in->disownObject(button)) : nullptr;
 }
 
 }  // namespace
@@ -84,9 +92,9 @@ void NukeGizmo::remap(CopyMap& map) {
     remapTo(coverUpButton, map, allFound);
     remapTo(nukeButton, map, allFound);
     if (!allFound) return;
-    ownedCoverDownButton.reset(coverDownButton);
-    ownedCoverUpButton.reset(coverUpButton);
-    ownedNukeButton.reset(nukeButton);
+    ownedCoverDownButton = takeOver(coverDownButton);
+    ownedCoverUpButton = takeOver(coverUpButton);
+    ownedNukeButton = takeOver(nukeButton);
 }
 
 // Buttons already in a scene are the original's, still shared by a copy that
@@ -100,7 +108,7 @@ void NukeGizmo::handleAdd(Dez::Scene* added) {
 
 void NukeGizmo::handleRemove(Dez::Scene* removed) {
     for (Dez::ButtonGizmo* button : {coverUpButton, coverDownButton, nukeButton}) {
-        if (button->getScene() == removed) removed->removeObject(button);
+        if (button->getScene() == removed) (void)removed->removeObject(button);
     }
     Dez::SceneObject::handleRemove(removed);
 }

@@ -63,7 +63,7 @@ PopupGizmo::PopupGizmo(const std::string& id, const Dez::UString& title, const D
 
 PopupGizmo::~PopupGizmo() {
     // The parts are anchored to the pop-up: they leave any scene with it.
-    if (scene) scene->removeObject(this);
+    if (scene) (void)scene->removeObject(this);
 }
 
 std::unique_ptr<Dez::ButtonGizmo> PopupGizmo::makeButton(const std::string& buttonId, Dez::Image* up,
@@ -141,7 +141,7 @@ void PopupGizmo::handleRemove(Dez::Scene* removed) {
                                    static_cast<Dez::SceneObject*>(bodyLabel.get()),
                                    static_cast<Dez::SceneObject*>(button1.get()),
                                    static_cast<Dez::SceneObject*>(button2.get())}) {
-        if (part) removed->removeObject(part);
+        if (part) (void)removed->removeObject(part);
     }
     SceneObject::handleRemove(removed);
 }

@@ -229,7 +229,7 @@ TEST_F(ButtonGizmoTest, LeavingTheSceneUnlatches) {
     b->toggleable = true;
     buttonGizmoRun(*b, {ENTER, PRESS, RELEASE, PRESS});
     ASSERT_TRUE(b->isDown() && b->isPressed() && b->isMouseOver());
-    scene.removeObject(b);
+    (void)scene.removeObject(b);
     EXPECT_FALSE(b->isDown() || b->isPressed() || b->isMouseOver());
 }
 

@@ -261,9 +261,9 @@ TEST_F(DroplistGizmoTest, EntriesFollowTheListInAndOutOfItsScene) {
     const float h = float(list->getItem(0)->getTextHeight() + 15);
     EXPECT_EQ(scene.getObjectAt(Vector2(150, kListAt.y + h + 5.0f)), list->getItem(1));
 
-    scene.removeObject(list);
+    std::unique_ptr<Dez::SceneObject> removed = scene.removeObject(list);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(list->getItem(i)->getScene(), nullptr) << i;
-    scene.addObject(std::unique_ptr<DroplistGizmo>(list));  // handed back by the removal
+    scene.addObject(std::move(removed));
     list->clearItems();
     EXPECT_EQ(list->getItemCount(), 0);
     EXPECT_EQ(list->getSelectedItem(), nullptr);

@@ -162,14 +162,14 @@ TEST_F(InputFieldGizmoTest, TheFieldHearsKeyboardZeroExactlyWhileItIsInAScene) {
     scene.addObject(std::move(owned));
     field->setVisible(false);  // hidden fields still listen
     env.keys().fireKeyDownEvent('b', Keyboard::KEY_CHARACTER, 0);
-    scene.removeObject(field);
+    std::unique_ptr<Dez::SceneObject> removed = scene.removeObject(field);
     env.keys().fireKeyDownEvent('X', Keyboard::KEY_CHARACTER, 0);
     EXPECT_STREQ(field->getText().toUtf8(), "b");
     EXPECT_FALSE(field->isListening());
 
     std::unique_ptr<InputFieldGizmo> copy = RozAva::Cloneable::typedClone(*field, nullptr);
     EXPECT_FALSE(copy->isListening());
-    scene.addObject(std::unique_ptr<InputFieldGizmo>(field));  // handed back by the removal
+    scene.addObject(std::move(removed));
     // The scene takes the field out, and its keyboard with it, as it goes.
     {
         Dez::Scene other("o", false);

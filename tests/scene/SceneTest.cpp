@@ -170,14 +170,14 @@ TEST_F(SceneTest, ObjectsAreTouchedOnlyByTheirScene) {
     EXPECT_EQ(scene.getObjectById("a"), second);
     EXPECT_EQ(first->getScene(), &scene);
 
-    scene.removeObject(second);
+    std::unique_ptr<SceneObject> removed = scene.removeObject(second);
     EXPECT_EQ(second->getScene(), nullptr);
     EXPECT_EQ(scene.getObjectById("a"), nullptr);
     EXPECT_TRUE(scene.containsObject(first));
     EXPECT_FALSE(scene.containsObject(second));
     EXPECT_EQ(heard, (Lines{"L added a", "L added a", "L removed a"}));
     EXPECT_EQ(only("delete"), Lines{});  // removing never deletes
-    delete second;
+    removed.reset();
     scene.listener = nullptr;
 }
 
@@ -229,11 +229,11 @@ TEST_F(SceneTest, TakingAnObjectOutHandsBackOnlyWhatTheSceneOwned) {
     scene.addObjectUnowned(lent);
     JournalObject stranger(journal, "stranger", 3);
 
-    std::unique_ptr<SceneObject> taken = scene.takeObject(owned);
+    std::unique_ptr<SceneObject> taken = scene.removeObject(owned);
     EXPECT_EQ(taken.get(), owned);
-    EXPECT_EQ(scene.takeObject(&lent), nullptr);
-    EXPECT_EQ(scene.takeObject(&stranger), nullptr);
-    EXPECT_EQ(scene.takeObject(nullptr), nullptr);
+    EXPECT_EQ(scene.removeObject(&lent), nullptr);
+    EXPECT_EQ(scene.removeObject(&stranger), nullptr);
+    EXPECT_EQ(scene.removeObject(nullptr), nullptr);
     EXPECT_EQ(order(scene), Lines{});
     EXPECT_EQ(owned->getScene(), nullptr);
     EXPECT_EQ(lent.getScene(), nullptr);
@@ -242,14 +242,33 @@ TEST_F(SceneTest, TakingAnObjectOutHandsBackOnlyWhatTheSceneOwned) {
     EXPECT_EQ(only("delete"), Lines{"delete owned"});
 }
 
+TEST_F(SceneTest, ADisownedObjectStaysInPlaceAsALentOne) {
+    add(scene, "low", 1);
+    JournalObject* owned = add(scene, "owned", 2);
+    add(scene, "high", 3);
+    JournalObject lent(journal, "lent", 4);
+    scene.addObjectUnowned(lent);
+
+    std::unique_ptr<SceneObject> taken = scene.disownObject(owned);
+    EXPECT_EQ(taken.get(), owned);
+    EXPECT_EQ(scene.disownObject(owned), nullptr);
+    EXPECT_EQ(scene.disownObject(&lent), nullptr);
+    EXPECT_EQ(order(scene), (Lines{"low", "owned", "high", "lent"}));
+    EXPECT_EQ(owned->getScene(), &scene);
+    EXPECT_EQ(scene.getObjectById("owned"), owned);
+    EXPECT_EQ(only("remove"), Lines{});
+    EXPECT_EQ(scene.removeObject(owned), nullptr);
+    EXPECT_EQ(only("delete"), Lines{});
+    (void)scene.removeObject(&lent);
+}
+
 TEST_F(SceneTest, AnObjectDeletedByAnotherTickIsNotTickedAfterwards) {
     JournalObject* victim = add(scene, "victim", 1);
     add(scene, "bottom", 0);
     JournalObject* killer = add(scene, "killer", 2);
     killer->onTick = [&] {
         if (!scene.containsObject(victim)) return;
-        scene.removeObject(victim);
-        delete victim;
+        scene.removeObject(victim).reset();
     };
     journal.clear();
     scene.tick(0.0f, 1.0f, true);
@@ -400,8 +419,7 @@ TEST_F(SceneTest, DestructionTakesOwnersOutBeforeTheirAnchoredDependents) {
     // The owner takes its part with it, as composite objects do.
     owner->onRemove = [&] {
         if (!part->getScene()) return;
-        part->getScene()->removeObject(part);
-        delete part;
+        part->getScene()->removeObject(part).reset();
     };
     add(*doomed, "plain", 2);
     journal.clear();

@@ -585,12 +585,14 @@ TEST_F(BallLevelTest, ParticleEffectsFollowTheStatesAndOutliveTheBallInTheScene)
     EXPECT_FALSE(effect->emitting);
     EXPECT_FLOAT_EQ(effect->getPosition().y, 70.0f);
 
-    // A ball that goes leaves its effects to the scene, and frees one the
-    // scene has already let go.
+    // A ball that goes leaves its effects to the scene; one taken out of the
+    // scene is its taker's, and the ball only stops it.
     ball->setState(MubBall::attached);
     SimpleParticleEffect* kept = ball->getEffect(0);
-    scene->removeObject(kept);
-    ball->setState(MubBall::falling);  // kept is freed here
+    std::unique_ptr<Dez::SceneObject> taken = scene->removeObject(kept);
+    ball->setState(MubBall::falling);
+    EXPECT_FALSE(kept->emitting);
+    taken.reset();
     ball->setState(MubBall::attached);
     SimpleParticleEffect* left = ball->getEffect(0);
     level->removeBall(ball);

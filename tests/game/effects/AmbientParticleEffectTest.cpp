@@ -83,8 +83,7 @@ TEST_F(AmbientParticleEffectTest, ReplacementsEnterOneUnitInsideTheMarginBoxOnTh
                 << c.direction << ": " << at.x << ", " << at.y;
             EXPECT_TRUE(at.x >= -50 && at.x <= 450 && at.y >= -50 && at.y <= 350) << c.direction;
         }
-        scene.removeObject(fx);
-        delete fx;
+        scene.removeObject(fx).reset();
     }
 }
 

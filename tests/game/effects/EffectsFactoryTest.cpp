@@ -90,6 +90,14 @@ TEST_F(EffectsFactoryTest, TemplatesAreMadeByKindAndTheLastOfANameWins) {
     std::unique_ptr<Effect> named = factory.create("whistle_particles_2", "mist", 4.5f);
     EXPECT_EQ(named->getId(), "whistle_particles_2");
     EXPECT_EQ(named->getDepth(), 4.5f);
+
+    // Only a simple effect is made as one.
+    std::unique_ptr<SimpleParticleEffect> simple = factory.createSimple("flame_1", "twice", 2.0f);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_EQ(simple->getId(), "flame_1");
+    EXPECT_EQ(simple->getMaxParticles(), 7);
+    EXPECT_EQ(factory.createSimple("", "mist", 0), nullptr);
+    EXPECT_EQ(factory.createSimple("", "other", 0), nullptr);
 }
 
 TEST_F(EffectsFactoryTest, ParticleAttributesTakeTheirDefaults) {

@@ -116,7 +116,7 @@ TEST_F(WaterTest, InASceneTheWaterOwnsAFieldUnderItsSurfaceThatTheWorldCopyLeave
     EXPECT_EQ(copiedWater->getForceField()->getListener(), copiedWater);
     EXPECT_EQ(copiedWater->getVelocities(), water->getVelocities());
 
-    scene.removeObject(water.get());
+    (void)scene.removeObject(water.get());
     EXPECT_EQ(water->getForceField(), nullptr);
     EXPECT_EQ(scene.getSimulation()->getForceFieldCount(), 0);
 }
@@ -167,7 +167,7 @@ TEST_F(WaterTest, SpringsPullNeighboursAndOnlyFastPointsAreDamped) {
         EXPECT_FLOAT_EQ(water.getVelocities()[1], c.after) << c.speed;
         EXPECT_FLOAT_EQ(water.getSurface()->getHeight(1), c.speed) << c.speed;
     }
-    scene.removeObject(&water);
+    (void)scene.removeObject(&water);
 }
 
 TEST_F(WaterTest, EndPointsMoveOnlyWithTheSurfaceAdjustment) {
@@ -189,7 +189,7 @@ TEST_F(WaterTest, EndPointsMoveOnlyWithTheSurfaceAdjustment) {
     water->tick();
     EXPECT_EQ(fieldLine(*water)->getHeight(0), 10.0f);
     EXPECT_FLOAT_EQ(fieldLine(*water)->getHeight(5), water->getSurface()->getHeight(5));
-    scene.removeObject(water.get());
+    (void)scene.removeObject(water.get());
 }
 
 TEST_F(WaterTest, AnImpactPushesTheNearestPointAndThePointsTwoAway) {
@@ -230,8 +230,7 @@ TEST_F(WaterTest, ACrossingBodyThrowsDropsIntoTheLevelByItsSpeed) {
     };
     for (const Case& c : cases) {
         for (SimpleParticleEffect* old : dropsIn(levelScene)) {
-            levelScene->removeObject(old);
-            delete old;
+            levelScene->removeObject(old).reset();
         }
         auto water = makeWater();
         calm(*water);
@@ -334,7 +333,7 @@ TEST_F(WaterTest, TheSurfaceIsDrawnAsOneStripDownToTheBottom) {
     water->velocityAt(1) = 5;
     water->tick();
     EXPECT_EQ(water->getSurface()->getHeight(1), 30.0f);
-    scene.removeObject(water.get());
+    (void)scene.removeObject(water.get());
 }
 
 }  // namespace

@@ -180,8 +180,7 @@ TEST_F(LevelButtonUpdaterTest, AFlagWithoutAnImageIsShownWithoutItsPopIn) {
     auto ownedBare = std::make_unique<Dez::SceneObject>("ocd_A", 0.0f);
     Dez::SceneObject* bare = ownedBare.get();
     Dez::SceneObject* pictured = map->getScene()->getObjectById("ocd_A");
-    map->getScene()->removeObject(pictured);
-    delete pictured;
+    map->getScene()->removeObject(pictured).reset();
     map->getScene()->addObject(std::move(ownedBare));
     bare->setVisible(false);
     LogCapture log;

@@ -71,7 +71,7 @@ protected:
         scene = level->getScene();
     }
     ~MomGizmoTest() override {
-        if (gizmo && gizmo->getScene()) gizmo->getScene()->removeObject(gizmo.get());
+        if (gizmo && gizmo->getScene()) (void)gizmo->getScene()->removeObject(gizmo.get());
         gizmo.reset();
     }
 
@@ -176,7 +176,7 @@ TEST_F(MomGizmoTest, TheSplashFadesThenTheWindowOffersTheQuestionsWithTwoFlares)
     at(2.8f + 1.5f + 0.1f);
     EXPECT_FALSE(gizmo->getFadeObject()->isVisible());
 
-    scene->removeObject(gizmo.get());
+    (void)scene->removeObject(gizmo.get());
     EXPECT_TRUE(soundCall("fadeout", "mom_music"));
     for (Dez::SceneObject* part : {static_cast<Dez::SceneObject*>(gizmo->getQuestionList()),
                                    static_cast<Dez::SceneObject*>(gizmo->getCloseButton()), gizmo->getFadeObject()})

@@ -197,7 +197,7 @@ TEST_F(LevelObjectsTest, TheCounterIsDimUntilMetThenWhiteAndPulsesPastIt) {
     EXPECT_FLOAT_EQ(caption.y, float(Dez::Environment::screenHeight()) - inset);
     EXPECT_FLOAT_EQ(counter->getRequiredLabel()->getPosition().y, caption.y + 4.0f);
     EXPECT_LT(counter->getCollectedLabel()->getPosition().x, counter->getOfLabel()->getPosition().x);
-    level->getScene()->removeObject(counter.get());
+    (void)level->getScene()->removeObject(counter.get());
     EXPECT_EQ(counter->getCaptionLabel(), nullptr);
 }
 
@@ -262,7 +262,7 @@ TEST_F(LevelObjectsTest, TheGaugeRestsPastTheRightEdgeAndSlidesInAndOut) {
     slideOut();
     EXPECT_NEAR(gauge.getPosition().x, 770.0f, 0.1f);
     EXPECT_EQ(gauge.getPosition().y, 300.0f);
-    tank->removeObject(&gauge);
+    (void)tank->removeObject(&gauge);
 }
 
 TEST_F(LevelObjectsTest, AResizedWindowReplacesTheCounterTheGaugeAndTheButtons) {

@@ -30,7 +30,7 @@ protected:
         resources->loadResourceGroup("pipe_images");
     }
     ~PipeTest() override {
-        if (pipe && scene.containsObject(pipe.get())) scene.removeObject(pipe.get());
+        if (pipe && scene.containsObject(pipe.get())) (void)scene.removeObject(pipe.get());
     }
     Pipe& made(std::initializer_list<Vector2> points) {
         pipe = std::make_unique<Pipe>("NORMAL", *rez);
@@ -77,7 +77,7 @@ TEST_F(PipeTest, BendsFollowTheTableAndTheCapFacesAwayFromTheSecondPoint) {
         ASSERT_EQ(p.getSegmentCount(), 4);
         EXPECT_EQ(imageOf(2), std::string("images/") + c.bend) << c.c.x << "," << c.c.y;
         EXPECT_FLOAT_EQ(p.getSegment(0).rotation, c.capRotation);
-        scene.removeObject(pipe.get());
+        (void)scene.removeObject(pipe.get());
     }
     // A next point level with the middle of the piece finds no bend.
     EXPECT_EQ(made({Vector2(0, 0), Vector2(0, 100), Vector2(200, 50)}).getSegmentCount(), 3);
@@ -120,7 +120,7 @@ TEST_F(PipeTest, ACopyHasNoSegmentsUntilItJoinsAScene) {
     Dez::Scene other("other", false);
     other.addObjectUnowned(*copy);
     EXPECT_EQ(copy->getSegmentCount(), 2);
-    other.removeObject(copy.get());
+    (void)other.removeObject(copy.get());
     EXPECT_EQ(copy->getSegmentCount(), 0);
 }
 

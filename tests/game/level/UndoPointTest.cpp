@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/balls/BallFactory.h"
 #include "game/balls/DetachmentStrand.h"
 #include "game/content/SceneFactory.h"
 #include "game/flow/Controller.h"
@@ -109,6 +110,23 @@ TEST_F(UndoPointTest, SteppingTheCopyLeavesTheSourceWhereItWas) {
     EXPECT_LT(copy->getMubBall(0)->getPosition().y, 290.0f);
     EXPECT_EQ(falling->getPosition().y, 300.0f);
     EXPECT_EQ(falling->getVelocity().y, 0.0f);
+}
+
+TEST_F(UndoPointTest, AStrandsCarriedBallIsCopiedWithItAndHeldByTheCopy) {
+    MubStrand* strand = join(ball("Anchor", 0, 0), ball("Anchor", 100, 0));
+    level->carry(strand, BallFactory::instance()->create("Builder"));
+    MubBall* carried = strand->innerBall;
+
+    auto copy = copyOf(level);
+    ASSERT_EQ(copy->getMubStrandCount(), 1);
+    MubStrand* copied = copy->getMubStrand(0);
+    ASSERT_NE(copied->innerBall, nullptr);
+    EXPECT_NE(copied->innerBall, carried);
+    EXPECT_EQ(copied->innerBall->getTemplate()->name, "Builder");
+    EXPECT_EQ(copied->handOverInnerBallCopy(), nullptr) << "the copy's level has taken it over";
+    copy.reset();
+    EXPECT_EQ(strand->innerBall, carried);
+    EXPECT_EQ(carried->getTemplate()->name, "Builder");
 }
 
 TEST_F(UndoPointTest, ExitPipeFiresTimeBugsAndGoalsAreTheCopysOwn) {
@@ -386,8 +404,7 @@ TEST_F(TimeBugTest, ClicksAreTakenOnlyAfterTheirDelayFromThePrimaryPointerWhileU
         EXPECT_EQ(bug.isPressed(), !c.accepted && c.mouse == 0 && c.afterCreation >= 1.5f && !c.paused);
         for (Dez::SceneObject* o : std::vector<Dez::SceneObject*>(model->getOverlayScene()->getObjects())) {
             if (!dynamic_cast<UndoEffect*>(o)) continue;
-            model->getOverlayScene()->removeObject(o);
-            delete o;
+            model->getOverlayScene()->removeObject(o).reset();
         }
     }
 }

@@ -95,7 +95,7 @@ TEST_F(MenuGizmosTest, ModalPopupHoldsTheInputWhileShownAndPlaysTheDialogSound) 
 
     // Another pause taken meanwhile keeps its own count.
     controller->pause();
-    scene.removeObject(popup.get());
+    (void)scene.removeObject(popup.get());
     EXPECT_EQ(scene.getObjects().size(), 0u);
     EXPECT_TRUE(controller->isPaused());
     controller->resume();
@@ -106,7 +106,7 @@ TEST_F(MenuGizmosTest, ModalPopupHoldsTheInputWhileShownAndPlaysTheDialogSound) 
                      nullptr, Dez::UString(), "", false);
     scene.addObjectUnowned(plain);
     EXPECT_FALSE(controller->isPaused());
-    scene.removeObject(&plain);
+    (void)scene.removeObject(&plain);
 }
 
 TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryButtonOffWhileShown) {
@@ -118,7 +118,7 @@ TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryButtonOffWhileShown) {
                                                   Dez::UString(), "", nullptr, nullptr, Dez::UString(), "", modal);
         level->getScene()->addObjectUnowned(*popup);
         EXPECT_EQ(level->retryButton->isEnabled(), !modal) << (modal ? "modal" : "not modal");
-        level->getScene()->removeObject(popup.get());
+        (void)level->getScene()->removeObject(popup.get());
         EXPECT_TRUE(level->retryButton->isEnabled()) << (modal ? "modal" : "not modal");
         popup.reset();
     }
