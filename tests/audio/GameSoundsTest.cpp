@@ -70,8 +70,9 @@ TEST_F(GameSoundsTest, ShortcutsPlayAndStopById) {
 TEST_F(GameSoundsTest, SuctionBeginsThenLoops) {
     Dez::Sound* begin = manager.getSound("SOUND_GLOBAL_SUCK_BEGIN");
     Dez::Sound* loop = manager.getSound("SOUND_GLOBAL_SUCK_LOOP");
+    StartLog log(player, {begin, loop}, "bl");
     player.playSoundChain({begin, loop}, true);
-    EXPECT_EQ("bl", startsSeen(player, {begin, loop}, "bl", 2000));
+    EXPECT_EQ("bl", log.firstStarts(2));
     EXPECT_TRUE(player.isPlaying(loop));
 }
 

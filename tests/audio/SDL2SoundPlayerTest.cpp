@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kShort = 0.15f;  // seconds; long enough to be seen by polling
+constexpr float kShort = 0.15f;  // seconds; longer than a mixed block, so a StartLog sees it
 
 class SDL2SoundPlayerTest : public ::testing::Test {
 protected:
@@ -146,10 +146,9 @@ TEST_F(SDL2SoundPlayerTest, ChainsPlayInOrder) {
         bool lastStillPlaying;
     };
     for (const Case& k : {Case{false, "abc", false}, Case{true, "abc", true}}) {
+        StartLog log(*player, {a.get(), b.get(), c.get()}, "abc");
         player->playSoundChain({a.get(), b.get(), c.get()}, k.loop);
-        // A busy machine delays the mixer: watch until all three started, then
-        // until the last one ends unless it loops.
-        EXPECT_EQ(k.seen, startsSeen(*player, {a.get(), b.get(), c.get()}, "abc", 10000, "abc")) << k.loop;
+        EXPECT_EQ(k.seen, log.firstStarts(3)) << k.loop;
         if (!k.lastStillPlaying) {
             EXPECT_TRUE(waitUntil([&] { return !player->isPlaying(c.get()); }));
         }
@@ -163,8 +162,11 @@ TEST_F(SDL2SoundPlayerTest, ChainsPlayInOrder) {
 TEST_F(SDL2SoundPlayerTest, ShortChains) {
     player->playSoundChain({}, true);
     EXPECT_EQ(0, Mix_Playing(-1));
-    player->playSoundChain({a.get()}, true);
-    EXPECT_EQ("a", startsSeen(*player, {a.get()}, "a", 600));
+    {
+        StartLog log(*player, {a.get()}, "a");
+        player->playSoundChain({a.get()}, true);
+        EXPECT_EQ("a", log.firstStarts(1));
+    }
     EXPECT_TRUE(player->isPlaying(a.get()));
     player->stopAllSounds();
     player->playSoundChain({a.get()}, false);
@@ -175,20 +177,25 @@ TEST_F(SDL2SoundPlayerTest, StoppingCancelsTheChainFromThatSound) {
     player->playSoundChain({a.get(), b.get(), c.get()}, false);
     player->stopSound(a.get());
     EXPECT_FALSE(player->isPlaying(a.get()));
-    EXPECT_EQ("", startsSeen(*player, {a.get(), b.get(), c.get()}, "abc", 600));
+    {
+        StartLog log(*player, {a.get(), b.get(), c.get()}, "abc");
+        EXPECT_EQ("", log.startsUntilSilent());
+    }
 
+    StartLog log(*player, {a.get(), b.get(), c.get()}, "abc");
     player->playSoundChain({a.get(), b.get(), c.get()}, true);
     player->stopSound(b.get());
-    EXPECT_EQ("ab", startsSeen(*player, {a.get(), b.get(), c.get()}, "abc", 700));
+    EXPECT_EQ("ab", log.startsUntilSilent());
     EXPECT_EQ(0, Mix_Playing(-1));
 }
 
 TEST_F(SDL2SoundPlayerTest, RestartedChainMemberStillLeadsOn) {
+    StartLog log(*player, {a.get(), b.get()}, "ab");
     player->playSoundChain({a.get(), b.get()}, false);
     player->playSound(a.get(), 1.0f, false);
     EXPECT_EQ(0, player->getChannel(a.get()));
     EXPECT_FALSE(player->isPlaying(b.get()));
-    EXPECT_EQ("ab", startsSeen(*player, {a.get(), b.get()}, "ab", 600));
+    EXPECT_EQ("ab", log.startsUntilSilent());
 }
 
 TEST_F(SDL2SoundPlayerTest, ChainCarriesTheVolumeOn) {
@@ -202,7 +209,7 @@ TEST_F(SDL2SoundPlayerTest, FadeOutEndsTheSoundAndStartsItsSuccessor) {
     player->playSoundChain({a.get(), b.get()}, true);
     player->fadeOut(a.get(), 0.05f);
     EXPECT_TRUE(player->isPlaying(a.get()));
-    EXPECT_TRUE(waitUntil([&] { return player->isPlaying(b.get()); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return player->isPlaying(b.get()); }));
     EXPECT_FALSE(player->isPlaying(a.get()));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,21 +68,78 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
     return true;
 }
 
-// Watches the named sounds for durationMs (or until the starts seen spell
-// `until`) and returns their names in the order they started to play, one
-// letter per start.
-inline std::string startsSeen(Dez::SDL2SoundPlayer& player, const std::vector<Dez::Sound*>& sounds,
-                              const std::string& names, int durationMs, const std::string& until = "") {
-    std::string seen;
-    std::vector<bool> wasPlaying(sounds.size(), false);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
-    while (std::chrono::steady_clock::now() < end && (until.empty() || seen != until)) {
-        for (size_t i = 0; i < sounds.size(); ++i) {
-            const bool playing = player.isPlaying(sounds[i]);
-            if (playing && !wasPlaying[i]) seen += names[i];
+// Records which of the given sounds start to play, one letter per start, in
+// the order they start; a sound already playing when recording begins counts
+// as started. The mixer runs its post-mix hook on the audio thread after every
+// block it mixes, the thread that also starts chained sounds, so every sound
+// lasting longer than a block is recorded however late the test's own thread
+// runs. The mixer has a single post-mix hook: one log at a time.
+class StartLog {
+public:
+    StartLog(Dez::SDL2SoundPlayer& player, const std::vector<Dez::Sound*>& sounds, const std::string& names)
+        : channelCount(player.getChannelCount()), names(names), wasPlaying(sounds.size(), false) {
+        for (Dez::Sound* sound : sounds) chunks.push_back(static_cast<Dez::SDL2Sound*>(sound)->getChunk());
+        Mix_SetPostMix(&StartLog::blockMixed, this);
+    }
+    ~StartLog() { Mix_SetPostMix(nullptr, nullptr); }
+    StartLog(const StartLog&) = delete;
+    StartLog& operator=(const StartLog&) = delete;
+
+    // Waits until `count` starts are recorded; returns all recorded so far.
+    std::string firstStarts(size_t count) {
+        waitUntil([&] { return starts().size() >= count; });
+        return starts();
+    }
+
+    // Waits until a block mixed after this call left every channel silent;
+    // returns the starts recorded by then.
+    std::string startsUntilSilent() {
+        const long after = lockedBlocks();
+        waitUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return lastSilentBlock > after;
+        });
+        return starts();
+    }
+
+    std::string starts() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return recorded;
+    }
+
+private:
+    // Runs on the audio thread with the mixer locked.
+    static void blockMixed(void* self, Uint8*, int) { static_cast<StartLog*>(self)->recordBlock(); }
+
+    void recordBlock() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++blocks;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const bool playing = isPlaying(chunks[i]);
+            if (playing && !wasPlaying[i]) recorded += names[i];
             wasPlaying[i] = playing;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Mix_Playing(-1) == 0) lastSilentBlock = blocks;
     }
-    return seen;
-}
+
+    bool isPlaying(Mix_Chunk* chunk) const {
+        for (int channel = 0; channel < channelCount; ++channel) {
+            if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
+        }
+        return false;
+    }
+
+    long lockedBlocks() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return blocks;
+    }
+
+    const int channelCount;
+    const std::string names;
+    std::vector<Mix_Chunk*> chunks;
+    std::mutex mutex;
+    std::vector<bool> wasPlaying;
+    std::string recorded;
+    long blocks = 0;
+    long lastSilentBlock = -1;
+};
