@@ -205,10 +205,14 @@ TEST_F(SDL2SoundPlayerTest, ChainCarriesTheVolumeOn) {
     EXPECT_EQ(64, mixerVolume(b.get()));
 }
 
+// The mixer does not end the fade of a paused channel, so the sound is seen
+// still playing however late the test thread looks.
 TEST_F(SDL2SoundPlayerTest, FadeOutEndsTheSoundAndStartsItsSuccessor) {
     player->playSoundChain({a.get(), b.get()}, true);
+    player->pause();
     player->fadeOut(a.get(), 0.05f);
     EXPECT_TRUE(player->isPlaying(a.get()));
+    player->resume();
     EXPECT_TRUE(waitUntil([&] { return player->isPlaying(b.get()); }));
     EXPECT_FALSE(player->isPlaying(a.get()));
 }
