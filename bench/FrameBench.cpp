@@ -86,6 +86,7 @@ void BM_LevelFrame(benchmark::State& state) {
         options.drop = 5;
         options.updates = kSettleUpdates;
         options.every = kSettleUpdates + 1;  // no report
+        options.quiet = true;
         LevelSandbox sandbox(options);
         if (!sandbox.start()) {
             state.SkipWithError("the work yard level did not load");

@@ -254,6 +254,7 @@ void runFrames(benchmark::State& state, const std::string& name, const LevelSand
 LevelSandbox::Options level(const char* name) {
     LevelSandbox::Options options;
     options.level = name;
+    options.quiet = true;
     return options;
 }
 
@@ -261,6 +262,7 @@ LevelSandbox::Options lattice() {
     LevelSandbox::Options options;
     options.lattice = 1000;
     options.drop = 5;
+    options.quiet = true;
     return options;
 }
 

@@ -91,6 +91,7 @@ Timing solveAndTime(const std::string& id) {
         options.scriptFile = std::string(BuildPaths::solutionsDir()) + "/" + id + ".txt";
         options.untilGoal = kGoalLimit;
         options.seed = 1;
+        options.quiet = true;
         auto sandbox = std::make_unique<LevelSandbox>(options);
         {
             QuietOutput quiet;

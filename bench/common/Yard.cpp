@@ -20,6 +20,7 @@ Yard::Yard(int balls) {
     options.drop = kWalkers;
     options.updates = kSettleUpdates;
     options.every = kSettleUpdates + 1;  // no report
+    options.quiet = true;
     sandbox = std::make_unique<LevelSandbox>(options);
     ready = sandbox->start();
     if (!ready) return;

@@ -65,8 +65,9 @@ bool LevelSandbox::start() {
         return false;
     }
     ZezuZod::World* world = level->getScene()->getSimulation();
-    std::printf("level %s: bodies=%d fields=%d\n", options.level.c_str(), world ? world->getBodyCount() : 0,
-                world ? world->getForceFieldCount() : 0);
+    if (!options.quiet)
+        std::printf("level %s: bodies=%d fields=%d\n", options.level.c_str(), world ? world->getBodyCount() : 0,
+                    world ? world->getForceFieldCount() : 0);
     watch = std::make_unique<LevelWatch>(level);
     return startScript();
 }

@@ -44,6 +44,9 @@ public:
         // With untilGoal: after the goal, play on until the island entry's
         // harder goal is met by the result as the level would record it now.
         bool ocd = false;
+        // Leave standard output alone (the level line), for callers whose own
+        // output goes there, such as the benchmarks' JSON.
+        bool quiet = false;
     };
 
     explicit LevelSandbox(const Options& options);
