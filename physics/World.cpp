@@ -95,23 +95,23 @@ std::unique_ptr<Body> World::add(std::unique_ptr<Body> body) {
         RozAva::debugLog("body '%s' is already in a world; not added again\n", body->getId().c_str());
         return body;
     }
-    Body* entering = body.get();
-    ownedBodies[entering] = std::move(body);
     if (colliding) {
-        pendingAdds.push_back(entering);
+        pendingAdds.push_back(std::move(body));
     } else {
-        enter(entering);
+        enter(std::move(body));
     }
     return nullptr;
 }
 
-void World::enter(Body* body) {
+void World::enter(std::unique_ptr<Body> entering) {
     // A world that only ever loses and gains bodies between steps still
     // keeps its table at most twice the bodies it holds.
     if (emptySlots > int(bodies.size()) / 2) closeUp();
+    Body* body = entering.get();
     body->addedToWorld(this);
     body->ode.slot = int(bodies.size());
     bodies.push_back(body);
+    owners.push_back(std::move(entering));
     inField.push_back(0);
     geometryManager->add(body);
     if (!body->getId().empty()) bodyIdMap[body->getId()] = body;
@@ -124,8 +124,9 @@ void World::enter(Body* body) {
 void World::remove(Body* body) {
     if (colliding) {
         // The pass may still meet the body: the world deletes it once the
-        // pass is over, unless it never entered.
-        if (removeAfterPass(body)) disown(body).reset();
+        // pass is over, unless it never entered, when it goes at once.
+        if (std::unique_ptr<Body> neverEntered = stopWaiting(body)) return;
+        removeAfterPass(body);
         return;
     }
     if (!holds(body)) {
@@ -135,32 +136,34 @@ void World::remove(Body* body) {
     takeOut(body).reset();
 }
 
-bool World::removeAfterPass(Body* body) {
-    auto pending = std::find(pendingAdds.begin(), pendingAdds.end(), body);
-    if (pending != pendingAdds.end()) {
-        pendingAdds.erase(pending);
-        return true;
-    }
+std::unique_ptr<Body> World::stopWaiting(Body* body) {
+    auto pending = std::find_if(pendingAdds.begin(), pendingAdds.end(),
+                                [body](const std::unique_ptr<Body>& waiting) { return waiting.get() == body; });
+    if (pending == pendingAdds.end()) return nullptr;
+    std::unique_ptr<Body> waiting = std::move(*pending);
+    pendingAdds.erase(pending);
+    return waiting;
+}
+
+void World::removeAfterPass(Body* body) {
     if (std::find(pendingRemovals.begin(), pendingRemovals.end(), body) == pendingRemovals.end()) {
         pendingRemovals.push_back(body);
     }
-    return false;
 }
 
 std::unique_ptr<Body> World::disown(Body* body) {
-    auto it = ownedBodies.find(body);
-    if (it == ownedBodies.end()) return nullptr;
-    std::unique_ptr<Body> owned = std::move(it->second);
-    ownedBodies.erase(it);
-    return owned;
+    if (!holds(body)) return nullptr;
+    return std::move(owners[size_t(body->ode.slot)]);
 }
 
 std::unique_ptr<Body> World::takeOut(Body* body) {
     if (colliding) {
+        if (std::unique_ptr<Body> waiting = stopWaiting(body)) return waiting;
         removeAfterPass(body);
         return disown(body);
     }
     if (!holds(body)) return nullptr;
+    std::unique_ptr<Body> owned = disown(body);
     // Nothing left in the world keeps a pointer to the body: its guests let
     // go and the springs holding it forget that end.
     releaseGuestsOf(body);
@@ -173,7 +176,7 @@ std::unique_ptr<Body> World::takeOut(Body* body) {
     vacateSlot(body);
     eraseIdOf(body);
     geometryManager->remove(body);
-    return disown(body);
+    return owned;
 }
 
 bool World::holds(Body* body) const {
@@ -199,12 +202,16 @@ void World::closeUp() const {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (int(i) == walkSlot) walked = int(kept);
         if (!bodies[i]) continue;
-        if (kept != i) bodies[kept] = bodies[i];
+        if (kept != i) {
+            bodies[kept] = bodies[i];
+            owners[kept] = std::move(owners[i]);
+        }
         inField[kept] = inField[i];
         bodies[kept]->ode.slot = int(kept);
         ++kept;
     }
     bodies.resize(kept);
+    owners.resize(kept);
     inField.resize(kept);
     emptySlots = 0;
     ++closeUps;
@@ -521,9 +528,9 @@ void World::endCollisionPass() {
     std::vector<Body*> removals;
     removals.swap(pendingRemovals);
     for (Body* body : removals) remove(body);
-    std::vector<Body*> adds;
+    std::vector<std::unique_ptr<Body>> adds;
     adds.swap(pendingAdds);
-    for (Body* body : adds) enter(body);
+    for (std::unique_ptr<Body>& body : adds) enter(std::move(body));
 }
 
 void World::deferCollisionBits(Body* body) {

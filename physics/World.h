@@ -113,12 +113,16 @@ public:
 
 private:
     bool holds(Body* body) const;
-    // Puts a body the world already owns into the table.
-    void enter(Body* body);
+    // Puts a body into the table, which owns it from now on.
+    void enter(std::unique_ptr<Body> body);
     // During a collision pass: a body still waiting to enter stops waiting
-    // (true), any other leaves the table when the pass ends.
-    bool removeAfterPass(Body* body);
-    // Hands over the world's ownership of the body (null when it has none).
+    // and is handed back (null when it was not waiting).
+    std::unique_ptr<Body> stopWaiting(Body* body);
+    // During a collision pass: the body leaves the table when the pass ends.
+    void removeAfterPass(Body* body);
+    // Hands over the world's ownership of a body in the table; null when the
+    // body is not in it or was handed over already (it then stays in the
+    // table until the collision pass ends).
     std::unique_ptr<Body> disown(Body* body);
     // Empties the body's slot; the table closes up later.
     void vacateSlot(Body* body);
@@ -142,12 +146,12 @@ private:
     // inField[i], bit j: the body in slot i was inside field j at its last
     // test. Both close up lazily, hence mutable.
     mutable std::vector<Body*> bodies;
+    // owners[i] owns bodies[i], unless it was handed over during a collision
+    // pass; bodies waiting to enter are owned in pendingAdds.
+    mutable std::vector<std::unique_ptr<Body>> owners;
     mutable std::vector<uint32_t> inField;
     mutable int emptySlots = 0;
     mutable unsigned closeUps = 0;
-    // The bodies the world owns: those in the table, and those waiting to
-    // enter it when a collision pass ends.
-    std::unordered_map<const Body*, std::unique_ptr<Body>> ownedBodies;
     std::unique_ptr<ForceField> fields[kMaxFields];
     int fieldCount = 0;
     std::vector<std::unique_ptr<Joint>> joints;
@@ -168,7 +172,7 @@ private:
     // The slot that the step's walk over the bodies is visiting, -1 outside it.
     mutable int walkSlot = -1;
     bool colliding = false;
-    std::vector<Body*> pendingAdds;
+    std::vector<std::unique_ptr<Body>> pendingAdds;
     std::vector<Body*> pendingRemovals;
     std::vector<Body*> pendingBits;
 };

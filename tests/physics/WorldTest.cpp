@@ -356,6 +356,43 @@ TEST_F(WorldTest, ChangesMadeByCollisionHooksWaitUntilThePassEnds) {
     run(1);
 }
 
+// A body that tells when it is deleted.
+class DeletionNotingBall : public TestBall {
+public:
+    DeletionNotingBall(const std::string& id, bool* deleted) : TestBall(id, 1, 1, 100, 100), deleted(deleted) {}
+    ~DeletionNotingBall() override { *deleted = true; }
+
+private:
+    bool* deleted;
+};
+
+TEST_F(WorldTest, ABodyAddedAndTakenAwayInOnePassNeverEnters) {
+    TestBall* ball = addBall("ball", 0, 9.5f);
+    bool keptDeleted = false;
+    bool droppedDeleted = false;
+    auto* kept = new DeletionNotingBall("kept", &keptDeleted);
+    auto* dropped = new DeletionNotingBall("dropped", &droppedDeleted);
+    std::unique_ptr<Body> handedBack;
+    bool droppedGoneDuringPass = false;
+    RecordingCollisionListener listener;
+    listener.onContact = [&](World* w, Body* a, Body* b) {
+        if ((a != ball && b != ball) || handedBack) return;
+        w->add(std::unique_ptr<Body>(kept));
+        handedBack = w->takeOut(kept);
+        w->add(std::unique_ptr<Body>(dropped));
+        w->remove(dropped);
+        droppedGoneDuringPass = droppedDeleted;
+    };
+    world.addCollisionListener(&listener);
+    run(1);
+    EXPECT_EQ(handedBack.get(), kept);
+    EXPECT_FALSE(keptDeleted);
+    EXPECT_TRUE(droppedGoneDuringPass);
+    EXPECT_EQ(world.getBodyById("kept"), nullptr);
+    EXPECT_EQ(world.getBodyById("dropped"), nullptr);
+    EXPECT_EQ(world.getBodyCount(), 2);
+}
+
 TEST_F(WorldTest, DetectingCollisionsReportsContactsButPushesNothing) {
     RecordingCollisionListener listener;
     world.addCollisionListener(&listener);
