@@ -347,7 +347,11 @@ void Model::showStatusMessage(const Dez::UString& title, const Dez::UString& bod
     const float y = float(H / 2 + messageBody->getHeight() / 2 + t + 50);
     messageOkButton->setPosition(float(W / 2 + 80), y);
     messageCancelButton->setPosition(float(W / 2 - 90), y);
-    messageSkipButton->setPosition(float(W - messageSkipButton->getWidth() / 2 - inset), float(H - 35 - inset));
+    // Bottom right, inside the safe zone as the level's own buttons are: the
+    // button's scaled height, not a fixed lift, keeps it off the edge at any
+    // UI scale.
+    messageSkipButton->setPosition(float(W - messageSkipButton->getWidth() / 2 - inset),
+                                   float(H - messageSkipButton->getHeight() / 2 - inset));
 
     messageOkButton->fireMessage = okMessage;
     messageCancelButton->fireMessage = cancelMessage;

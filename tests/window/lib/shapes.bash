@@ -12,7 +12,10 @@
 #   - island 1 asks a name, "Ann" and OK open its map, its first level plays;
 #   - in the level the counter ends left of the Menu button;
 #   - a click on Menu opens the game menu and one on Resume closes it;
-#   - a click on Retry asks to retry, and OK there restarts the level.
+#   - a click on Retry asks to retry; the question's Skip button keeps the
+#     Menu button's margins from the bottom and right edges, and its OK and
+#     Cancel at least that margin from the bottom;
+#   - OK on the question restarts the level.
 # SHOTS=<folder> keeps screenshots of the world map, the island map, the
 # level and its menu there.
 set -u
@@ -66,6 +69,20 @@ cursor_near() {
     sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
     awk -v ox="$ox" -v oy="$oy" '$3 < 45 && $4 < 45 && $5 < 45 { n++; sx += $1; sy += $2 }
       END { if (n < 12) exit 1; printf "%.1f %.1f\n", ox + sx / n, oy + sy / n }'
+}
+# gap PNG X Y down|right R G B: from point (X, Y) inside a button of a 1280 x
+# 720 picture toward its bottom (or right) edge, how many pixels lie between
+# the button's last pixel and the edge; a pixel is the button's when it
+# differs from the colour around the button (R G B) by more than 60.
+gap() {
+  local crop
+  if [ "$4" = down ]; then crop="1x$((720 - $3))+$2+$3"; else crop="$((1280 - $2))x1+$2+$3"; fi
+  convert "$1" -crop "$crop" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+    awk -v d="$4" -v r="$5" -v g="$6" -v b="$7" '
+      function abs(v) { return v < 0 ? -v : v }
+      { i = d == "down" ? $2 : $1; n = i + 1; if (abs($3 - r) + abs($4 - g) + abs($5 - b) > 60) last = i }
+      END { print n - 1 - last }'
 }
 # The cursor's trail fades behind it: a point is read once three screenshots
 # in a row, each some game updates after the last (a busy machine draws
@@ -137,6 +154,8 @@ read -r mw mh mx my <<<"$(convert "$shot" -crop 380x70+900+650 +repage -fuzz 6% 
   -fill black +opaque "#ff00ff" -trim -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
 [ -n "${mx:-}" ] && ((mw > 40 && mw < 200 && mh > 20 && mh < 70)) || die "no Menu button at the bottom right: ${mw:-}x${mh:-}"
 menu_left=$((900 + mx - 4))
+menu_x=$((900 + mx + mw / 2))
+menu_y=$((650 + my + mh / 2))
 read -r n right <<<"$(convert "$shot" -crop 680x60+600+655 +repage -depth 8 txt:- |
   sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
   awk -v left="$((menu_left - 600))" '$1 < left && $3 >= 225 && $4 >= 225 && $5 >= 225 { n++; if ($1 > r) r = $1 }
@@ -168,6 +187,31 @@ asked() {
 }
 click_until 63 688 asked 5 10 || die "no question after clicks on Retry"
 keep retry
+
+# The question's buttons keep the level's margins: Skip (its blue face) sits
+# as far from the bottom and right edges as the Menu button does over the
+# level, OK and Cancel no nearer the bottom edge. The question's backdrop is
+# black, the level's bottom band light.
+read -r br bg bb <<<"$(pixel "$work/level.ppm" "$menu_x" 719)"
+hud_bottom=$(gap "$work/level.ppm" "$menu_x" "$menu_y" down "$br" "$bg" "$bb")
+hud_right=$(gap "$work/level.ppm" "$menu_x" "$menu_y" right "$br" "$bg" "$bb")
+at=$(find_colour "$shot" "#3a4f7a") || die "no Skip button on the question"
+read -r sx sy <<<"$at"
+skip_bottom=$(gap "$shot" "$sx" "$sy" down 0 0 0)
+skip_right=$(gap "$shot" "$sx" "$sy" right 0 0 0)
+echo "margins: Menu $hud_bottom px from the bottom and $hud_right px from the right, Skip $skip_bottom and $skip_right"
+((hud_bottom >= 4)) || die "the Menu button is $hud_bottom px from the bottom edge"
+((skip_bottom - hud_bottom <= 2 && hud_bottom - skip_bottom <= 2)) ||
+  die "Skip is $skip_bottom px from the bottom edge, the Menu button $hud_bottom px"
+((skip_right - hud_right <= 2 && hud_right - skip_right <= 2)) ||
+  die "Skip is $skip_right px from the right edge, the Menu button $hud_right px"
+for face in "OK #3f7f3a" "Cancel #7a3a3a"; do
+  read -r name colour <<<"$face"
+  at=$(find_colour "$shot" "$colour") || die "no $name button on the question"
+  read -r bx by <<<"$at"
+  below=$(gap "$shot" "$bx" "$by" down 0 0 0)
+  ((below >= hud_bottom - 2)) || die "$name is $below px from the bottom edge, the Menu button $hud_bottom px"
+done
 read -r ox oy <<<"$(find_colour "$shot" "#3f7f3a")"
 for _ in 1 2 3; do
   move_to "$ox" "$oy"
