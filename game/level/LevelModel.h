@@ -447,7 +447,6 @@ private:
     // Takes the strand out of the first pointer's previews that hold it.
     void forgetPreviewStrand(MubStrand* strand);
     void stopQuake();
-    bool isInOpenExit(MubBall* ball);
     void recordEvent(CollisionEvent::CollisionType type, ZezuZod::World* world, ZezuZod::Body* first,
                      ZezuZod::Body* second, const RozAva::Vector2& point, const RozAva::Vector2& normal, float depth);
     bool filterBallBall(ZezuZod::World* world, MubBall* a, MubBall* b, const RozAva::Vector2& point,
@@ -461,7 +460,6 @@ private:
     bool canCapture(MubBall* ball);
     void showCaptureText();
     bool capturedHarderBallGoal();
-    void lightRetryButtonIfStranded();
     // The copy constructor's steps (LevelModelCopy.cpp).
     void copyValues(LevelModel* source);
     void copyTank(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
