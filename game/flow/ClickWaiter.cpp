@@ -1,6 +1,6 @@
 #include "game/flow/ClickWaiter.h"
 
-#include "game/flow/MouseAccess.h"
+#include "game/level/MouseAccess.h"
 
 ClickWaiter::ClickWaiter() {}
 

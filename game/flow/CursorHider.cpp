@@ -1,6 +1,6 @@
 #include "game/flow/CursorHider.h"
 
-#include "game/flow/MouseAccess.h"
+#include "game/level/MouseAccess.h"
 
 CursorHider::CursorHider(bool hide) : hide(hide) {}
 

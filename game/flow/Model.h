@@ -17,7 +17,7 @@
 #include "game/content/SceneFactory.h"
 #include "game/effects/EffectHost.h"
 #include "game/flow/IslandModel.h"
-#include "game/flow/MouseAccess.h"
+#include "game/level/MouseAccess.h"
 
 class LevelModel;
 class MomGizmo;

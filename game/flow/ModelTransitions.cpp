@@ -19,13 +19,13 @@
 #include "game/flow/LevelUnloader.h"
 #include "game/flow/MessageSender.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Pause.h"
 #include "game/flow/Rez.h"
 #include "game/flow/TickableCanceller.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 #include "game/profile/PlayerProfile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/platform/KeyboardListener.h"
 #include "engine/platform/MouseListener.h"
 #include "game/flow/InputEventHandler.h"
-#include "game/flow/MouseAccess.h"
+#include "game/level/MouseAccess.h"
 
 class InputEvent;
 class Model;

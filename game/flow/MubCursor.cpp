@@ -9,9 +9,9 @@
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "game/flow/Controller.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/flow/TickableCanceller.h"
 
-#include "game/flow/MouseAccess.h"
+#include "game/level/MouseAccess.h"
 
 TickableCanceller::TickableCanceller(RozAva::Tickable* target, bool onPress)
     : target(target), onPress(onPress) {}

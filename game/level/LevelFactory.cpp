@@ -30,7 +30,6 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/flow/CameraMover.h"
 #include "game/flow/LetterboxEnabler.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/MouseButtonEnabler.h"
 #include "game/flow/PanningEnabler.h"
 #include "game/flow/Pause.h"
@@ -41,6 +40,7 @@
 #include "game/level/Fire.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 #include "game/level/Pipe.h"
 #include "game/level/SignPost.h"
 

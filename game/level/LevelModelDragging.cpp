@@ -14,11 +14,11 @@
 #include "game/balls/DetachmentStrand.h"
 #include "game/balls/MubBall.h"
 #include "game/balls/MubStrand.h"
-#include "game/flow/MouseAccess.h"
 #include "game/level/LevelHost.h"
 #include "game/level/FloatFormat.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 #include "physics/World.h"
 
 using RozAva::Vector2;

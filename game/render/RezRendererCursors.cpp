@@ -2,9 +2,9 @@
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/MubCursor.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 #include "game/render/RezRenderer.h"
 
 // A pointer holding an ordinary ball shows no cursor: the ball stands in for

@@ -16,9 +16,9 @@
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/Model.h"
-#include "game/flow/MouseAccess.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 
 namespace {
 
