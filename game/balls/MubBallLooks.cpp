@@ -91,7 +91,7 @@ RozAva::Vector2 MubBall::getClosestMouseWorldPos() {
     if (!level) return nearest;
     const RozAva::Vector2 p = getPosition();
     float best = FLT_MAX;
-    for (int k = 0; k < LevelModel::kPointerCount; ++k) {
+    for (int k = 0; k < kPointerCount; ++k) {
         RozAva::Vector2 at;
         const bool known = state == tank ? level->getMouseWorldPosForTankCam(k, at)
                                          : level->getMouseWorldPosForSceneCam(k, at);

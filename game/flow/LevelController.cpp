@@ -75,7 +75,7 @@ int pointerOf(Dez::Mouse* mouse) {
 }
 
 bool isPointer(int m) {
-    return m >= 0 && m < LevelModel::kPointerCount;
+    return m >= 0 && m < kPointerCount;
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void LevelController::releaseDragBall(int pointer, const RozAva::Vector2& screen
 bool LevelController::isDraggingMouse() const {
     LevelModel* level = currentLevel();
     if (!level) return false;
-    for (int j = 0; j < LevelModel::kPointerCount; ++j) {
+    for (int j = 0; j < kPointerCount; ++j) {
         if (level->getDragBall(j)) return true;
     }
     return false;
@@ -312,7 +312,7 @@ void LevelController::handleNukeMessage(const std::string& name, LevelModel* lev
     } else if (name == "close_nuke_cover") {
         if (nuke) nuke->closeNukeCover();
     } else if (level) {
-        for (int j = 0; j < LevelModel::kPointerCount; ++j) {
+        for (int j = 0; j < kPointerCount; ++j) {
             if (MubBall* held = level->getDragBall(j)) level->releaseDragBall(j, held->getPosition(), false);
         }
         Rez::instance()->nukeKezcTower();

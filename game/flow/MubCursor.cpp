@@ -41,7 +41,7 @@ void MubCursor::draw(Dez::Graphics* g, Dez::Camera* camera, Dez::SceneObject*, b
     g->pushDebug("MubCursor");
     Model* model = Rez::instance()->model;
     LevelModel* level = model ? model->getLevelModel() : nullptr;
-    MubBall* ball = level && player >= 0 && player < LevelModel::kPointerCount ? level->getDragBall(player) : nullptr;
+    MubBall* ball = level && player >= 0 && player < kPointerCount ? level->getDragBall(player) : nullptr;
     if (ball && ball->getTemplate() && ball->getTemplate()->hingedrag && camera) {
         drawHingeDrag(g, camera, ball);
     } else {

@@ -274,7 +274,7 @@ void Rez::loadComplete() {
 bool Rez::isSelectionCandidate(MubBall* ball) {
     LevelModel* level = model ? model->getLevelModel() : nullptr;
     if (!level || !ball) return false;
-    for (int j = 0; j < LevelModel::kPointerCount; ++j) {
+    for (int j = 0; j < kPointerCount; ++j) {
         if (level->getSelectionCandidate(j) == ball) return true;
     }
     return false;
@@ -290,7 +290,7 @@ bool Rez::inRezCorp() const {
 
 unsigned int Rez::getCursorColor(int mouse) const {
     LevelModel* level = model ? model->getLevelModel() : nullptr;
-    if (!level || mouse < 0 || mouse >= LevelModel::kPointerCount) return 0xFFFFFFFF;
+    if (!level || mouse < 0 || mouse >= kPointerCount) return 0xFFFFFFFF;
     return level->getCursorColor(mouse);
 }
 

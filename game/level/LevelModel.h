@@ -71,7 +71,6 @@ class LevelModel : public ZezuZod::CollisionListener,
                    protected LevelModelValues {
 public:
     static constexpr int kMaxTimeBugs = 5;
-    static constexpr int kPointerCount = LevelModelValues::kPointerCount;
     // The loader passes false; true leaves out the exit pointer. The host is
     // the game that plays the level.
     LevelModel(LevelHost* host, bool noExitPointer);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
+#include "game/level/MouseAccess.h"
 
 // The plain values of a level that an undo point takes over as they are.
 // The copy assigns this struct whole, so a value added here reaches the undo
@@ -12,8 +13,6 @@
 // object of the scene, a pointer's hold, a running effect) belongs in
 // LevelModel itself, where the copy constructor decides what it gets.
 struct LevelModelValues {
-    static constexpr int kPointerCount = 4;
-
     struct WhistleSound {
         std::string id;
         bool playing = false;

@@ -113,7 +113,7 @@ void SignPost::mouseEnter(Dez::Mouse* mouse) {
     if (!mouse || (level && level->continueButtonClicked) || !mouse->isEnabled() || !mouse->getButtonsEnabled())
         return;
     const int j = mouse->getId();
-    if (level && j >= 0 && j < LevelModel::kPointerCount && level->getDragBall(j)) return;
+    if (level && j >= 0 && j < kPointerCount && level->getDragBall(j)) return;
     hovered = true;
 }
 
@@ -131,7 +131,7 @@ void SignPost::mouseDown(Dez::Mouse*, const RozAva::Vector2&, int) {
 void SignPost::mouseUp(Dez::Mouse* mouse, const RozAva::Vector2& p, int) {
     if (!pressed || !host.isGameMenuAllowed() || host.isUndoEffectInProgress() || host.isLevelEnding()) return;
     const int j = mouse ? mouse->getId() : 0;
-    if (level && j >= 0 && j < LevelModel::kPointerCount) level->releaseDragBall(j, p, false);
+    if (level && j >= 0 && j < kPointerCount) level->releaseDragBall(j, p, false);
     if ((level && level->continueButtonClicked) || host.isControllerPaused()) return;
     openDialogue(j, p);
 }

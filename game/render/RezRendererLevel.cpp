@@ -97,7 +97,7 @@ void RezRenderer::Render(Dez::Graphics* g, Dez::Camera* camera, LevelModel* leve
     g->setZTestEnabled(false);
     g->setZWriteEnabled(false);
     drawBalls(g, camera, level);
-    for (int k = 0; k < LevelModel::kPointerCount; ++k) drawMarker(g, camera, level, k);
+    for (int k = 0; k < kPointerCount; ++k) drawMarker(g, camera, level, k);
 
     if (rez->visualDebug > 0 && level->getExit()) {
         const RozAva::Vector2 p = camera->worldToScreen(level->getExit()->getPosition(), 0.0f);
@@ -131,7 +131,7 @@ void RezRenderer::drawBalls(Dez::Graphics* g, Dez::Camera* camera, LevelModel* l
         MubStrand* strand = level->getMubStrand(i);
         if (auto* renderer = static_cast<BodyRenderer*>(strand->getRenderer())) renderer->render(g, camera, strand);
     }
-    for (int k = 0; k < LevelModel::kPointerCount; ++k) {
+    for (int k = 0; k < kPointerCount; ++k) {
         if (DetachmentStrand* strand = level->getDetachmentStrand(k)) Render(g, camera, strand);
     }
     for (int pass = 0; pass < 2; ++pass) {

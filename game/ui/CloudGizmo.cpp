@@ -280,7 +280,7 @@ bool CloudGizmo::pointerIsFree(Dez::Mouse* mouse) {
     if (!mouse) return false;
     LevelModel* level = currentLevel();
     const int j = mouse->getId();
-    if (!level || j < 0 || j >= LevelModel::kPointerCount) return true;
+    if (!level || j < 0 || j >= kPointerCount) return true;
     return !level->getDragBall(j) && !level->getSelectionCandidate(j);
 }
 

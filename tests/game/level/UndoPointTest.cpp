@@ -61,7 +61,7 @@ TEST_F(UndoPointTest, ACopyTakenMidDragHoldsTheBallFallingAndNoPreviews) {
     MubBall* heldCopy = copy->getMubBall(indexOf(level, held));
     EXPECT_NE(heldCopy, held);
     EXPECT_EQ(heldCopy->getState(), MubBall::falling);
-    for (int j = 0; j < LevelModel::kPointerCount; ++j) EXPECT_EQ(copy->getDragBall(j), nullptr);
+    for (int j = 0; j < kPointerCount; ++j) EXPECT_EQ(copy->getDragBall(j), nullptr);
     EXPECT_EQ(inactiveStrands(copy.get()), 0);
     EXPECT_EQ(copy->getMubStrandCount(), 1);
     // The source is still mid-drag.
@@ -243,7 +243,7 @@ TEST_F(UndoPointTest, AnUndoPointTakesOverEveryValueOfTheLevel) {
     v.musicId = "MUSIC_VALUES";
     v.ballSelectionEnabled = false;
     v.panningEnabled = false;
-    for (int j = 0; j < LevelModelValues::kPointerCount; ++j) v.cursorColor[j] = 0xFF102030u + unsigned(j);
+    for (int j = 0; j < kPointerCount; ++j) v.cursorColor[j] = 0xFF102030u + unsigned(j);
     v.initialCameraPosition = Vector2(11, 22);
     v.initialCameraZoom = 0.7f;
     v.levelZoom = 1.3f;
@@ -256,7 +256,7 @@ TEST_F(UndoPointTest, AnUndoPointTakesOverEveryValueOfTheLevel) {
     v.snapDistance = 75.0f;
     v.halted = true;
     v.allowSkip = false;
-    for (int j = 0; j < LevelModelValues::kPointerCount; ++j) {
+    for (int j = 0; j < kPointerCount; ++j) {
         v.whistleSound[j].id = "SOUND_WHISTLE" + std::to_string(j);
         v.whistleSound[j].playing = j % 2 == 0;
     }
@@ -292,7 +292,7 @@ TEST_F(UndoPointTest, AnUndoPointTakesOverEveryValueOfTheLevel) {
     EXPECT_COPIED(musicId);
     EXPECT_COPIED(ballSelectionEnabled);
     EXPECT_COPIED(panningEnabled);
-    for (int j = 0; j < LevelModelValues::kPointerCount; ++j) {
+    for (int j = 0; j < kPointerCount; ++j) {
         EXPECT_COPIED(cursorColor[j]);
         EXPECT_COPIED(whistleSound[j].id);
     }
