@@ -9,7 +9,8 @@ namespace Dez {
 class KeyboardListener;
 
 // The keyboard. Key events carry the character 0; typed characters arrive as
-// key-downs with KEY_CHARACTER and no key-up.
+// key-downs with KEY_CHARACTER and no key-up. Of the letter keys only V has a
+// code of its own, so that Control+V can paste; the others are KEY_CHARACTER.
 class Keyboard : public Controller {
 public:
     enum Key {
@@ -41,6 +42,7 @@ public:
         KEY_F10 = -232,
         KEY_F11 = -231,
         KEY_F12 = -230,
+        KEY_V = 86,
     };
 
     // A set of MOD_ bits.
@@ -53,6 +55,10 @@ public:
         MOD_NUMLOCK = 0x10,
         MOD_CAPSLOCK = 0x20,
     };
+    // Alt, Shift, Control and GUI: the modifiers a player holds down, as
+    // opposed to the lock states, which a chord of keys must not depend on.
+    static constexpr Modifiers kHeldModifiers = MOD_ALT | MOD_SHIFT | MOD_CONTROL | MOD_GUI;
+    static Modifiers heldModifiers(Modifiers mods) { return mods & kHeldModifiers; }
 
     Keyboard() = default;
 

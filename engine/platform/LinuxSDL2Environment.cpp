@@ -23,9 +23,20 @@ std::string LinuxSDL2Environment::homeFolderFor(const char* home) {
     return base + "/.Kezmire/";
 }
 
+namespace {
+
+// "C" and "POSIX", with or without a codeset or modifier ("C.UTF-8"), are the
+// portable locales, which name no language: their first letters are none.
+bool isPortableLocale(const char* locale) {
+    const std::string name(locale, std::strcspn(locale, ".@"));
+    return name == "C" || name == "POSIX";
+}
+
+}  // namespace
+
 std::string LinuxSDL2Environment::languageForLocale(const char* locale) {
     std::string language = "en";
-    if (locale && std::strlen(locale) > 1) language.assign(locale, 2);
+    if (locale && std::strlen(locale) > 1 && !isPortableLocale(locale)) language.assign(locale, 2);
     if (language == "zh") language = "cn";
     return language;
 }

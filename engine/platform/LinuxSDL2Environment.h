@@ -16,7 +16,8 @@ public:
 
     // The home folder for a given value of HOME ("." when unset or empty).
     static std::string homeFolderFor(const char* home);
-    // The two-letter language for a given LC_CTYPE locale name (null allowed).
+    // The two-letter language for a given LC_CTYPE locale name (null allowed);
+    // English for the C and POSIX locales.
     static std::string languageForLocale(const char* locale);
 };
 

@@ -55,6 +55,7 @@ void SDL2Environment::init(Game* attachedGame, int width, int height, const char
     const int windowHeight = static_cast<int>(windowSize.y);
     if (game) game->windowResized(windowWidth, windowHeight, windowWidth, windowHeight);
     windowResized();
+    mouseNeedsPlacing = true;
 }
 
 std::string SDL2Environment::gameDataFolder() {

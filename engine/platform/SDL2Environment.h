@@ -148,6 +148,10 @@ protected:
     void handleKeyEvent(const SDL_Event& event);
     void handleTextEvent(const SDL_Event& event);
     void handleMouseEvent(const SDL_Event& event);
+    // Mouse 0 to a point of the drawing surface, entering first when it was out.
+    void moveMouse(const RozAva::Vector2& position);
+    // Mouse 0 to where the system's pointer stands, when that is in the window.
+    void placeMouseAtPointer();
 
     // The main loop, one pass at a time. The tick source and the idle delay are
     // virtual so that tests can run passes on a clock of their own.
@@ -213,6 +217,9 @@ protected:
     UIScaleMode uiScaleMode = UISCALE_AUTO;
     float uiScaleFactor = 1.0f;
     float relativeMouse = 0.0f;
+    // Set when the window opened, changed size or moved: the next poll ends
+    // with placeMouseAtPointer.
+    bool mouseNeedsPlacing = false;
     bool use2xAssets = true;
     float panningAcceleration = 0.65f;
     float panningMargin = 0.2f;

@@ -12,6 +12,16 @@
 
 namespace Dez {
 
+namespace {
+
+SDL2InputMap::Surface surfaceOf(SDL2Graphics& renderer) {
+    const RenderMath::Viewport picture = renderer.getPictureInWindow();
+    return SDL2InputMap::Surface{renderer.getWidth(), renderer.getHeight(), picture.x,
+                                 picture.y,           picture.width,        picture.height};
+}
+
+}  // namespace
+
 void SDL2Environment::pollInput() {
     if (QuitSignals::received() && !shuttingDown) {
         debugLog("Quit requested by a signal.\n");
@@ -19,6 +29,13 @@ void SDL2Environment::pollInput() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // After all of them: SDL's own motion that follows a change of the
+    // window (it puts the pointer back where it stood in the window) is
+    // measured against the window as it was before.
+    if (mouseNeedsPlacing) {
+        mouseNeedsPlacing = false;
+        placeMouseAtPointer();
+    }
 }
 
 void SDL2Environment::handleEvent(const SDL_Event& event) {
@@ -69,8 +86,12 @@ void SDL2Environment::handleWindowEvent(const SDL_Event& event) {
             // In full screen the pointer stays inside the window.
             SDL_SetWindowGrab(renderer->getWindow(), isFullScreen() ? SDL_TRUE : SDL_FALSE);
             if (relativeMouse > 0.0f) SDL_SetRelativeMouseMode(isFullScreen() ? SDL_TRUE : SDL_FALSE);
+            mouseNeedsPlacing = true;
             break;
         }
+        case SDL_WINDOWEVENT_MOVED:
+            mouseNeedsPlacing = true;
+            break;
         default:
             break;
     }
@@ -106,16 +127,11 @@ void SDL2Environment::handleMouseEvent(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         SDL2Graphics* renderer = services->renderer.get();
         if (!renderer) return;
-        if (!mouse->isInBounds()) mouse->fireEnterEvent();
-        const RenderMath::Viewport picture = renderer->getPictureInWindow();
-        const SDL2InputMap::Surface surface{renderer->getWidth(), renderer->getHeight(), picture.x, picture.y,
-                                            picture.width,        picture.height};
-        const RozAva::Vector2 position =
-            SDL_GetRelativeMouseMode()
-                ? SDL2InputMap::relativePointer(mouse->getPosition(), event.motion.xrel, event.motion.yrel, surface,
-                                                relativeMouse)
-                : SDL2InputMap::absolutePointer(event.motion.x, event.motion.y, surface);
-        mouse->fireMoveEvent(position.x, position.y);
+        const SDL2InputMap::Surface surface = surfaceOf(*renderer);
+        moveMouse(SDL_GetRelativeMouseMode()
+                      ? SDL2InputMap::relativePointer(mouse->getPosition(), event.motion.xrel, event.motion.yrel,
+                                                      surface, relativeMouse)
+                      : SDL2InputMap::absolutePointer(event.motion.x, event.motion.y, surface));
         return;
     }
     const Mouse::Button button = SDL2InputMap::buttonFor(event.button.button);
@@ -124,6 +140,29 @@ void SDL2Environment::handleMouseEvent(const SDL_Event& event) {
     } else {
         mouse->fireUpEvent(button);
     }
+}
+
+void SDL2Environment::moveMouse(const RozAva::Vector2& position) {
+    Mouse* mouse = services->mice[0].get();
+    if (!mouse->isInBounds()) mouse->fireEnterEvent();
+    mouse->fireMoveEvent(position.x, position.y);
+}
+
+// A window that opens, changes size or moves under a still pointer gets no
+// motion from it, and a motion queued before the change was measured against
+// the old window; so the pointer is read where it really is. A pointer outside
+// the window is left to the enter and leave events; in relative mode the
+// position is the game's own.
+void SDL2Environment::placeMouseAtPointer() {
+    SDL2Graphics* renderer = services->renderer.get();
+    if (!renderer || SDL_GetRelativeMouseMode()) return;
+    int screenX = 0, screenY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&screenX, &screenY);
+    SDL_GetWindowPosition(renderer->getWindow(), &windowX, &windowY);
+    const int x = screenX - windowX;
+    const int y = screenY - windowY;
+    if (x < 0 || y < 0 || x >= renderer->getWindowWidth() || y >= renderer->getWindowHeight()) return;
+    moveMouse(SDL2InputMap::absolutePointer(x, y, surfaceOf(*renderer)));
 }
 
 }  // namespace Dez

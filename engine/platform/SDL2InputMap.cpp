@@ -40,6 +40,7 @@ Keyboard::Key SDL2InputMap::keyFor(SDL_Keycode key) {
         case SDLK_DOWN: return Keyboard::KEY_DOWN;
         case SDLK_INSERT: return Keyboard::KEY_INSERT;
         case SDLK_DELETE: return Keyboard::KEY_DELETE;
+        case SDLK_v: return Keyboard::KEY_V;
         default: return Keyboard::KEY_CHARACTER;
     }
 }
@@ -65,9 +66,7 @@ Mouse::Button SDL2InputMap::buttonFor(Uint8 sdlButton) {
 }
 
 bool SDL2InputMap::isShortcutChord(Keyboard::Modifiers mods) {
-    const Keyboard::Modifiers chordKeys = Keyboard::MOD_ALT | Keyboard::MOD_SHIFT | Keyboard::MOD_CONTROL |
-                                          Keyboard::MOD_GUI;
-    return (mods & chordKeys) == Keyboard::MOD_ALT;
+    return Keyboard::heldModifiers(mods) == Keyboard::MOD_ALT;
 }
 
 RozAva::Vector2 SDL2InputMap::absolutePointer(int x, int y, const Surface& surface) {

@@ -15,15 +15,15 @@ namespace Dez {
 
 namespace {
 
-const int kKeyV = 86;
-
 bool isControl(wchar_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
 }
 
+// Shift+Insert or Control+V, whatever the lock keys say.
 bool isPaste(Keyboard::Key key, Keyboard::Modifiers mods) {
-    return (key == Keyboard::KEY_INSERT && mods == Keyboard::MOD_SHIFT) ||
-           (int(key) == kKeyV && mods == Keyboard::MOD_CONTROL);
+    const Keyboard::Modifiers held = Keyboard::heldModifiers(mods);
+    return (key == Keyboard::KEY_INSERT && held == Keyboard::MOD_SHIFT) ||
+           (key == Keyboard::KEY_V && held == Keyboard::MOD_CONTROL);
 }
 
 }  // namespace

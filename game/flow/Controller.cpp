@@ -48,9 +48,7 @@ void Controller::handleKeyDown(wchar_t character, Dez::Keyboard::Key key, Dez::K
         if (character == L'm' || character == L'M') Rez::instance()->toggleMute();
         return;
     }
-    const Dez::Keyboard::Modifiers held =
-        Dez::Keyboard::MOD_ALT | Dez::Keyboard::MOD_SHIFT | Dez::Keyboard::MOD_CONTROL | Dez::Keyboard::MOD_GUI;
-    if (modifiers & held) return;
+    if (Dez::Keyboard::heldModifiers(modifiers) != 0) return;
     if (key == Dez::Keyboard::KEY_RETURN && model && model->isAskingPlayerName()) model->clickPlayerNameOkButton();
     if (key == Dez::Keyboard::KEY_ESCAPE) Rez::instance()->handleEscapeKey();
 }

@@ -24,8 +24,10 @@ TEST(LinuxSDL2EnvironmentTest, LanguageComesFromTheLocaleName) {
         const char* locale;
         const char* language;
     } cases[] = {
-        {"de_DE.UTF-8", "de"}, {"zh_TW.UTF-8", "cn"}, {"C", "en"},
-        {"POSIX", "PO"},       {nullptr, "en"},       {"C.UTF-8", "C."},
+        {"de_DE.UTF-8", "de"}, {"zh_TW.UTF-8", "cn"}, {"fr_CA", "fr"},     {"sr_RS@latin", "sr"},
+        {"C", "en"},           {"C.UTF-8", "en"},     {"C.utf8", "en"},    {"POSIX", "en"},
+        {"POSIX.UTF-8", "en"}, {"C@euro", "en"},      {"CA.UTF-8", "CA"},  {"POSIXLY", "PO"},
+        {"", "en"},            {nullptr, "en"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LinuxSDL2Environment::languageForLocale(c.locale), c.language) << (c.locale ? c.locale : "null");

@@ -100,7 +100,7 @@ TEST(SDL2EnvironmentInputTest, ShortcutsRunOnlyWithAloneAltAndEveryKeyStillGoesD
         {SDLK_RETURN, KMOD_NONE, {"down 0 -254 0"}},
         {SDLK_m, KMOD_LALT, {"mute", "down 0 -1 1"}},
         {SDLK_m, KMOD_LALT | KMOD_LGUI, {"down 0 -1 9"}},
-        {SDLK_v, KMOD_LALT | KMOD_NUM, {"down 0 -1 17"}},
+        {SDLK_v, KMOD_LALT | KMOD_NUM, {"down 0 86 17"}},
         {SDLK_ESCAPE, KMOD_LALT, {"down 0 -250 1"}},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,8 @@ TEST(SDL2InputMapTest, KeyCodes) {
         {SDLK_LCTRL, -252},     {SDLK_RCTRL, -252},  {SDLK_PAUSE, -251},    {SDLK_ESCAPE, -250}, {SDLK_END, -249},
         {SDLK_HOME, -248},      {SDLK_LEFT, -247},   {SDLK_UP, -246},       {SDLK_RIGHT, -245},  {SDLK_DOWN, -244},
         {SDLK_INSERT, -243},    {SDLK_DELETE, -242}, {SDLK_F1, -241},       {SDLK_F2, -240},     {SDLK_F11, -231},
-        {SDLK_F12, -230},
-        // Everything else, letters and digits included, is a character key.
+        {SDLK_F12, -230},       {SDLK_v, 86},
+        // Everything else, the other letters and digits included, is a character key.
         {SDLK_a, -1},           {SDLK_0, -1},        {SDLK_KP_ENTER, -1},   {SDLK_PAGEUP, -1},   {SDLK_PAGEDOWN, -1},
         {SDLK_PRINTSCREEN, -1}, {SDLK_LALT, -1},     {SDLK_RGUI, -1},       {SDLK_F13, -1},      {SDLK_SPACE, -1},
         {SDLK_UNKNOWN, -1},

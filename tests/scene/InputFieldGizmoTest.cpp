@@ -30,7 +30,29 @@ Key typed(wchar_t ch) {
 Key press(Keyboard::Key key, Keyboard::Modifiers mods = 0) {
     return {key, 0, mods};
 }
-const Key kPaste = press(Keyboard::KEY_INSERT, Keyboard::MOD_SHIFT);
+
+// Key presses as SDL reports them, through the environment's own translation.
+class KeyEventEnvironment : public HeadlessEnvironment {
+public:
+    using HeadlessEnvironment::HeadlessEnvironment;
+
+    struct SdlKey {
+        SDL_Keycode sym;
+        Uint16 mod;
+    };
+    void press(const SdlKey& key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key.sym;
+        event.key.keysym.mod = key.mod;
+        handleEvent(event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        handleEvent(event);
+    }
+};
+using SdlKey = KeyEventEnvironment::SdlKey;
 
 // The test font draws only 'a', 'b', 'X', 'W' and the blank, each letter 10 wide.
 class InputFieldGizmoTest : public ::testing::Test {
@@ -49,7 +71,7 @@ protected:
         for (const Key& k : keys) field.keyDown(k.ch, k.key, k.mods);
     }
 
-    HeadlessEnvironment env{1280, 720};
+    KeyEventEnvironment env{1280, 720};
     FakeResourceLoader loader;
     std::unique_ptr<Dez::Font> font = scenetest::makeTestFont(loader);
     scenetest::SizedImage bg{"bg", 60, 40}, caret{"caret", 2, 20};
@@ -97,32 +119,50 @@ TEST_F(InputFieldGizmoTest, KeysEditAtTheCaretWithinTheTextAndTheFilter) {
     }
 }
 
-TEST_F(InputFieldGizmoTest, PastedTextPassesTheSameFilterAsTypedText) {
+TEST_F(InputFieldGizmoTest, ControlVAndShiftInsertPasteWhateverTheLocksSayAndPassTheFilter) {
+    const SdlKey shiftInsert{SDLK_INSERT, KMOD_LSHIFT};
+    const SdlKey controlV{SDLK_v, KMOD_LCTRL};
     struct Case {
         const char* what;
         const char* clipboard;
         const char* start;
-        std::vector<Key> keys;
+        std::vector<SdlKey> keys;
         const char* text;
         int caret;
     };
     const Case cases[] = {
-        {"comma and tab", "aX,W\tb", "", {kPaste}, "aXWb", 4},
-        {"control keys and glyphs", "a\nb\x7fz\xc3\xa9W", "", {kPaste}, "abW", 3},
-        {"at the caret", "XW", "ab", {press(Keyboard::KEY_LEFT), kPaste}, "aXWb", 3},
-        {"cut to what is left", "bbbbbbbbbbbbbbbbbbbb", "aaaaaaaaaa", {kPaste}, "aaaaaaaaaabbbbbb", 16},
-        {"filtered before cutting", "b,b,b,b,b,b,b,b,b", "aaaaaaaaaaaaa", {kPaste}, "aaaaaaaaaaaaabbb", 16},
-        {"full", "b", "aaaaaaaaaaaaaaaa", {kPaste}, "aaaaaaaaaaaaaaaa", 16},
-        {"control and V", "ab", "", {press(Keyboard::Key(86), Keyboard::MOD_CONTROL)}, "ab", 2},
-        {"insert needs shift alone", "ab", "",
-         {press(Keyboard::KEY_INSERT), press(Keyboard::KEY_INSERT, Keyboard::MOD_SHIFT | Keyboard::MOD_CONTROL)}, "",
+        {"shift and insert", "aX,W\tb", "", {shiftInsert}, "aXWb", 4},
+        {"control and V", "a\nb\x7fz\xc3\xa9W", "", {controlV}, "abW", 3},
+        {"right keys with every lock on", "XW", "", {{SDLK_v, KMOD_RCTRL | KMOD_NUM | KMOD_CAPS | KMOD_SCROLL},
+                                                      {SDLK_INSERT, KMOD_RSHIFT | KMOD_NUM | KMOD_CAPS | KMOD_SCROLL}},
+         "XWXW", 4},
+        {"at the caret", "XW", "ab", {{SDLK_LEFT, KMOD_NONE}, {SDLK_v, KMOD_LCTRL | KMOD_NUM}}, "aXWb", 3},
+        {"cut to what is left", "bbbbbbbbbbbbbbbbbbbb", "aaaaaaaaaa", {{SDLK_INSERT, KMOD_LSHIFT | KMOD_CAPS}},
+         "aaaaaaaaaabbbbbb", 16},
+        {"filtered before cutting", "b,b,b,b,b,b,b,b,b", "aaaaaaaaaaaaa", {controlV}, "aaaaaaaaaaaaabbb", 16},
+        {"full", "b", "aaaaaaaaaaaaaaaa", {shiftInsert}, "aaaaaaaaaaaaaaaa", 16},
+        {"other chords",
+         "ab",
+         "",
+         {{SDLK_INSERT, KMOD_NONE},
+          {SDLK_INSERT, KMOD_LSHIFT | KMOD_LCTRL},
+          {SDLK_INSERT, KMOD_LCTRL},
+          {SDLK_v, KMOD_NONE},
+          {SDLK_v, KMOD_LSHIFT},
+          {SDLK_v, KMOD_LCTRL | KMOD_LALT},
+          {SDLK_v, KMOD_LCTRL | KMOD_LGUI},
+          {SDLK_b, KMOD_LCTRL}},
+         "",
          0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SDL_SetClipboardText(c.clipboard), 0) << SDL_GetError();
-        auto field = makeField();
+        Dez::Scene scene("s", false);
+        std::unique_ptr<InputFieldGizmo> owned = makeField();
+        InputFieldGizmo* field = owned.get();
         field->setText(UString(c.start));
-        run(*field, c.keys);
+        scene.addObject(std::move(owned));
+        for (const SdlKey& key : c.keys) env.press(key);
         EXPECT_STREQ(field->getText().toUtf8(), c.text) << c.what;
         EXPECT_EQ(field->getCaret(), c.caret) << c.what;
     }

@@ -285,17 +285,38 @@ level_buttons() {
 
 # --- island 1 from a first run ------------------------------------------------
 
-# name_first_player NAME: on the world map of a first run, clicks island 1
-# (its grass at (290, 420)) until the name dialog asks, types NAME and clicks
-# OK until the dialog goes. OK sits below the right of the name field, at
-# (W / 2 + 200, H / 2 + 85) of the game's 1600 x 900 surface, which the
-# picture shows at 0.8: a green button at (800, 428). Fails with $reason.
+# set_clipboard TEXT: TEXT on the display's clipboard, served by xclip
+# (which stays in the background until the display ends); waits until a
+# reader gets it back.
+set_clipboard() {
+  printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1
+  local got
+  for _ in $(seq 1 100); do
+    got=$(xclip -selection clipboard -o 2>/dev/null) && [ "$got" = "$1" ] && return 0
+    nap 0.1
+  done
+  return 1
+}
+
+# name_first_player NAME [KEYS...]: on the world map of a first run, clicks
+# island 1 (its grass at (290, 420)) until the name dialog asks, types NAME
+# (or, with KEYS, puts NAME on the clipboard and presses KEYS, xdotool key
+# names such as ctrl+v) and clicks OK until the dialog goes. OK sits below
+# the right of the name field, at (W / 2 + 200, H / 2 + 85) of the game's
+# 1600 x 900 surface, which the picture shows at 0.8: a green button at
+# (800, 428). Fails with $reason.
 name_first_player() {
-  local r g b
+  local r g b name=$1
+  shift
   click_until 290 420 name_dialog 8 30 || { reason="no name dialog after clicks on island 1"; return 1; }
   # Away from the screen's edges, the pointer does not pan the island map.
   move_to 640 450
-  xdotool type --delay 80 "$1"
+  if [ "$#" -gt 0 ]; then
+    set_clipboard "$name" || { reason="the clipboard does not hold $name"; return 1; }
+    xdotool key --delay 80 "$@"
+  else
+    xdotool type --delay 80 "$name"
+  fi
   # OK sits below the right of the name field, at (W / 2 + 200, H / 2 + 85) of
   # the game's surface: a green button at (800, 428) of the picture.
   ok_button() {

@@ -26,6 +26,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/game.bash" "$screen"
 source "$here/screens.bash"
 source "$here/play.bash"
+source "$here/cursor.bash"
 shape="$screen${KEZMIRE_WINDOWED:+ windowed}"
 die() {
   [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
@@ -60,16 +61,6 @@ surface_pixel() {
   awk -v x="$1" -v y="$2" -v r="$px $py $pw $ph" \
     'BEGIN { split(r, p, " "); printf "%d %d\n", p[1] + x * p[3] / 1600 + 0.5, p[2] + y * p[4] / 900 + 0.5 }'
 }
-# cursor_near X Y: the middle of the cursor's black core within 30 pixels of
-# screen pixel (X, Y) in a fresh screenshot, as "x y"; fails without one.
-cursor_near() {
-  local png=$work/cursor.ppm ox=$(($1 - 30)) oy=$(($2 - 30))
-  import -window root "$png"
-  convert "$png" -crop "61x61+$ox+$oy" +repage -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
-    awk -v ox="$ox" -v oy="$oy" '$3 < 45 && $4 < 45 && $5 < 45 { n++; sx += $1; sy += $2 }
-      END { if (n < 12) exit 1; printf "%.1f %.1f\n", ox + sx / n, oy + sy / n }'
-}
 # gap PNG X Y down|right R G B: from point (X, Y) inside a button of a 1280 x
 # 720 picture toward its bottom (or right) edge, how many pixels lie between
 # the button's last pixel and the edge; a pixel is the button's when it
@@ -84,30 +75,11 @@ gap() {
       { i = d == "down" ? $2 : $1; n = i + 1; if (abs($3 - r) + abs($4 - g) + abs($5 - b) > 60) last = i }
       END { print n - 1 - last }'
 }
-# The cursor's trail fades behind it: a point is read once three screenshots
-# in a row, each some game updates after the last (a busy machine draws
-# seldom), find the core in the same place.
-same_place() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " "); exit !((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 <= 1) }'
-}
 for point in "60 60" "1540 60" "60 840" "1540 840" "800 450"; do
   read -r x y <<<"$(surface_pixel $point)"
   xdotool mousemove "$x" "$y"
-  was="" steady=0 seen=""
-  for _ in $(seq 1 30); do
-    wait_updates 10 || die "the game stopped updating"
-    now=$(cursor_near "$x" "$y") || { was="" steady=0; continue; }
-    if [ -n "$was" ] && same_place "$was" "$now"; then
-      steady=$((steady + 1))
-      ((steady >= 2)) && { seen=$now; break; }
-    else
-      steady=0
-    fi
-    was=$now
-  done
-  [ -n "$seen" ] || die "no cursor near ($x, $y), the pointer at surface point ($point)"
-  awk -v a="$seen" -v x="$x" -v y="$y" 'BEGIN { split(a, p, " "); exit !((p[1] - x) ^ 2 + (p[2] - y) ^ 2 <= 9) }' ||
-    die "the cursor is drawn at ($seen), the pointer is at ($x, $y) (surface point $point)"
+  seen=$(steady_cursor_near "$x" "$y") || die "no cursor near ($x, $y), the pointer at surface point ($point)"
+  within "$seen" "$x" "$y" 3 || die "the cursor is drawn at ($seen), the pointer is at ($x, $y) (surface point $point)"
   echo "surface point ($point): pointer at ($x, $y), cursor drawn at ($seen)"
 done
 
