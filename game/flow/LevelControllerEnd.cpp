@@ -25,6 +25,7 @@
 #include "game/flow/MouseButtonEnabler.h"
 #include "game/flow/MusicFader.h"
 #include "game/flow/Rez.h"
+#include "game/flow/VisibilitySetter.h"
 #include "game/level/EndCriteria.h"
 #include "game/level/EolTankFiller.h"
 #include "game/level/EolTankFlusher.h"
@@ -133,6 +134,10 @@ void queueTankSequence(Model* model, LevelHost& host, LevelModel* level, Model::
     model->queueMovie("eol_1_in", &params);
     model->queueMovieParallel("eol_2_fillwait", &params, true, std::make_unique<EolTankFiller>(host, level), false);
     model->queueMovie("eol_2.5_statsin", &params);
+    // The flush handle is the flush button itself, hidden until now so that
+    // nothing shows a handle before a click on it can pull.
+    if (level && level->tankScene)
+        model->queueTickable(std::make_unique<VisibilitySetter>(level->tankScene.get(), "button_flush", true));
     model->queueMovie("eol_3_handleup", &params);
     queueMouseButtons(model, true);
     model->queueMovieParallel("eol_4_waitclick", &params, true, std::make_unique<MessageWaiter>("flush"), false);

@@ -224,7 +224,9 @@ void Rez::updateTankScene() {
     }
     if (auto* flushButton = dynamic_cast<Dez::ButtonGizmo*>(tank->getObjectById("button_flush"))) {
         flushButton->setPosition(world(float(3 * graphics->getWidth() / 4), float(3 * graphics->getHeight() / 4)));
-        // The flush button covers 240 x 150 pixels whatever its image's size.
+        // The flush button covers 240 x 150 units of the tank's world whatever
+        // its image's size: pixels of an 800-wide surface, as the tank's camera
+        // shows W / 800 pixels to a unit.
         Dez::Image* image = flushButton->getImage();
         if (image && image->getWidth() > 0 && image->getHeight() > 0) {
             flushButton->setScale(240.0f / float(image->getWidth()), 150.0f / float(image->getHeight()));

@@ -11,9 +11,9 @@
 # Then a click on the first level's button plays it ("playing level
 # 'Foothold'"); its scripted solution is played with the mouse; the dropped
 # continue button, found by its colour, starts the end movies; a click on the
-# tank's flush button at (960, 540) leads back to the island map, where the
-# fuse has opened the next level's button; the log has the level's result
-# once, and after SIGTERM the save file holds it, with Ann current.
+# tank's flush handle, found by its colours, leads back to the island map,
+# where the fuse has opened the next level's button; the log has the level's
+# result once, and after SIGTERM the save file holds it, with Ann current.
 #   first_level_walk.sh <kezmire> <build folder> [profile|firstrun]
 set -u
 exe=$1
@@ -63,16 +63,11 @@ else
   click_until 290 420 island_map 8 30 || die "island 1's map never showed"
 fi
 until_shows island_map 600 || die "island 1's map never showed"
-play_first_level || die "$reason"
-
-wait_opening_over || die "the letterbox never lifted"
 reason=""
-play_foothold || die "$reason"
-wait_for "scale=" 1 900 || die "the continue button never dropped"
-click_continue "$work/button.ppm" || die "no click on the continue button was taken"
+finish_first_level || die "$reason"
 wait_for "finished level 'Foothold'" 1 300 || die "no result line after continue"
 
-# The end movies play; the flush button then takes the click.
+# The end movies play; the flush handle then takes the click.
 island_shown() { snap && island_map; }
 click_flush "$work/flush.ppm" island_shown 900 || die "no island map after the flush"
 # The fuse burns to the next level's button, which then shows.

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Messenger.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Scene.h"
+#include "game/animation/Actor.h"
+#include "game/animation/LabelGizmo.h"
+#include "game/animation/Movie.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/effects/Water.h"
 #include "game/flow/Controller.h"
@@ -24,9 +29,85 @@
 #include "levelsim/LevelScript.h"
 #include "levelsim/ScriptPointers.h"
 #include "support/BuiltGameTest.h"
+#include "support/RecordingGraphics.h"
 #include "support/BuildPaths.h"
 
 namespace {
+
+// Where a recorded image or glyph lands on the drawing surface.
+struct SurfaceBox {
+    float left = FLT_MAX;
+    float top = FLT_MAX;
+    float right = -FLT_MAX;
+    float bottom = -FLT_MAX;
+
+    void take(const RozAva::Vector2& p) {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    void take(const SurfaceBox& other) {
+        take(RozAva::Vector2(other.left, other.top));
+        take(RozAva::Vector2(other.right, other.bottom));
+    }
+    bool overlaps(const SurfaceBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+SurfaceBox landing(const RecordingGraphics::Call& call) {
+    // Images are drawn centred on their origin, glyphs as their part of the font's image.
+    const bool part = call.args.size() == 4;
+    const float w = part ? float(call.args[2]) : float(call.image->getWidth());
+    const float h = part ? float(call.args[3]) : float(call.image->getHeight());
+    SurfaceBox box;
+    for (float x : {-0.5f * w, 0.5f * w})
+        for (float y : {-0.5f * h, 0.5f * h}) box.take(call.toSurface(x, y));
+    return box;
+}
+
+// One frame taken apart: the handle's box, the boxes of everything drawn
+// after it but the cursor, and the box of one actor of the one movie playing.
+struct EndFrame {
+    bool handleDrawn = false;
+    SurfaceBox handle;
+    std::vector<std::pair<std::string, SurfaceBox>> drawnLater;
+    SurfaceBox actor;
+};
+
+EndFrame takeApart(const std::vector<RecordingGraphics::Call>& calls, const Dez::ButtonGizmo* handle, int actor) {
+    EndFrame frame;
+    std::vector<std::string> groups;
+    int actors = -1;
+    for (const RecordingGraphics::Call& call : calls) {
+        if (call.name == "pushDebug") {
+            groups.push_back(call.text);
+            if (call.text == "Actor") ++actors;
+        } else if (call.name == "popDebug") {
+            groups.pop_back();
+        } else if (call.name == "drawImage" && call.image) {
+            const SurfaceBox box = landing(call);
+            const bool inMovie = std::count(groups.begin(), groups.end(), "MoviePlayer") > 0;
+            if (call.image == handle->getImage()) {
+                frame.handleDrawn = true;
+                frame.handle = box;
+            } else if (frame.handleDrawn && std::count(groups.begin(), groups.end(), "MubCursor") == 0) {
+                frame.drawnLater.emplace_back(groups.empty() ? "" : groups.back(), box);
+            }
+            if (inMovie && actors == actor) frame.actor.take(box);
+        }
+    }
+    return frame;
+}
+
+int actorSaying(const Movie* movie, const Dez::UString& text) {
+    for (int i = 0; i < movie->getActorCount(); ++i) {
+        const LabelGizmo* label = movie->getActor(i)->getLabel();
+        if (label && std::string(label->getText().toUtf8()) == text.toUtf8()) return i;
+    }
+    return -1;
+}
 
 class EndOfLevelWalkTest : public BuiltGameTest {
 protected:
@@ -134,6 +215,57 @@ TEST_F(EndOfLevelWalkTest, ContinueFlushAndBackToTheIslandMapWithTheResultKept) 
     EXPECT_GT(player()->getLevelStatTime("Foothold"), 0);
     EXPECT_NE(env.store().values()["profile_0"].find("Foothold," + std::to_string(balls) + "," + std::to_string(moves)),
               std::string::npos);
+}
+
+// The flush handle is the flush button's own picture, shown once the end of
+// the level reaches it. At every surface shape the game takes it is drawn over
+// exactly the box a click pulls, nothing of the end sequence is drawn over it,
+// and the words that name it stand just above it.
+TEST_F(EndOfLevelWalkTest, TheHandleIsDrawnWhereAClickPullsItWithNothingOverItAtEveryShape) {
+    LevelModel* level = reachAndSolveFoothold();
+    ASSERT_NE(level, nullptr) << "the scripted solution did not reach the exit";
+    Dez::ButtonGizmo* handle = tankButton(level, "button_flush");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->isVisible()) << "a handle shows while a click on it cannot pull";
+    tankButton(level, "continue_button")->fire();
+    ASSERT_TRUE(stepUntil([&] { return playing("eol_4_waitclick"); }, 3000));
+    EXPECT_TRUE(handle->isVisible());
+    ASSERT_EQ(model->getMoviePlayerCount(), 1);
+    const int words =
+        actorSaying(model->getMoviePlayer(0)->getMovie(), env.resources().getString("MOVIE_CLICK_TO_FLUSH"));
+    ASSERT_GE(words, 0) << "no words name the handle";
+
+    // The narrowest and widest shapes at the lowest height the game takes, and the common ones.
+    const std::vector<std::pair<int, int>> shapes = {{608, 456},  {834, 456},  {800, 600},
+                                                     {1024, 768}, {1280, 720}, {1920, 1080}};
+    int width = env.recording().getWidth();
+    int height = env.recording().getHeight();
+    for (const auto& [w, h] : shapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        env.recording().setSize(w, h);
+        rez->windowResized(width, height, w, h);
+        width = w;
+        height = h;
+        step();
+        const EndFrame frame = takeApart(env.recording().calls, handle, words);
+        ASSERT_TRUE(frame.handleDrawn);
+        const SurfaceBox& drawn = frame.handle;
+        const float inside = 2.0f;
+        for (float x : {drawn.left + inside, (drawn.left + drawn.right) / 2, drawn.right - inside})
+            for (float y : {drawn.top + inside, (drawn.top + drawn.bottom) / 2, drawn.bottom - inside})
+                EXPECT_EQ(model->getSceneObjectAt(RozAva::Vector2(x, y)), handle) << x << ", " << y;
+        for (const RozAva::Vector2& beside : {RozAva::Vector2(drawn.left - inside, drawn.top + inside),
+                                              RozAva::Vector2(drawn.right + inside, drawn.bottom - inside),
+                                              RozAva::Vector2(drawn.left + inside, drawn.top - inside),
+                                              RozAva::Vector2(drawn.right - inside, drawn.bottom + inside)})
+            EXPECT_NE(model->getSceneObjectAt(beside), handle) << beside.x << ", " << beside.y;
+        for (const auto& [group, box] : frame.drawnLater)
+            EXPECT_FALSE(box.overlaps(drawn)) << group << " at " << box.left << ", " << box.top << " - " << box.right
+                                              << ", " << box.bottom;
+        EXPECT_LT(frame.actor.bottom, drawn.top);
+        EXPECT_GT(frame.actor.bottom, drawn.top - 0.1f * float(h));
+        EXPECT_TRUE(frame.actor.left < drawn.right && drawn.left < frame.actor.right);
+    }
 }
 
 TEST_F(EndOfLevelWalkTest, ASkippedLevelIsToldToTheMapAsSkipped) {

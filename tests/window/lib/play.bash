@@ -253,22 +253,38 @@ colour_count() {
   convert "$1" -crop "$3x$4+$5+$6" +repage -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
     -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info:
 }
-# click_flush PNG DONE SECONDS: clicks the tank's flush button at (960, 540)
-# while it shows there (blue, lighter under the pointer) until the check DONE
-# holds (DONE takes its own screenshot); the mouse is off while the end movies
-# play, so early clicks are lost.
+# The flush handle's colours, used by nothing else on the screen: its knob's
+# red and its housing's blue, each also in the lighter look under the pointer.
+handle_knob=("#d23b2f" "#ef5647")
+handle_housing=("#3f6fa8" "#5b8fd0")
+# find_handle PNG: the middle of the drawn flush handle, ready to pull, as
+# "x y": of the box around its knob and its housing, when each shows at least
+# 300 pixels and the box has the handle's shape, about 1.6 times as wide as
+# high (a part covered by something else, or the pulled lever, changes it).
+find_handle() {
+  local knob=0 housing=0 colour w h x y
+  for colour in "${handle_knob[@]}"; do knob=$((knob + $(colour_count "$1" "$colour" 1280 720 0 0))); done
+  for colour in "${handle_housing[@]}"; do housing=$((housing + $(colour_count "$1" "$colour" 1280 720 0 0))); done
+  ((knob >= 300 && housing >= 300)) || return 1
+  read -r w h x y <<<"$(convert "$1" -fuzz 6% -fill "#ff00ff" -opaque "${handle_knob[0]}" -opaque "${handle_knob[1]}" \
+    -opaque "${handle_housing[0]}" -opaque "${handle_housing[1]}" -fill black +opaque "#ff00ff" -trim \
+    -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
+  [ -n "${y:-}" ] && ((w * 10 >= h * 14 && w * 10 <= h * 18)) || return 1
+  echo $((x + w / 2)) $((y + h / 2))
+}
+# click_flush PNG DONE SECONDS: clicks the middle of the tank's flush handle,
+# found by its colours, whenever it shows, until the check DONE holds (DONE
+# takes its own screenshot); the mouse is off while the end movies play, so
+# early clicks are lost.
 click_flush() {
-  local deadline=$((SECONDS + $3)) n
-  move_to 960 540
+  local deadline=$((SECONDS + $3)) at
   while ((SECONDS < deadline)); do
     shot "$1"
     "$2" && return 0
-    # Its lower part, beside the drop, below the statistics panel.
-    n=$(($(colour_count "$1" "#3f6fa8" 340 60 790 560) + $(colour_count "$1" "#5b8fd0" 340 60 790 560)))
-    if ((n > 3000)); then
-      move_to 960 540
+    if at=$(find_handle "$1"); then
+      move_to $at
       xdotool click 1
-      echo "flush clicked at ${SECONDS} s"
+      echo "flush handle clicked at $at, ${SECONDS} s"
     fi
     nap 1
   done
@@ -372,4 +388,15 @@ play_first_level() {
   # The button lies in the panning margin: the pointer leaves it before the
   # opening flight ends, so the camera stays where the flight leaves it.
   move_to 640 360
+}
+
+# finish_first_level: on island 1's map, plays its first level ("Foothold")
+# by its scripted solution and clicks the continue button once it drops, as
+# a player ends it. Fails with $reason.
+finish_first_level() {
+  play_first_level || return 1
+  wait_opening_over || { reason="the letterbox never lifted"; return 1; }
+  play_foothold || return 1
+  wait_for "scale=" 1 900 || { reason="the continue button never dropped"; return 1; }
+  click_continue "$work/button.ppm" || { reason="no click on the continue button was taken"; return 1; }
 }

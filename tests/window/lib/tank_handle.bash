@@ -1,0 +1,57 @@
+# The end of a level at one full-screen shape of KEZMIRE_SCREEN (WxH), played
+# as a player plays it: from the world map of a save file with island 1 open,
+# Foothold by its scripted solution and the dropped continue button, found by
+# its colour. Once the end movies wait for the flush ("eol_4_waitclick"), the
+# drawn handle is found in a screenshot by its colours and one click on its
+# middle starts the flush ("movie 'eol_5_handlepull' plays"). Run by the
+# tank_handle_*.sh scripts:
+#   bash lib/tank_handle.bash <kezmire> <build folder>
+# SHOTS=<folder> keeps screenshots of the waiting and the pulled handle there.
+set -u
+exe=$1
+build=$2
+screen=${KEZMIRE_SCREEN:-1280x720}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/game.bash" "$screen"
+source "$here/screens.bash"
+source "$here/play.bash"
+die() {
+  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
+  show_logs
+  fail "$screen: $*"
+}
+keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/tank-$screen-$1.png"; return 0; }
+
+foothold_targets "$build/kezmire_levelsim" "$here/../../solutions/Foothold.txt"
+mkdir -p "$HOME/.Kezmire"
+cp "$here/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
+
+KEZMIRE_DEBUG_LOG=1 "$exe" >"$log" 2>&1 &
+game=$!
+wait_for "loading game complete" 1 600 || die "the game never finished loading"
+until_shows world_map 600 || die "the world map never showed"
+click_until 290 420 island_map 8 30 || die "island 1's map never showed"
+reason=""
+finish_first_level || die "$reason"
+
+wait_for "movie 'eol_4_waitclick' plays" 1 600 || die "the end movies never came to wait for the flush"
+# The pointer rests away from the handle, which shows its own look then.
+move_to 640 300
+handle=""
+for _ in $(seq 1 60); do
+  shot "$work/handle.ppm"
+  handle=$(find_handle "$work/handle.ppm") && break
+  nap 0.5
+done
+[ -n "$handle" ] || die "no whole handle in the picture while the end waits for the flush"
+keep waiting
+echo "the handle is drawn around $handle"
+move_to $handle
+wait_updates 5 || die "the game stopped updating"
+xdotool click 1
+wait_for_within "movie 'eol_5_handlepull' plays" 1 100 || die "a click on the drawn handle at $handle pulled nothing"
+shot "$work/pulled.ppm"
+keep pulled
+
+end_game
+echo PASS
