@@ -57,11 +57,31 @@ void LinuxSDL2Environment::setupPlatform() {
                                  "Cannot create the .Kezmire home directory", nullptr);
         exit(1);
     }
+    guardHomeFolder();
 
     DisplayWatch::handleLostConnection();
     setlocale(LC_CTYPE, "");
     SDL_setenv("PULSE_PROP_OVERRIDE_application.name", "Kezmire", 1);
     SDL_setenv("PULSE_PROP_OVERRIDE_media.role", "game", 1);
+}
+
+// Two games on one home folder would each write their whole store over the
+// other's, so a second one ends before it reads or writes anything there. A
+// folder that cannot be locked at all still plays.
+void LinuxSDL2Environment::guardHomeFolder() {
+    switch (homeLock.acquire(homeFolder)) {
+        case HomeFolderLock::Result::held: return;
+        case HomeFolderLock::Result::unavailable:
+            debugLog("cannot lock the home folder %s: %s\n", homeFolder.c_str(),
+                     RozAva::reasonOf(homeLock.errorNumber(), "no lock"));
+            return;
+        case HomeFolderLock::Result::heldByAnother: break;
+    }
+    RozAva::tellPlayer("the game is already running with the home folder %s; this one ends without touching the save there",
+                       homeFolder.c_str());
+    showError("Kezmire is already running.\n\nOnly one game at a time can use the save in\n" + homeFolder +
+              ",\nso this one ends without touching it.");
+    exit(1);
 }
 
 // Any failure leaves the default icon, silently.

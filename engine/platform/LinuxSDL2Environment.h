@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/platform/HomeFolderLock.h"
 #include "engine/platform/SDL2Environment.h"
 
 namespace Dez {
 
 // The Linux flavour of the SDL2 environment: the per-user home folder, the
 // locale and the sound-server properties, the window icon and the language,
-// and the end of the process when the X display goes away.
+// the end of the process when the X display goes away, and one game per home
+// folder.
 class LinuxSDL2Environment : public SDL2Environment {
 public:
     void destroy() override;
@@ -19,6 +21,11 @@ public:
     // The two-letter language for a given LC_CTYPE locale name (null allowed);
     // English for the C and POSIX locales.
     static std::string languageForLocale(const char* locale);
+
+private:
+    void guardHomeFolder();
+
+    HomeFolderLock homeLock;
 };
 
 }  // namespace Dez

@@ -23,6 +23,10 @@ public:
     virtual std::string getKey(int i) = 0;
     virtual void persist() = 0;
     virtual UString homeDir() = 0;
+    // For a caller that finds a record of the loaded save unreadable: the save
+    // as it was loaded is kept under a name of its own beside it, before a
+    // save can replace it, and the player is told, once a session.
+    virtual void keepDamagedSave(const std::string& problem) = 0;
 };
 
 }  // namespace Dez

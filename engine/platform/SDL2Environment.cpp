@@ -303,10 +303,6 @@ Storage* SDL2Environment::getStorage() {
     return services->storage.get();
 }
 
-void SDL2Environment::showError(const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kezmire", message.c_str(), nullptr);
-}
-
 unsigned char* SDL2Environment::getCryptoKey() {
     return nullptr;
 }

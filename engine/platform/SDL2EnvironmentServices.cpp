@@ -59,6 +59,17 @@ void SDL2Environment::createServices() {
     s.renderer = createRenderer(screen);
 }
 
+// The box stands over the game's window and keeps its place there. A full
+// screen holds the pointer inside the game's window, where no click could
+// reach the box's button, so it lets go while the box shows.
+void SDL2Environment::showError(const std::string& message) {
+    SDL_Window* window = services->renderer ? services->renderer->getWindow() : nullptr;
+    const bool grabbed = window && SDL_GetWindowGrab(window);
+    if (grabbed) SDL_SetWindowGrab(window, SDL_FALSE);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kezmire", message.c_str(), window);
+    if (grabbed) SDL_SetWindowGrab(window, SDL_TRUE);
+}
+
 std::unique_ptr<SDL2Graphics> SDL2Environment::createRenderer(const ScreenSetup& screen) {
     return std::make_unique<SDL2Graphics>(windowTitle, screen.width, screen.height, screen.fboMode, screen.fboWidth,
                                           screen.fboHeight, uiScaleMode, uiScaleFactor, screen.windowed);

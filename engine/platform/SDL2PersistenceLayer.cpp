@@ -1,8 +1,10 @@
 #include "engine/platform/SDL2PersistenceLayer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AesBuffer.h"
@@ -39,6 +41,10 @@ void appendRecordField(std::string& text, const std::string& field) {
     text += std::to_string(field.size());
     text += ',';
     text += field;
+}
+
+std::string unreadFrom(int position) {
+    return "what it holds from byte " + std::to_string(position) + " on cannot be read";
 }
 
 }  // namespace
@@ -81,55 +87,104 @@ std::string SDL2PersistenceLayer::serialise() {
     return text + ",0.";
 }
 
-// A crash or a full disk during a save must not cost the old file: the text
-// goes to a temporary file beside it, which replaces it only once every write
-// and the close have succeeded.
+// A crash or a full disk during a save must not cost the old file, and a
+// second writer must not take this one's half-written file for its own.
 bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
-    Storage* files = storage();
-    std::string target = savePath.toUtf8();
-    std::string temporary = target + ".tmp";
-    int handle = 0;
-    errno = 0;
-    if (!files || files->FileOpen(temporary.c_str(), Storage::FILE_MODE_CREATE, &handle) != 0) {
-        const int error = errno;
-        Environment::instance()->debugLog("could not save persistent data: cannot create \"%s\"\n",
-                                          temporary.c_str());
-        saveFailed(target, RozAva::reasonOf(error, "cannot create a file beside it"));
-        return false;
+    using Step = AtomicFileWriter::Step;
+    const std::string target = savePath.toUtf8();
+    const AtomicFileWriter::Outcome outcome = AtomicFileWriter::replace(target, text);
+    if (outcome.ok()) return true;
+    switch (outcome.failedAt) {
+        case Step::create:
+            Environment::instance()->debugLog("could not save persistent data: cannot create a file beside \"%s\"\n",
+                                              target.c_str());
+            break;
+        case Step::rename:
+            Environment::instance()->debugLog("could not save persistent data: cannot replace \"%s\"\n",
+                                              target.c_str());
+            break;
+        default:
+            Environment::instance()->debugLog("could not save persistent data: writing beside \"%s\" failed\n",
+                                              target.c_str());
+            break;
     }
-    bool written = text.size() <= INT_MAX && files->FileWrite(handle, text.data(), static_cast<int>(text.size())) == 0;
-    int error = errno;
-    bool closed = files->FileClose(handle) == 0;
-    if (written && !closed) error = errno;
-    if (!written || !closed) {
-        Environment::instance()->debugLog("could not save persistent data: writing \"%s\" failed\n",
-                                          temporary.c_str());
-        saveFailed(target, RozAva::reasonOf(error, "writing failed"));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    errno = 0;
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-        Environment::instance()->debugLog("could not save persistent data: cannot replace \"%s\"\n", target.c_str());
-        saveFailed(target, RozAva::reasonOf(error, "it cannot be replaced"));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    saveFailed(target, RozAva::reasonOf(outcome.error, "writing failed"));
+    return false;
 }
 
 // The old file stays as it was; the player learns that their progress since
-// is not on disk.
-void SDL2PersistenceLayer::saveFailed(const std::string& target, const char* reason) {
-    RozAva::tellPlayer("the game could not be saved to %s: %s", target.c_str(), reason);
+// is not on disk: every time on standard error, once a session in a box.
+void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::string& reason) {
+    const bool earlierSave = access(target.c_str(), F_OK) == 0;
+    RozAva::tellPlayer("the game could not be saved to %s: %s; %s", target.c_str(), reason.c_str(),
+                       earlierSave ? "the save there from before is kept as it was" : "nothing is saved there yet");
+    if (saveFailureShown) return;
+    saveFailureShown = true;
+    Environment::instance()->showError(
+        "The game could not be saved to\n" + target + ":\n" + reason + ".\n\n" +
+        (earlierSave ? "That file still holds your save from before; what you did since is not saved."
+                     : "Nothing is saved there yet."));
+}
+
+void SDL2PersistenceLayer::keepDamagedSave(const std::string& problem) {
+    if (damageTold || loadedFrom == Source::nothing) return;
+    damageTold = true;
+    if (loadedFrom == Source::saveFile) keptCopy = keepCopyOfSave();
+    tellOfDamage(problem);
+}
+
+// The copy gets a name no earlier copy has, so a later damaged load never
+// overwrites what an earlier one kept. Empty when it could not be written.
+std::string SDL2PersistenceLayer::keepCopyOfSave() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string(savePath.toUtf8()) + ".damaged-" + stamp;
+    AtomicFileWriter::Outcome outcome;
+    for (int attempt = 1; attempt <= kMaxCopiesPerSecond; ++attempt) {
+        const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        outcome = AtomicFileWriter::createNew(copy, loadedBytes);
+        if (outcome.ok()) return copy;
+        if (outcome.error != EEXIST) break;
+    }
+    Environment::instance()->debugLog("could not keep a copy of the damaged \"%s\"\n", savePath.toUtf8());
+    copyError = RozAva::reasonOf(outcome.error, "writing failed");
+    return std::string();
+}
+
+void SDL2PersistenceLayer::tellOfDamage(const std::string& problem) {
+    const std::string damaged = (loadedFrom == Source::oldSave ? oldSavePath : savePath).toUtf8();
+    std::string line = "the save file " + damaged + " is damaged (" + problem + "); ";
+    std::string box = "Your save file " + damaged + " is damaged:\n" + problem + ".\n\n";
+    if (loadedFrom == Source::oldSave) {
+        line += "it is kept as it was";
+        box += "It is kept as it was.";
+    } else if (!keptCopy.empty()) {
+        line += "a copy of it as it was is kept in " + keptCopy;
+        box += "A copy of it as it was is kept in\n" + keptCopy + ".";
+    } else {
+        line += "no copy of it could be kept: " + copyError;
+        box += "No copy of it could be kept: " + copyError + ".";
+    }
+    line += "; the game goes on with the players it could read";
+    box += "\n\nThe game goes on with the players it could read from it.";
+    RozAva::tellPlayer("%s", line.c_str());
+    Environment::instance()->showError(box);
 }
 
 void SDL2PersistenceLayer::load() {
     std::string bytes;
     switch (readWhole(savePath.toUtf8(), bytes)) {
         case ReadResult::missing: loadOldSave(); break;
-        case ReadResult::read: parse(bytes.data(), static_cast<int>(bytes.size())); break;
+        case ReadResult::read: {
+            loadedFrom = Source::saveFile;
+            loadedBytes = bytes;
+            const int stop = parse(bytes.data(), static_cast<int>(bytes.size()), true);
+            if (stop != kReadWhole) keepDamagedSave(unreadFrom(stop));
+            break;
+        }
         case ReadResult::unreadable: break;
     }
 }
@@ -138,8 +193,11 @@ void SDL2PersistenceLayer::loadOldSave() {
     if (!key || oldSavePath.length() == 0) return;
     std::string bytes;
     if (readWhole(oldSavePath.toUtf8(), bytes) != ReadResult::read) return;
+    loadedFrom = Source::oldSave;
     const std::vector<char> plain = aesDecrypt(key, bytes.data(), static_cast<int>(bytes.size()));
-    parse(plain.data(), static_cast<int>(plain.size()));
+    // The cipher's padding follows the end marker.
+    const int stop = parse(plain.data(), static_cast<int>(plain.size()), false);
+    if (stop != kReadWhole) keepDamagedSave(unreadFrom(stop));
 }
 
 // A file that cannot be opened is missing, without a word; one that opens but
@@ -158,17 +216,28 @@ SDL2PersistenceLayer::ReadResult SDL2PersistenceLayer::readWhole(const std::stri
 
 // Stops quietly at the first byte that cannot begin a record (the end
 // marker's comma); stops with a log line at a damaged record, keeping the
-// records before it.
-void SDL2PersistenceLayer::parse(const char* data, int size) {
+// records before it. Returns where reading stopped short of the end marker
+// (a damaged record, or a stop anywhere but at ",0." and, where nothing may
+// follow it, the end), or kReadWhole.
+int SDL2PersistenceLayer::parse(const char* data, int size, bool markerEndsTheData) {
     Environment::instance()->debugLog("---------------- loading persistent data ----------------------------\n");
-    size_t end = size > 0 ? static_cast<size_t>(size) : 0;
+    const size_t end = size > 0 ? static_cast<size_t>(size) : 0;
     size_t pos = 0;
+    size_t recordStart = 0;
     while (pos < end) {
+        recordStart = pos;
         RecordResult result = readRecord(data, end, pos);
-        if (result == RecordResult::damaged) return;
+        if (result == RecordResult::damaged) return static_cast<int>(recordStart);
         if (result == RecordResult::endOfRecords) break;
+        recordStart = pos;
     }
     Environment::instance()->debugLog("%s", kDashes);
+    if (end == 0) return kReadWhole;
+    const bool atMarker = end - recordStart >= 3 && std::memcmp(data + recordStart, ",0.", 3) == 0;
+    if (atMarker && (!markerEndsTheData || end - recordStart == 3)) return kReadWhole;
+    Environment::instance()->debugLog("pers.dat: reading stopped at position %d, not at its end marker\n",
+                                      static_cast<int>(recordStart));
+    return static_cast<int>(recordStart);
 }
 
 // One record at pos, never reading at or past end. On success pos moves to

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/UString.h"
+#include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Storage.h"
 
@@ -15,6 +16,10 @@ class Storage;
 // and the value, then ",0.". When "pers3.dat" cannot be opened, the same records
 // are read once from the old AES-192 encrypted "pers2.dat", which is never
 // written.
+// A save file that cannot be read to its end marker is kept, byte for byte,
+// under a name of its own beside it before any save replaces it; the player is
+// told of that and of a save that fails, on standard error and in a message
+// box, once a session each.
 class SDL2PersistenceLayer : public KeyValueStore {
 public:
     // Loads the store at once. An empty oldSavePath means homeDir + "pers2.dat";
@@ -25,26 +30,46 @@ public:
 
     void persist() override;
     UString homeDir() override;
+    void keepDamagedSave(const std::string& problem) override;
+
+    // Where the last damaged save was kept; empty when none was (or the
+    // damaged file is the old save, which is never written anyway).
+    const std::string& damagedSaveCopy() const { return keptCopy; }
 
 private:
     using ReadResult = Storage::ReadResult;
     enum class RecordResult { stored, endOfRecords, damaged };
+    enum class Source { nothing, saveFile, oldSave };
+    // Where reading stopped short of the end marker; -1 when the whole file
+    // was read.
+    static const int kReadWhole = -1;
+    // Damaged loads within one second share a time stamp; each gets a number.
+    static const int kMaxCopiesPerSecond = 100;
 
     Storage* storage();
     void load();
     void loadOldSave();
     ReadResult readWhole(const std::string& path, std::string& bytes);
-    void parse(const char* data, int size);
+    int parse(const char* data, int size, bool markerEndsTheData);
     RecordResult readRecord(const char* data, size_t end, size_t& pos);
     std::string serialise();
     bool writeAtomically(const std::string& text);
-    void saveFailed(const std::string& target, const char* reason);
+    void saveFailed(const std::string& target, const std::string& reason);
+    std::string keepCopyOfSave();
+    void tellOfDamage(const std::string& problem);
 
     const unsigned char* key;
     UString oldSavePath;
     UString home;
     UString savePath;
     Storage* givenStorage;
+    Source loadedFrom = Source::nothing;
+    // The save file's bytes as they were read, for a copy of a damaged one.
+    std::string loadedBytes;
+    std::string keptCopy;
+    std::string copyError;
+    bool damageTold = false;
+    bool saveFailureShown = false;
 };
 
 }  // namespace Dez

@@ -13,7 +13,7 @@ namespace {
 const uint32_t kWhite = 0xFFFFFFFFu;
 const uint32_t kGreen = 0xFF00FF00u;
 
-int mouseSlot(Mouse* mouse) {
+int itemMouseSlot(Mouse* mouse) {
     return mouse ? (mouse->getId() & 3) : 0;
 }
 
@@ -35,12 +35,12 @@ DroplistItem::DroplistItem(const std::string& id, DroplistGizmo* list, const USt
 
 void DroplistItem::mouseEnter(Mouse* mouse) {
     ButtonGizmo::mouseEnter(mouse);
-    mouseOver[mouseSlot(mouse)] = true;
+    mouseOver[itemMouseSlot(mouse)] = true;
 }
 
 void DroplistItem::mouseLeave(Mouse* mouse) {
     ButtonGizmo::mouseLeave(mouse);
-    mouseOver[mouseSlot(mouse)] = false;
+    mouseOver[itemMouseSlot(mouse)] = false;
 }
 
 // The select message may clear the list and so delete this entry: nothing of

@@ -43,12 +43,12 @@ constexpr float kDragTorquePerMass = 20.0f;
 // A ball never carries more balls than this, whatever its type file asks.
 constexpr int kMaxContents = 4096;
 
-Dez::Environment* env() {
+Dez::Environment* ballEnv() {
     return Dez::Environment::instance();
 }
 
 float appTime() {
-    return env() ? env()->getTime() : 0.0f;
+    return ballEnv() ? ballEnv()->getTime() : 0.0f;
 }
 
 template <typename T>
@@ -125,7 +125,7 @@ void MubBall::makeContents() {
     for (size_t i = 0; i < tpl->contentsTypes.size(); ++i) {
         for (int k = 0; k < tpl->contentsCounts[i]; ++k) {
             if (int(contents.size()) >= kMaxContents) {
-                env()->debugLog("ball type %s: contents beyond %d dropped\n", tpl->name.c_str(), kMaxContents);
+                ballEnv()->debugLog("ball type %s: contents beyond %d dropped\n", tpl->name.c_str(), kMaxContents);
                 return;
             }
             if (std::unique_ptr<MubBall> ball = factory->create(tpl->contentsTypes[i], *clock))
@@ -147,7 +147,7 @@ void MubBall::addShapeGeom() {
 }
 
 void MubBall::fillSoundTable() {
-    Dez::ResourceManager* resources = env() ? env()->getResourceManager() : nullptr;
+    Dez::ResourceManager* resources = ballEnv() ? ballEnv()->getResourceManager() : nullptr;
     for (const auto& [event, ids] : tpl->soundIds) {
         if (event < 0 || event >= kSoundEventCount) continue;
         const int count = std::min(int(ids.size()), kMaxSoundsPerEvent);
@@ -755,7 +755,7 @@ void MubBall::playSound(SoundEvent event, float volume, bool throttle) {
     if (throttle && appTime() - lastSoundTime < kSoundThrottle) return;
     Dez::Sound* sound = sounds[size_t(event)][size_t(std::rand() % count)];
     if (!sound) {
-        if (env()) env()->debugLog("sound not found for event id %d\n", int(event));
+        if (ballEnv()) ballEnv()->debugLog("sound not found for event id %d\n", int(event));
         return;
     }
     if (tpl->distantsounds && levelScene && levelScene->getCamera()) {

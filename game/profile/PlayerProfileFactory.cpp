@@ -57,6 +57,7 @@ void PlayerProfileFactory::loadProfiles() {
             profiles[slot] = std::make_unique<PlayerProfile>(slot, record);
         } else {
             env()->debugLog("profile slot %d holds a damaged record; it is dropped\n", slot);
+            layer->keepDamagedSave("a player's profile in it cannot be read");
             layer->remove(key, false);
         }
     }

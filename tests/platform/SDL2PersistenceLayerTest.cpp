@@ -1,14 +1,22 @@
 #include "engine/platform/SDL2PersistenceLayer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/platform/SDL2Storage.h"
 #include "game/flow/Rez.h"
+#include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/BuildPaths.h"
@@ -19,6 +27,29 @@ using Dez::UString;
 namespace {
 
 using Entries = std::map<std::string, std::string>;
+
+const rlim_t kRoomOnAFullDisk = 4096;  // bytes
+
+// A full disk, as far as this process's writes go: files cannot grow past
+// the limit (writes fail with "File too large" rather than a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved;
+        limit.rlim_cur = std::min(bytes, saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    struct rlimit saved;
+    void (*previousHandler)(int);
+};
 
 class SDL2PersistenceLayerTest : public ::testing::Test {
 protected:
@@ -34,6 +65,26 @@ protected:
         Entries entries;
         for (int i = 0; i < layer.getKeyCount(); ++i) entries[layer.getKey(i)] = layer.getString(layer.getKey(i));
         return entries;
+    }
+
+    // Files in the folder whose names begin with prefix, sorted.
+    std::vector<std::string> filesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        if (!std::filesystem::exists(folder.path())) return found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::vector<std::string> damagedCopies() const { return filesStartingWith("pers3.dat.damaged-"); }
+    std::vector<std::string> temporaries() const { return filesStartingWith("pers3.dat.tmp"); }
+    void removeDamagedCopies() const {
+        for (const std::string& copy : damagedCopies()) std::filesystem::remove(copy);
+    }
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     void installOldSave() {
@@ -59,7 +110,7 @@ TEST_F(SDL2PersistenceLayerTest, SavesByteForByteInKeyOrder) {
         for (const auto& entry : c.entries) layer->putString(entry.first, entry.second, false);
         layer->persist();
         EXPECT_EQ(c.file, folder.read("pers3.dat"));
-        EXPECT_FALSE(std::filesystem::exists(folder.file("pers3.dat.tmp")));
+        EXPECT_EQ(std::vector<std::string>{}, temporaries());
     }
 }
 
@@ -122,28 +173,35 @@ TEST_F(SDL2PersistenceLayerTest, DamagedFilesKeepTheWholeRecordsBeforeTheDamage)
         std::string file;
         Entries loaded;
         std::string log;  // "" when the read ends normally
+        int unreadFrom;   // -1 when the whole file was read
     } cases[] = {
-        {"empty", "", {}, ""},
-        {"no end marker", two, both, ""},
-        {"separators need not be commas", "4;mrpp1;2,0.", {{"mrpp", "2"}}, ""},
-        {"later duplicate wins", "1,a1,11,a1,2,0.", {{"a", "2"}}, ""},
-        {"zero key length ends", "0,junk" + two, {}, ""},
-        {"negative length ends", "-4,mrpp1,2,0.", {}, ""},
-        {"zero value length", two + "1,x0,y1,z1,z,0.", both, "position 29 (zero length value)"},
-        {"value length missing", two + "1,xy", both, "position 28 (zero length value)"},
-        {"truncated in the key", two + "9,prof", both, "position 25 (record runs past the end)"},
-        {"truncated after the key", two + "4,mrpp", both, "position 25 (record runs past the end)"},
-        {"truncated in the value", two + "1,x9,ab", both, "position 25 (record runs past the end)"},
-        {"digits to the end", two + "123456", both, "position 25 (record runs past the end)"},
-        {"huge key length", "99999999999999999999999,x1,y", {}, "position 0 (record runs past the end)"},
-        {"huge value length", two + "1,x4294967297,y", both, "position 25 (record runs past the end)"},
-        {"separator only", two + "1", both, "position 25 (record runs past the end)"},
+        {"empty", "", {}, "", -1},
+        {"separators need not be commas", "4;mrpp1;2,0.", {{"mrpp", "2"}}, "", -1},
+        {"later duplicate wins", "1,a1,11,a1,2,0.", {{"a", "2"}}, "", -1},
+        {"no end marker", two, both, "", 25},
+        {"bytes after the end marker", two + ",0.x", both, "", 25},
+        {"zero key length ends", "0,junk" + two, {}, "", 0},
+        {"negative length ends", "-4,mrpp1,2,0.", {}, "", 0},
+        {"value length one too long", "4,mrpp1,29,profile_04,Ann,0.", {{"mrpp", "2"}, {"profile_0", "Ann,"}}, "", 26},
+        {"zero value length", two + "1,x0,y1,z1,z,0.", both, "position 29 (zero length value)", 25},
+        {"value length missing", two + "1,xy", both, "position 28 (zero length value)", 25},
+        {"truncated in the key", two + "9,prof", both, "position 25 (record runs past the end)", 25},
+        {"truncated after the key", two + "4,mrpp", both, "position 25 (record runs past the end)", 25},
+        {"truncated in the value", two + "1,x9,ab", both, "position 25 (record runs past the end)", 25},
+        {"digits to the end", two + "123456", both, "position 25 (record runs past the end)", 25},
+        {"huge key length", "99999999999999999999999,x1,y", {}, "position 0 (record runs past the end)", 0},
+        {"huge value length", two + "1,x4294967297,y", both, "position 25 (record runs past the end)", 25},
+        {"separator only", two + "1", both, "position 25 (record runs past the end)", 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        removeDamagedCopies();
         folder.write("pers3.dat", c.file);
         LogCapture log;
+        HeadlessEnvironment screen;
+        testing::internal::CaptureStderr();
         auto layer = open();
+        const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.loaded, contents(*layer));
         if (c.log.empty()) {
             EXPECT_FALSE(log.contains("bad data"));
@@ -151,7 +209,77 @@ TEST_F(SDL2PersistenceLayerTest, DamagedFilesKeepTheWholeRecordsBeforeTheDamage)
         } else {
             EXPECT_TRUE(log.contains("bad data in pers.dat at " + c.log)) << (log.lines().empty() ? "" : log.lines().back());
         }
+        if (c.unreadFrom < 0) {
+            EXPECT_EQ("", told);
+            EXPECT_TRUE(screen.shownErrors().empty());
+            EXPECT_TRUE(damagedCopies().empty());
+            continue;
+        }
+        // The file as it was stays beside the save, whatever the next save writes.
+        const std::string problem = "what it holds from byte " + std::to_string(c.unreadFrom) + " on cannot be read";
+        ASSERT_EQ(1u, damagedCopies().size());
+        const std::string copy = damagedCopies()[0];
+        EXPECT_EQ(copy, layer->damagedSaveCopy());
+        layer->persist();
+        EXPECT_EQ(c.file, readFile(copy));
+        EXPECT_EQ("Kezmire: the save file " + folder.file("pers3.dat") + " is damaged (" + problem +
+                      "); a copy of it as it was is kept in " + copy +
+                      "; the game goes on with the players it could read\n",
+                  told);
+        ASSERT_EQ(1u, screen.shownErrors().size());
+        EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(problem));
+        EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(copy));
     }
+}
+
+TEST_F(SDL2PersistenceLayerTest, EachDamagedLoadKeepsACopyOfItsOwnOnceASession) {
+    const std::string damaged = "4,mrpp1,29,profile_03,Ann1,x0,";
+    folder.write("pers3.dat", damaged);
+    HeadlessEnvironment screen;
+    testing::internal::CaptureStderr();
+    auto first = open();
+    // A record the caller finds damaged later in the same session: the copy
+    // is already kept and the player already told.
+    first->keepDamagedSave("a player's profile in it cannot be read");
+    first->persist();
+    folder.write("pers3.dat", damaged);
+    auto second = open();
+    testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> copies = damagedCopies();
+    ASSERT_EQ(2u, copies.size());
+    for (const std::string& copy : copies) EXPECT_EQ(damaged, readFile(copy));
+    EXPECT_NE(first->damagedSaveCopy(), second->damagedSaveCopy());
+    EXPECT_EQ(2u, screen.shownErrors().size());
+}
+
+TEST_F(SDL2PersistenceLayerTest, ADamagedRecordFoundByTheCallerKeepsTheSaveAsLoaded) {
+    const std::string whole = "4,mrpp1,09,profile_03,B,a,0.";
+    folder.write("pers3.dat", whole);
+    HeadlessEnvironment screen;
+    auto layer = open();
+    EXPECT_TRUE(damagedCopies().empty());
+    layer->remove("profile_0", true);
+    testing::internal::CaptureStderr();
+    layer->keepDamagedSave("a player's profile in it cannot be read");
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(1u, damagedCopies().size());
+    EXPECT_EQ(whole, readFile(damagedCopies()[0]));
+    EXPECT_NE(std::string::npos, told.find("is damaged (a player's profile in it cannot be read)"));
+    EXPECT_EQ(1u, screen.shownErrors().size());
+}
+
+TEST_F(SDL2PersistenceLayerTest, ADamagedOldSaveIsToldOfAndLeftAsItIs) {
+    installOldSave();
+    HeadlessEnvironment screen;
+    auto layer = open();
+    testing::internal::CaptureStderr();
+    layer->keepDamagedSave("a player's profile in it cannot be read");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(damagedCopies().empty());
+    EXPECT_NE(std::string::npos, told.find("the save file " + folder.file("pers2.dat") + " is damaged"));
+    EXPECT_NE(std::string::npos, told.find("it is kept as it was"));
+    EXPECT_EQ(1u, screen.shownErrors().size());
 }
 
 TEST_F(SDL2PersistenceLayerTest, ValuesNeverReachTheLog) {
@@ -190,48 +318,104 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
         std::string name;
         void (*block)(const TempFolder&);
         std::string log;
-        bool oldFileStays;
         std::string reason;
+        std::string oldSave;  // what the player is told of the save there
     } cases[] = {
-        {"cannot create", [](const TempFolder& f) { std::filesystem::create_directory(f.file("pers3.dat.tmp")); },
-         "cannot create", true, "Is a directory"},
-        {"disk full", [](const TempFolder& f) { std::filesystem::create_symlink("/dev/full", f.file("pers3.dat.tmp")); },
-         "writing", true, "No space left on device"},
+        {"disk full", [](const TempFolder&) {}, "writing", "File too large",
+         "the save there from before is kept as it was"},
         {"cannot replace",
          [](const TempFolder& f) {
              std::filesystem::remove(f.file("pers3.dat"));
              std::filesystem::create_directories(f.file("pers3.dat/inside"));
          },
-         "cannot replace", false, "Is a directory"},
-        {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, "cannot create", false,
-         "No such file or directory"},
+         "cannot replace", "Is a directory", "the save there from before is kept as it was"},
+        {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, "cannot create",
+         "No such file or directory", "nothing is saved there yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder.file("pers3.dat"));
-        std::filesystem::remove_all(folder.file("pers3.dat.tmp"));
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
         folder.write("pers3.dat", old);
+        HeadlessEnvironment screen;
         auto layer = open();
+        // Larger than the room left on the "full disk", where the lines for
+        // the player still fit.
+        layer->putString("big", std::string(kRoomOnAFullDisk * 2, 'x'), false);
         c.block(folder);
         LogCapture log;
+        const bool diskFull = c.name == "disk full";
         testing::internal::CaptureStderr();
-        layer->putString("mrpp", "2", true);
-        // One line for the player, whether or not the debug log shows.
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Kezmire: the game could not be saved to " + folder.file("pers3.dat") + ": " + c.reason + "\n");
-        EXPECT_TRUE(log.contains("could not save persistent data: " + c.log));
-        EXPECT_EQ("2", layer->getString("mrpp"));
-        if (c.oldFileStays) {
-            // Checked before reading: a replaced file could be the endless device.
-            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.file("pers3.dat")))) {
-                EXPECT_EQ(old, folder.read("pers3.dat"));
-            } else {
-                ADD_FAILURE() << "the old save file was replaced";
-            }
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.file("pers3.dat.tmp"))));
+        {
+            FileSizeLimit full(diskFull ? kRoomOnAFullDisk : RLIM_INFINITY);
+            layer->putString("mrpp", "2", true);
+            layer->putString("mrpp", "3", true);
         }
+        const std::string line = "Kezmire: the game could not be saved to " + folder.file("pers3.dat") + ": " +
+                                 c.reason + "; " + c.oldSave + "\n";
+        // A line for the player at every failure, whether or not the debug log
+        // shows; one box a session.
+        EXPECT_EQ(line + line, testing::internal::GetCapturedStderr());
+        ASSERT_EQ(1u, screen.shownErrors().size());
+        EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(c.reason));
+        EXPECT_TRUE(log.contains("could not save persistent data: " + c.log));
+        EXPECT_EQ("3", layer->getString("mrpp"));
+        if (diskFull) EXPECT_EQ(old, folder.read("pers3.dat"));
+        EXPECT_EQ(std::vector<std::string>{}, temporaries());
     }
+}
+
+// Two games once wrote one shared temporary file, so a reader could find the
+// save empty or cut short and a writer could report a failure that was the
+// other's rename. Each save now writes a file of its own.
+TEST_F(SDL2PersistenceLayerTest, TwoProcessesSavingNeverShowAReaderAPartialFile) {
+    const int kSaves = 400;
+    const std::string errors = folder.file("errors");
+    auto writer = [&](char letter, size_t size) {
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(errorFile, STDERR_FILENO);
+        HeadlessEnvironment noBoxes;
+        auto layer = open(nullptr);
+        for (int save = 0; save < kSaves; ++save) {
+            layer->putString("w", std::string(size + save % 7, letter), false);
+            layer->putString("n", std::to_string(save), true);
+        }
+        _exit(0);
+    };
+    folder.write("pers3.dat", "1,w1,a1,n1,0,0.");
+    std::vector<pid_t> writers;
+    for (auto [letter, size] : {std::pair<char, size_t>{'a', 1000}, {'b', 5000}}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) writer(letter, size);
+        writers.push_back(child);
+    }
+
+    TempFolder snapshot;
+    HeadlessEnvironment screen;
+    int reads = 0;
+    int running = static_cast<int>(writers.size());
+    while (running > 0) {
+        for (pid_t& child : writers) {
+            int status = 0;
+            if (child > 0 && waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                child = 0;
+                --running;
+            }
+        }
+        // Whatever the moment, the save is one whole store of one writer.
+        snapshot.write("pers3.dat", folder.read("pers3.dat"));
+        SDL2PersistenceLayer read(nullptr, UString((snapshot.path().string() + "/").c_str()), UString(),
+                                  &storage);
+        const std::string w = read.getString("w");
+        ASSERT_TRUE(read.damagedSaveCopy().empty()) << "read " << reads;
+        ASSERT_FALSE(w.empty());
+        EXPECT_EQ(std::string(w.size(), w[0]), w);
+        ++reads;
+    }
+    EXPECT_EQ("", folder.read("errors"));
+    EXPECT_EQ(std::vector<std::string>{}, temporaries());
 }
 
 TEST_F(SDL2PersistenceLayerTest, TheSaveLivesInTheHomeFolder) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Mouse.h"
@@ -15,8 +16,8 @@
 // whatever the test sets, the drawing surface is a RecordingGraphics of a fixed
 // size, a recording sound player, a recording network interface, four mice
 // whose state the test sets (mouse 0 connected), keyboard 0 (its events come
-// from the test), an in-memory persistent store, and the debug log goes to
-// SDL's log (capture it with LogCapture).
+// from the test), an in-memory persistent store, the debug log goes to SDL's
+// log (capture it with LogCapture), and error boxes are recorded, not shown.
 // While it lives it is the environment instance; the previous one comes back
 // when it goes.
 class HeadlessEnvironment : public Dez::SDL2Environment {
@@ -44,6 +45,9 @@ public:
     Dez::ResourceManager* getResourceManager() override {
         return lentResources ? lentResources : SDL2Environment::getResourceManager();
     }
+    // Messages the player would have seen in an error box, in order.
+    void showError(const std::string& message) override { errorsShown.push_back(message); }
+    const std::vector<std::string>& shownErrors() const { return errorsShown; }
 
 private:
     RecordingGraphics graphics;
@@ -52,5 +56,6 @@ private:
     RecordingSoundPlayer* soundRecorder;
     RecordingNetworkInterface* networkRecorder;
     Dez::ResourceManager* lentResources = nullptr;
+    std::vector<std::string> errorsShown;
     Dez::Environment* previous;
 };

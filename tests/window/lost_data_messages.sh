@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The real program, with the debug log off, tells the player on standard
 # error in one line (file and reason) what loses their data or refuses a file:
-# a home folder it cannot make, a save it cannot write, a level file it
-# cannot read.
+# a home folder it cannot make, a save it cannot write (also in an error box
+# they dismiss), a level file it cannot read.
 #   lost_data_messages.sh <kezmire> <build folder>
 set -u
 exe=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
 source "$(dirname "${BASH_SOURCE[0]}")/lib/screens.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/messagebox.bash"
 unset KEZMIRE_DEBUG_LOG
 
 # A home folder that cannot be made ends the program before any window.
@@ -27,34 +28,28 @@ game_shows() {
   done
   return 1
 }
-# quit_with_button X Y: clicks the button at picture point (X, Y) until the
-# game ends (a click can come while the map still fades in).
-quit_with_button() {
-  for _ in 1 2 3; do
-    move_to "$1" "$2"
-    xdotool click 1
-    for _ in $(seq 1 200); do
-      kill -0 "$game" 2>/dev/null || return 0
-      nap 0.1
-    done
-  done
-  return 1
-}
-
 # A save that cannot be written: the game's last save, at the end the player
-# asks for with the map's Quit button, finds a folder where its temporary
-# file goes. (Not a signal: a machine busy enough can run out the signal's
-# grace time before that save.)
+# asks for with the map's Quit button, meets a disk with no room for the save
+# (for this process: files cannot grow, so writing fails with "File too
+# large"; its output goes through a pipe, which the limit does not touch).
+# The player is told in an error box too, and the earlier save stays whole.
+# (Not a signal: a machine busy enough can run out the signal's grace time
+# before that save.)
 write_save_with_profile
-mkdir "$HOME/.Kezmire/pers3.dat.tmp"
-"$exe" >"$work/log" 2>&1 &
+cp "$(dirname "$exe")/game/properties/config.template.txt" "$HOME/.Kezmire/config.user.txt"
+before=$(cat "$HOME/.Kezmire/pers3.dat")
+(trap '' XFSZ; ulimit -f 0; exec "$exe") > >(cat >"$work/log") 2>&1 &
 game=$!
 game_shows world_map 300 || fail "the world map never showed: $(cat "$work/log")"
-quit_with_button 1000 685 || fail "the Quit button did not end the game: $(cat "$work/log")"
+message_box >/dev/null && fail "an error box before the save: $(cat "$work/log")"
+click_until_box 1000 685 || fail "no error box for the lost save: $(cat "$work/log")"
+dismiss_message_box "$work/save-failed.png" || fail "the error box stayed after clicks on OK"
 ended_after "$(now_ms)"
-grep -qxF "Kezmire: the game could not be saved to $HOME/.Kezmire/pers3.dat: Is a directory" "$work/log" ||
+grep -qxF "Kezmire: the game could not be saved to $HOME/.Kezmire/pers3.dat: File too large; the save there from before is kept as it was" "$work/log" ||
   fail "no line for the lost save: $(cat "$work/log")"
-rmdir "$HOME/.Kezmire/pers3.dat.tmp"
+[ "$status" -eq 0 ] || fail "the game ended with status $status after the lost save"
+[ "$(cat "$HOME/.Kezmire/pers3.dat")" = "$before" ] || fail "the earlier save changed"
+ls "$HOME/.Kezmire/" | grep -q 'tmp' && fail "a temporary file was left: $(ls "$HOME/.Kezmire/")"
 
 # A level file that cannot be read: the level plays as its scene alone.
 mkdir -p "$work/app"

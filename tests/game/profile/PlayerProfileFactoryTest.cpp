@@ -45,6 +45,8 @@ TEST_F(PlayerProfileFactoryTest, LoadingDropsDamagedRecordsFromTheStore) {
     EXPECT_TRUE(log.contains("profile slot 1 holds a damaged record"));
     EXPECT_FALSE(log.contains("Bob"));
     EXPECT_EQ(0, env.store().persistCount);
+    // The save as loaded is kept aside before the record leaves it.
+    EXPECT_EQ(std::vector<std::string>{"a player's profile in it cannot be read"}, env.store().damageReports);
 
     EXPECT_EQ(factory->getPlayerProfile(0), factory->getPlayerProfile(Dez::UString("Ann")));
     EXPECT_EQ(nullptr, factory->getPlayerProfile(Dez::UString("ann")));

@@ -28,6 +28,20 @@ wait_for_line() {
 
 now_ms() { date +%s%3N; }
 
+# quit_with_button X Y: clicks the button at picture point (X, Y) until the
+# game ends (a click can come while the map still fades in).
+quit_with_button() {
+  for _ in 1 2 3; do
+    move_to "$1" "$2"
+    xdotool click 1
+    for _ in $(seq 1 200); do
+      kill -0 "$game" 2>/dev/null || return 0
+      nap 0.1
+    done
+  done
+  return 1
+}
+
 # ended_after START: waits for the game to end (killing it after 30 seconds)
 # and sets `elapsed` to the milliseconds from START (a now_ms taken just
 # before the game was told to end) to its end and `status` to its exit status.

@@ -12,7 +12,7 @@ picture_lib=1
 # has no window.
 picture_rect() {
   xwininfo -root -tree 2>/dev/null | awk '
-    /"Kezmire"/ && !done {
+    /"Kezmire": \("kezmire"/ && !done {
       for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+$/) { geo = $i; break }
       if (geo == "") next
       split(geo, s, /[x+]/); ww = s[1]; wh = s[2]; wx = s[3]; wy = s[4]

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace Dez {
+
+// Writes whole files so that no failure on the way and no end of the process
+// (a crash, kill -9, a power cut once the disk has the data) leaves a file
+// half written under its name.
+class AtomicFileWriter {
+public:
+    enum class Step { none, create, write, flush, close, rename };
+    struct Outcome {
+        Step failedAt = Step::none;
+        int error = 0;  // errno of the failed step
+        bool ok() const { return failedAt == Step::none; }
+    };
+
+    // Replaces path with bytes: they go to a temporary file of this call's own
+    // beside it (so two writers never share one), reach the disk, and only then
+    // is the temporary renamed over path. On failure the temporary is removed
+    // and path is as it was.
+    static Outcome replace(const std::string& path, const std::string& bytes);
+    // Writes bytes to the new file path, flushed to the disk; fails with
+    // EEXIST rather than touch a file that is already there.
+    static Outcome createNew(const std::string& path, const std::string& bytes);
+
+private:
+    static Outcome writeAndClose(int fd, const std::string& bytes);
+    static void flushFolderOf(const std::string& path);
+};
+
+}  // namespace Dez
