@@ -18,12 +18,14 @@ class ResourceManager;
 class Scene;
 }  // namespace Dez
 
-// The environment of the fuzz inputs: a headless one whose waits take no time
-// and whose configuration can be read again from its home folder.
+// The environment of the fuzz inputs: a headless one whose waits take no time,
+// whose error boxes are not kept (millions of inputs would pile them up) and
+// whose configuration can be read again from its home folder.
 class FuzzEnvironment : public DataFolderEnvironment {
 public:
     explicit FuzzEnvironment(const std::string& dataFolder) : DataFolderEnvironment(dataFolder) {}
     void sleep(int) override;
+    void showError(const std::string&) override {}
     // Reads "config.user.txt" in the home folder as start-up does and makes
     // every choice start-up makes from it.
     void readConfiguration(const std::string& home);

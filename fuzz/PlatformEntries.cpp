@@ -44,13 +44,15 @@ void loadSaveAndReload(const unsigned char* key) {
     FuzzWorld& world = FuzzWorld::current();
     Dez::SDL2Storage storage;
     const Dez::UString home(world.path(kHome).c_str());
+    // Damaged inputs are the rule here: no copies of them pile up beside.
+    const auto leaveAlone = Dez::SDL2PersistenceLayer::DamagedSaves::leaveAlone;
     Store first;
     {
-        Dez::SDL2PersistenceLayer store(key, home, Dez::UString(), &storage);
+        Dez::SDL2PersistenceLayer store(key, home, Dez::UString(), &storage, leaveAlone);
         first = savedEntries(store);
         store.persist();
     }
-    Dez::SDL2PersistenceLayer again(key, home, Dez::UString(), &storage);
+    Dez::SDL2PersistenceLayer again(key, home, Dez::UString(), &storage, leaveAlone);
     require(savedEntries(again) == first, "a saved store reads back as it was");
     world.remove(std::string(kHome) + "pers3.dat");
     world.remove(std::string(kHome) + "pers2.dat");

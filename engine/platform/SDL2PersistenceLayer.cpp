@@ -50,8 +50,13 @@ std::string unreadFrom(int position) {
 }  // namespace
 
 SDL2PersistenceLayer::SDL2PersistenceLayer(const unsigned char* key, const UString& homeDir,
-                                           const UString& oldSavePath, Storage* storage)
-    : key(key), oldSavePath(oldSavePath), home(homeDir), savePath(homeDir), givenStorage(storage) {
+                                           const UString& oldSavePath, Storage* storage, DamagedSaves damagedSaves)
+    : key(key),
+      oldSavePath(oldSavePath),
+      home(homeDir),
+      savePath(homeDir),
+      givenStorage(storage),
+      damagedSaves(damagedSaves) {
     savePath.append(UString("pers3.dat"));
     if (this->oldSavePath.length() == 0) {
         this->oldSavePath = homeDir;
@@ -129,7 +134,7 @@ void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::stri
 void SDL2PersistenceLayer::keepDamagedSave(const std::string& problem) {
     if (damageTold || loadedFrom == Source::nothing) return;
     damageTold = true;
-    if (loadedFrom == Source::saveFile) keptCopy = keepCopyOfSave();
+    if (loadedFrom == Source::saveFile && damagedSaves == DamagedSaves::keepACopy) keptCopy = keepCopyOfSave();
     tellOfDamage(problem);
 }
 
@@ -158,7 +163,7 @@ void SDL2PersistenceLayer::tellOfDamage(const std::string& problem) {
     const std::string damaged = (loadedFrom == Source::oldSave ? oldSavePath : savePath).toUtf8();
     std::string line = "the save file " + damaged + " is damaged (" + problem + "); ";
     std::string box = "Your save file " + damaged + " is damaged:\n" + problem + ".\n\n";
-    if (loadedFrom == Source::oldSave) {
+    if (loadedFrom == Source::oldSave || damagedSaves == DamagedSaves::leaveAlone) {
         line += "it is kept as it was";
         box += "It is kept as it was.";
     } else if (!keptCopy.empty()) {

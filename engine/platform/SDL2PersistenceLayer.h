@@ -22,11 +22,15 @@ class Storage;
 // box, once a session each.
 class SDL2PersistenceLayer : public KeyValueStore {
 public:
+    // Whether a damaged save is copied aside: a tool that only reads a save
+    // leaves the folder it reads as it was.
+    enum class DamagedSaves { keepACopy, leaveAlone };
+
     // Loads the store at once. An empty oldSavePath means homeDir + "pers2.dat";
     // a null key means the old save is never read. Files go through the given
     // storage, or the environment's when none is given.
     SDL2PersistenceLayer(const unsigned char* key, const UString& homeDir, const UString& oldSavePath,
-                         Storage* storage = nullptr);
+                         Storage* storage = nullptr, DamagedSaves damagedSaves = DamagedSaves::keepACopy);
 
     void persist() override;
     UString homeDir() override;
@@ -63,6 +67,7 @@ private:
     UString home;
     UString savePath;
     Storage* givenStorage;
+    DamagedSaves damagedSaves;
     Source loadedFrom = Source::nothing;
     // The save file's bytes as they were read, for a copy of a damaged one.
     std::string loadedBytes;

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The profile dump of a fixture save file matches the expected listing, and
-# the save file is left as it was.
+# the save file is left as it was; a damaged one is reported and its folder
+# left as it was too (no copy kept beside it).
 #   profiledump.sh <kezmire_profiledump> <fixture folder>
 set -euo pipefail
 tool=$1
@@ -15,3 +16,13 @@ if "$tool" "$scratch/missing/pers3.dat" 2>/dev/null; then
     echo "a missing save file was not refused"
     exit 1
 fi
+head -c 40 "$fixture/pers3.dat" > "$scratch/pers3.dat"
+"$tool" "$scratch/pers3.dat" > "$scratch/out.txt" 2> "$scratch/err.txt"
+grep -q "^Kezmire: the save file $scratch/pers3.dat is damaged (.*); it is kept as it was" "$scratch/err.txt" || {
+    echo "no report of the damaged save: $(cat "$scratch/err.txt")"
+    exit 1
+}
+[ "$(ls "$scratch")" = "$(printf 'err.txt\nout.txt\npers3.dat')" ] || {
+    echo "the dump wrote beside the save: $(ls "$scratch")"
+    exit 1
+}

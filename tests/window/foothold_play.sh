@@ -21,7 +21,7 @@ source "$here/lib/play.bash"
 foothold_targets "$build/kezmire_levelsim" "$(cd "$here/../solutions" && pwd)/Foothold.txt"
 
 mkdir -p "$HOME/.Kezmire"
-printf '10,fullscreen4,true0.' >"$HOME/.Kezmire/pers3.dat"
+printf '10,fullscreen4,true,0.' >"$HOME/.Kezmire/pers3.dat"
 cat >"$HOME/.Kezmire/config.user.txt" <<'CONFIG'
 <config>
   <setting name="screen_width" value="1280"/>

@@ -21,7 +21,7 @@ done
 record="Player,10,3725,1,Foothold,30,9,53,1,Stilts,_$tower,_abc123,4"
 field() { printf '%d,%s' "${#1}" "$1"; }
 mkdir -p "$HOME/.Kezmire"
-{ field mrpp; field 0; field profile_0; field "$record"; printf '0.'; } >"$HOME/.Kezmire/pers3.dat"
+{ field mrpp; field 0; field profile_0; field "$record"; printf ',0.'; } >"$HOME/.Kezmire/pers3.dat"
 
 before=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the dump refuses the hand-written save file"
 grep -qx '  towerballs: 200' <<<"$before" || fail "hand-written tower is not 200 balls: $before"

@@ -28,7 +28,7 @@ mkdir -p "$player_home/.Kezmire"
 tower="b:Drained:-60:100:0:0:b:Drained:0:100:0:0:b:Drained:60:100:0:0"
 tess="Tess,2,600,3,Foothold,5,20,40,Stilts,0,30,60,Ravine,5,25,50,0,_$tower,_,3"
 bo="Bo,0,60,0,0,_,_,0"
-{ field mrpp; field 0; field profile_0; field "$tess"; field profile_1; field "$bo"; printf '0.'; } \
+{ field mrpp; field 0; field profile_0; field "$tess"; field profile_1; field "$bo"; printf ',0.'; } \
   >"$player_home/.Kezmire/pers3.dat"
 saved=$("$dump" "$player_home/.Kezmire/pers3.dat") || fail "the dump refuses the save file: $saved"
 for line in 'mrpp: 0' '  name: Tess' '  name: Bo' '  corporation unlocked: 1' '  newballs: 3' \

@@ -29,6 +29,8 @@ public:
         gInstance = this;
     }
     ~DumpEnvironment() override { gInstance = previous; }
+    // A damaged save is reported on standard error, where the listing goes.
+    void showError(const std::string&) override {}
 
 private:
     Dez::Environment* previous;
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
     DumpEnvironment environment;
     std::string home = std::filesystem::absolute(argv[1]).parent_path().string() + "/";
     Dez::SDL2Storage files;
-    Dez::SDL2PersistenceLayer store(nullptr, Dez::UString(home.c_str()), Dez::UString(), &files);
+    Dez::SDL2PersistenceLayer store(nullptr, Dez::UString(home.c_str()), Dez::UString(), &files,
+                                    Dez::SDL2PersistenceLayer::DamagedSaves::leaveAlone);
 
     const std::string data = Dez::SDL2Environment::gameDataFolder();
     const bool haveData = !data.empty() && chdir(data.c_str()) == 0;
