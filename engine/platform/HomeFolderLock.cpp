@@ -8,7 +8,9 @@
 
 namespace Dez {
 
-const char* const HomeFolderLock::kFileName = "game.lock";
+namespace {
+const char* const kLockFileName = "game.lock";
+}  // namespace
 
 HomeFolderLock::~HomeFolderLock() {
     release();
@@ -17,7 +19,7 @@ HomeFolderLock::~HomeFolderLock() {
 HomeFolderLock::Result HomeFolderLock::acquire(const std::string& folder) {
     if (holds(folder)) return Result::held;
     release();
-    const std::string path = folder + kFileName;
+    const std::string path = folder + kLockFileName;
     const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0) {
         lastError = errno;

@@ -4,7 +4,7 @@
 
 namespace Dez {
 
-// An exclusive lock on a file in the home folder, held for as long as the
+// An exclusive lock on the file "game.lock" in the home folder, held for as long as the
 // object lives: one game per home folder, so that two games never write their
 // stores over each other. The system lets go of it however the process ends,
 // kill -9 included.
@@ -24,8 +24,6 @@ public:
     Result acquire(const std::string& folder);
     bool holds(const std::string& folder) const { return fd >= 0 && folder == lockedFolder; }
     int errorNumber() const { return lastError; }
-
-    static const char* const kFileName;
 
 private:
     void release();

@@ -134,13 +134,15 @@ void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::stri
 void SDL2PersistenceLayer::keepDamagedSave(const std::string& problem) {
     if (damageTold || loadedFrom == Source::nothing) return;
     damageTold = true;
-    if (loadedFrom == Source::saveFile && damagedSaves == DamagedSaves::keepACopy) keptCopy = keepCopyOfSave();
-    tellOfDamage(problem);
+    std::string copyError;
+    if (loadedFrom == Source::saveFile && damagedSaves == DamagedSaves::keepACopy) keptCopy = keepCopyOfSave(copyError);
+    tellOfDamage(problem, copyError);
 }
 
 // The copy gets a name no earlier copy has, so a later damaged load never
-// overwrites what an earlier one kept. Empty when it could not be written.
-std::string SDL2PersistenceLayer::keepCopyOfSave() {
+// overwrites what an earlier one kept. Empty, with the reason in error, when
+// it could not be written.
+std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     struct tm local;
@@ -155,11 +157,11 @@ std::string SDL2PersistenceLayer::keepCopyOfSave() {
         if (outcome.error != EEXIST) break;
     }
     Environment::instance()->debugLog("could not keep a copy of the damaged \"%s\"\n", savePath.toUtf8());
-    copyError = RozAva::reasonOf(outcome.error, "writing failed");
+    error = RozAva::reasonOf(outcome.error, "writing failed");
     return std::string();
 }
 
-void SDL2PersistenceLayer::tellOfDamage(const std::string& problem) {
+void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::string& copyError) {
     const std::string damaged = (loadedFrom == Source::oldSave ? oldSavePath : savePath).toUtf8();
     std::string line = "the save file " + damaged + " is damaged (" + problem + "); ";
     std::string box = "Your save file " + damaged + " is damaged:\n" + problem + ".\n\n";
@@ -185,8 +187,8 @@ void SDL2PersistenceLayer::load() {
         case ReadResult::missing: loadOldSave(); break;
         case ReadResult::read: {
             loadedFrom = Source::saveFile;
-            loadedBytes = bytes;
-            const int stop = parse(bytes.data(), static_cast<int>(bytes.size()), true);
+            loadedBytes = std::move(bytes);
+            const int stop = parse(loadedBytes.data(), static_cast<int>(loadedBytes.size()), true);
             if (stop != kReadWhole) keepDamagedSave(unreadFrom(stop));
             break;
         }

@@ -27,8 +27,8 @@ public:
     enum class DamagedSaves { keepACopy, leaveAlone };
 
     // Loads the store at once. An empty oldSavePath means homeDir + "pers2.dat";
-    // a null key means the old save is never read. Files go through the given
-    // storage, or the environment's when none is given.
+    // a null key means the old save is never read. Files are read through the
+    // given storage, or the environment's when none is given.
     SDL2PersistenceLayer(const unsigned char* key, const UString& homeDir, const UString& oldSavePath,
                          Storage* storage = nullptr, DamagedSaves damagedSaves = DamagedSaves::keepACopy);
 
@@ -59,8 +59,8 @@ private:
     std::string serialise();
     bool writeAtomically(const std::string& text);
     void saveFailed(const std::string& target, const std::string& reason);
-    std::string keepCopyOfSave();
-    void tellOfDamage(const std::string& problem);
+    std::string keepCopyOfSave(std::string& error);
+    void tellOfDamage(const std::string& problem, const std::string& copyError);
 
     const unsigned char* key;
     UString oldSavePath;
@@ -72,7 +72,6 @@ private:
     // The save file's bytes as they were read, for a copy of a damaged one.
     std::string loadedBytes;
     std::string keptCopy;
-    std::string copyError;
     bool damageTold = false;
     bool saveFailureShown = false;
 };

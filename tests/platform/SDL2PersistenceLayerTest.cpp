@@ -317,19 +317,21 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
     struct Case {
         std::string name;
         void (*block)(const TempFolder&);
+        rlim_t fileSizeLimit;  // bytes
         std::string log;
         std::string reason;
         std::string oldSave;  // what the player is told of the save there
     } cases[] = {
-        {"disk full", [](const TempFolder&) {}, "writing", "File too large",
+        {"disk full", [](const TempFolder&) {}, kRoomOnAFullDisk, "writing", "File too large",
          "the save there from before is kept as it was"},
         {"cannot replace",
          [](const TempFolder& f) {
              std::filesystem::remove(f.file("pers3.dat"));
              std::filesystem::create_directories(f.file("pers3.dat/inside"));
          },
-         "cannot replace", "Is a directory", "the save there from before is kept as it was"},
-        {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, "cannot create",
+         RLIM_INFINITY, "cannot replace", "Is a directory", "the save there from before is kept as it was"},
+        {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, RLIM_INFINITY,
+         "cannot create",
          "No such file or directory", "nothing is saved there yet"},
     };
     for (const Case& c : cases) {
@@ -344,10 +346,9 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
         layer->putString("big", std::string(kRoomOnAFullDisk * 2, 'x'), false);
         c.block(folder);
         LogCapture log;
-        const bool diskFull = c.name == "disk full";
         testing::internal::CaptureStderr();
         {
-            FileSizeLimit full(diskFull ? kRoomOnAFullDisk : RLIM_INFINITY);
+            FileSizeLimit full(c.fileSizeLimit);
             layer->putString("mrpp", "2", true);
             layer->putString("mrpp", "3", true);
         }
@@ -360,7 +361,7 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
         EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(c.reason));
         EXPECT_TRUE(log.contains("could not save persistent data: " + c.log));
         EXPECT_EQ("3", layer->getString("mrpp"));
-        if (diskFull) EXPECT_EQ(old, folder.read("pers3.dat"));
+        if (c.fileSizeLimit != RLIM_INFINITY) EXPECT_EQ(old, folder.read("pers3.dat"));
         EXPECT_EQ(std::vector<std::string>{}, temporaries());
     }
 }
