@@ -57,7 +57,8 @@ int renameBy(Storage& files, int (Storage::*step)(const char*, const char*), con
     return errno != 0 ? errno : EIO;
 }
 
-const char* const kNotSavedOverIt = "So that it is not lost, nothing this game saves replaces it: what you do now is not saved.";
+const char* const kNotSavedOverIt =
+    "So that it is not lost, nothing this game saves replaces it: what you do now is not saved.";
 
 }  // namespace
 
