@@ -25,7 +25,8 @@ public:
     virtual UString homeDir() = 0;
     // For a caller that finds a record of the loaded save unreadable: the save
     // as it was loaded is kept under a name of its own beside it, before a
-    // save can replace it, and the player is told, once a session.
+    // save can replace it (where nothing can keep it, no save replaces it),
+    // and the player is told, once a session.
     virtual void keepDamagedSave(const std::string& problem) = 0;
 };
 

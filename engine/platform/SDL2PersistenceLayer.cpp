@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AesBuffer.h"
@@ -46,6 +47,18 @@ void appendRecordField(std::string& text, const std::string& field) {
 std::string unreadFrom(int position) {
     return "what it holds from byte " + std::to_string(position) + " on cannot be read";
 }
+
+// Gives the file at path the further name newPath, or moves it there, by one
+// of the storage's steps; 0, or the errno that says why the step failed.
+int renameBy(Storage& files, int (Storage::*step)(const char*, const char*), const std::string& path,
+             const std::string& newPath) {
+    errno = 0;
+    if ((files.*step)(path.c_str(), newPath.c_str()) == 0) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+const char* const kNotSavedOverIt =
+    "So that it is not lost, nothing this game saves replaces it: what you do now is not saved.";
 
 }  // namespace
 
@@ -97,8 +110,17 @@ std::string SDL2PersistenceLayer::serialise() {
 bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
     using Step = AtomicFileWriter::Step;
     const std::string target = savePath.toUtf8();
+    if (!saveRefusal.empty()) {
+        Environment::instance()->debugLog("could not save persistent data: \"%s\" is kept nowhere else\n",
+                                          target.c_str());
+        saveFailed(target, saveRefusal);
+        return false;
+    }
     const AtomicFileWriter::Outcome outcome = AtomicFileWriter::replace(target, text);
-    if (outcome.ok()) return true;
+    if (outcome.ok()) {
+        replacedSinceLoad = true;
+        return true;
+    }
     switch (outcome.failedAt) {
         case Step::create:
             Environment::instance()->debugLog("could not save persistent data: cannot create a file beside \"%s\"\n",
@@ -139,26 +161,86 @@ void SDL2PersistenceLayer::keepDamagedSave(const std::string& problem) {
     tellOfDamage(problem, copyError);
 }
 
-// The copy gets a name no earlier copy has, so a later damaged load never
-// overwrites what an earlier one kept. Empty, with the reason in error, when
-// it could not be written.
-std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
+// Each name is one no earlier copy has, so a later damaged load never
+// overwrites what an earlier one kept.
+std::string SDL2PersistenceLayer::keepUnderNewName(const char* kind,
+                                                   const std::function<int(const std::string&)>& keep, int& error) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = std::string(savePath.toUtf8()) + ".damaged-" + stamp;
-    AtomicFileWriter::Outcome outcome;
+    const std::string base = std::string(savePath.toUtf8()) + "." + kind + "-" + stamp;
     for (int attempt = 1; attempt <= kMaxCopiesPerSecond; ++attempt) {
-        const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        outcome = AtomicFileWriter::createNew(copy, loadedBytes);
-        if (outcome.ok()) return copy;
-        if (outcome.error != EEXIST) break;
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        error = keep(name);
+        if (error == 0) return name;
+        if (error != EEXIST) break;
     }
-    Environment::instance()->debugLog("could not keep a copy of the damaged \"%s\"\n", savePath.toUtf8());
-    error = RozAva::reasonOf(outcome.error, "writing failed");
     return std::string();
+}
+
+// A copy of the bytes that were loaded, unless one is there already. Where
+// none can be written (a full disk), the file itself is kept under the copy's
+// name, as long as it still holds those bytes: a second name for it, or a new
+// name, needs no room. Empty, with the reason the copy failed in error, when
+// nothing kept it.
+std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
+    std::string kept = identicalCopy();
+    if (!kept.empty()) {
+        copyWasThere = true;
+        return kept;
+    }
+    int copyError = 0;
+    kept = keepUnderNewName("damaged", [this](const std::string& copy) {
+        const AtomicFileWriter::Outcome outcome = AtomicFileWriter::createNew(copy, loadedBytes);
+        return outcome.ok() ? 0 : (outcome.error != 0 ? outcome.error : EIO);
+    }, copyError);
+    if (!kept.empty()) return kept;
+    Environment::instance()->debugLog("could not write a copy of the damaged \"%s\"\n", savePath.toUtf8());
+
+    Storage* files = storage();
+    const std::string save = savePath.toUtf8();
+    int otherError = 0;
+    if (files && !replacedSinceLoad) {
+        for (auto step : {&Storage::FileLink, &Storage::FileMove}) {
+            if (kept.empty()) {
+                kept = keepUnderNewName("damaged", [&](const std::string& name) {
+                    return renameBy(*files, step, save, name);
+                }, otherError);
+            }
+        }
+    }
+    if (!kept.empty()) return kept;
+    Environment::instance()->debugLog("could not keep the damaged \"%s\" under another name either\n", save.c_str());
+    error = RozAva::reasonOf(copyError, "writing failed");
+    saveRefusal = "the damaged save there is kept nowhere else";
+    return std::string();
+}
+
+// A copy that an earlier session kept of these very bytes: a plain file (a
+// planted link proves nothing) under a damaged copy's name beside the save.
+std::string SDL2PersistenceLayer::identicalCopy() {
+    namespace fs = std::filesystem;
+    Storage* files = storage();
+    if (!files) return std::string();
+    const fs::path save(savePath.toUtf8());
+    const std::string prefix = save.filename().string() + ".damaged-";
+    std::string found;
+    std::error_code error;
+    for (fs::directory_iterator entry(save.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string path = entry->path().string();
+        if (entry->path().filename().string().rfind(prefix, 0) != 0) continue;
+        std::error_code statError;
+        if (entry->symlink_status(statError).type() != fs::file_type::regular) continue;
+        if (entry->file_size(statError) != loadedBytes.size() || statError) continue;
+        std::string bytes;
+        if (files->readWholeFile(path, bytes) != ReadResult::read || bytes != loadedBytes) continue;
+        // The earliest of several, whatever order the folder lists them in.
+        if (found.empty() || path < found) found = path;
+    }
+    return found;
 }
 
 void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::string& copyError) {
@@ -169,11 +251,12 @@ void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::s
         line += "it is kept as it was";
         box += "It is kept as it was.";
     } else if (!keptCopy.empty()) {
-        line += "a copy of it as it was is kept in " + keptCopy;
-        box += "A copy of it as it was is kept in\n" + keptCopy + ".";
+        const std::string already = copyWasThere ? "already " : "";
+        line += "a copy of it as it was is " + already + "kept in " + keptCopy;
+        box += "A copy of it as it was is " + already + "kept in\n" + keptCopy + ".";
     } else {
-        line += "no copy of it could be kept: " + copyError;
-        box += "No copy of it could be kept: " + copyError + ".";
+        line += "no copy of it could be kept: " + copyError + ", so nothing this game saves replaces it";
+        box += "No copy of it could be kept: " + copyError + ".\n" + kNotSavedOverIt;
     }
     line += "; the game goes on with the players it could read";
     box += "\n\nThe game goes on with the players it could read from it.";
@@ -181,9 +264,12 @@ void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::s
     Environment::instance()->showError(box);
 }
 
+// A save file that is there but cannot be read stands for players that are
+// not lost yet: the old save, which it replaced, is not read in its place.
 void SDL2PersistenceLayer::load() {
     std::string bytes;
-    switch (readWhole(savePath.toUtf8(), bytes)) {
+    int error = 0;
+    switch (readWhole(savePath.toUtf8(), bytes, error)) {
         case ReadResult::missing: loadOldSave(); break;
         case ReadResult::read: {
             loadedFrom = Source::saveFile;
@@ -192,14 +278,49 @@ void SDL2PersistenceLayer::load() {
             if (stop != kReadWhole) keepDamagedSave(unreadFrom(stop));
             break;
         }
-        case ReadResult::unreadable: break;
+        case ReadResult::unreadable: setAsideUnreadableSave(error); break;
     }
+}
+
+// Moving a file needs no permission to read it. Where it cannot be moved,
+// the first save of the session would replace it, so none may.
+void SDL2PersistenceLayer::setAsideUnreadableSave(int readError) {
+    const std::string save = savePath.toUtf8();
+    const std::string reason = RozAva::reasonOf(readError, "it could not be read whole");
+    std::string line = "the save file " + save + " cannot be read (" + reason + "); ";
+    std::string box = "Your save file\n" + save + "\ncannot be read: " + reason + ".\n\n";
+    if (damagedSaves == DamagedSaves::leaveAlone) {
+        RozAva::tellPlayer("%sit is kept as it was", line.c_str());
+        Environment::instance()->showError(box + "It is kept as it was.");
+        return;
+    }
+    Storage* files = storage();
+    int moveError = 0;
+    if (files) {
+        movedAside = keepUnderNewName("unreadable", [&](const std::string& name) {
+            return renameBy(*files, &Storage::FileMove, save, name);
+        }, moveError);
+    }
+    if (!movedAside.empty()) {
+        line += "it is moved aside, as it was, to " + movedAside;
+        box += "It is moved aside, as it was, to\n" + movedAside + ".";
+    } else {
+        saveRefusal = "the save there cannot be read and is kept nowhere else";
+        const std::string why = RozAva::reasonOf(moveError, "moving failed");
+        line += "it could not be moved aside (" + why + "), so nothing this game saves replaces it";
+        box += std::string("It could not be moved aside: ") + why + ".\n" + kNotSavedOverIt;
+    }
+    RozAva::tellPlayer("%s; the game starts without the players in it", line.c_str());
+    Environment::instance()->showError(box + "\n\nThe game starts without the players in it.");
 }
 
 void SDL2PersistenceLayer::loadOldSave() {
     if (!key || oldSavePath.length() == 0) return;
     std::string bytes;
-    if (readWhole(oldSavePath.toUtf8(), bytes) != ReadResult::read) return;
+    int error = 0;
+    const ReadResult result = readWhole(oldSavePath.toUtf8(), bytes, error);
+    if (result == ReadResult::unreadable) tellOfUnreadableOldSave(error);
+    if (result != ReadResult::read) return;
     loadedFrom = Source::oldSave;
     const std::vector<char> plain = aesDecrypt(key, bytes.data(), static_cast<int>(bytes.size()));
     // The cipher's padding follows the end marker.
@@ -207,15 +328,25 @@ void SDL2PersistenceLayer::loadOldSave() {
     if (stop != kReadWhole) keepDamagedSave(unreadFrom(stop));
 }
 
-// A file that cannot be opened is missing, without a word; one that opens but
-// cannot be read whole is logged.
-SDL2PersistenceLayer::ReadResult SDL2PersistenceLayer::readWhole(const std::string& path, std::string& bytes) {
+// The game never writes the old save, so it stays as it is.
+void SDL2PersistenceLayer::tellOfUnreadableOldSave(int readError) {
+    const std::string old = oldSavePath.toUtf8();
+    const std::string reason = RozAva::reasonOf(readError, "it could not be read whole");
+    RozAva::tellPlayer("the old save file %s cannot be read (%s); it is kept as it was; the game starts without "
+                       "the players in it",
+                       old.c_str(), reason.c_str());
+    Environment::instance()->showError("Your old save file\n" + old + "\ncannot be read: " + reason +
+                                       ".\n\nIt is kept as it was.\n\nThe game starts without the players in it.");
+}
+
+SDL2PersistenceLayer::ReadResult SDL2PersistenceLayer::readWhole(const std::string& path, std::string& bytes,
+                                                                 int& error) {
     Storage* files = storage();
     if (!files) {
         Environment::instance()->debugLog("no storage to read \"%s\" through\n", path.c_str());
         return ReadResult::unreadable;
     }
-    ReadResult result = files->readWholeFile(path, bytes);
+    ReadResult result = files->readWholeFile(path, bytes, &error);
     if (result != ReadResult::unreadable) return result;
     Environment::instance()->debugLog("could not read persistent data from \"%s\"\n", path.c_str());
     return ReadResult::unreadable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/UString.h"
@@ -16,14 +17,18 @@ class Storage;
 // and the value, then ",0.". When "pers3.dat" cannot be opened, the same records
 // are read once from the old AES-192 encrypted "pers2.dat", which is never
 // written.
-// A save file that cannot be read to its end marker is kept, byte for byte,
-// under a name of its own beside it before any save replaces it; the player is
-// told of that and of a save that fails, on standard error and in a message
-// box, once a session each.
+// No save replaces or removes save bytes that are kept nowhere else. A save
+// file that cannot be read to its end marker is kept, byte for byte, under a
+// name of its own beside it before any save replaces it (a copy, or where no
+// copy can be written a second name or a new one for the file itself); one
+// that exists but cannot be read at all is moved aside, and the game starts
+// as a first run. Where neither can be kept, no save of this session writes
+// over it. The player is told of each of these and of a save that fails, on
+// standard error and in a message box, once a session each.
 class SDL2PersistenceLayer : public KeyValueStore {
 public:
-    // Whether a damaged save is copied aside: a tool that only reads a save
-    // leaves the folder it reads as it was.
+    // Whether a damaged or unreadable save is kept aside and guarded: a tool
+    // that only reads a save leaves the folder it reads as it was.
     enum class DamagedSaves { keepACopy, leaveAlone };
 
     // Loads the store at once. An empty oldSavePath means homeDir + "pers2.dat";
@@ -39,6 +44,8 @@ public:
     // Where the last damaged save was kept; empty when none was (or the
     // damaged file is the old save, which is never written anyway).
     const std::string& damagedSaveCopy() const { return keptCopy; }
+    // Where an unreadable save was moved; empty when none was.
+    const std::string& unreadableSaveMovedTo() const { return movedAside; }
 
 private:
     using ReadResult = Storage::ReadResult;
@@ -47,20 +54,27 @@ private:
     // Where reading stopped short of the end marker; -1 when the whole file
     // was read.
     static const int kReadWhole = -1;
-    // Damaged loads within one second share a time stamp; each gets a number.
+    // Files kept aside within one second share a time stamp; each gets a number.
     static const int kMaxCopiesPerSecond = 100;
 
     Storage* storage();
     void load();
     void loadOldSave();
-    ReadResult readWhole(const std::string& path, std::string& bytes);
+    ReadResult readWhole(const std::string& path, std::string& bytes, int& error);
     int parse(const char* data, int size, bool markerEndsTheData);
     RecordResult readRecord(const char* data, size_t end, size_t& pos);
     std::string serialise();
     bool writeAtomically(const std::string& text);
     void saveFailed(const std::string& target, const std::string& reason);
+    // Tries names "<save file>.<kind>-<date>-<time>[-<n>]" until keep, given
+    // one, returns 0, or an errno other than EEXIST (left in error); returns
+    // the name taken, or an empty string.
+    std::string keepUnderNewName(const char* kind, const std::function<int(const std::string&)>& keep, int& error);
     std::string keepCopyOfSave(std::string& error);
+    std::string identicalCopy();
     void tellOfDamage(const std::string& problem, const std::string& copyError);
+    void setAsideUnreadableSave(int readError);
+    void tellOfUnreadableOldSave(int readError);
 
     const unsigned char* key;
     UString oldSavePath;
@@ -72,6 +86,14 @@ private:
     // The save file's bytes as they were read, for a copy of a damaged one.
     std::string loadedBytes;
     std::string keptCopy;
+    // The damaged save's bytes were found in an earlier copy beside it.
+    bool copyWasThere = false;
+    std::string movedAside;
+    // Why no save of this session may replace the save file; empty while
+    // saves may.
+    std::string saveRefusal;
+    // A save of this session has replaced the file that was loaded.
+    bool replacedSinceLoad = false;
     bool damageTold = false;
     bool saveFailureShown = false;
 };

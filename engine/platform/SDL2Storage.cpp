@@ -1,8 +1,12 @@
 #include "engine/platform/SDL2Storage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 
 namespace Dez {
 
@@ -31,6 +35,7 @@ int SDL2Storage::FileOpen(const char* path, int mode, int* handle) {
     if (!file) return 1;
     if (isFolder(file)) {
         std::fclose(file);
+        errno = EISDIR;
         return 1;
     }
     std::lock_guard<std::mutex> guard(lock);
@@ -82,8 +87,27 @@ int SDL2Storage::FileGetSize(int handle) {
     if (position < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
     long end = std::ftell(file);
     std::fseek(file, position, SEEK_SET);
+    if (end > INT_MAX) errno = EOVERFLOW;
     if (end < 0 || end > INT_MAX) return -1;
     return static_cast<int>(end);
+}
+
+int SDL2Storage::FileLink(const char* path, const char* newPath) {
+    if (!path || !newPath) return 1;
+    return link(path, newPath) == 0 ? 0 : 1;
+}
+
+// Where the file system cannot refuse to replace in the rename itself, a link
+// to the new name and the removal of the old one do the same in two steps;
+// once the link is made, the file is under its new name whatever the removal
+// does.
+int SDL2Storage::FileMove(const char* path, const char* newPath) {
+    if (!path || !newPath) return 1;
+    if (renameat2(AT_FDCWD, path, AT_FDCWD, newPath, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return 1;
+    if (link(path, newPath) != 0) return 1;
+    unlink(path);
+    return 0;
 }
 
 }  // namespace Dez

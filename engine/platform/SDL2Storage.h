@@ -23,6 +23,8 @@ public:
     int FileClose(int handle) override;
     int FileGetSize(int handle) override;
     using Storage::FileGetSize;
+    int FileLink(const char* path, const char* newPath) override;
+    int FileMove(const char* path, const char* newPath) override;
 
     FILE* GetFilePtr(int handle);
 

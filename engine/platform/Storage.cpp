@@ -1,9 +1,25 @@
 #include "engine/platform/Storage.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "engine/platform/Environment.h"
 #include "engine/platform/SDL2Storage.h"
 
 namespace Dez {
+
+namespace {
+
+// Whether nothing at all is at path. A name that cannot be looked up for
+// another reason (a folder on the way that may not be searched, a loop of
+// links) may hide a file.
+bool nothingAt(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
 
 Storage& Storage::current() {
     Environment* environment = Environment::instance();
@@ -26,12 +42,15 @@ int Storage::FileGetSize(const char* path, int* size) {
     return result;
 }
 
-Storage::ReadResult Storage::readWholeFile(const std::string& path, std::string& bytes) {
+Storage::ReadResult Storage::readWholeFile(const std::string& path, std::string& bytes, int* error) {
     bytes.clear();
-    return readWholeFile(path, [&bytes](std::size_t size) -> void* {
-        bytes.assign(size, '\0');
-        return &bytes[0];
-    });
+    return readWholeFile(
+        path,
+        [&bytes](std::size_t size) -> void* {
+            bytes.assign(size, '\0');
+            return &bytes[0];
+        },
+        error);
 }
 
 Storage::ReadResult Storage::readWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& bytes,
@@ -45,17 +64,30 @@ Storage::ReadResult Storage::readWholeFile(const std::string& path, std::unique_
     });
 }
 
-Storage::ReadResult Storage::readWholeFile(const std::string& path,
-                                           const std::function<void*(std::size_t)>& allocate) {
+// A file that exists but cannot be opened is no missing file: a caller that
+// took it for one could write over what it holds. errno is cleared before
+// each step, so what it holds after a failed one is that step's reason.
+Storage::ReadResult Storage::readWholeFile(const std::string& path, const std::function<void*(std::size_t)>& allocate,
+                                           int* error) {
     int handle = 0;
-    if (FileOpen(path.c_str(), FILE_MODE_READ, &handle) != 0) return ReadResult::missing;
+    errno = 0;
+    if (FileOpen(path.c_str(), FILE_MODE_READ, &handle) != 0) {
+        const int failure = errno;
+        if (nothingAt(path)) return ReadResult::missing;
+        if (error) *error = failure;
+        return ReadResult::unreadable;
+    }
+    errno = 0;
     const int size = FileGetSize(handle);
     bool read = size >= 0;
     if (read) {
         void* room = allocate(static_cast<std::size_t>(size));
+        errno = 0;
         read = size == 0 || (room && FileRead(handle, room, size) == 0);
     }
+    const int failure = errno;
     FileClose(handle);
+    if (!read && error) *error = failure;
     return read ? ReadResult::read : ReadResult::unreadable;
 }
 

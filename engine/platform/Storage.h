@@ -27,17 +27,25 @@ public:
     virtual int FileWrite(int handle, const void* data, int length) = 0;
     virtual int FileClose(int handle) = 0;
     virtual int FileGetSize(int handle) = 0;
+    // Gives the file at path the further name newPath (a hard link), or moves it
+    // there. Neither needs room on the disk, and neither replaces a file that
+    // is already at newPath: that fails with EEXIST. On failure errno says why.
+    virtual int FileLink(const char* path, const char* newPath) = 0;
+    virtual int FileMove(const char* path, const char* newPath) = 0;
 
     int FileGetSize(const char* path, int* size);
 
     enum class ReadResult { read, missing, unreadable };
-    // Reads the whole file into bytes: missing when it does not open,
-    // unreadable when it opens but cannot be measured or read.
-    ReadResult readWholeFile(const std::string& path, std::string& bytes);
+    // Reads the whole file into bytes: missing when nothing is at path,
+    // unreadable when something is there that cannot be opened, measured or
+    // read whole; error, when given, then holds the errno that said why (0
+    // where none did).
+    ReadResult readWholeFile(const std::string& path, std::string& bytes, int* error = nullptr);
     // The same into the caller's memory: allocate(size) returns room for the
     // file's size in bytes, or nullptr to refuse a size above zero (the file
     // is unreadable then).
-    ReadResult readWholeFile(const std::string& path, const std::function<void*(std::size_t)>& allocate);
+    ReadResult readWholeFile(const std::string& path, const std::function<void*(std::size_t)>& allocate,
+                             int* error = nullptr);
     // The same into a new buffer of size bytes and one zero byte past them,
     // so that even an empty file's buffer is never a zero-length array.
     ReadResult readWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& bytes, std::size_t& size);

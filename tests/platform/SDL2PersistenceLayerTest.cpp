@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "engine/platform/SDL2Storage.h"
 #include "game/flow/Rez.h"
+#include "support/FaultyStorage.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -54,7 +56,7 @@ private:
 class SDL2PersistenceLayerTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    Dez::SDL2Storage storage;
+    FaultyStorage storage;
 
     std::unique_ptr<SDL2PersistenceLayer> open(const unsigned char* key = Rez::k1) {
         UString home((folder.path().string() + "/").c_str());
@@ -78,6 +80,7 @@ protected:
         return found;
     }
     std::vector<std::string> damagedCopies() const { return filesStartingWith("pers3.dat.damaged-"); }
+    std::vector<std::string> movedAside() const { return filesStartingWith("pers3.dat.unreadable-"); }
     std::vector<std::string> temporaries() const { return filesStartingWith("pers3.dat.tmp"); }
     void removeDamagedCopies() const {
         for (const std::string& copy : damagedCopies()) std::filesystem::remove(copy);
@@ -232,25 +235,157 @@ TEST_F(SDL2PersistenceLayerTest, DamagedFilesKeepTheWholeRecordsBeforeTheDamage)
     }
 }
 
-TEST_F(SDL2PersistenceLayerTest, EachDamagedLoadKeepsACopyOfItsOwnOnceASession) {
+// A damaged save met again with no save between (a game ended while its box
+// showed, a save with no player in it) is not copied again: the player is
+// told where its copy already is.
+TEST_F(SDL2PersistenceLayerTest, EachDamagedSaveIsCopiedOnceAndItsCopyNamedAtEveryLoad) {
     const std::string damaged = "4,mrpp1,29,profile_03,Ann1,x0,";
     folder.write("pers3.dat", damaged);
+    // A link at a copy's name proves nothing about what is kept.
+    TempFolder elsewhere;
+    const std::string planted = folder.file("pers3.dat.damaged-planted");
+    std::filesystem::create_symlink(elsewhere.write("same", damaged), planted);
     HeadlessEnvironment screen;
     testing::internal::CaptureStderr();
     auto first = open();
     // A record the caller finds damaged later in the same session: the copy
     // is already kept and the player already told.
     first->keepDamagedSave("a player's profile in it cannot be read");
-    first->persist();
-    folder.write("pers3.dat", damaged);
     auto second = open();
-    testing::internal::GetCapturedStderr();
+    const std::string told = testing::internal::GetCapturedStderr();
 
-    const std::vector<std::string> copies = damagedCopies();
-    ASSERT_EQ(2u, copies.size());
-    for (const std::string& copy : copies) EXPECT_EQ(damaged, readFile(copy));
-    EXPECT_NE(first->damagedSaveCopy(), second->damagedSaveCopy());
+    const std::string copy = first->damagedSaveCopy();
+    EXPECT_EQ((std::vector<std::string>{copy, planted}), damagedCopies());
+    EXPECT_EQ(damaged, readFile(copy));
+    EXPECT_EQ(copy, second->damagedSaveCopy());
+    EXPECT_NE(std::string::npos, told.find("a copy of it as it was is already kept in " + copy + ";")) << told;
+    ASSERT_EQ(2u, screen.shownErrors().size());
+    EXPECT_NE(std::string::npos, screen.shownErrors()[1].find("already kept in\n" + copy + "."));
+
+    // Damaged otherwise, it is another save: a copy of its own.
+    folder.write("pers3.dat", damaged + "9");
+    auto third = open();
+    EXPECT_EQ(3u, damagedCopies().size());
+    EXPECT_EQ(damaged + "9", readFile(third->damagedSaveCopy()));
+    EXPECT_EQ(damaged, readFile(copy));
+}
+
+// With no room for a copy, the damaged file itself is kept under the copy's
+// name, which needs none; where nothing keeps it, no save replaces it.
+TEST_F(SDL2PersistenceLayerTest, ADamagedSaveWhoseCopyCannotBeWrittenIsStillKept) {
+    const std::string big(kRoomOnAFullDisk * 2, 'x');
+    const std::string damaged = "4,mrpp1,09,profile_0" + std::to_string(big.size()) + "," + big + "9,profile_1";
+    const std::string problem = "what it holds from byte " + std::to_string(damaged.size() - 11) + " on cannot be read";
+    const std::string save = folder.file("pers3.dat");
+    struct Case {
+        std::string name;
+        int linkError;
+        int moveError;
+    } cases[] = {
+        {"a second name", 0, 0},
+        {"a new name", EPERM, 0},
+        {"nothing keeps it", EPERM, EXDEV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDamagedCopies();
+        folder.write("pers3.dat", damaged);
+        storage.refuseLinking(c.linkError);
+        storage.refuseMoving(c.moveError);
+        HeadlessEnvironment screen;
+        testing::internal::CaptureStderr();
+        std::unique_ptr<SDL2PersistenceLayer> layer;
+        {
+            FileSizeLimit full(kRoomOnAFullDisk);
+            layer = open();
+        }
+        // The disk has room again.
+        layer->putString("mrpp", "3", true);
+        const std::string told = testing::internal::GetCapturedStderr();
+
+        const std::string damage = "Kezmire: the save file " + save + " is damaged (" + problem + "); ";
+        const std::string goesOn = "; the game goes on with the players it could read\n";
+        if (c.moveError == 0) {
+            ASSERT_EQ(1u, damagedCopies().size());
+            const std::string copy = damagedCopies()[0];
+            EXPECT_EQ(copy, layer->damagedSaveCopy());
+            EXPECT_EQ(damaged, readFile(copy));
+            EXPECT_EQ(damage + "a copy of it as it was is kept in " + copy + goesOn, told);
+            EXPECT_EQ("3", open()->getString("mrpp"));
+            EXPECT_EQ(1u, screen.shownErrors().size());
+        } else {
+            EXPECT_TRUE(damagedCopies().empty());
+            EXPECT_EQ(damaged, folder.read("pers3.dat"));
+            EXPECT_EQ(damage + "no copy of it could be kept: File too large, so nothing this game saves replaces it" +
+                          goesOn + "Kezmire: the game could not be saved to " + save +
+                          ": the damaged save there is kept nowhere else; the save there from before is kept as it "
+                          "was\n",
+                      told);
+            ASSERT_EQ(2u, screen.shownErrors().size());
+            EXPECT_NE(std::string::npos, screen.shownErrors()[0].find("nothing this game saves replaces it"));
+        }
+        EXPECT_EQ(std::vector<std::string>{}, temporaries());
+    }
+}
+
+// A save that is there but cannot be opened (another user's, from a run
+// under sudo) holds players that are not lost yet. Moving it needs no read
+// permission; the game then starts as on a first run, the old save unread.
+TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveIsMovedAsideUnderANameOfItsOwn) {
+    installOldSave();
+    const std::string save = folder.file("pers3.dat");
+    const std::string players[] = {"4,mrpp1,09,profile_03,Ann,0.", "4,mrpp1,19,profile_13,Bea,0."};
+    storage.refuseOpening(save, EACCES);
+    HeadlessEnvironment screen;
+    std::vector<std::string> moved;
+    for (const std::string& file : players) {
+        folder.write("pers3.dat", file);
+        testing::internal::CaptureStderr();
+        auto layer = open();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(contents(*layer).empty());
+        moved.push_back(layer->unreadableSaveMovedTo());
+        EXPECT_EQ("Kezmire: the save file " + save + " cannot be read (Permission denied); it is moved aside, as it "
+                  "was, to " + moved.back() + "; the game starts without the players in it\n",
+                  told);
+        ASSERT_FALSE(screen.shownErrors().empty());
+        EXPECT_NE(std::string::npos, screen.shownErrors().back().find("Permission denied"));
+        EXPECT_NE(std::string::npos, screen.shownErrors().back().find(moved.back()));
+        layer->putString("mrpp", "5", true);
+        EXPECT_EQ("4,mrpp1,5,0.", folder.read("pers3.dat"));
+    }
+    EXPECT_EQ(moved, movedAside());
+    EXPECT_EQ(players[0], readFile(moved[0]));
+    EXPECT_EQ(players[1], readFile(moved[1]));
     EXPECT_EQ(2u, screen.shownErrors().size());
+}
+
+TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveThatCannotBeMovedIsNeverSavedOver) {
+    const std::string save = folder.file("pers3.dat");
+    const std::string players = "4,mrpp1,09,profile_03,Ann,0.";
+    folder.write("pers3.dat", players);
+    storage.refuseOpening(save, EACCES);
+    storage.refuseMoving(EPERM);
+    HeadlessEnvironment screen;
+    testing::internal::CaptureStderr();
+    auto layer = open();
+    layer->putString("mrpp", "5", true);
+    layer->putString("mrpp", "6", true);
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    const std::string failed = "Kezmire: the game could not be saved to " + save +
+                               ": the save there cannot be read and is kept nowhere else; the save there from before "
+                               "is kept as it was\n";
+    EXPECT_EQ("Kezmire: the save file " + save + " cannot be read (Permission denied); it could not be moved aside "
+              "(Operation not permitted), so nothing this game saves replaces it; the game starts without the "
+              "players in it\n" + failed + failed,
+              told);
+    EXPECT_EQ(players, folder.read("pers3.dat"));
+    EXPECT_TRUE(movedAside().empty());
+    // One box for the unreadable save, one for the saves that failed.
+    ASSERT_EQ(2u, screen.shownErrors().size());
+    EXPECT_NE(std::string::npos, screen.shownErrors()[0].find("nothing this game saves replaces it"));
+    EXPECT_NE(std::string::npos, screen.shownErrors()[1].find("kept nowhere else"));
 }
 
 TEST_F(SDL2PersistenceLayerTest, ADamagedRecordFoundByTheCallerKeepsTheSaveAsLoaded) {
@@ -280,6 +415,27 @@ TEST_F(SDL2PersistenceLayerTest, ADamagedOldSaveIsToldOfAndLeftAsItIs) {
     EXPECT_NE(std::string::npos, told.find("the save file " + folder.file("pers2.dat") + " is damaged"));
     EXPECT_NE(std::string::npos, told.find("it is kept as it was"));
     EXPECT_EQ(1u, screen.shownErrors().size());
+}
+
+// The game never writes the old save, so it stays where it is; the player
+// learns why their players are not there.
+TEST_F(SDL2PersistenceLayerTest, AnUnreadableOldSaveIsToldOfAndLeftAsItIs) {
+    installOldSave();
+    const std::string oldBytes = folder.read("pers2.dat");
+    storage.refuseOpening(folder.file("pers2.dat"), EACCES);
+    HeadlessEnvironment screen;
+    testing::internal::CaptureStderr();
+    auto layer = open();
+    layer->putString("mrpp", "1", true);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("Kezmire: the old save file " + folder.file("pers2.dat") +
+                  " cannot be read (Permission denied); it is kept as it was; the game starts without the players "
+                  "in it\n",
+              told);
+    ASSERT_EQ(1u, screen.shownErrors().size());
+    EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(folder.file("pers2.dat")));
+    EXPECT_EQ(oldBytes, folder.read("pers2.dat"));
+    EXPECT_EQ("4,mrpp1,1,0.", folder.read("pers3.dat"));
 }
 
 TEST_F(SDL2PersistenceLayerTest, ValuesNeverReachTheLog) {

@@ -1,13 +1,16 @@
 #include "engine/platform/SDL2Storage.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/FaultyStorage.h"
 #include "support/TempFolder.h"
 
 using Dez::SDL2Storage;
@@ -148,8 +151,37 @@ TEST(StorageWholeFileTest, ReadsWholeFilesAndTellsMissingFromUnreadable) {
     EXPECT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("empty.txt"), bytes));
     EXPECT_TRUE(bytes.empty());
 
-    EXPECT_EQ(Storage::ReadResult::missing, storage.readWholeFile(folder.file("absent"), bytes));
-    EXPECT_EQ(Storage::ReadResult::missing, storage.readWholeFile(folder.path().string(), bytes));  // a folder
+}
+
+// Only where nothing is at the path is a file missing: a caller may write
+// over a missing file, never over one it could not open.
+TEST(StorageWholeFileTest, AFileThatIsThereButCannotBeOpenedIsNotMissing) {
+    TempFolder folder;
+    FaultyStorage storage;
+    folder.write("data.bin", "abc");
+    folder.write("locked.bin", "abc");
+    storage.refuseOpening(folder.file("locked.bin"), EACCES);
+    storage.refuseOpening(folder.file("absent-but-refused"), EACCES);
+    ASSERT_EQ(0, symlink(folder.file("nowhere").c_str(), folder.file("dangling").c_str()));
+    struct Case {
+        std::string path;
+        Storage::ReadResult result;
+        int error;  // what the caller is told for an unreadable file
+    } cases[] = {
+        {folder.file("absent"), Storage::ReadResult::missing, 0},
+        {folder.file("absent-but-refused"), Storage::ReadResult::missing, 0},
+        {folder.file("data.bin/inside"), Storage::ReadResult::missing, 0},  // under a plain file
+        {folder.file("dangling"), Storage::ReadResult::missing, 0},
+        {folder.file("locked.bin"), Storage::ReadResult::unreadable, EACCES},
+        {folder.path().string(), Storage::ReadResult::unreadable, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string bytes;
+        int error = 0;
+        EXPECT_EQ(c.result, storage.readWholeFile(c.path, bytes, &error));
+        EXPECT_EQ(c.error, error);
+    }
 }
 
 // The animation and movie readers hand their buffer on whole; the image

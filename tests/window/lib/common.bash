@@ -6,6 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 work=$(mktemp -d)
 trap 'stop_display; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# skip REASON: the test cannot run here; CTest counts it as skipped.
+skip() { echo "SKIPPED: $*"; exit 77; }
 # signal_end STATUS: whether STATUS is an end the game may take after SIGTERM:
 # 0 is its own, after its final save; 143 (128 + SIGTERM) its watchdog's,
 # when a machine busy enough keeps it from finishing within its grace time.
