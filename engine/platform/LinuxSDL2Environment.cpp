@@ -1,6 +1,7 @@
 #include "engine/platform/LinuxSDL2Environment.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -59,6 +60,10 @@ void LinuxSDL2Environment::setupPlatform() {
                                  "Cannot create the .Kezmire home directory", nullptr);
         exit(1);
     }
+    // A file-size limit (ulimit -f) would end the game with SIGXFSZ in the
+    // middle of a save; ignored, the write fails with "File too large", and
+    // the save fails as on a full disk: told, the old file kept.
+    signal(SIGXFSZ, SIG_IGN);
     guardHomeFolder();
 
     DisplayWatch::handleLostConnection();
