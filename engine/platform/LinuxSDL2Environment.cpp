@@ -64,7 +64,8 @@ void LinuxSDL2Environment::setupPlatform() {
     // middle of a save; ignored, the write fails with "File too large", and
     // the save fails as on a full disk: told, the old file kept.
     signal(SIGXFSZ, SIG_IGN);
-    guardHomeFolder();
+    // A tool that never writes the save needs no hold on the folder.
+    if (!saveReadOnly) guardHomeFolder();
 
     DisplayWatch::handleLostConnection();
     setlocale(LC_CTYPE, "");
