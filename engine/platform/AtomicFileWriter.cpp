@@ -1,6 +1,8 @@
 #include "engine/platform/AtomicFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,12 @@
 namespace Dez {
 
 namespace {
+
+// A temporary is the target's name, this suffix and mkostemp's six letters
+// and digits.
+const char* const kTemporarySuffix = ".tmp-";
+const char* const kTemporaryPattern = "XXXXXX";
+const size_t kTemporaryRandomLength = 6;
 
 AtomicFileWriter::Outcome writeFailure(AtomicFileWriter::Step step, int error) {
     AtomicFileWriter::Outcome outcome;
@@ -27,7 +35,7 @@ std::string parentFolderOf(const std::string& path) {
 }  // namespace
 
 AtomicFileWriter::Outcome AtomicFileWriter::replace(const std::string& path, const std::string& bytes) {
-    std::string pattern = path + ".tmp-XXXXXX";
+    std::string pattern = path + kTemporarySuffix + kTemporaryPattern;
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -53,6 +61,39 @@ AtomicFileWriter::Outcome AtomicFileWriter::createNew(const std::string& path, c
     }
     flushFolderOf(path);
     return outcome;
+}
+
+std::vector<std::string> AtomicFileWriter::removeTemporariesOf(const std::string& path) {
+    std::vector<std::string> removed;
+    const size_t slash = path.rfind('/');
+    const std::string folderPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string target = path.substr(folderPrefix.size());
+    DIR* folder = opendir(parentFolderOf(path).c_str());
+    if (!folder) return removed;
+    const int folderFd = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        struct stat info;
+        if (!isTemporaryName(name, target) || fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        if (unlinkat(folderFd, entry->d_name, 0) == 0) removed.push_back(folderPrefix + name);
+    }
+    closedir(folder);
+    return removed;
+}
+
+bool AtomicFileWriter::isTemporaryName(const std::string& name, const std::string& target) {
+    const std::string prefix = target + kTemporarySuffix;
+    if (name.size() != prefix.size() + kTemporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
 }
 
 AtomicFileWriter::Outcome AtomicFileWriter::writeAndClose(int fd, const std::string& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Dez {
 
@@ -24,8 +25,14 @@ public:
     // Writes bytes to the new file path, flushed to the disk; fails with
     // EEXIST rather than touch a file that is already there.
     static Outcome createNew(const std::string& path, const std::string& bytes);
+    // Removes the temporaries that replace(path, ...) left beside path when
+    // the process ended inside it (kill -9, a power cut): regular files named
+    // exactly as replace names them, nothing else. Returns the paths removed.
+    // Only for a caller that knows no other writer is replacing path now.
+    static std::vector<std::string> removeTemporariesOf(const std::string& path);
 
 private:
+    static bool isTemporaryName(const std::string& name, const std::string& target);
     static Outcome writeAndClose(int fd, const std::string& bytes);
     static void flushFolderOf(const std::string& path);
 };

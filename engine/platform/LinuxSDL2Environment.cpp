@@ -1,6 +1,7 @@
 #include "engine/platform/LinuxSDL2Environment.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,7 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/SDL2Graphics.h"
 #include "engine/graphics/SDL2Image.h"
+#include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DisplayWatch.h"
+#include "engine/platform/SDL2PersistenceLayer.h"
 
 namespace Dez {
 
@@ -57,7 +60,12 @@ void LinuxSDL2Environment::setupPlatform() {
                                  "Cannot create the .Kezmire home directory", nullptr);
         exit(1);
     }
-    guardHomeFolder();
+    // A file-size limit (ulimit -f) would end the game with SIGXFSZ in the
+    // middle of a save; ignored, the write fails with "File too large", and
+    // the save fails as on a full disk: told, the old file kept.
+    signal(SIGXFSZ, SIG_IGN);
+    // A tool that never writes the save needs no hold on the folder.
+    if (!saveReadOnly) guardHomeFolder();
 
     DisplayWatch::handleLostConnection();
     setlocale(LC_CTYPE, "");
@@ -67,14 +75,16 @@ void LinuxSDL2Environment::setupPlatform() {
 
 // Two games on one home folder would each write their whole store over the
 // other's, so a second one ends before it reads or writes anything there. A
-// folder that cannot be locked at all still plays.
+// folder that cannot be locked at all still plays, and the player learns that
+// nothing stops a second game there.
 void LinuxSDL2Environment::guardHomeFolder() {
     switch (homeLock.acquire(homeFolder)) {
-        case HomeFolderLock::Result::held: return;
-        case HomeFolderLock::Result::unavailable:
-            debugLog("cannot lock the home folder %s: %s\n", homeFolder.c_str(),
-                     RozAva::reasonOf(homeLock.errorNumber(), "no lock"));
+        case HomeFolderLock::Result::held:
+            debugLog("home folder %s locked (%s)\n", homeFolder.c_str(),
+                     homeLock.onLockFile() ? "its game.lock" : "the folder itself");
+            removeInterruptedSaves();
             return;
+        case HomeFolderLock::Result::unavailable: tellUnguarded(); return;
         case HomeFolderLock::Result::heldByAnother: break;
     }
     RozAva::tellPlayer("the game is already running with the home folder %s; this one ends without touching the save there",
@@ -82,6 +92,25 @@ void LinuxSDL2Environment::guardHomeFolder() {
     showError("Kezmire is already running.\n\nOnly one game at a time can use the save in\n" + homeFolder +
               ",\nso this one ends without touching it.");
     exit(1);
+}
+
+void LinuxSDL2Environment::tellUnguarded() {
+    const std::string reason = RozAva::reasonOf(homeLock.errorNumber(), "no lock");
+    RozAva::tellPlayer("the home folder %s cannot be locked (%s); the game plays on, but a second game started on it "
+                       "would not be stopped",
+                       homeFolder.c_str(), reason.c_str());
+    showError("Kezmire cannot lock its home folder\n" + homeFolder + ":\n" + reason +
+              ".\n\nThe game plays on, but a second game started on this folder would not be stopped, and the two "
+              "would write over each other's saves.");
+}
+
+// A save cut short (kill -9, a power cut) leaves its temporary file behind.
+// Only the holder of the lock removes them: without it another game may be
+// writing one right now.
+void LinuxSDL2Environment::removeInterruptedSaves() {
+    for (const std::string& path : AtomicFileWriter::removeTemporariesOf(SDL2PersistenceLayer::saveFileIn(homeFolder))) {
+        debugLog("removed %s, left by a save that was cut short\n", path.c_str());
+    }
 }
 
 // Any failure leaves the default icon, silently.

@@ -24,6 +24,8 @@ public:
 
 private:
     void guardHomeFolder();
+    void tellUnguarded();
+    void removeInterruptedSaves();
 
     HomeFolderLock homeLock;
 };

@@ -1,7 +1,9 @@
 #include "engine/platform/QuitSignals.h"
 
+#include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +22,8 @@ std::atomic<int> gSignal{0};
 // watchdog waits on it.
 sem_t gWake;
 bool gInstalled = false;
+// The process about to fork, as the child sees it.
+pid_t gForkingProcess = 0;
 
 void writeError(const char* text) {
     // Nothing but write(2): the process may be anywhere, even inside stdio.
@@ -41,6 +45,7 @@ void QuitSignals::install() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    pthread_atfork(&QuitSignals::rememberForkingProcess, nullptr, &QuitSignals::settleForkedChild);
 }
 
 bool QuitSignals::received() {
@@ -56,6 +61,33 @@ void QuitSignals::handle(int signal) {
     int none = 0;
     // The first signal counts; a second one does not restart the grace time.
     if (gSignal.compare_exchange_strong(none, signal)) sem_post(&gWake);
+}
+
+void QuitSignals::rememberForkingProcess() {
+    gForkingProcess = getpid();
+}
+
+// In the child, right after fork: only async-signal-safe calls. The parent's
+// handlers only wake its watchdog, a thread the child does not have, so with
+// them the child would never end on a quit signal. The child also gets
+// SIGTERM when the thread that forked it ends: SDL's box is waited for by the
+// thread that showed it, which therefore ends only with the game, so a box
+// shown when the game is ended goes with it.
+void QuitSignals::settleForkedChild() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigset_t quits;
+    sigemptyset(&quits);
+    for (int signal : {SIGTERM, SIGINT}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&quits, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &quits, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have ended before the line above.
+    if (getppid() != gForkingProcess) raise(SIGTERM);
 }
 
 void QuitSignals::watch() {

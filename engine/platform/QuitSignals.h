@@ -8,6 +8,9 @@ namespace Dez {
 // (reading a level on the main thread, opening the window, tearing down), the
 // watchdog ends the process. The save file is written to a temporary file and
 // renamed, so an end at any moment leaves it whole.
+// A child process the program forks (SDL shows its message box in one) ends on
+// these signals as any program does and ends with the program, so that no box
+// outlives the game that showed it.
 class QuitSignals {
 public:
     // Milliseconds from the signal to the watchdog's end of the process: the
@@ -30,6 +33,8 @@ public:
 private:
     static void handle(int signal);
     static void watch();
+    static void rememberForkingProcess();
+    static void settleForkedChild();
 };
 
 }  // namespace Dez

@@ -86,6 +86,12 @@ public:
     // where the executable is.
     static std::string gameDataFolder();
 
+    // Before init, for a program that only shows things (a developer tool): it
+    // reads the home folder's settings and save as the game does but never
+    // writes the save, so it takes no lock on the folder and runs beside a
+    // game that plays on it.
+    void keepSaveReadOnly() { saveReadOnly = true; }
+
     const std::string& getHomeFolder() const { return homeFolder; }
     const std::map<std::string, std::string>& getConfig() const { return config; }
     bool isFullScreenToggleLocked() const { return fullScreenToggleLock.load() > 0; }
@@ -174,6 +180,7 @@ protected:
     // display before the resource loader, the resource manager and the
     // renderer, which depend on that choice.
     void createServices();
+    std::unique_ptr<PersistenceLayer> createPersistenceLayer();
     // The window with its OpenGL context; environments without a window (the
     // tests') have none.
     virtual std::unique_ptr<SDL2Graphics> createRenderer(const ScreenSetup& screen);
@@ -226,6 +233,7 @@ protected:
     float panningMaxSpeed = 14.0f;
     std::string homeFolder;
     unsigned char* saveKey = nullptr;
+    bool saveReadOnly = false;
 };
 
 }  // namespace Dez

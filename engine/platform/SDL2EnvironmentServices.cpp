@@ -11,6 +11,7 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Md5.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/ReadOnlyPersistenceLayer.h"
 #include "engine/platform/SDL2Environment.h"
 #include "engine/platform/SDL2PersistenceLayer.h"
 #include "engine/platform/SDL2Storage.h"
@@ -42,10 +43,7 @@ void SDL2Environment::createKeyboard() {
 void SDL2Environment::createServices() {
     Services& s = *services;
     if (!s.storage) s.storage = std::make_unique<SDL2Storage>();
-    if (!s.persistenceLayer) {
-        s.persistenceLayer = std::make_unique<SDL2PersistenceLayer>(saveKey, UString(homeFolder.c_str()),
-                                                                    UString(oldSavePath.c_str()), s.storage.get());
-    }
+    if (!s.persistenceLayer) s.persistenceLayer = createPersistenceLayer();
     if (!s.soundPlayer) s.soundPlayer = std::make_unique<SDL2SoundPlayer>(16, 1024);
     if (!s.networkInterface) s.networkInterface = std::make_unique<NullNetworkInterface>();
 
@@ -57,6 +55,14 @@ void SDL2Environment::createServices() {
     s.resourceManager = std::make_unique<ResourceManager>(s.resourceLoader.get(), getCryptoKey(), screen.language,
                                                           screen.secondLanguage);
     s.renderer = createRenderer(screen);
+}
+
+std::unique_ptr<PersistenceLayer> SDL2Environment::createPersistenceLayer() {
+    const UString home(homeFolder.c_str());
+    const UString oldSave(oldSavePath.c_str());
+    Storage* storage = services->storage.get();
+    if (saveReadOnly) return std::make_unique<ReadOnlyPersistenceLayer>(saveKey, home, oldSave, storage);
+    return std::make_unique<SDL2PersistenceLayer>(saveKey, home, oldSave, storage);
 }
 
 // The box stands over the game's window and keeps its place there. A full

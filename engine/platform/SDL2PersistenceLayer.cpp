@@ -16,6 +16,7 @@ namespace Dez {
 
 namespace {
 
+const char* const kSaveFileName = "pers3.dat";
 const char* const kDashes = "---------------------------------------------------------------------\n";
 
 // The store holds a player's stats key among its values, so only keys and
@@ -70,12 +71,16 @@ SDL2PersistenceLayer::SDL2PersistenceLayer(const unsigned char* key, const UStri
       savePath(homeDir),
       givenStorage(storage),
       damagedSaves(damagedSaves) {
-    savePath.append(UString("pers3.dat"));
+    savePath.append(UString(kSaveFileName));
     if (this->oldSavePath.length() == 0) {
         this->oldSavePath = homeDir;
         this->oldSavePath.append(UString("pers2.dat"));
     }
     load();
+}
+
+std::string SDL2PersistenceLayer::saveFileIn(const std::string& homeFolder) {
+    return homeFolder + kSaveFileName;
 }
 
 Storage* SDL2PersistenceLayer::storage() {

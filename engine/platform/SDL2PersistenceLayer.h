@@ -37,6 +37,9 @@ public:
     SDL2PersistenceLayer(const unsigned char* key, const UString& homeDir, const UString& oldSavePath,
                          Storage* storage = nullptr, DamagedSaves damagedSaves = DamagedSaves::keepACopy);
 
+    // The save file of a home folder (which ends in "/").
+    static std::string saveFileIn(const std::string& homeFolder);
+
     void persist() override;
     UString homeDir() override;
     void keepDamagedSave(const std::string& problem) override;

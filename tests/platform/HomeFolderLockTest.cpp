@@ -1,7 +1,14 @@
 #include "engine/platform/HomeFolderLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "support/TempFolder.h"
@@ -9,6 +16,8 @@
 using Dez::HomeFolderLock;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(HomeFolderLockTest, OneHolderAtATimeUntilItLetsGo) {
     TempFolder folder;
@@ -34,6 +43,113 @@ TEST(HomeFolderLockTest, AFolderWithoutRoomForTheLockIsUnavailable) {
     HomeFolderLock lock;
     EXPECT_EQ(HomeFolderLock::Result::unavailable, lock.acquire(folder.file("missing") + "/"));
     EXPECT_EQ(ENOENT, lock.errorNumber());
+}
+
+// Whatever lies at game.lock, one holder per folder, and a link there is
+// never followed: the file it names is neither made nor changed.
+TEST(HomeFolderLockTest, WhateverLiesAtTheLockFileTheFolderHasOneHolder) {
+    enum class Planted { folder, linkToAFile, linkToNothing };
+    for (Planted planted : {Planted::folder, Planted::linkToAFile, Planted::linkToNothing}) {
+        TempFolder home;
+        TempFolder elsewhere;
+        const std::string lockFile = home.file("game.lock");
+        const std::string target = elsewhere.file("target");
+        if (planted == Planted::folder) fs::create_directory(lockFile);
+        if (planted == Planted::linkToAFile) elsewhere.write("target", "someone's file");
+        if (planted != Planted::folder) fs::create_symlink(target, lockFile);
+
+        const std::string folder = home.path().string() + "/";
+        HomeFolderLock first;
+        HomeFolderLock second;
+        SCOPED_TRACE(static_cast<int>(planted));
+        EXPECT_EQ(HomeFolderLock::Result::held, first.acquire(folder));
+        EXPECT_EQ(HomeFolderLock::Result::heldByAnother, second.acquire(folder));
+        EXPECT_EQ(planted == Planted::linkToAFile, fs::exists(target));
+        if (planted == Planted::linkToAFile) EXPECT_EQ("someone's file", elsewhere.read("target"));
+    }
+}
+
+// SDL's error box runs in a forked child, which may live on after the game:
+// once the game lets go, the next one gets the folder while the child lives.
+TEST(HomeFolderLockTest, AForkedChildDoesNotKeepTheLock) {
+    TempFolder folder;
+    const std::string home = folder.path().string() + "/";
+    auto game = std::make_unique<HomeFolderLock>();
+    ASSERT_EQ(HomeFolderLock::Result::held, game->acquire(home));
+    int gate[2];
+    int ready[2];
+    ASSERT_EQ(0, pipe(gate));
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        // Runs its own code (so the fork is over), then lives until the gate closes.
+        close(gate[1]);
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        while (read(gate[0], &byte, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(gate[0]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    game.reset();
+    HomeFolderLock next;
+    EXPECT_EQ(HomeFolderLock::Result::held, next.acquire(home));
+    close(gate[1]);
+    close(ready[0]);
+    close(ready[1]);
+    waitpid(child, nullptr, 0);
+}
+
+// Run in a child process as an unprivileged user (root reads and writes
+// whatever the mode bits say): a folder that cannot be read is locked through
+// its lock file, even one that cannot be written or is a folder, but never
+// through a link. Each failure is a line on standard error.
+int lockThroughTheLockFileAsAnUnprivilegedUser() {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot become an unprivileged user\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/kezmire-lock-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const std::string root = pattern;
+    int failures = 0;
+    auto expect = [&failures](bool holds, const char* what) {
+        if (holds) return;
+        std::fprintf(stderr, "%s\n", what);
+        ++failures;
+    };
+    enum class Planted { nothing, folder, readOnlyFile, link };
+    int index = 0;
+    for (Planted planted : {Planted::nothing, Planted::folder, Planted::readOnlyFile, Planted::link}) {
+        const std::string folder = root + "/" + std::to_string(index++) + "/";
+        const std::string lockFile = folder + "game.lock";
+        mkdir(folder.c_str(), 0700);
+        if (planted == Planted::folder) mkdir(lockFile.c_str(), 0700);
+        if (planted == Planted::readOnlyFile) close(open(lockFile.c_str(), O_CREAT | O_WRONLY, 0400));
+        if (planted == Planted::link) symlink((root + "/target").c_str(), lockFile.c_str());
+        chmod(folder.c_str(), 0300);  // search and write, no read
+        HomeFolderLock first;
+        HomeFolderLock second;
+        const HomeFolderLock::Result got = first.acquire(folder);
+        if (planted == Planted::link) {
+            expect(got == HomeFolderLock::Result::unavailable && first.errorNumber() == EACCES, "a link at game.lock was locked");
+            expect(access((root + "/target").c_str(), F_OK) != 0, "the link at game.lock was followed");
+            continue;
+        }
+        expect(got == HomeFolderLock::Result::held && first.onLockFile(), "the lock file was not locked");
+        expect(second.acquire(folder) == HomeFolderLock::Result::heldByAnother, "a second holder took the lock file");
+    }
+    for (int i = 0; i < index; ++i) chmod((root + "/" + std::to_string(i)).c_str(), 0700);
+    fs::remove_all(root);
+    return failures;
+}
+
+TEST(HomeFolderLockTest, AFolderThatCannotBeReadIsLockedThroughItsLockFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(lockThroughTheLockFileAsAnUnprivilegedUser()), testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

@@ -30,15 +30,16 @@ game_shows() {
 }
 # A save that cannot be written: the game's last save, at the end the player
 # asks for with the map's Quit button, meets a disk with no room for the save
-# (for this process: files cannot grow, so writing fails with "File too
-# large"; its output goes through a pipe, which the limit does not touch).
-# The player is told in an error box too, and the earlier save stays whole.
+# (for this process: files cannot grow past a size limit, whose signal the
+# game ignores, so writing fails with "File too large"; its output goes
+# through a pipe, which the limit does not touch). The player is told in an
+# error box too, the earlier save stays whole and no temporary is left.
 # (Not a signal: a machine busy enough can run out the signal's grace time
 # before that save.)
 write_save_with_profile
 cp "$(dirname "$exe")/game/properties/config.template.txt" "$HOME/.Kezmire/config.user.txt"
 before=$(cat "$HOME/.Kezmire/pers3.dat")
-(trap '' XFSZ; ulimit -f 0; exec "$exe") > >(cat >"$work/log") 2>&1 &
+(ulimit -f 0; exec "$exe") > >(cat >"$work/log") 2>&1 &
 game=$!
 game_shows world_map 300 || fail "the world map never showed: $(cat "$work/log")"
 message_box >/dev/null && fail "an error box before the save: $(cat "$work/log")"

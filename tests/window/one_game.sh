@@ -42,13 +42,8 @@ second_game() {
 }
 # second_refused: the second game, its box dismissed, has ended as a refused one.
 second_refused() {
-  local rc
-  wait "$second"
-  rc=$?
+  refused_end "the second game" "$second" "$work/second.log" "$saves/"
   second=
-  ((rc == 1)) || die "the second game ended with status $rc: $(cat "$work/second.log")"
-  grep -qxF "Kezmire: the game is already running with the home folder $saves/; this one ends without touching the save there" \
-    "$work/second.log" || die "no line for the player from the second game: $(cat "$work/second.log")"
 }
 # saved_player NAME: the save holds NAME in slot 0, the current player.
 saved_player() {

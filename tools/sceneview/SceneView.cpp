@@ -66,6 +66,7 @@
 #include "engine/platform/Game.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/MouseListener.h"
+#include "engine/platform/SDL2Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/ButtonGroup.h"
@@ -606,6 +607,7 @@ int main(int argc, char** argv) {
     Rez::instance();
     SceneView view(options);
     Dez::Environment* environment = env();
+    static_cast<Dez::SDL2Environment*>(environment)->keepSaveReadOnly();
     environment->init(&view, 800, 600, "Kezmire", nullptr);
     environment->startMainLoop();
     view.shutDown();

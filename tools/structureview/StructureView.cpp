@@ -38,6 +38,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/Game.h"
+#include "engine/platform/SDL2Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Camera.h"
 #include "game/balls/BallFactory.h"
@@ -310,6 +311,7 @@ int main(int argc, char** argv) {
     Rez::instance();  // the game clock; it makes the messenger
     StructureView view(options);
     Dez::Environment* environment = env();
+    static_cast<Dez::SDL2Environment*>(environment)->keepSaveReadOnly();
     environment->init(&view, 800, 600, "Kezmire", nullptr);
     environment->startMainLoop();
     view.shutDown();

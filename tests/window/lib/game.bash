@@ -57,3 +57,15 @@ shot_until() {
   done
   return 1
 }
+
+# refused_end WHAT PID OUTPUT FOLDER: waits for the program PID (its output in
+# OUTPUT) and fails unless it ended as one refused by the lock of the home
+# folder FOLDER: status 1 and the line for the player.
+refused_end() {
+  local rc
+  wait "$2"
+  rc=$?
+  ((rc == 1)) || die "$1 ended with status $rc: $(cat "$3")"
+  grep -qxF "Kezmire: the game is already running with the home folder $4; this one ends without touching the save there" \
+    "$3" || die "$1: no line for the player: $(cat "$3")"
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The developer tools that only show things read the home folder's settings
+# and save but never write the save, so they take no lock and run beside a
+# game: with the real game in full screen on the folder (where it holds the
+# pointer, so no click could reach a box of theirs), kezmire_levelsim --window
+# and kezmire_structureview each run to their end; the save and the
+# temporaries beside it are as they were.
+#   tools_beside_game.sh <kezmire> <build folder>
+set -u
+exe=$1
+build=$2
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game.bash" 1280x720
+source "$(dirname "${BASH_SOURCE[0]}")/lib/messagebox.bash"
+saves=$HOME/.Kezmire
+tool=
+
+# A game in full screen, its save holding one setting.
+mkdir -p "$saves"
+printf '10,fullscreen4,true,0.' >"$saves/pers3.dat"
+nohup "$exe" >"$log" 2>&1 &
+game=$!
+AWAIT_TRIES=6000 await "$log" 'loading game complete'
+window=$(find_window) || die "the game's window never showed"
+[ "$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')" = 1280x720 ] || die "the game is not in full screen"
+before=$(md5sum <"$saves/pers3.dat")
+printf 'cut short' >"$saves/pers3.dat.tmp-Held01"
+
+# ran WHAT SECONDS COMMAND...: COMMAND runs to its end (status 0) within
+# SECONDS, showing no box; its output in $work/tool.out and tool.err.
+ran() {
+  local what=$1 deadline=$((SECONDS + $2)) rc
+  shift 2
+  "$@" >"$work/tool.out" 2>"$work/tool.err" &
+  tool=$!
+  while kill -0 "$tool" 2>/dev/null && ((SECONDS < deadline)); do
+    message_box >/dev/null && die "$what shows an error box: $(cat "$work/tool.err")"
+    nap 0.2
+  done
+  kill -0 "$tool" 2>/dev/null && die "$what still runs after $2 s: $(cat "$work/tool.err")"
+  wait "$tool"
+  rc=$?
+  tool=
+  ((rc == 0)) || die "$what ended with status $rc: $(cat "$work/tool.err")"
+}
+trap '[ -n "$tool" ] && kill -KILL "$tool" 2>/dev/null; stop_viewer; stop_game; stop_display; rm -rf "$work"' EXIT
+
+cd "$work" || fail "no scratch folder"
+ran "levelsim --window" 600 "$build/kezmire_levelsim" Foothold --window --updates 10 --shot 5:"$work/level.png"
+[ -s "$work/level.png" ] || die "levelsim drew no picture"
+
+printf 'steps 10\nball Anchor 0 0\n' >"$work/structure.txt"
+# The structure probe shows its window until it is told to end.
+"$build/kezmire_structureview" structure.txt --png "$work/structure.png" >"$work/tool.out" 2>"$work/tool.err" &
+viewer=$!
+await "$work/tool.out" '^ready'
+[ -s "$work/structure.png" ] || die "structureview drew no picture"
+stop_viewer || die "structureview ended with an error status"
+
+kill -0 "$game" 2>/dev/null || die "the game ended"
+grep -q 'already running' "$work/tool.err" && die "a tool was refused"
+[ "$(md5sum <"$saves/pers3.dat")" = "$before" ] || die "a tool touched the save"
+[ -f "$saves/pers3.dat.tmp-Held01" ] || die "a tool removed a temporary beside the save"
+echo "tools beside game window test passed"
