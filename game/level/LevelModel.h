@@ -469,6 +469,7 @@ private:
     void addExitForceField(ZezuZod::World& world, std::unique_ptr<ZezuZod::RadialForceField> field);
     void letGoOfEverything();
     void copyGizmosAndButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyHudButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBug);
     void updateExitPointer();
     void letFiresLight(MubBall* ball);

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/ButtonGroup.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/DetachmentStrand.h"
 #include "game/content/SceneFactory.h"
@@ -210,6 +213,47 @@ TEST_F(UndoPointTest, AnUndoInALetterboxedLevelKeepsTheBarsInAndThePointersWhist
     restored->updateClipRect(false);
     EXPECT_FLOAT_EQ(restored->getClipRect().top, top);
     EXPECT_EQ(restored->getWhistleSound(2, false), whistle);
+}
+
+// The menu button comes with the scene's copy; the retry button and the group
+// are made afresh. Either way each shows and takes clicks as the source's did.
+TEST_F(UndoPointTest, TheCopysButtonsShowAndTakeClicksAsTheSourcesDid) {
+    struct Case {
+        const char* name;
+        void (*set)(LevelModel*);
+        bool visible;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"playing", [](LevelModel*) {}, true, true},
+                          Case{"always letterboxed", [](LevelModel* l) { l->setAlwaysLetterboxed(true); }, true, false},
+                          Case{"hidden", [](LevelModel* l) {
+                                   l->setRetryAndMenuButtonsEnabled(false);
+                                   l->setRetryAndMenuButtonsVisible(false);
+                               }, false, false}}) {
+        SCOPED_TRACE(c.name);
+        level = playLevel("Field");
+        level->setLetterboxed(false, true);  // as when the opening flight ends
+        c.set(level);
+        auto copy = copyOf(level);
+        Dez::Scene* scene = copy->getScene();
+        ASSERT_NE(copy->menuButton, nullptr);
+        ASSERT_NE(copy->retryButton, nullptr);
+        EXPECT_NE(copy->menuButton, level->menuButton);
+        EXPECT_NE(copy->retryButton, level->retryButton);
+        EXPECT_EQ(scene->getObjectById("menuButton"), copy->menuButton);
+        EXPECT_EQ(scene->getObjectById("retryButton"), copy->retryButton);
+        auto* group = dynamic_cast<Dez::ButtonGroup*>(scene->getObjectById("restartlevelgroup"));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->getButtons(), (std::vector<Dez::ButtonGizmo*>{copy->menuButton, copy->retryButton}));
+        EXPECT_EQ(group->isVisible(), c.visible);
+        EXPECT_EQ(group->isEnabled(), c.enabled);
+        for (Dez::ButtonGizmo* button : {copy->menuButton, copy->retryButton}) {
+            EXPECT_EQ(button->isVisible(), c.visible) << button->getId();
+            EXPECT_EQ(button->isEnabled(), c.enabled) << button->getId();
+        }
+        EXPECT_EQ(copy->menuButton->getPosition().x, level->menuButton->getPosition().x);
+        EXPECT_EQ(copy->menuButton->getPosition().y, level->menuButton->getPosition().y);
+    }
 }
 
 // Opens a level's plain values to the test.
