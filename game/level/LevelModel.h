@@ -430,6 +430,8 @@ private:
     void tickRetryHighlight();
     void tickWhistles();
     void placeButton(Dez::ButtonGizmo* button, bool right);
+    // The counter, the buttons and the gauge where the current surface puts them.
+    void placeHud();
     void startWhistleEffect(int j, const RozAva::Vector2& at);
     void rootPathValuesAt(MubBall* ball);
 

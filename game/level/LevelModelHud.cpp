@@ -242,14 +242,18 @@ void LevelModel::toggleUI() {
     if (menuButton) menuButton->setVisible(!menuButton->isVisible());
 }
 
+void LevelModel::windowResized(int, int, int, int) {
+    placeHud();
+    if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
+}
+
 // A level without an exit has no counter, and the gauge comes with the first
 // tick: each is re-placed only when it exists.
-void LevelModel::windowResized(int, int, int, int) {
+void LevelModel::placeHud() {
     if (collectedGizmo) collectedGizmo->updatePositions();
     updateMenuButtonPosition();
     updateRetryButtonPosition();
     if (tankGizmo) tankGizmo->updatePosition();
-    if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
 }
 
 void LevelModel::setStartTime() {

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/Environment.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/ButtonGroup.h"
+#include "engine/scene/LabelGizmo.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/DetachmentStrand.h"
 #include "game/content/SceneFactory.h"
@@ -254,6 +256,38 @@ TEST_F(UndoPointTest, TheCopysButtonsShowAndTakeClicksAsTheSourcesDid) {
         EXPECT_EQ(copy->menuButton->getPosition().x, level->menuButton->getPosition().x);
         EXPECT_EQ(copy->menuButton->getPosition().y, level->menuButton->getPosition().y);
     }
+}
+
+// An undo point was placed for the window of its day; restored after the
+// window changed size, its counter, buttons and clip rectangle are placed
+// for the window of now.
+TEST_F(UndoPointTest, AnUndoAfterAResizePlacesTheHudForTheNewSize) {
+    level->setLetterboxed(false, true);
+    level->setExit(std::make_unique<LevelExit>(500, 500, 60), false);
+    updates(1);  // the counter
+    model->captureUndoPoint(0);
+    model->keepUndoPoint(0, nullptr);
+    env.recording().setSize(1024, 768);
+    rez->windowResized(1280, 720, 1024, 768);
+    model->undo(nullptr);
+    LevelModel* restored = model->getLevelModel();
+    ASSERT_NE(restored, level);
+    ASSERT_NE(restored->getCollectedGizmo(), nullptr);
+    Dez::LabelGizmo* caption = restored->getCollectedGizmo()->getCaptionLabel();
+    ASSERT_NE(caption, nullptr);
+    auto places = [&] {
+        return std::vector<float>{restored->menuButton->getPosition().x, restored->menuButton->getPosition().y,
+                                  restored->retryButton->getPosition().x, restored->retryButton->getPosition().y,
+                                  caption->getPosition().x, caption->getPosition().y,
+                                  restored->getClipRect().right, restored->getClipRect().bottom};
+    };
+    const std::vector<float> afterUndo = places();
+    const float inset = float(Dez::Environment::instance()->getSafeZoneInset());
+    EXPECT_FLOAT_EQ(afterUndo[0], 1024.0f - inset - float(restored->menuButton->getWidth()) / 2.0f);
+    EXPECT_FLOAT_EQ(afterUndo[7], 768.0f);
+    // Placing everything for this size again moves nothing.
+    rez->windowResized(1280, 720, 1024, 768);
+    EXPECT_EQ(places(), afterUndo);
 }
 
 // Opens a level's plain values to the test.
