@@ -43,23 +43,6 @@ exe=$work/kezmire
 mkdir -p "$HOME/.Kezmire"
 cp "$here/../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
 
-# menu_box: the Menu button's brown face at the bottom right of the last
-# shot, as "W H X Y" of its box.
-menu_box() {
-  local w h x y
-  read -r w h x y <<<"$(convert "$shot" -crop 380x70+900+650 +repage -fuzz 6% -fill "#ff00ff" -opaque "rgb(90,61,30)" \
-    -fill black +opaque "#ff00ff" -trim -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
-  [ -n "${y:-}" ] && ((w > 40 && w < 200 && h > 20 && h < 70)) || return 1
-  echo "$w $h $((900 + x)) $((650 + y))"
-}
-# The game menu: the bands close in and its green column stands in the middle.
-menu_shows() {
-  local r g b
-  read -r r g b <<<"$(rgb 640 20)"
-  ((r + g + b < 30)) || return 1
-  read -r r g b <<<"$(rgb 550 245)"
-  ((g > r + 25 && g > b + 25))
-}
 # bug_at: the time bug in the last shot, as "x y". The bug is drawn as a
 # plain ball, like the builders, but its fizz glows white around it, and it
 # drifts in bands along the top, left and right edges of the screen, where
