@@ -98,7 +98,6 @@ public:
 private:
     void createContext(int width, int height, bool windowed);
     void readWindowSize();
-    void sizeBuffer();
     void updateFBO();
     void createTexture();
     void createDepthBuffer();

@@ -14,12 +14,11 @@
 #include "game/flow/MusicFader.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
+#include "game/level/MouseAccess.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/ui/PopupGizmo.h"
 
 namespace {
-
-constexpr int kMice = 4;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -29,13 +28,9 @@ Model* model() {
     return Rez::instance()->model;
 }
 
-Dez::Mouse* mouse(int index) {
-    return index >= 0 && index < env()->getMouseCount() ? env()->getMouse(index) : nullptr;
-}
-
 bool anyMouseEnabled() {
-    for (int i = 0; i < kMice; ++i) {
-        if (Dez::Mouse* m = mouse(i); m && m->isEnabled()) return true;
+    for (int i = 0; i < kPointerCount; ++i) {
+        if (Dez::Mouse* m = mouseOrNull(i); m && m->isEnabled()) return true;
     }
     return false;
 }
@@ -83,7 +78,7 @@ void IslandController::handleMessage(const std::string& name, RozAva::MessageSou
 }
 
 void IslandController::zoomOut(RozAva::MessageSource* source) {
-    Dez::Mouse* primary = mouse(model()->getPrimaryMouseId());
+    Dez::Mouse* primary = mouseOrNull(model()->getPrimaryMouseId());
     if (!primary || !primary->isEnabled()) return;
     if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(source)) button->setEnabled(false);
     model()->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
@@ -113,8 +108,8 @@ void IslandController::playLevel(const std::string& id) {
             Dez::Environment::getImage("IMAGE_GLOBAL_WIDEBUTTON_OVER"), Dez::UString("ok"), "hideroute99popup", nullptr,
             nullptr, Dez::UString(), "", true));
     } else {
-        for (int i = 0; i < kMice; ++i) {
-            if (Dez::Mouse* each = mouse(i)) each->setEnabled(false);
+        for (int i = 0; i < kPointerCount; ++i) {
+            if (Dez::Mouse* each = mouseOrNull(i)) each->setEnabled(false);
         }
         m->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
         m->playLevel(id, false);

@@ -430,6 +430,8 @@ private:
     void tickRetryHighlight();
     void tickWhistles();
     void placeButton(Dez::ButtonGizmo* button, bool right);
+    // The counter, the buttons and the gauge where the current surface puts them.
+    void placeHud();
     void startWhistleEffect(int j, const RozAva::Vector2& at);
     void rootPathValuesAt(MubBall* ball);
 
@@ -469,6 +471,7 @@ private:
     void addExitForceField(ZezuZod::World& world, std::unique_ptr<ZezuZod::RadialForceField> field);
     void letGoOfEverything();
     void copyGizmosAndButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
+    void copyHudButtons(LevelModel* source, RozAva::Cloneable::CopyMap& copies);
     void placeTimeBugsAfterUndo(LevelModel* previous, TimeBug* clickedBug);
     void updateExitPointer();
     void letFiresLight(MubBall* ball);

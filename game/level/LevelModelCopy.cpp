@@ -6,6 +6,7 @@
 #include "engine/core/Downcast.h"
 #include "engine/core/SmoothTransitionFunction.h"
 #include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/ButtonGroup.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/DetachmentStrand.h"
@@ -198,6 +199,24 @@ void LevelModel::copyGizmosAndButtons(LevelModel* source, CopyMap& copies) {
         collectedGizmo->remap(copies);
         scene->addObjectUnowned(*collectedGizmo);
     }
+    copyHudButtons(source, copies);
+}
+
+// The menu button came with the scene, in the state the source left it in.
+// The group and the retry button are made afresh and take the source's state
+// too, so that what was hidden or disabled (under an always-on letterbox, say)
+// stays so. The group's state is set before it holds buttons, which would
+// otherwise take it over.
+void LevelModel::copyHudButtons(LevelModel* source, CopyMap& copies) {
+    if (source->uiButtonGroup && getUiButtonGroup()) {
+        uiButtonGroup->setVisible(source->uiButtonGroup->isVisible());
+        uiButtonGroup->setEnabled(source->uiButtonGroup->isEnabled());
+    }
     menuButton = RozAva::Cloneable::findCopy(source->menuButton, copies);
-    if (source->retryButton) addRetryButton();
+    if (menuButton) getUiButtonGroup()->add(menuButton);
+    if (!source->retryButton) return;
+    addRetryButton();
+    if (!retryButton) return;
+    retryButton->setVisible(source->retryButton->isVisible());
+    retryButton->setEnabled(source->retryButton->isEnabled());
 }

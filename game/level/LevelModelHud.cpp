@@ -135,7 +135,7 @@ void LevelModel::setAlwaysLetterboxed(bool on) {
 namespace {
 
 std::unique_ptr<Dez::ButtonGizmo> makeHudButton(const char* id, float depth, const char* up, const char* over,
-                                                const char* textKey, const char* message) {
+                                                const char* textKey, const char* message, bool transient) {
     Dez::Image* upImage = Dez::Environment::getImage(up);
     Dez::Image* overImage = over ? Dez::Environment::getImage(over) : nullptr;
     auto button = std::make_unique<Dez::ButtonGizmo>(id, depth, upImage, overImage, nullptr, nullptr, nullptr, nullptr,
@@ -143,7 +143,7 @@ std::unique_ptr<Dez::ButtonGizmo> makeHudButton(const char* id, float depth, con
     const float scale = 0.5f * (env() ? env()->getUIScaleFactor() : 1.0f);
     button->setContext(Dez::SceneObject::CONTEXT_SCREEN);
     button->overlay = true;
-    button->setTransient(true);
+    button->setTransient(transient);
     button->setScale(scale, scale);
     // The buttons are drawn at half their image size; their words a little
     // larger than that stay legible on a small window.
@@ -161,7 +161,7 @@ void LevelModel::addRetryButton() {
     if (retryButton || !scene) return;
     std::unique_ptr<Dez::ButtonGizmo> made =
         makeHudButton("retryButton", 1.0f, "IMAGE_GLOBAL_UI_RETRY_UP_TRANSPARENT", "IMAGE_GLOBAL_UI_RETRY_OVER",
-                      "RETRY_BUTTON_TEXT", "restartlevel");
+                      "RETRY_BUTTON_TEXT", "restartlevel", true);
     retryButton = made.get();
     retryButton->setTextColor(kFaintText, kWhiteText, kWhiteText, kFaintText, kWhiteText, kWhiteText, kWhiteText,
                               kFaintText);
@@ -170,10 +170,12 @@ void LevelModel::addRetryButton() {
     getUiButtonGroup()->add(retryButton);
 }
 
+// Unlike the retry button, which every undo point makes afresh, the menu
+// button is copied with the scene and found again in the copy.
 void LevelModel::addMenuButton() {
     if (menuButton || !scene) return;
     std::unique_ptr<Dez::ButtonGizmo> made = makeHudButton("menuButton", 0.0f, "IMAGE_GLOBAL_MENU_BUTTON_UP", nullptr,
-                                                           "MENU_BUTTON_TEXT", "toggle_game_menu");
+                                                           "MENU_BUTTON_TEXT", "toggle_game_menu", false);
     menuButton = made.get();
     updateMenuButtonPosition();
     getUiButtonGroup()->add(menuButton);
@@ -240,14 +242,18 @@ void LevelModel::toggleUI() {
     if (menuButton) menuButton->setVisible(!menuButton->isVisible());
 }
 
+void LevelModel::windowResized(int, int, int, int) {
+    placeHud();
+    if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
+}
+
 // A level without an exit has no counter, and the gauge comes with the first
 // tick: each is re-placed only when it exists.
-void LevelModel::windowResized(int, int, int, int) {
+void LevelModel::placeHud() {
     if (collectedGizmo) collectedGizmo->updatePositions();
     updateMenuButtonPosition();
     updateRetryButtonPosition();
     if (tankGizmo) tankGizmo->updatePosition();
-    if (scene) scene->getCamera()->setBaseZoom(host->getBaseZoom());
 }
 
 void LevelModel::setStartTime() {

@@ -48,6 +48,10 @@ void LevelModel::notifyUndo(LevelModel* previous, TimeBug* clickedBug) {
     RozAva::debugLog("notify undo: prevState=%p clickedBug=%p basezoom=%0.3f\n", static_cast<void*>(previous),
                      static_cast<void*>(clickedBug), baseZoom);
     if (Dez::Camera* camera = scene ? scene->getCamera() : nullptr) camera->setBaseZoom(baseZoom);
+    // The copy was placed for the surface of its day; the window may have
+    // been resized since.
+    placeHud();
+    updateClipRect(true);
     stopAllWhistles();
     // The goals were cloned without their hold on the copy's world (a
     // collision goal listens to it); a copy that has ticked already will not

@@ -29,7 +29,8 @@ public:
         gInstance = this;
     }
     ~DumpEnvironment() override { gInstance = previous; }
-    // A damaged save is reported on standard error, where the listing goes.
+    // A damaged save is told on standard error, apart from the listing on
+    // standard output; a command-line tool shows no box.
     void showError(const std::string&) override {}
 
 private:

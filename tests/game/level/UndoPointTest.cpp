@@ -4,7 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "engine/platform/Environment.h"
+#include "engine/scene/ButtonGizmo.h"
+#include "engine/scene/ButtonGroup.h"
+#include "engine/scene/LabelGizmo.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/DetachmentStrand.h"
 #include "game/content/SceneFactory.h"
@@ -210,6 +215,79 @@ TEST_F(UndoPointTest, AnUndoInALetterboxedLevelKeepsTheBarsInAndThePointersWhist
     restored->updateClipRect(false);
     EXPECT_FLOAT_EQ(restored->getClipRect().top, top);
     EXPECT_EQ(restored->getWhistleSound(2, false), whistle);
+}
+
+// The menu button comes with the scene's copy; the retry button and the group
+// are made afresh. Either way each shows and takes clicks as the source's did.
+TEST_F(UndoPointTest, TheCopysButtonsShowAndTakeClicksAsTheSourcesDid) {
+    struct Case {
+        const char* name;
+        void (*set)(LevelModel*);
+        bool visible;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"playing", [](LevelModel*) {}, true, true},
+                          Case{"always letterboxed", [](LevelModel* l) { l->setAlwaysLetterboxed(true); }, true, false},
+                          Case{"hidden", [](LevelModel* l) {
+                                   l->setRetryAndMenuButtonsEnabled(false);
+                                   l->setRetryAndMenuButtonsVisible(false);
+                               }, false, false}}) {
+        SCOPED_TRACE(c.name);
+        level = playLevel("Field");
+        level->setLetterboxed(false, true);  // as when the opening flight ends
+        c.set(level);
+        auto copy = copyOf(level);
+        Dez::Scene* scene = copy->getScene();
+        ASSERT_NE(copy->menuButton, nullptr);
+        ASSERT_NE(copy->retryButton, nullptr);
+        EXPECT_NE(copy->menuButton, level->menuButton);
+        EXPECT_NE(copy->retryButton, level->retryButton);
+        EXPECT_EQ(scene->getObjectById("menuButton"), copy->menuButton);
+        EXPECT_EQ(scene->getObjectById("retryButton"), copy->retryButton);
+        auto* group = dynamic_cast<Dez::ButtonGroup*>(scene->getObjectById("restartlevelgroup"));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->getButtons(), (std::vector<Dez::ButtonGizmo*>{copy->menuButton, copy->retryButton}));
+        EXPECT_EQ(group->isVisible(), c.visible);
+        EXPECT_EQ(group->isEnabled(), c.enabled);
+        for (Dez::ButtonGizmo* button : {copy->menuButton, copy->retryButton}) {
+            EXPECT_EQ(button->isVisible(), c.visible) << button->getId();
+            EXPECT_EQ(button->isEnabled(), c.enabled) << button->getId();
+        }
+        EXPECT_EQ(copy->menuButton->getPosition().x, level->menuButton->getPosition().x);
+        EXPECT_EQ(copy->menuButton->getPosition().y, level->menuButton->getPosition().y);
+    }
+}
+
+// An undo point was placed for the window of its day; restored after the
+// window changed size, its counter, buttons and clip rectangle are placed
+// for the window of now.
+TEST_F(UndoPointTest, AnUndoAfterAResizePlacesTheHudForTheNewSize) {
+    level->setLetterboxed(false, true);
+    level->setExit(std::make_unique<LevelExit>(500, 500, 60), false);
+    updates(1);  // the counter
+    model->captureUndoPoint(0);
+    model->keepUndoPoint(0, nullptr);
+    env.recording().setSize(1024, 768);
+    rez->windowResized(1280, 720, 1024, 768);
+    model->undo(nullptr);
+    LevelModel* restored = model->getLevelModel();
+    ASSERT_NE(restored, level);
+    ASSERT_NE(restored->getCollectedGizmo(), nullptr);
+    Dez::LabelGizmo* caption = restored->getCollectedGizmo()->getCaptionLabel();
+    ASSERT_NE(caption, nullptr);
+    auto places = [&] {
+        return std::vector<float>{restored->menuButton->getPosition().x, restored->menuButton->getPosition().y,
+                                  restored->retryButton->getPosition().x, restored->retryButton->getPosition().y,
+                                  caption->getPosition().x, caption->getPosition().y,
+                                  restored->getClipRect().right, restored->getClipRect().bottom};
+    };
+    const std::vector<float> afterUndo = places();
+    const float inset = float(Dez::Environment::instance()->getSafeZoneInset());
+    EXPECT_FLOAT_EQ(afterUndo[0], 1024.0f - inset - float(restored->menuButton->getWidth()) / 2.0f);
+    EXPECT_FLOAT_EQ(afterUndo[7], 768.0f);
+    // Placing everything for this size again moves nothing.
+    rez->windowResized(1280, 720, 1024, 768);
+    EXPECT_EQ(places(), afterUndo);
 }
 
 // Opens a level's plain values to the test.

@@ -27,6 +27,22 @@ island_map() {  # the island's grass right of the middle
   read -r r g b <<<"$(rgb 900 200)"
   [ "$g" -gt 150 ] && [ "$r" -lt 150 ] && [ "$b" -lt 130 ]
 }
+# menu_box: the level's Menu button, its brown face at the bottom right, as
+# "W H X Y" of its box.
+menu_box() {
+  local w h x y
+  read -r w h x y <<<"$(convert "$shot" -crop 380x70+900+650 +repage -fuzz 6% -fill "#ff00ff" -opaque "rgb(90,61,30)" \
+    -fill black +opaque "#ff00ff" -trim -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
+  [ -n "${y:-}" ] && ((w > 40 && w < 200 && h > 20 && h < 70)) || return 1
+  echo "$w $h $((900 + x)) $((650 + y))"
+}
+menu_shows() {  # the game menu: the bands close in and its green column stands in the middle
+  local r g b
+  read -r r g b <<<"$(rgb 640 20)"
+  ((r + g + b < 30)) || return 1
+  read -r r g b <<<"$(rgb 550 245)"
+  ((g > r + 25 && g > b + 25))
+}
 # until_shows CHECK SECONDS: screenshots until CHECK holds.
 until_shows() {
   local check=$1 start=$SECONDS

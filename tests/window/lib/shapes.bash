@@ -122,12 +122,11 @@ wait_opening_over || die "the letterbox never lifted"
 snap
 cp "$shot" "$work/level.ppm"
 keep level
-read -r mw mh mx my <<<"$(convert "$shot" -crop 380x70+900+650 +repage -fuzz 6% -fill "#ff00ff" -opaque "rgb(90,61,30)" \
-  -fill black +opaque "#ff00ff" -trim -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
-[ -n "${mx:-}" ] && ((mw > 40 && mw < 200 && mh > 20 && mh < 70)) || die "no Menu button at the bottom right: ${mw:-}x${mh:-}"
-menu_left=$((900 + mx - 4))
-menu_x=$((900 + mx + mw / 2))
-menu_y=$((650 + my + mh / 2))
+menu=$(menu_box) || die "no Menu button at the bottom right"
+read -r mw mh mx my <<<"$menu"
+menu_left=$((mx - 4))
+menu_x=$((mx + mw / 2))
+menu_y=$((my + mh / 2))
 read -r n right <<<"$(convert "$shot" -crop 680x60+600+655 +repage -depth 8 txt:- |
   sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
   awk -v left="$((menu_left - 600))" '$1 < left && $3 >= 225 && $4 >= 225 && $5 >= 225 { n++; if ($1 > r) r = $1 }
@@ -136,15 +135,7 @@ read -r n right <<<"$(convert "$shot" -crop 680x60+600+655 +repage -depth 8 txt:
 ((right < menu_left - 3)) || die "the counter runs to x $right, the Menu button starts at x $menu_left"
 echo "counter ends at x $right, the Menu button starts at x $menu_left"
 
-# Menu: the bands close in and the menu's green column stands in the middle;
-# Resume takes it away again.
-menu_shows() {
-  local r g b
-  read -r r g b <<<"$(rgb 640 20)"
-  ((r + g + b < 30)) || return 1
-  read -r r g b <<<"$(rgb 550 245)"
-  ((g > r + 25 && g > b + 25))
-}
+# Menu opens the game menu; Resume takes it away again.
 menu_gone() { (($(brightness "$shot" 640 3) > 300)); }
 click_until 1217 688 menu_shows 5 10 || die "no game menu after clicks on Menu"
 keep menu
