@@ -329,9 +329,13 @@ void Model::showStatusMessage(const Dez::UString& title, const Dez::UString& bod
     const int inset = env()->getSafeZoneInset();
     messageTitle->setText(title);
     messageTitle->setScale(1.2f * z);
-    messageBody->setWrapWidth(int(0.8f * W));
-    messageBody->setText(body);
+    // A label breaks its lines at the scale it has when it lays them out and
+    // keeps them through a later change of scale: the body gets its scale
+    // first, and the wrap width, which always lays it out again, comes last,
+    // so that every showing breaks the text alike, the first one too.
     messageBody->setScale(0.8f * z);
+    messageBody->setText(body);
+    messageBody->setWrapWidth(int(0.8f * W));
     messageCancelButton->setScale(0.375f * s, 0.375f * s);
     messageOkButton->setScale(0.5f * s, 0.5f * s);
     messageSkipButton->setScale(0.75f * s, 0.75f * s);

@@ -53,7 +53,8 @@ until_shows island_map 90 || die "island 1's map never showed"
 
 # The first level's button: a dark ring under its dark pipe, the lowest dark
 # thing above the pointer, once it stands still (the map may still be coming
-# in). Its name pops up above it.
+# in); its middle 22 pixels above the ring's bottom. Its name pops up above
+# it, rising 80 pixels (100 of the game's 1600 x 900 surface) clear of it.
 dark_box() {
   convert "$shot" -crop 600x430+400+0 +repage -colorspace gray -threshold 20% -negate \
     -format "%w %h %X %Y" -trim info: 2>/dev/null | tr -d '+'
@@ -70,12 +71,12 @@ until_shows button_still 60 || die "no level button standing still on the island
 read -r w h x y <<<"$box_was"
 [ -n "${x:-}" ] || die "no level button on the island map"
 bx=$((400 + x + w / 2))
-by=$((y + h - 29))
-for box in "$((bx - 67)) $((by - 37)) 32 27" "$((bx + 36)) $((by - 37)) 32 27"; do
-  below "$(lit $box)" 0.01 || die "text beside the level button before the pointer came"
+by=$((y + h - 22))
+for box in "$((bx - 67)) $((by - 117)) 32 27" "$((bx + 36)) $((by - 117)) 32 27"; do
+  below "$(lit $box)" 0.01 || die "text above the level button before the pointer came"
 done
 xdotool mousemove "$bx" "$by"
-popup() { above "$(lit $((bx - 67)) $((by - 37)) 32 27)" 0.05 && above "$(lit $((bx + 36)) $((by - 37)) 32 27)" 0.05; }
+popup() { above "$(lit $((bx - 67)) $((by - 117)) 32 27)" 0.05 && above "$(lit $((bx + 36)) $((by - 117)) 32 27)" 0.05; }
 until_shows popup 20 || die "no level name popped up over the button at ($bx, $by)"
 cp "$shot" "$work/popup.ppm"
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -30,42 +29,10 @@
 #include "levelsim/ScriptPointers.h"
 #include "support/BuiltGameTest.h"
 #include "support/RecordingGraphics.h"
+#include "support/SurfaceBox.h"
 #include "support/BuildPaths.h"
 
 namespace {
-
-// Where a recorded image or glyph lands on the drawing surface.
-struct SurfaceBox {
-    float left = FLT_MAX;
-    float top = FLT_MAX;
-    float right = -FLT_MAX;
-    float bottom = -FLT_MAX;
-
-    void take(const RozAva::Vector2& p) {
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x);
-        bottom = std::max(bottom, p.y);
-    }
-    void take(const SurfaceBox& other) {
-        take(RozAva::Vector2(other.left, other.top));
-        take(RozAva::Vector2(other.right, other.bottom));
-    }
-    bool overlaps(const SurfaceBox& other) const {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-};
-
-SurfaceBox landing(const RecordingGraphics::Call& call) {
-    // Images are drawn centred on their origin, glyphs as their part of the font's image.
-    const bool part = call.args.size() == 4;
-    const float w = part ? float(call.args[2]) : float(call.image->getWidth());
-    const float h = part ? float(call.args[3]) : float(call.image->getHeight());
-    SurfaceBox box;
-    for (float x : {-0.5f * w, 0.5f * w})
-        for (float y : {-0.5f * h, 0.5f * h}) box.take(call.toSurface(x, y));
-    return box;
-}
 
 // One frame taken apart: the handle's box, the boxes of everything drawn
 // after it but the cursor, and the box of one actor of the one movie playing.
@@ -87,7 +54,7 @@ EndFrame takeApart(const std::vector<RecordingGraphics::Call>& calls, const Dez:
         } else if (call.name == "popDebug") {
             groups.pop_back();
         } else if (call.name == "drawImage" && call.image) {
-            const SurfaceBox box = landing(call);
+            const SurfaceBox box = SurfaceBox::landing(call);
             const bool inMovie = std::count(groups.begin(), groups.end(), "MoviePlayer") > 0;
             if (call.image == handle->getImage()) {
                 frame.handleDrawn = true;

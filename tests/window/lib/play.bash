@@ -257,11 +257,11 @@ colour_count() {
 # red and its housing's blue, each also in the lighter look under the pointer.
 handle_knob=("#d23b2f" "#ef5647")
 handle_housing=("#3f6fa8" "#5b8fd0")
-# find_handle PNG: the middle of the drawn flush handle, ready to pull, as
-# "x y": of the box around its knob and its housing, when each shows at least
-# 300 pixels and the box has the handle's shape, about 1.6 times as wide as
-# high (a part covered by something else, or the pulled lever, changes it).
-find_handle() {
+# handle_box PNG: the box of the drawn flush handle, ready to pull, as "W H X
+# Y": the box around its knob and its housing, when each shows at least 300
+# pixels and the box has the handle's shape, about 1.6 times as wide as high
+# (a part covered by something else, or the pulled lever, changes it).
+handle_box() {
   local knob=0 housing=0 colour w h x y
   for colour in "${handle_knob[@]}"; do knob=$((knob + $(colour_count "$1" "$colour" 1280 720 0 0))); done
   for colour in "${handle_housing[@]}"; do housing=$((housing + $(colour_count "$1" "$colour" 1280 720 0 0))); done
@@ -270,7 +270,61 @@ find_handle() {
     -opaque "${handle_housing[0]}" -opaque "${handle_housing[1]}" -fill black +opaque "#ff00ff" -trim \
     -format "%w %h %X %Y" info: 2>/dev/null | tr -d '+')"
   [ -n "${y:-}" ] && ((w * 10 >= h * 14 && w * 10 <= h * 18)) || return 1
+  echo "$w $h $x $y"
+}
+# find_handle PNG: the middle of the drawn flush handle, ready to pull, as "x y".
+find_handle() {
+  local w h x y
+  read -r w h x y <<<"$(handle_box "$1")" && [ -n "${y:-}" ] || return 1
   echo $((x + w / 2)) $((y + h / 2))
+}
+
+# The plate under the words over the handle: a fill nothing else on that
+# screen has.
+words_plate_colour="#0b1622"
+# words_plate PNG HANDLE_BOX: the inside of the plate of the words over the
+# handle (its box given as "W H X Y") as "W H X Y": the largest stretch of the
+# plate's fill in the 120 pixels above the handle, across its middle.
+words_plate() {
+  local hw hh hx hy
+  read -r hw hh hx hy <<<"$2"
+  convert "$1" -crop "$((hw + 200))x120+$((hx - 100))+$((hy - 120))" +repage -fuzz 4% \
+    -fill "#ff00ff" -opaque "$words_plate_colour" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" \
+    -colorspace gray -define connected-components:verbose=true -define connected-components:area-threshold=2000 \
+    -connected-components 8 null: 2>/dev/null |
+    awk -v dx="$((hx - 100))" -v dy="$((hy - 120))" 'NR > 1 && $NF == "gray(255)" && $4 > area { area = $4; box = $2 }
+      END { if (!area) exit 1; split(box, g, /[x+]/); print g[1], g[2], g[3] + dx, g[4] + dy }'
+}
+# plate_words PNG W H X Y: what the box (the inside of the words' plate) shows,
+# as "contrast C letters N off M": the contrast ratio (WCAG's relative
+# luminance) of its brightest colour (the letters) to its most common one (the
+# plate), how many pixels are nearer the letters' colour than the plate's, and
+# how many are no blend of the two (farther than 16 from the line between them
+# in RGB), which is what something drawn across the words leaves.
+plate_words() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\3 \4 \5/p' |
+    awk 'function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+      function lum(r, g, b) { return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b) }
+      { n++; r[n] = $1; g[n] = $2; b[n] = $3; l[n] = lum($1, $2, $3); bin[int(l[n] * 1000)]++
+        k = $1 " " $2 " " $3; if (++seen[k] > most) { most = seen[k]; plate = k } }
+      END {
+        # The letters: the mean of the brightest hundredth.
+        for (k = 1000; k >= 0; k--) { above += bin[k]; if (above >= n / 100) break }
+        for (i = 1; i <= n; i++) if (l[i] >= k / 1000) { fr += r[i]; fg += g[i]; fb += b[i]; fn++ }
+        fr /= fn; fg /= fn; fb /= fn
+        split(plate, p, " ")
+        ux = fr - p[1]; uy = fg - p[2]; uz = fb - p[3]; uu = ux * ux + uy * uy + uz * uz
+        if (uu == 0) uu = 1
+        for (i = 1; i <= n; i++) {
+          dx = r[i] - p[1]; dy = g[i] - p[2]; dz = b[i] - p[3]
+          t = (dx * ux + dy * uy + dz * uz) / uu; if (t < 0) t = 0; if (t > 1) t = 1
+          ex = dx - t * ux; ey = dy - t * uy; ez = dz - t * uz
+          if (ex * ex + ey * ey + ez * ez > 16 * 16) off++
+          if (t > 0.5) letters++
+        }
+        printf "contrast %.1f letters %d off %d\n", (lum(fr, fg, fb) + 0.05) / (lum(p[1], p[2], p[3]) + 0.05), letters, off
+      }'
 }
 # click_flush PNG DONE SECONDS: clicks the middle of the tank's flush handle,
 # found by its colours, whenever it shows, until the check DONE holds (DONE

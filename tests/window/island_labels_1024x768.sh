@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# A level's pop-up on an island map at full screen on a 1024 x 768 screen
+# stands clear of its button (see lib/island_labels.bash).
+#   island_labels_1024x768.sh <kezmire> <build folder>
+KEZMIRE_SCREEN=1024x768 exec bash "$(dirname "${BASH_SOURCE[0]}")/lib/island_labels.bash" "$1" "$2"

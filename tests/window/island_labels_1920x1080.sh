@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# A level's pop-up on an island map at full screen on a 1920 x 1080 screen
+# stands clear of its button (see lib/island_labels.bash).
+#   island_labels_1920x1080.sh <kezmire> <build folder>
+KEZMIRE_SCREEN=1920x1080 exec bash "$(dirname "${BASH_SOURCE[0]}")/lib/island_labels.bash" "$1" "$2"
