@@ -10,6 +10,7 @@
 #include "engine/graphics/SDL2TriStrip.h"
 #include "engine/graphics/SurfaceCulling.h"
 #include "engine/platform/PersistenceLayer.h"
+#include "engine/platform/PointerRecord.h"
 
 namespace Dez {
 
@@ -146,7 +147,9 @@ void SDL2Graphics::createContext(int width, int height, bool windowed) {
 // (a bare X server), the switch alone would leave it at its windowed size
 // while SDL reports the display's, and the picture and the pointer would not
 // meet; so the window is first given the display's bounds, and its windowed
-// size and place back when it leaves full screen.
+// size and place back when it leaves full screen. The pointer stays where the
+// player left it: SDL's switch puts it back on SDL's record of it, which the
+// window's moves have left behind, so the record is renewed first.
 void SDL2Graphics::enterFullScreen() {
     SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     SDL_Rect bounds{0, 0, 0, 0};
@@ -154,10 +157,16 @@ void SDL2Graphics::enterFullScreen() {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowSize(window, bounds.w, bounds.h);
     }
+    PointerRecord::renew(window);
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// The full screen's hold on the pointer goes first: held, the pointer would be
+// pulled into the window as it shrinks and moves away from under it. SDL's
+// record of the pointer needs no renewing here: it was renewed when the window
+// went full screen, and a full screen does not move.
 void SDL2Graphics::leaveFullScreen() {
+    SDL_SetWindowGrab(window, SDL_FALSE);
     SDL_SetWindowFullscreen(window, 0);
     if (windowedWidth <= 0 || windowedHeight <= 0) return;
     const int position = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex);

@@ -156,6 +156,8 @@ protected:
     void handleMouseEvent(const SDL_Event& event);
     // Mouse 0 to a point of the drawing surface, entering first when it was out.
     void moveMouse(const RozAva::Vector2& position);
+    // Switches SDL's relative mouse mode (full screen with "relative_mouse").
+    void setRelativeMouse(SDL2Graphics& renderer, bool on);
     // Mouse 0 to where the system's pointer stands, when that is in the window.
     void placeMouseAtPointer();
 

@@ -85,7 +85,7 @@ void SDL2Environment::handleWindowEvent(const SDL_Event& event) {
             }
             // In full screen the pointer stays inside the window.
             SDL_SetWindowGrab(renderer->getWindow(), isFullScreen() ? SDL_TRUE : SDL_FALSE);
-            if (relativeMouse > 0.0f) SDL_SetRelativeMouseMode(isFullScreen() ? SDL_TRUE : SDL_FALSE);
+            if (relativeMouse > 0.0f) setRelativeMouse(*renderer, isFullScreen());
             mouseNeedsPlacing = true;
             break;
         }
@@ -140,6 +140,18 @@ void SDL2Environment::handleMouseEvent(const SDL_Event& event) {
     } else {
         mouse->fireUpEvent(button);
     }
+}
+
+// Relative motion moves the game's cursor and the hidden pointer apart. On its
+// way out of relative mode SDL puts the pointer back on its own record of it,
+// so the record is first set to where the game's cursor is drawn: the pointer
+// comes back under the cursor (a warp in relative mode moves only the record).
+void SDL2Environment::setRelativeMouse(SDL2Graphics& renderer, bool on) {
+    if (!on && SDL_GetRelativeMouseMode()) {
+        const SDL_Point cursor = SDL2InputMap::windowPointer(services->mice[0]->getPosition(), surfaceOf(renderer));
+        SDL_WarpMouseInWindow(renderer.getWindow(), cursor.x, cursor.y);
+    }
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void SDL2Environment::moveMouse(const RozAva::Vector2& position) {

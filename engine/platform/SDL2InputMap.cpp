@@ -1,6 +1,7 @@
 #include "engine/platform/SDL2InputMap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Dez {
 
@@ -11,6 +12,13 @@ namespace {
 float toSurface(int value, int drawSize, int pictureSize) {
     const float scaled = static_cast<float>(value) * static_cast<float>(drawSize);
     return pictureSize > 0 ? scaled / static_cast<float>(pictureSize) : static_cast<float>(value);
+}
+
+// A length in surface pixels to window units, the other way.
+int toWindow(float value, int drawSize, int pictureSize) {
+    const bool scales = pictureSize > 0 && drawSize > 0;
+    const float scaled = scales ? value * static_cast<float>(pictureSize) / static_cast<float>(drawSize) : value;
+    return static_cast<int>(std::lround(scaled));
 }
 
 RozAva::Vector2 limitToSurface(float x, float y, const SDL2InputMap::Surface& surface) {
@@ -78,6 +86,11 @@ RozAva::Vector2 SDL2InputMap::relativePointer(const RozAva::Vector2& current, in
                                               float factor) {
     return limitToSurface(current.x + toSurface(dx, surface.drawWidth, surface.pictureWidth) * factor,
                           current.y + toSurface(dy, surface.drawHeight, surface.pictureHeight) * factor, surface);
+}
+
+SDL_Point SDL2InputMap::windowPointer(const RozAva::Vector2& point, const Surface& surface) {
+    return SDL_Point{surface.pictureX + toWindow(point.x, surface.drawWidth, surface.pictureWidth),
+                     surface.pictureY + toWindow(point.y, surface.drawHeight, surface.pictureHeight)};
 }
 
 }  // namespace Dez

@@ -38,6 +38,9 @@ public:
     static RozAva::Vector2 absolutePointer(int x, int y, const Surface& surface);
     static RozAva::Vector2 relativePointer(const RozAva::Vector2& current, int dx, int dy, const Surface& surface,
                                            float factor);
+    // Where a point of the drawing surface shows in the window, in window
+    // units: the way back of absolutePointer, to the nearest unit.
+    static SDL_Point windowPointer(const RozAva::Vector2& point, const Surface& surface);
 };
 
 }  // namespace Dez

@@ -113,4 +113,32 @@ TEST(SDL2InputMapTest, RelativePointerMovesFromTheCurrentPositionByTheFactor) {
     }
 }
 
+// The way back, for putting the pointer under a point of the picture: each
+// window point comes back to itself through the surface.
+TEST(SDL2InputMapTest, WindowPointerIsTheWayBackOfAbsolutePointer) {
+    const SDL2InputMap::Surface barsAbove{1600, 900, 0, 96, 1024, 576};
+    const SDL2InputMap::Surface barsBeside{1600, 900, 200, 0, 1600, 900};
+    const SDL2InputMap::Surface centredWindow{1600, 900, 0, 75, 800, 450};
+    const SDL2InputMap::Surface noWindow{1280, 720, 0, 0, 0, 0};
+    const struct {
+        SDL2InputMap::Surface surface;
+        int x, y;
+    } cases[] = {
+        {barsAbove, 700, 500},     {barsAbove, 0, 96},          {barsAbove, 1024, 672},
+        {barsAbove, 333, 401},     {barsBeside, 1000, 450},     {barsBeside, 200, 0},
+        {centredWindow, 588, 416}, {centredWindow, 799, 524},   {noWindow, 17, 23},
+    };
+    for (const auto& c : cases) {
+        const RozAva::Vector2 onSurface = SDL2InputMap::absolutePointer(c.x, c.y, c.surface);
+        const SDL_Point back = SDL2InputMap::windowPointer(onSurface, c.surface);
+        EXPECT_EQ(back.x, c.x) << c.x << "," << c.y;
+        EXPECT_EQ(back.y, c.y) << c.x << "," << c.y;
+    }
+    // A surface point shows where the picture puts it: the middle of a
+    // letterboxed picture is the middle of the window.
+    const SDL_Point middle = SDL2InputMap::windowPointer(RozAva::Vector2(800, 450), barsAbove);
+    EXPECT_EQ(middle.x, 512);
+    EXPECT_EQ(middle.y, 384);
+}
+
 }  // namespace

@@ -173,10 +173,10 @@ script)
     [[ $held != *" drag=-1 "* ]] || fail "the direct pointers picked nothing up: $held"
     # A press, or a grab, followed at the very next update by a glide holds
     # the ball (a climbing builder) all the way, through either road.
-    for lines in "198 move 0 46 37; 200 press 0; 201 glide 0 -45 175 40; 221 print" \
-        "200 grab 0 46 37; 201 glide 0 -45 175 40; 221 print"; do
+    for lines in "298 move 0 46 37; 300 press 0; 301 glide 0 -45 175 40; 321 print" \
+        "300 grab 0 46 37; 301 glide 0 -45 175 40; 321 print"; do
         for road in "" --direct-pointers; do
-            held=$("$sim" Stilts --commands "$lines" --updates 221 --seed 1 $road 2>/dev/null | grep '^pointer 0 ' | tail -1)
+            held=$("$sim" Stilts --commands "$lines" --updates 321 --seed 1 $road 2>/dev/null | grep '^pointer 0 ' | tail -1)
             [[ $held == *" drag=8 "* ]] || fail "'$lines' ${road:-through the controller} holds nothing: $held"
         done
     done
