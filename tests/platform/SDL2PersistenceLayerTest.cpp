@@ -517,7 +517,9 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
         EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(c.reason));
         EXPECT_TRUE(log.contains("could not save persistent data: " + c.log));
         EXPECT_EQ("3", layer->getString("mrpp"));
-        if (c.fileSizeLimit != RLIM_INFINITY) EXPECT_EQ(old, folder.read("pers3.dat"));
+        if (c.fileSizeLimit != RLIM_INFINITY) {
+            EXPECT_EQ(old, folder.read("pers3.dat"));
+        }
         EXPECT_EQ(std::vector<std::string>{}, temporaries());
     }
 }
