@@ -207,16 +207,13 @@ std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
     Storage* files = storage();
     const std::string save = savePath.toUtf8();
     int otherError = 0;
-    if (files && !replacedSinceLoad) {
-        for (auto step : {&Storage::FileLink, &Storage::FileMove}) {
-            if (kept.empty()) {
-                kept = keepUnderNewName("damaged", [&](const std::string& name) {
-                    return renameBy(*files, step, save, name);
-                }, otherError);
-            }
-        }
+    for (auto step : {&Storage::FileLink, &Storage::FileMove}) {
+        if (!files || replacedSinceLoad) break;
+        kept = keepUnderNewName("damaged", [&](const std::string& name) {
+            return renameBy(*files, step, save, name);
+        }, otherError);
+        if (!kept.empty()) return kept;
     }
-    if (!kept.empty()) return kept;
     Environment::instance()->debugLog("could not keep the damaged \"%s\" under another name either\n", save.c_str());
     error = RozAva::reasonOf(copyError, "writing failed");
     saveRefusal = "the damaged save there is kept nowhere else";
