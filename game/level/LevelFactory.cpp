@@ -38,6 +38,7 @@
 #include "game/level/EndCriteriaMessage.h"
 #include "game/level/EndCriteriaNoGeom.h"
 #include "game/level/Fire.h"
+#include "game/level/HeightGoalLine.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelModel.h"
 #include "game/level/MouseAccess.h"
@@ -286,7 +287,10 @@ void LevelFactory::loadGoal(LevelFile& file, TiXmlElement* element) {
     std::unique_ptr<EndCriteria> goal;
     if (kind == "targetheight") {
         const float y = attributes.requiredNumber("y");
-        if (attributes.complete()) goal = std::make_unique<EndCriteriaHeight>(y);
+        if (!attributes.complete()) return;
+        goal = std::make_unique<EndCriteriaHeight>(y);
+        // Nothing else in the level shows where a height goal lies.
+        if (Dez::Scene* scene = file.level->getScene()) scene->addObject(std::make_unique<HeightGoalLine>(y));
     } else if (kind == "endonnogeom") {
         goal = std::make_unique<EndCriteriaNoGeom>();
     } else if (kind == "endonmessage") {

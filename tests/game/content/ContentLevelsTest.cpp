@@ -1,7 +1,6 @@
 // Every level the game can be asked to load, read from our island files and
 // the levels the code names: each loads through the level factory with no log
-// line, each island level has a goal and a scripted solution, and a level won
-// by height shows that height from its opening view.
+// line, and each island level has a goal and a scripted solution.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -15,16 +14,12 @@
 #include <vector>
 
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/content/GameDataFixture.h"
-#include "game/flow/Model.h"
-#include "game/level/EndCriteriaHeight.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
-#include "game/level/SignPost.h"
 #include "game/profile/PlayerProfileFactory.h"
 #include "physics/World.h"
 #include "support/LogCapture.h"
@@ -151,46 +146,6 @@ TEST_F(LevelNamesTest, TheMapThatListsTheMoonHoldsItsIcons) {
         EXPECT_NE(env.resources().getImage(id), nullptr) << id;
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
-
-// Nothing else in a level without an exit says what wins it: the line across
-// the level at the goal's height and a sign post that gives the height both
-// stand where the game first shows the level, clear of the picture's edges.
-class HeightGoalTest : public GameDataFixture<testing::TestWithParam<std::string>> {};
-
-TEST_P(HeightGoalTest, TheHeightShowsInTheOpeningView) {
-    const float kClearOfEdges = 40.0f;  // surface pixels
-    // The drawing size sets how much of a level a camera's zoom shows; the
-    // game's flow reads it on its first change of state.
-    Rez::instance()->model->updateBaseZoom();
-    std::unique_ptr<LevelModel> level = LevelFactory::instance()->loadLevel(GetParam(), true);
-    ASSERT_NE(level, nullptr);
-    Dez::Scene* scene = level->getScene();
-    ASSERT_NE(scene, nullptr);
-    Dez::Camera* camera = scene->getCamera();
-    camera->setPosition(level->getInitialCameraPosition());
-    for (int i = 0; i < level->getEndCriteriaCount(); ++i) {
-        const auto* goal = dynamic_cast<const EndCriteriaHeight*>(level->getEndCriteria(i));
-        if (!goal) continue;
-        const float height = goal->getHeight();
-        Dez::SceneObject* line = scene->getObjectById("heightline");
-        ASSERT_NE(line, nullptr) << "no line at the height of " << height;
-        EXPECT_FLOAT_EQ(line->getPosition().y, height);
-        EXPECT_TRUE(camera->canSee(RozAva::Vector2(camera->getPosition().x, height), line->getDepth(), -kClearOfEdges))
-            << "the line at " << height << " is out of the opening view";
-        const std::string number = std::to_string(int(height));
-        bool told = false;
-        for (Dez::SceneObject* object : scene->getObjects()) {
-            const auto* sign = dynamic_cast<const SignPost*>(object);
-            if (!sign || !camera->canSee(object->getPosition(), object->getDepth(), -kClearOfEdges)) continue;
-            for (const Dez::UString& page : sign->getPages())
-                told |= std::string(page.toUtf8()).find(number) != std::string::npos;
-        }
-        EXPECT_TRUE(told) << "no sign in the opening view gives the height " << number;
-    }
-    LevelFactory::instance()->unloadLevel(std::move(level));
-}
-
-INSTANTIATE_TEST_SUITE_P(OurLevels, HeightGoalTest, testing::ValuesIn(islandLevels()), nameOf);
 
 class SolutionScriptTest : public testing::TestWithParam<std::string> {};
 

@@ -13,6 +13,7 @@
 #include "game/effects/EffectsFactory.h"
 #include "game/level/EndCriteria.h"
 #include "game/level/Fire.h"
+#include "game/level/HeightGoalLine.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/LevelModel.h"
@@ -108,6 +109,15 @@ TEST_F(LevelFileTest, TheExitGoalsAndFirstPipeComeFromTheFile) {
     EXPECT_TRUE(level->getFire(0)->contains(RozAva::Vector2(30, 6), 0));
     EXPECT_EQ(level->getMusicId(), "SOUND_LEVEL_PLAIN");
     EXPECT_NE(level->loopSound, nullptr);
+    // The height goal shows as its line, which an undo copy keeps.
+    std::unique_ptr<LevelModel> copy = factory().cloneLevel(level.get());
+    for (LevelModel* model : {level.get(), copy.get()}) {
+        std::vector<float> heights;
+        for (Dez::SceneObject* object : model->getScene()->getObjects())
+            if (auto* line = dynamic_cast<HeightGoalLine*>(object)) heights.push_back(line->getHeight());
+        EXPECT_EQ(heights, std::vector<float>{300.0f});
+    }
+    factory().unloadLevel(std::move(copy));
     factory().unloadLevel(std::move(level));
 }
 
