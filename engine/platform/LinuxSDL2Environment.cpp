@@ -81,7 +81,9 @@ void LinuxSDL2Environment::guardHomeFolder() {
     switch (homeLock.acquire(homeFolder)) {
         case HomeFolderLock::Result::held:
             debugLog("home folder %s locked (%s)\n", homeFolder.c_str(),
-                     homeLock.onLockFile() ? "its game.lock" : "the folder itself");
+                     homeLock.holdsFolder() ? (homeLock.holdsLockFile() ? "the folder itself and its game.lock"
+                                                                        : "the folder itself")
+                                            : "its game.lock");
             removeInterruptedSaves();
             return;
         case HomeFolderLock::Result::unavailable: tellUnguarded(); return;
