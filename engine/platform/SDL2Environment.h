@@ -148,7 +148,6 @@ public:
 protected:
     void getDesiredScreenSize(int& width, int& height);
     void getFBOSetup(FBOMode& mode, int& width, int& height);
-    void copyConfigTemplate(const std::string& userPath);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKeyEvent(const SDL_Event& event);
