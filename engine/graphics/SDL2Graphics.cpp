@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/RenderMath.h"
 #include "engine/graphics/SDL2Image.h"
 #include "engine/graphics/SDL2TriStrip.h"
 #include "engine/graphics/SurfaceCulling.h"
+#include "engine/platform/ErrorBox.h"
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/platform/PointerRecord.h"
 
@@ -135,8 +137,8 @@ void SDL2Graphics::createContext(int width, int height, bool windowed) {
         context = SDL_GL_CreateContext(window);
     }
     if (!context) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Failed to initialize OpenGL", "Could not iniaizlie OpenGL",
-                                 nullptr);
+        RozAva::tellPlayer("could not initialise OpenGL: %s", SDL_GetError());
+        ErrorBox::show("Failed to initialize OpenGL", "Could not iniaizlie OpenGL");
         exit(1);
     }
     SDL_ShowWindow(window);

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
 #include <mutex>
 
 namespace Dez {
@@ -19,18 +20,12 @@ const char* const kLockFileName = "game.lock";
 // (a FIFO, a device) neither blocks the open nor becomes a terminal.
 const int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-struct LockAttempt {
-    std::string path;
-    int flags;
-    bool isLockFile;
-};
-
 // The descriptors of the locks the process holds, each plus one (0 is a free
 // slot), for a forked child to close: a lock taken with flock belongs to the
 // open file, so a child's copy of the descriptor, in a child that outlives the
 // game (SDL's message box runs in one), would keep the folder locked. The
-// game holds one lock; the slots leave room for tests that hold several.
-std::array<std::atomic<int>, 8> gHeldDescriptors;
+// game holds two locks; the slots leave room for tests that hold several.
+std::array<std::atomic<int>, 16> gHeldDescriptors;
 std::once_flag gForkHandlerInstalled;
 
 // In the child, right after fork: only async-signal-safe calls.
@@ -61,53 +56,67 @@ HomeFolderLock::~HomeFolderLock() {
     release();
 }
 
+HomeFolderLock::Attempt HomeFolderLock::tryLock(const std::string& path, int flags, int& fd, int& error) {
+    const int file = open(path.c_str(), flags | kOpenFlags, 0600);
+    if (file >= 0 && flock(file, LOCK_EX | LOCK_NB) == 0) {
+        fd = file;
+        return Attempt::locked;
+    }
+    error = errno;
+    if (file >= 0) close(file);
+    return error == EWOULDBLOCK ? Attempt::heldByAnother : Attempt::failed;
+}
+
+// A lock file that cannot be written (or a folder at its name) still takes a
+// lock when opened read-only.
+HomeFolderLock::Attempt HomeFolderLock::lockTheLockFile(const std::string& folder, int& error) {
+    const std::string path = folder + kLockFileName;
+    int file = -1;
+    Attempt attempt = tryLock(path, O_RDWR | O_CREAT | O_NOFOLLOW, file, error);
+    if (attempt == Attempt::failed) attempt = tryLock(path, O_RDONLY | O_NOFOLLOW, file, error);
+    if (attempt == Attempt::locked) hold(lockFileFd, file);
+    return attempt;
+}
+
+// Non-blocking, and always in the same order, so that two games started at
+// once never wait on each other and one of them always ends up refused.
 HomeFolderLock::Result HomeFolderLock::acquire(const std::string& folder) {
     if (holds(folder)) return Result::held;
     release();
     std::call_once(gForkHandlerInstalled, [] { pthread_atfork(nullptr, nullptr, &closeHeldInChild); });
-    const std::string lockFile = folder + kLockFileName;
-    const LockAttempt attempts[] = {
-        {folder, O_RDONLY | O_DIRECTORY, false},
-        {lockFile, O_RDWR | O_CREAT | O_NOFOLLOW, true},
-        // A lock file that cannot be written (or a folder at its name) still
-        // takes a lock when opened read-only.
-        {lockFile, O_RDONLY | O_NOFOLLOW, true},
-    };
     int folderError = 0;
-    for (const LockAttempt& attempt : attempts) {
-        const int file = open(attempt.path.c_str(), attempt.flags | kOpenFlags, 0600);
-        if (file >= 0 && flock(file, LOCK_EX | LOCK_NB) == 0) {
-            hold(file, folder, attempt.isLockFile);
-            return Result::held;
-        }
-        const int error = errno;
-        if (file >= 0) close(file);
-        if (error == EWOULDBLOCK) {
-            lastError = error;
-            return Result::heldByAnother;
-        }
-        if (folderError == 0) folderError = error;
+    int file = -1;
+    Attempt attempt = tryLock(folder, O_RDONLY | O_DIRECTORY, file, folderError);
+    if (attempt == Attempt::locked) hold(folderFd, file);
+    int lockFileError = 0;
+    if (attempt != Attempt::heldByAnother) attempt = lockTheLockFile(folder, lockFileError);
+    if (attempt == Attempt::heldByAnother) {
+        release();
+        lastError = EWOULDBLOCK;
+        return Result::heldByAnother;
     }
-    lastError = folderError;
-    return Result::unavailable;
+    if (!holdsAny()) {
+        lastError = folderError;
+        return Result::unavailable;
+    }
+    lockedFolder = folder;
+    lastError = 0;
+    return Result::held;
 }
 
-void HomeFolderLock::hold(int file, const std::string& folder, bool isLockFile) {
-    fd = file;
+void HomeFolderLock::hold(int& slot, int file) {
+    slot = file;
     rememberHeld(file);
-    lockedFolder = folder;
-    lockFileUsed = isLockFile;
-    lastError = 0;
 }
 
 void HomeFolderLock::release() {
-    if (fd >= 0) {
-        forgetHeld(fd);
-        close(fd);
+    for (int* fd : {&folderFd, &lockFileFd}) {
+        if (*fd < 0) continue;
+        forgetHeld(*fd);
+        close(*fd);
+        *fd = -1;
     }
-    fd = -1;
     lockedFolder.clear();
-    lockFileUsed = false;
 }
 
 }  // namespace Dez

@@ -14,6 +14,7 @@
 #include "engine/graphics/SDL2Image.h"
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DisplayWatch.h"
+#include "engine/platform/ErrorBox.h"
 #include "engine/platform/SDL2PersistenceLayer.h"
 
 namespace Dez {
@@ -56,8 +57,7 @@ void LinuxSDL2Environment::setupPlatform() {
         // to standard error as well.
         RozAva::tellPlayer("cannot create the home folder %s: %s", homeFolder.c_str(),
                            exists ? "something that is not a folder has its name" : RozAva::reasonOf(errno, "mkdir failed"));
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cannot create home directory",
-                                 "Cannot create the .Kezmire home directory", nullptr);
+        ErrorBox::show("Cannot create home directory", "Cannot create the .Kezmire home directory");
         exit(1);
     }
     // A file-size limit (ulimit -f) would end the game with SIGXFSZ in the
@@ -81,7 +81,9 @@ void LinuxSDL2Environment::guardHomeFolder() {
     switch (homeLock.acquire(homeFolder)) {
         case HomeFolderLock::Result::held:
             debugLog("home folder %s locked (%s)\n", homeFolder.c_str(),
-                     homeLock.onLockFile() ? "its game.lock" : "the folder itself");
+                     homeLock.holdsFolder() ? (homeLock.holdsLockFile() ? "the folder itself and its game.lock"
+                                                                        : "the folder itself")
+                                            : "its game.lock");
             removeInterruptedSaves();
             return;
         case HomeFolderLock::Result::unavailable: tellUnguarded(); return;

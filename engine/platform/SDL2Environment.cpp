@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ErrorBox.h"
 #include "engine/platform/Game.h"
 #include "engine/platform/QuitSignals.h"
 
@@ -58,6 +59,11 @@ void SDL2Environment::init(Game* attachedGame, int width, int height, const char
     mouseNeedsPlacing = true;
 }
 
+void SDL2Environment::keepSaveReadOnly() {
+    saveReadOnly = true;
+    ErrorBox::keepToStandardError();
+}
+
 std::string SDL2Environment::gameDataFolder() {
     char* base = SDL_GetBasePath();
     if (!base) return std::string();
@@ -72,8 +78,8 @@ void SDL2Environment::chooseGameDataFolder() {
     // A missing base path means we cannot tell where the data lives: the same
     // fatal message as a missing folder, rather than a crash.
     if (path.empty() || access(path.c_str(), F_OK) != 0 || chdir(path.c_str()) != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Could not find game data", "Could not find game data",
-                                 nullptr);
+        RozAva::tellPlayer("could not find the game data%s%s", path.empty() ? "" : " in ", path.c_str());
+        ErrorBox::show("Could not find game data", "Could not find game data");
         exit(1);
     }
 }

@@ -87,10 +87,11 @@ public:
     static std::string gameDataFolder();
 
     // Before init, for a program that only shows things (a developer tool): it
-    // reads the home folder's settings and save as the game does but never
-    // writes the save, so it takes no lock on the folder and runs beside a
-    // game that plays on it.
-    void keepSaveReadOnly() { saveReadOnly = true; }
+    // reads the home folder's settings and save as the game does but writes
+    // nothing there, so it takes no lock on the folder and runs beside a game
+    // that plays on it; and it shows no error box (one beside a full-screen
+    // game could never be clicked away), only telling on standard error.
+    void keepSaveReadOnly();
 
     const std::string& getHomeFolder() const { return homeFolder; }
     const std::map<std::string, std::string>& getConfig() const { return config; }
@@ -148,7 +149,6 @@ public:
 protected:
     void getDesiredScreenSize(int& width, int& height);
     void getFBOSetup(FBOMode& mode, int& width, int& height);
-    void copyConfigTemplate(const std::string& userPath);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKeyEvent(const SDL_Event& event);

@@ -7,6 +7,7 @@
 #include "engine/platform/PersistenceLayer.h"
 #include "engine/platform/SDL2Environment.h"
 #include "engine/platform/Storage.h"
+#include "engine/platform/UserConfigFile.h"
 #include "engine/platform/XmlFileLoader.h"
 
 namespace Dez {
@@ -14,44 +15,20 @@ namespace Dez {
 namespace {
 
 const char* const kUserConfigName = "config.user.txt";
-const char* const kConfigTemplatePath = "properties/config.template.txt";
-
-bool fileOpens(Storage& storage, const std::string& path) {
-    int handle = 0;
-    if (storage.FileOpen(path.c_str(), Storage::FILE_MODE_READ, &handle) != 0) return false;
-    storage.FileClose(handle);
-    return true;
-}
 
 }  // namespace
 
+// A program that only shows things reads the settings but writes nothing in
+// the home folder.
 void SDL2Environment::loadConfig() {
     Storage* storage = services->storage.get();
     if (!storage) return;
     const std::string userPath = homeFolder + kUserConfigName;
-    if (fileOpens(*storage, userPath)) {
-        TiXmlDocument document;
-        XmlFileLoader::load(document, userPath);
-        DisplaySetup::readSettings(document, config);
-        return;
-    }
-    copyConfigTemplate(userPath);
-}
-
-// The first run keeps the built-in defaults; the copy only gives the user a
-// file to edit.
-void SDL2Environment::copyConfigTemplate(const std::string& userPath) {
-    Storage* storage = services->storage.get();
-    std::string bytes;
-    if (storage->readWholeFile(kConfigTemplatePath, bytes) != Storage::ReadResult::read) return;
-    int handle = 0;
-    if (storage->FileOpen(userPath.c_str(), Storage::FILE_MODE_CREATE, &handle) != 0) {
-        debugLog("could not create %s\n", userPath.c_str());
-        return;
-    }
-    const bool written =
-        bytes.empty() || storage->FileWrite(handle, bytes.data(), static_cast<int>(bytes.size())) == 0;
-    if (storage->FileClose(handle) != 0 || !written) debugLog("could not write %s\n", userPath.c_str());
+    std::string text;
+    if (!UserConfigFile(*storage, *this, userPath, !saveReadOnly).read(text)) return;
+    TiXmlDocument document;
+    XmlFileLoader::parse(document, text, userPath.c_str());
+    DisplaySetup::readSettings(document, config);
 }
 
 void SDL2Environment::postLoadConfig() {

@@ -7,6 +7,7 @@
 #include "engine/graphics/SDL2Graphics.h"
 #include "engine/graphics/SDL2TriStrip.h"
 #include "engine/net/NullNetworkInterface.h"
+#include "engine/platform/ErrorBox.h"
 #include "engine/platform/Game.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Md5.h"
@@ -72,7 +73,7 @@ void SDL2Environment::showError(const std::string& message) {
     SDL_Window* window = services->renderer ? services->renderer->getWindow() : nullptr;
     const bool grabbed = window && SDL_GetWindowGrab(window);
     if (grabbed) SDL_SetWindowGrab(window, SDL_FALSE);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kezmire", message.c_str(), window);
+    ErrorBox::show("Kezmire", message, window);
     if (grabbed) SDL_SetWindowGrab(window, SDL_TRUE);
 }
 

@@ -4,12 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AesBuffer.h"
 #include "engine/platform/Environment.h"
+#include "engine/platform/FileSetAside.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
@@ -17,6 +18,7 @@ namespace Dez {
 namespace {
 
 const char* const kSaveFileName = "pers3.dat";
+const char* const kDamagedKind = "damaged";
 const char* const kDashes = "---------------------------------------------------------------------\n";
 
 // The store holds a player's stats key among its values, so only keys and
@@ -47,15 +49,6 @@ void appendRecordField(std::string& text, const std::string& field) {
 
 std::string unreadFrom(int position) {
     return "what it holds from byte " + std::to_string(position) + " on cannot be read";
-}
-
-// Gives the file at path the further name newPath, or moves it there, by one
-// of the storage's steps; 0, or the errno that says why the step failed.
-int renameBy(Storage& files, int (Storage::*step)(const char*, const char*), const std::string& path,
-             const std::string& newPath) {
-    errno = 0;
-    if ((files.*step)(path.c_str(), newPath.c_str()) == 0) return 0;
-    return errno != 0 ? errno : EIO;
 }
 
 const char* const kNotSavedOverIt =
@@ -145,17 +138,42 @@ bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
 }
 
 // The old file stays as it was; the player learns that their progress since
-// is not on disk: every time on standard error, once a session in a box.
+// is not on disk, and where the save they had is: every time on standard
+// error, once a session in a box.
 void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::string& reason) {
-    const bool earlierSave = access(target.c_str(), F_OK) == 0;
-    RozAva::tellPlayer("the game could not be saved to %s: %s; %s", target.c_str(), reason.c_str(),
-                       earlierSave ? "the save there from before is kept as it was" : "nothing is saved there yet");
+    const Words before = saveFromBefore(target);
+    RozAva::tellPlayer("the game could not be saved to %s: %s; %s", target.c_str(), reason.c_str(), before.line.c_str());
     if (saveFailureShown) return;
     saveFailureShown = true;
-    Environment::instance()->showError(
-        "The game could not be saved to\n" + target + ":\n" + reason + ".\n\n" +
-        (earlierSave ? "That file still holds your save from before; what you did since is not saved."
-                     : "Nothing is saved there yet."));
+    Environment::instance()->showError("The game could not be saved to\n" + target + ":\n" + reason + ".\n\n" +
+                                       before.box);
+}
+
+// Where the players saved before this session (or by its last save) are now.
+SDL2PersistenceLayer::Words SDL2PersistenceLayer::saveFromBefore(const std::string& target) const {
+    const std::string notSaved = "\nWhat you did since is not saved.";
+    if (access(target.c_str(), F_OK) == 0) {
+        return {"the save there from before is kept as it was",
+                "That file still holds your save from before; what you did since is not saved."};
+    }
+    const bool damagedMoved = keptAs == Kept::moved;
+    const std::string& movedTo = damagedMoved ? keptCopy : movedAside;
+    if (!movedTo.empty()) {
+        const std::string which = damagedMoved ? "damaged" : "unreadable";
+        return {"your " + which + " save from before was moved, as it was, to " + movedTo,
+                "Your " + which + " save from before was moved, as it was, to\n" + movedTo + "." + notSaved};
+    }
+    if (loadedFrom == Source::saveFile || replacedSinceLoad) {
+        return {"the save that was there is gone", "The save that was there is gone." + notSaved};
+    }
+    if (loadedFrom == Source::oldSave) {
+        const std::string old = oldSavePath.toUtf8();
+        return {"nothing is saved there yet; the players read from the old save file " + old +
+                    " are still in it, as they were",
+                "Nothing is saved there yet. The players read from the old save file\n" + old +
+                    "\nare still in it, as they were."};
+    }
+    return {"nothing is saved there yet", "Nothing is saved there yet."};
 }
 
 void SDL2PersistenceLayer::keepDamagedSave(const std::string& problem) {
@@ -166,25 +184,6 @@ void SDL2PersistenceLayer::keepDamagedSave(const std::string& problem) {
     tellOfDamage(problem, copyError);
 }
 
-// Each name is one no earlier copy has, so a later damaged load never
-// overwrites what an earlier one kept.
-std::string SDL2PersistenceLayer::keepUnderNewName(const char* kind,
-                                                   const std::function<int(const std::string&)>& keep, int& error) {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = std::string(savePath.toUtf8()) + "." + kind + "-" + stamp;
-    for (int attempt = 1; attempt <= kMaxCopiesPerSecond; ++attempt) {
-        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        error = keep(name);
-        if (error == 0) return name;
-        if (error != EEXIST) break;
-    }
-    return std::string();
-}
-
 // A copy of the bytes that were loaded, unless one is there already. Where
 // none can be written (a full disk), the file itself is kept under the copy's
 // name, as long as it still holds those bytes: a second name for it, or a new
@@ -193,29 +192,39 @@ std::string SDL2PersistenceLayer::keepUnderNewName(const char* kind,
 std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
     std::string kept = identicalCopy();
     if (!kept.empty()) {
-        copyWasThere = true;
+        keptBefore = true;
+        std::error_code sameFile;
+        keptAs = std::filesystem::equivalent(kept, savePath.toUtf8(), sameFile) ? Kept::secondName : Kept::copy;
         return kept;
     }
+    const std::string save = savePath.toUtf8();
     int copyError = 0;
-    kept = keepUnderNewName("damaged", [this](const std::string& copy) {
+    kept = FileSetAside::underNewName(save, kDamagedKind, [this](const std::string& copy) {
         const AtomicFileWriter::Outcome outcome = AtomicFileWriter::createNew(copy, loadedBytes);
         return outcome.ok() ? 0 : (outcome.error != 0 ? outcome.error : EIO);
     }, copyError);
-    if (!kept.empty()) return kept;
-    Environment::instance()->debugLog("could not write a copy of the damaged \"%s\"\n", savePath.toUtf8());
+    if (!kept.empty()) {
+        keptAs = Kept::copy;
+        return kept;
+    }
+    Environment::instance()->debugLog("could not write a copy of the damaged \"%s\"\n", save.c_str());
 
     Storage* files = storage();
-    const std::string save = savePath.toUtf8();
+    const struct {
+        int (Storage::*step)(const char*, const char*);
+        Kept kept;
+    } otherNames[] = {{&Storage::FileLink, Kept::secondName}, {&Storage::FileMove, Kept::moved}};
     int otherError = 0;
-    for (auto step : {&Storage::FileLink, &Storage::FileMove}) {
+    for (const auto& other : otherNames) {
         if (!files || replacedSinceLoad) break;
-        kept = keepUnderNewName("damaged", [&](const std::string& name) {
-            return renameBy(*files, step, save, name);
-        }, otherError);
-        if (!kept.empty()) return kept;
+        kept = FileSetAside::renamed(*files, other.step, save, kDamagedKind, otherError);
+        if (!kept.empty()) {
+            keptAs = other.kept;
+            return kept;
+        }
     }
     Environment::instance()->debugLog("could not keep the damaged \"%s\" under another name either\n", save.c_str());
-    error = RozAva::reasonOf(copyError, "writing failed");
+    error = Storage::reasonOf(copyError, "writing failed");
     saveRefusal = "the damaged save there is kept nowhere else";
     return std::string();
 }
@@ -245,6 +254,27 @@ std::string SDL2PersistenceLayer::identicalCopy() {
     return found;
 }
 
+// How the damaged save is kept and where.
+SDL2PersistenceLayer::Words SDL2PersistenceLayer::howDamagedSaveIsKept() const {
+    const std::string already = keptBefore ? "already " : "";
+    switch (keptAs) {
+        case Kept::copy: {
+            const std::string kept = " copy of it as it was is " + already + "kept in";
+            return {"a" + kept + " " + keptCopy, "A" + kept + "\n" + keptCopy + "."};
+        }
+        case Kept::secondName: {
+            const std::string kept = " file itself is " + already + "kept, as it was, under a second name:";
+            return {"the" + kept + " " + keptCopy, "The" + kept + "\n" + keptCopy + "."};
+        }
+        case Kept::moved: {
+            const std::string moved = " file itself is moved, as it was, to";
+            return {"the" + moved + " " + keptCopy, "The" + moved + "\n" + keptCopy + "."};
+        }
+        case Kept::nowhere: break;
+    }
+    return {};
+}
+
 void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::string& copyError) {
     const std::string damaged = (loadedFrom == Source::oldSave ? oldSavePath : savePath).toUtf8();
     std::string line = "the save file " + damaged + " is damaged (" + problem + "); ";
@@ -252,10 +282,10 @@ void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::s
     if (loadedFrom == Source::oldSave || damagedSaves == DamagedSaves::leaveAlone) {
         line += "it is kept as it was";
         box += "It is kept as it was.";
-    } else if (!keptCopy.empty()) {
-        const std::string already = copyWasThere ? "already " : "";
-        line += "a copy of it as it was is " + already + "kept in " + keptCopy;
-        box += "A copy of it as it was is " + already + "kept in\n" + keptCopy + ".";
+    } else if (keptAs != Kept::nowhere) {
+        const Words kept = howDamagedSaveIsKept();
+        line += kept.line;
+        box += kept.box;
     } else {
         line += "no copy of it could be kept: " + copyError + ", so nothing this game saves replaces it";
         box += "No copy of it could be kept: " + copyError + ".\n" + kNotSavedOverIt;
@@ -288,7 +318,7 @@ void SDL2PersistenceLayer::load() {
 // the first save of the session would replace it, so none may.
 void SDL2PersistenceLayer::setAsideUnreadableSave(int readError) {
     const std::string save = savePath.toUtf8();
-    const std::string reason = RozAva::reasonOf(readError, "it could not be read whole");
+    const std::string reason = Storage::reasonOf(readError, "it could not be read whole");
     std::string line = "the save file " + save + " cannot be read (" + reason + "); ";
     std::string box = "Your save file\n" + save + "\ncannot be read: " + reason + ".\n\n";
     if (damagedSaves == DamagedSaves::leaveAlone) {
@@ -298,17 +328,13 @@ void SDL2PersistenceLayer::setAsideUnreadableSave(int readError) {
     }
     Storage* files = storage();
     int moveError = 0;
-    if (files) {
-        movedAside = keepUnderNewName("unreadable", [&](const std::string& name) {
-            return renameBy(*files, &Storage::FileMove, save, name);
-        }, moveError);
-    }
+    if (files) movedAside = FileSetAside::renamed(*files, &Storage::FileMove, save, "unreadable", moveError);
     if (!movedAside.empty()) {
         line += "it is moved aside, as it was, to " + movedAside;
         box += "It is moved aside, as it was, to\n" + movedAside + ".";
     } else {
         saveRefusal = "the save there cannot be read and is kept nowhere else";
-        const std::string why = RozAva::reasonOf(moveError, "moving failed");
+        const std::string why = Storage::reasonOf(moveError, "moving failed");
         line += "it could not be moved aside (" + why + "), so nothing this game saves replaces it";
         box += std::string("It could not be moved aside: ") + why + ".\n" + kNotSavedOverIt;
     }
@@ -333,7 +359,7 @@ void SDL2PersistenceLayer::loadOldSave() {
 // The game never writes the old save, so it stays as it is.
 void SDL2PersistenceLayer::tellOfUnreadableOldSave(int readError) {
     const std::string old = oldSavePath.toUtf8();
-    const std::string reason = RozAva::reasonOf(readError, "it could not be read whole");
+    const std::string reason = Storage::reasonOf(readError, "it could not be read whole");
     RozAva::tellPlayer("the old save file %s cannot be read (%s); it is kept as it was; the game starts without "
                        "the players in it",
                        old.c_str(), reason.c_str());

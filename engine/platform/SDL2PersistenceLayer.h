@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/UString.h"
@@ -44,8 +43,9 @@ public:
     UString homeDir() override;
     void keepDamagedSave(const std::string& problem) override;
 
-    // Where the last damaged save was kept; empty when none was (or the
-    // damaged file is the old save, which is never written anyway).
+    // Where the last damaged save was kept (a copy, or the file itself under
+    // another name); empty when none was (or the damaged file is the old
+    // save, which is never written anyway).
     const std::string& damagedSaveCopy() const { return keptCopy; }
     // Where an unreadable save was moved; empty when none was.
     const std::string& unreadableSaveMovedTo() const { return movedAside; }
@@ -54,11 +54,18 @@ private:
     using ReadResult = Storage::ReadResult;
     enum class RecordResult { stored, endOfRecords, damaged };
     enum class Source { nothing, saveFile, oldSave };
+    // How the damaged save's bytes are kept: a copy written beside it, the
+    // file itself under a second name (a hard link), or the file itself moved.
+    enum class Kept { nowhere, copy, secondName, moved };
+    // What the player is told: a clause of a line on standard error, and the
+    // same as sentences of a box.
+    struct Words {
+        std::string line;
+        std::string box;
+    };
     // Where reading stopped short of the end marker; -1 when the whole file
     // was read.
     static const int kReadWhole = -1;
-    // Files kept aside within one second share a time stamp; each gets a number.
-    static const int kMaxCopiesPerSecond = 100;
 
     Storage* storage();
     void load();
@@ -69,12 +76,10 @@ private:
     std::string serialise();
     bool writeAtomically(const std::string& text);
     void saveFailed(const std::string& target, const std::string& reason);
-    // Tries names "<save file>.<kind>-<date>-<time>[-<n>]" until keep, given
-    // one, returns 0, or an errno other than EEXIST (left in error); returns
-    // the name taken, or an empty string.
-    std::string keepUnderNewName(const char* kind, const std::function<int(const std::string&)>& keep, int& error);
+    Words saveFromBefore(const std::string& target) const;
     std::string keepCopyOfSave(std::string& error);
     std::string identicalCopy();
+    Words howDamagedSaveIsKept() const;
     void tellOfDamage(const std::string& problem, const std::string& copyError);
     void setAsideUnreadableSave(int readError);
     void tellOfUnreadableOldSave(int readError);
@@ -89,8 +94,9 @@ private:
     // The save file's bytes as they were read, for a copy of a damaged one.
     std::string loadedBytes;
     std::string keptCopy;
-    // The damaged save's bytes were found in an earlier copy beside it.
-    bool copyWasThere = false;
+    Kept keptAs = Kept::nowhere;
+    // The damaged save's bytes were found kept by an earlier session.
+    bool keptBefore = false;
     std::string movedAside;
     // Why no save of this session may replace the save file; empty while
     // saves may.

@@ -14,30 +14,70 @@ SDL2Storage::~SDL2Storage() {
     for (auto& entry : files) std::fclose(entry.second);
 }
 
-const char* SDL2Storage::stdioMode(int mode) {
-    static const char* const modes[0x22 - 0x11 + 1] = {
-        "rb", "r+b", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "w+b"};
+// The stdio mode of each valid open mode and the open(2) access behind it.
+struct SDL2Storage::OpenMode {
+    const char* stdio;
+    int access;
+    bool truncate;
+};
+
+const SDL2Storage::OpenMode* SDL2Storage::openMode(int mode) {
+    static const OpenMode read{"rb", O_RDONLY, false};
+    static const OpenMode update{"r+b", O_RDWR, false};
+    static const OpenMode create{"w+b", O_RDWR | O_CREAT, true};
+    static const OpenMode* const modes[0x22 - 0x11 + 1] = {
+        &read,   &update, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &create};
     if (mode < 0x11 || mode > 0x22) return nullptr;
     return modes[mode - 0x11];
 }
 
-// stdio opens a folder for reading; reads from it then fail in odd ways.
-bool SDL2Storage::isFolder(FILE* file) {
+int SDL2Storage::notAFile(mode_t type) {
+    if (S_ISDIR(type)) return EISDIR;
+    if (S_ISFIFO(type)) return kFifoNotAFile;
+    if (S_ISSOCK(type)) return kSocketNotAFile;
+    if (S_ISCHR(type) || S_ISBLK(type)) return kDeviceNotAFile;
+    return kOtherNotAFile;
+}
+
+// The open never waits (without O_NONBLOCK, opening a FIFO waits for a
+// writer) and never makes a terminal the process's own; what it opened is
+// looked at before anything reads, truncates or writes it, and only a regular
+// file is kept, blocking again as stdio expects. The descriptor is not
+// inherited across exec.
+FILE* SDL2Storage::openRegularFile(const char* path, const OpenMode& mode) {
+    const int fd = ::open(path, mode.access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A socket cannot be opened at all; say what it is rather than ENXIO.
+        const int failure = errno;
+        struct stat info;
+        errno = failure == ENXIO && stat(path, &info) == 0 && !S_ISREG(info.st_mode) ? notAFile(info.st_mode) : failure;
+        return nullptr;
+    }
     struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+    int error = 0;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = notAFile(info.st_mode);
+    } else if ((mode.truncate && ftruncate(fd, 0) != 0) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    FILE* file = error == 0 ? fdopen(fd, mode.stdio) : nullptr;
+    if (!file) {
+        if (error == 0) error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 int SDL2Storage::FileOpen(const char* path, int mode, int* handle) {
-    const char* stdio = stdioMode(mode);
-    if (!stdio || !handle || !path) return 1;
-    FILE* file = std::fopen(path, stdio);
+    const OpenMode* how = openMode(mode);
+    if (!how || !handle || !path) return 1;
+    FILE* file = openRegularFile(path, *how);
     if (!file) return 1;
-    if (isFolder(file)) {
-        std::fclose(file);
-        errno = EISDIR;
-        return 1;
-    }
     std::lock_guard<std::mutex> guard(lock);
     if (lastHandle == INT_MAX) {
         std::fclose(file);

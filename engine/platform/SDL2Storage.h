@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -29,8 +31,10 @@ public:
     FILE* GetFilePtr(int handle);
 
 private:
-    static const char* stdioMode(int mode);
-    static bool isFolder(FILE* file);
+    struct OpenMode;
+    static const OpenMode* openMode(int mode);
+    static FILE* openRegularFile(const char* path, const OpenMode& mode);
+    static int notAFile(mode_t type);
 
     std::mutex lock;
     int lastHandle = 0;

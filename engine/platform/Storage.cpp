@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/SDL2Storage.h"
 
@@ -20,6 +21,16 @@ bool nothingAt(const std::string& path) {
 }
 
 }  // namespace
+
+const char* Storage::reasonOf(int error, const char* fallback) {
+    switch (error) {
+        case kFifoNotAFile: return "it is a named pipe, not a file";
+        case kSocketNotAFile: return "it is a socket, not a file";
+        case kDeviceNotAFile: return "it is a device, not a file";
+        case kOtherNotAFile: return "it is not a regular file";
+        default: return RozAva::reasonOf(error, fallback);
+    }
+}
 
 Storage& Storage::current() {
     Environment* environment = Environment::instance();

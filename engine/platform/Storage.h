@@ -9,6 +9,9 @@ namespace Dez {
 
 // Whole-file access through integer handles. Every operation returns 0 on
 // success and 1 on failure, except FileGetSize(handle), which returns -1.
+// Only regular files open (or symbolic links to them): a FIFO would keep the
+// open or the read waiting for a writer, and a device or a socket has no
+// whole to read.
 class Storage {
 public:
     // Low four bits: access (1 read, 2 read and write); next four bits:
@@ -16,6 +19,18 @@ public:
     static const int FILE_MODE_READ = 0x11;
     static const int FILE_MODE_UPDATE = 0x12;
     static const int FILE_MODE_CREATE = 0x22;
+
+    // What a refused open leaves in errno when something other than a regular
+    // file or a folder (EISDIR) lies at the path. No system call gives these
+    // numbers; reasonOf puts them into words.
+    static const int kFifoNotAFile = 0x10001;
+    static const int kSocketNotAFile = 0x10002;
+    static const int kDeviceNotAFile = 0x10003;
+    static const int kOtherNotAFile = 0x10004;
+
+    // The reason an errno value (or one of the numbers above) gives, for a
+    // message to the player; the fallback when it is 0.
+    static const char* reasonOf(int error, const char* fallback);
 
     // The environment's storage, or plain files where the environment has
     // none yet (tools, tests, reads before start-up).

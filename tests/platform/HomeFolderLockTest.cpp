@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,44 @@ TEST(HomeFolderLockTest, OneHolderAtATimeUntilItLetsGo) {
     EXPECT_EQ(HomeFolderLock::Result::held, third.acquire(home));
 }
 
+// Whether another open file description could take an exclusive lock on path.
+bool lockable(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = file >= 0 && flock(file, LOCK_EX | LOCK_NB) == 0;
+    if (file >= 0) close(file);
+    return locked;
+}
+
+// A game holds both the folder and its game.lock, and one whose folder mode
+// let another game take only one of the two is refused by either; refused,
+// it keeps neither.
+TEST(HomeFolderLockTest, EitherLockHeldElsewhereRefusesAndARefusedGameKeepsNeither) {
+    for (const char* heldElsewhere : {"", "game.lock"}) {
+        SCOPED_TRACE(heldElsewhere);
+        TempFolder folder;
+        const std::string home = folder.path().string() + "/";
+        const std::string lockFile = home + "game.lock";
+        const std::string elsewhere = home + heldElsewhere;
+        const int other = ::open(elsewhere.c_str(), O_RDONLY | O_CLOEXEC | (elsewhere == home ? 0 : O_CREAT), 0600);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
+
+        HomeFolderLock refused;
+        EXPECT_EQ(HomeFolderLock::Result::heldByAnother, refused.acquire(home));
+        EXPECT_FALSE(refused.holds(home));
+        // The folder, taken before its game.lock was found held, is let go.
+        EXPECT_TRUE(elsewhere == home || lockable(home));
+        close(other);
+
+        HomeFolderLock game;
+        ASSERT_EQ(HomeFolderLock::Result::held, game.acquire(home));
+        EXPECT_TRUE(game.holdsFolder());
+        EXPECT_TRUE(game.holdsLockFile());
+        EXPECT_FALSE(lockable(home));
+        EXPECT_FALSE(lockable(lockFile));
+    }
+}
+
 TEST(HomeFolderLockTest, AFolderWithoutRoomForTheLockIsUnavailable) {
     TempFolder folder;
     HomeFolderLock lock;
@@ -65,7 +104,9 @@ TEST(HomeFolderLockTest, WhateverLiesAtTheLockFileTheFolderHasOneHolder) {
         EXPECT_EQ(HomeFolderLock::Result::held, first.acquire(folder));
         EXPECT_EQ(HomeFolderLock::Result::heldByAnother, second.acquire(folder));
         EXPECT_EQ(planted == Planted::linkToAFile, fs::exists(target));
-        if (planted == Planted::linkToAFile) EXPECT_EQ("someone's file", elsewhere.read("target"));
+        if (planted == Planted::linkToAFile) {
+            EXPECT_EQ("someone's file", elsewhere.read("target"));
+        }
     }
 }
 
@@ -105,7 +146,7 @@ TEST(HomeFolderLockTest, AForkedChildDoesNotKeepTheLock) {
 
 // Run in a child process as an unprivileged user (root reads and writes
 // whatever the mode bits say): a folder that cannot be read is locked through
-// its lock file, even one that cannot be written or is a folder, but never
+// its lock file, even one that cannot be written, a FIFO or a folder, but never
 // through a link. Each failure is a line on standard error.
 int lockThroughTheLockFileAsAnUnprivilegedUser() {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
@@ -121,14 +162,16 @@ int lockThroughTheLockFileAsAnUnprivilegedUser() {
         std::fprintf(stderr, "%s\n", what);
         ++failures;
     };
-    enum class Planted { nothing, folder, readOnlyFile, link };
+    enum class Planted { nothing, folder, readOnlyFile, fifo, link };
     int index = 0;
-    for (Planted planted : {Planted::nothing, Planted::folder, Planted::readOnlyFile, Planted::link}) {
+    for (Planted planted :
+         {Planted::nothing, Planted::folder, Planted::readOnlyFile, Planted::fifo, Planted::link}) {
         const std::string folder = root + "/" + std::to_string(index++) + "/";
         const std::string lockFile = folder + "game.lock";
         mkdir(folder.c_str(), 0700);
         if (planted == Planted::folder) mkdir(lockFile.c_str(), 0700);
         if (planted == Planted::readOnlyFile) close(open(lockFile.c_str(), O_CREAT | O_WRONLY, 0400));
+        if (planted == Planted::fifo) mkfifo(lockFile.c_str(), 0600);
         if (planted == Planted::link) symlink((root + "/target").c_str(), lockFile.c_str());
         chmod(folder.c_str(), 0300);  // search and write, no read
         HomeFolderLock first;
@@ -139,8 +182,26 @@ int lockThroughTheLockFileAsAnUnprivilegedUser() {
             expect(access((root + "/target").c_str(), F_OK) != 0, "the link at game.lock was followed");
             continue;
         }
-        expect(got == HomeFolderLock::Result::held && first.onLockFile(), "the lock file was not locked");
+        expect(got == HomeFolderLock::Result::held && first.holdsLockFile() && !first.holdsFolder(),
+               "the lock file was not locked");
         expect(second.acquire(folder) == HomeFolderLock::Result::heldByAnother, "a second holder took the lock file");
+    }
+    // The folder's mode changed while a game holds it, either way: a second
+    // game takes the lock the first could not, but not the one it holds.
+    struct ModeChange {
+        mode_t before;
+        mode_t after;
+        const char* failure;
+    };
+    for (const ModeChange& change : {ModeChange{0700, 0300, "a second game played on after 0700 became 0300"},
+                                     ModeChange{0300, 0700, "a second game played on after 0300 became 0700"}}) {
+        const std::string folder = root + "/" + std::to_string(index++) + "/";
+        mkdir(folder.c_str(), change.before);
+        HomeFolderLock first;
+        HomeFolderLock second;
+        expect(first.acquire(folder) == HomeFolderLock::Result::held, "the first game locked nothing");
+        chmod(folder.c_str(), change.after);
+        expect(second.acquire(folder) == HomeFolderLock::Result::heldByAnother, change.failure);
     }
     for (int i = 0; i < index; ++i) chmod((root + "/" + std::to_string(i)).c_str(), 0700);
     fs::remove_all(root);

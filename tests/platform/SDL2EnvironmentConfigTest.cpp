@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/platform/DisplaySetup.h"
 #include "engine/platform/SDL2Storage.h"
+#include "support/FaultyStorage.h"
+#include "support/FileSizeLimit.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -22,9 +27,10 @@ using SDL2EnvironmentConfigSettings = std::map<std::string, std::string>;
 // choosing and its configuration steps within reach.
 class ConfigEnvironment : public HeadlessEnvironment {
 public:
-    explicit ConfigEnvironment(const std::string& home) {
+    explicit ConfigEnvironment(const std::string& home,
+                               std::unique_ptr<Dez::Storage> storage = std::make_unique<Dez::SDL2Storage>()) {
         homeFolder = home;
-        services->storage = std::make_unique<Dez::SDL2Storage>();
+        services->storage = std::move(storage);
     }
 
     void readAll() {
@@ -94,10 +100,12 @@ TEST_F(SDL2EnvironmentConfigTest, WithoutUserFileOrTemplateNothingIsWritten) {
     EXPECT_EQ(environment.getConfig(), kBufferDefaults);
 }
 
+// Text that is not the settings the game reads may be the player's own edit:
+// kept as it is, the built-in settings used.
 TEST_F(SDL2EnvironmentConfigTest, DamagedUserFileIsLoggedKeptAndNeverReplacedByTheTemplate) {
     game.write("properties/config.template.txt", "<config><setting name=\"ui_inset\" value=\"25\"/></config>");
     WorkingFolder inGame(game.path().string());
-    for (const std::string damaged : {"", "<config><setting name=", "plain words",
+    for (const std::string damaged : {"<config><setting name=", "plain words",
                                       "<config><setting name=\"ui_inset\"/><setting value=\"3\"/></config>"}) {
         home.write("config.user.txt", damaged);
         LogCapture log;
@@ -107,6 +115,163 @@ TEST_F(SDL2EnvironmentConfigTest, DamagedUserFileIsLoggedKeptAndNeverReplacedByT
         EXPECT_EQ(environment.getConfig(), kBufferDefaults) << damaged;
         EXPECT_EQ(environment.getSafeZoneInset(), 10) << damaged;
         EXPECT_FALSE(log.lines().empty()) << damaged;
+    }
+}
+
+// Files beside the settings file, other than the settings file itself.
+std::vector<std::string> besideTheSettings(const TempFolder& home) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "config.user.txt") names.push_back(name);
+    }
+    return names;
+}
+
+// A settings file that an earlier run could not write (empty), that cannot
+// be read or that is not a file is told, and made again from the template;
+// what was there is moved aside, as it was, unless it held nothing. The run
+// that makes it uses the built-in settings, the next reads it.
+TEST_F(SDL2EnvironmentConfigTest, AnEmptyOrUnreadableUserFileIsToldAndMadeAgain) {
+    const std::string templateText = "<config><setting name=\"ui_inset\" value=\"25\"/></config>";
+    game.write("properties/config.template.txt", templateText);
+    WorkingFolder inGame(game.path().string());
+    enum class Kept { nothing, file, fifo, folder };
+    struct Case {
+        std::string name;
+        Kept kept;
+        std::string problem;
+    } cases[] = {
+        {"empty", Kept::nothing, "is empty"},
+        {"unreadable", Kept::file, "cannot be read (Permission denied)"},
+        {"a FIFO", Kept::fifo, "cannot be read (it is a named pipe, not a file)"},
+        {"a folder", Kept::folder, "cannot be read (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.path());
+        std::filesystem::create_directories(home.path());
+        auto storage = std::make_unique<FaultyStorage>();
+        if (c.kept == Kept::nothing) home.write("config.user.txt", "");
+        if (c.kept == Kept::file) {
+            home.write("config.user.txt", "<config><setting name=\"ui_inset\" value=\"5\"/></config>");
+            storage->refuseOpening(userConfig, EACCES);
+        }
+        if (c.kept == Kept::fifo) {
+            ASSERT_EQ(0, mkfifo(userConfig.c_str(), 0600));
+        }
+        if (c.kept == Kept::folder) std::filesystem::create_directories(userConfig + "/inside");
+        testing::internal::CaptureStderr();
+        {
+            ConfigEnvironment first(homePath, std::move(storage));
+            first.readAll();
+            EXPECT_EQ(first.getConfig(), kBufferDefaults);
+            EXPECT_EQ(1u, first.shownErrors().size());
+            for (const std::string& box : first.shownErrors()) EXPECT_NE(std::string::npos, box.find(c.problem));
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(templateText, configFileContents(userConfig));
+        const std::vector<std::string> aside = besideTheSettings(home);
+        std::string movedTo;
+        if (c.kept == Kept::nothing) {
+            EXPECT_TRUE(aside.empty());
+        } else {
+            ASSERT_EQ(1u, aside.size());
+            EXPECT_EQ(0u, aside[0].rfind("config.user.txt.unreadable-", 0)) << aside[0];
+            movedTo = "it is moved aside, as it was, to " + home.file(aside[0]) + "; ";
+        }
+        if (c.kept == Kept::file) {
+            EXPECT_EQ("<config><setting name=\"ui_inset\" value=\"5\"/></config>", home.read(aside[0]));
+        }
+        if (c.kept == Kept::fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(home.file(aside[0])));
+        }
+        if (c.kept == Kept::folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(home.file(aside[0]) + "/inside"));
+        }
+        EXPECT_EQ("Kezmire: the settings file " + userConfig + " " + c.problem + "; " + movedTo +
+                      "a new one is made from the template; this run uses the built-in settings\n",
+                  told);
+
+        ConfigEnvironment next(homePath);
+        next.readAll();
+        EXPECT_EQ(next.getSafeZoneInset(), 25);
+        EXPECT_TRUE(next.shownErrors().empty());
+    }
+}
+
+// What cannot be written whole is not written at all, and told: a first run
+// on a full disk leaves no settings file (the next run makes one), and one
+// that cannot make an empty file again leaves it as it was; a file that
+// cannot be moved aside is never written over.
+TEST_F(SDL2EnvironmentConfigTest, ASettingsFileThatCannotBeWrittenWholeIsToldAndNotWritten) {
+    // Larger than the room on the "full disk", where the lines for the player
+    // still fit.
+    const rlim_t roomOnTheDisk = 4096;  // bytes
+    const std::string templateText = "<config><!--" + std::string(roomOnTheDisk * 2, 'x') + "--></config>";
+    game.write("properties/config.template.txt", templateText);
+    WorkingFolder inGame(game.path().string());
+    const std::string unreadable = "<config><setting name=\"ui_inset\" value=\"5\"/></config>";
+    struct Case {
+        std::string name;
+        const char* before;  // null: no file
+        bool refused;        // opening and moving it fail
+        std::string told;
+    } cases[] = {
+        {"a first run", nullptr, false, "could not be written (File too large)"},
+        {"an empty file", "", false, "is empty; a new one could not be written (File too large)"},
+        {"a file that cannot be moved", unreadable.c_str(), true,
+         "cannot be read (Permission denied); it could not be moved aside (Operation not permitted), so it is left "
+         "as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.path());
+        std::filesystem::create_directories(home.path());
+        if (c.before) home.write("config.user.txt", c.before);
+        auto storage = std::make_unique<FaultyStorage>();
+        if (c.refused) {
+            storage->refuseOpening(userConfig, EACCES);
+            storage->refuseMoving(EPERM);
+        }
+        testing::internal::CaptureStderr();
+        {
+            FileSizeLimit full(roomOnTheDisk);
+            ConfigEnvironment environment(homePath, std::move(storage));
+            environment.readAll();
+            EXPECT_EQ(environment.getConfig(), kBufferDefaults);
+            EXPECT_EQ(1u, environment.shownErrors().size());
+        }
+        EXPECT_EQ("Kezmire: the settings file " + userConfig + " " + c.told + "; this run uses the built-in settings\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.before != nullptr, std::filesystem::exists(userConfig));
+        if (c.before) {
+            EXPECT_EQ(c.before, home.read("config.user.txt"));
+        }
+        EXPECT_TRUE(besideTheSettings(home).empty());
+    }
+}
+
+// A program that only shows things writes nothing in the home folder: a
+// missing settings file stays missing, an empty one is told and left.
+TEST_F(SDL2EnvironmentConfigTest, AProgramThatOnlyShowsThingsWritesNoSettingsFile) {
+    game.write("properties/config.template.txt", "<config/>");
+    WorkingFolder inGame(game.path().string());
+    for (const char* before : {static_cast<const char*>(nullptr), ""}) {
+        std::filesystem::remove_all(home.path());
+        std::filesystem::create_directories(home.path());
+        if (before) home.write("config.user.txt", before);
+        testing::internal::CaptureStderr();
+        ConfigEnvironment tool(homePath);
+        tool.keepSaveReadOnly();
+        tool.readAll();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(before != nullptr, std::filesystem::exists(userConfig));
+        EXPECT_TRUE(besideTheSettings(home).empty());
+        EXPECT_EQ(before ? "Kezmire: the settings file " + userConfig +
+                               " is empty; it is left as it is; this run uses the built-in settings\n"
+                         : "",
+                  told);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "engine/platform/SDL2Storage.h"
 #include "game/flow/Rez.h"
 #include "support/FaultyStorage.h"
+#include "support/FileSizeLimit.h"
 #include "support/HeadlessEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -31,27 +33,6 @@ namespace {
 using Entries = std::map<std::string, std::string>;
 
 const rlim_t kRoomOnAFullDisk = 4096;  // bytes
-
-// A full disk, as far as this process's writes go: files cannot grow past
-// the limit (writes fail with "File too large" rather than a signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = saved;
-        limit.rlim_cur = std::min(bytes, saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit saved;
-    void (*previousHandler)(int);
-};
 
 class SDL2PersistenceLayerTest : public ::testing::Test {
 protected:
@@ -270,21 +251,44 @@ TEST_F(SDL2PersistenceLayerTest, EachDamagedSaveIsCopiedOnceAndItsCopyNamedAtEve
     EXPECT_EQ(damaged, readFile(copy));
 }
 
+// A session that kept the damaged file under a second name and saved nothing
+// since leaves it so: the next is told that it is that file, not a copy.
+TEST_F(SDL2PersistenceLayerTest, ADamagedSaveAlreadyUnderASecondNameIsToldSo) {
+    folder.write("pers3.dat", "4,mrpp1,29,profile_03,Ann1,x0,");
+    const std::string earlier = folder.file("pers3.dat.damaged-20240101-120000");
+    ASSERT_EQ(0, link(folder.file("pers3.dat").c_str(), earlier.c_str()));
+    HeadlessEnvironment screen;
+    testing::internal::CaptureStderr();
+    auto layer = open();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::vector<std::string>{earlier}, damagedCopies());
+    EXPECT_EQ(earlier, layer->damagedSaveCopy());
+    EXPECT_NE(std::string::npos, told.find("; the file itself is already kept, as it was, under a second name: " +
+                                           earlier + ";"))
+        << told;
+}
+
 // With no room for a copy, the damaged file itself is kept under the copy's
-// name, which needs none; where nothing keeps it, no save replaces it.
+// name, which needs none, and the player is told which way it is kept: a
+// second name, or a move. Where nothing keeps it, no save replaces it. A save
+// that fails while the disk is still full says where the save from before is.
 TEST_F(SDL2PersistenceLayerTest, ADamagedSaveWhoseCopyCannotBeWrittenIsStillKept) {
     const std::string big(kRoomOnAFullDisk * 2, 'x');
     const std::string damaged = "4,mrpp1,09,profile_0" + std::to_string(big.size()) + "," + big + "9,profile_1";
     const std::string problem = "what it holds from byte " + std::to_string(damaged.size() - 11) + " on cannot be read";
     const std::string save = folder.file("pers3.dat");
+    const std::string keptThere = "the save there from before is kept as it was";
     struct Case {
         std::string name;
         int linkError;
         int moveError;
+        std::string kept;       // before the copy's path
+        std::string saveFrom;   // before the copy's path, or the whole clause
     } cases[] = {
-        {"a second name", 0, 0},
-        {"a new name", EPERM, 0},
-        {"nothing keeps it", EPERM, EXDEV},
+        {"a second name", 0, 0, "the file itself is kept, as it was, under a second name: ", keptThere},
+        {"a new name", EPERM, 0, "the file itself is moved, as it was, to ",
+         "your damaged save from before was moved, as it was, to "},
+        {"nothing keeps it", EPERM, EXDEV, "", keptThere},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +302,7 @@ TEST_F(SDL2PersistenceLayerTest, ADamagedSaveWhoseCopyCannotBeWrittenIsStillKept
         {
             FileSizeLimit full(kRoomOnAFullDisk);
             layer = open();
+            layer->putString("mrpp", "2", true);
         }
         // The disk has room again.
         layer->putString("mrpp", "3", true);
@@ -305,23 +310,27 @@ TEST_F(SDL2PersistenceLayerTest, ADamagedSaveWhoseCopyCannotBeWrittenIsStillKept
 
         const std::string damage = "Kezmire: the save file " + save + " is damaged (" + problem + "); ";
         const std::string goesOn = "; the game goes on with the players it could read\n";
+        const std::string failed = "Kezmire: the game could not be saved to " + save + ": ";
+        ASSERT_EQ(2u, screen.shownErrors().size());
         if (c.moveError == 0) {
             ASSERT_EQ(1u, damagedCopies().size());
             const std::string copy = damagedCopies()[0];
             EXPECT_EQ(copy, layer->damagedSaveCopy());
             EXPECT_EQ(damaged, readFile(copy));
-            EXPECT_EQ(damage + "a copy of it as it was is kept in " + copy + goesOn, told);
+            const std::string saveFrom = c.saveFrom == keptThere ? keptThere : c.saveFrom + copy;
+            EXPECT_EQ(damage + c.kept + copy + goesOn + failed + "File too large; " + saveFrom + "\n", told);
+            EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(copy));
+            if (c.saveFrom != keptThere) {
+                EXPECT_NE(std::string::npos, screen.shownErrors()[1].find(copy)) << "the box of the failed save";
+            }
             EXPECT_EQ("3", open()->getString("mrpp"));
-            EXPECT_EQ(1u, screen.shownErrors().size());
         } else {
             EXPECT_TRUE(damagedCopies().empty());
             EXPECT_EQ(damaged, folder.read("pers3.dat"));
+            const std::string refused = failed + "the damaged save there is kept nowhere else; " + keptThere + "\n";
             EXPECT_EQ(damage + "no copy of it could be kept: File too large, so nothing this game saves replaces it" +
-                          goesOn + "Kezmire: the game could not be saved to " + save +
-                          ": the damaged save there is kept nowhere else; the save there from before is kept as it "
-                          "was\n",
+                          goesOn + refused + refused,
                       told);
-            ASSERT_EQ(2u, screen.shownErrors().size());
             EXPECT_NE(std::string::npos, screen.shownErrors()[0].find("nothing this game saves replaces it"));
         }
         EXPECT_EQ(std::vector<std::string>{}, temporaries());
@@ -358,6 +367,42 @@ TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveIsMovedAsideUnderANameOfItsOwn)
     EXPECT_EQ(players[0], readFile(moved[0]));
     EXPECT_EQ(players[1], readFile(moved[1]));
     EXPECT_EQ(2u, screen.shownErrors().size());
+}
+
+// What is not a file at the save's name is told as what it is and treated as
+// an unreadable save: moved aside whole, and a save then writes a new file.
+// The old save is never moved, whatever it is.
+TEST_F(SDL2PersistenceLayerTest, WhatIsNotAFileAtTheSavesNameIsMovedAsideOrLeft) {
+    struct Case {
+        std::string name;
+        std::string path;
+        void (*make)(const std::string&);
+        std::string reason;
+    } cases[] = {
+        {"a FIFO", "pers3.dat", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a named pipe, not a file"},
+        {"a folder", "pers3.dat", [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); },
+         "Is a directory"},
+        {"a FIFO at the old save", "pers2.dat", [](const std::string& p) { mkfifo(p.c_str(), 0600); },
+         "it is a named pipe, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        const std::string path = folder.file(c.path);
+        c.make(path);
+        const auto type = std::filesystem::symlink_status(path).type();
+        HeadlessEnvironment screen;
+        testing::internal::CaptureStderr();
+        auto layer = open();
+        layer->putString("mrpp", "1", true);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, told.find(path + " cannot be read (" + c.reason + ")")) << told;
+        EXPECT_EQ(1u, screen.shownErrors().size());
+        EXPECT_EQ("4,mrpp1,1,0.", folder.read("pers3.dat"));
+        const std::string kept = c.path == "pers2.dat" ? path : layer->unreadableSaveMovedTo();
+        EXPECT_EQ(type, std::filesystem::symlink_status(kept).type());
+    }
 }
 
 TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveThatCannotBeMovedIsNeverSavedOver) {
@@ -488,7 +533,7 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
          RLIM_INFINITY, "cannot replace", "Is a directory", "the save there from before is kept as it was"},
         {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, RLIM_INFINITY,
          "cannot create",
-         "No such file or directory", "nothing is saved there yet"},
+         "No such file or directory", "the save that was there is gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,6 +566,49 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
             EXPECT_EQ(old, folder.read("pers3.dat"));
         }
         EXPECT_EQ(std::vector<std::string>{}, temporaries());
+    }
+}
+
+// Where no save is left at the save's path, a failed save says where the
+// players saved before are, if anywhere.
+TEST_F(SDL2PersistenceLayerTest, AFailedSaveWithNoSaveThereSaysWhereThePlayersAre) {
+    const std::string save = folder.file("pers3.dat");
+    enum class Before { nothing, oldSave, unreadableSave };
+    struct Case {
+        std::string name;
+        Before before;
+        std::string clause;  // the path it names follows
+    } cases[] = {
+        {"a first run", Before::nothing, "nothing is saved there yet"},
+        {"the old save read", Before::oldSave, "nothing is saved there yet; the players read from the old save file "},
+        {"an unreadable save moved aside", Before::unreadableSave,
+         "your unreadable save from before was moved, as it was, to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        if (c.before == Before::oldSave) installOldSave();
+        if (c.before == Before::unreadableSave) folder.write("pers3.dat", "4,mrpp1,0,0.");
+        storage.refuseOpening(save, c.before == Before::unreadableSave ? EACCES : 0);
+        HeadlessEnvironment screen;
+        testing::internal::CaptureStderr();
+        auto layer = open();
+        layer->putString("big", std::string(kRoomOnAFullDisk * 2, 'x'), false);
+        {
+            FileSizeLimit full(kRoomOnAFullDisk);
+            layer->persist();
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::string named;  // where the players are, in the line and the box
+        if (c.before == Before::oldSave) named = folder.file("pers2.dat");
+        if (c.before == Before::unreadableSave) named = movedAside().at(0);
+        const std::string after = c.before == Before::oldSave ? " are still in it, as they were" : "";
+        EXPECT_NE(std::string::npos, told.find("Kezmire: the game could not be saved to " + save +
+                                               ": File too large; " + c.clause + named + after + "\n"))
+            << told;
+        ASSERT_FALSE(screen.shownErrors().empty());
+        EXPECT_NE(std::string::npos, screen.shownErrors().back().find(named.empty() ? "Nothing is saved" : named));
     }
 }
 

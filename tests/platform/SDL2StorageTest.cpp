@@ -1,9 +1,15 @@
 #include "engine/platform/SDL2Storage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,6 +220,84 @@ TEST(StorageWholeFileTest, BuffersEndInASpareZeroAndARefusedSizeIsUnreadable) {
     EXPECT_EQ(3u, offered);
     // An empty file needs no room, so it cannot be refused.
     EXPECT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("empty.txt"), refuse));
+}
+
+}  // namespace
+
+namespace {
+
+// In a child process, so that an open that waits ends the test rather than
+// hanging it: a FIFO, a folder, a socket and a device (through a link) never
+// open, whatever the mode, and are refused with what they are; a link to a
+// regular file reads as that file. Each failure is a line on standard error.
+int openEveryKindOfFile() {
+    TempFolder folder;
+    folder.write("file", "abc");
+    mkfifo(folder.file("fifo").c_str(), 0600);
+    mkdir(folder.file("folder").c_str(), 0700);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", folder.file("socket").c_str());
+    bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    symlink("/dev/null", folder.file("device").c_str());
+    symlink(folder.file("fifo").c_str(), folder.file("link-to-fifo").c_str());
+    symlink(folder.file("file").c_str(), folder.file("link-to-file").c_str());
+
+    int failures = 0;
+    auto expect = [&failures](bool holds, const std::string& what) {
+        if (holds) return;
+        std::fprintf(stderr, "%s\n", what.c_str());
+        ++failures;
+    };
+    SDL2Storage storage;
+    const struct {
+        const char* name;
+        int error;
+    } refused[] = {
+        {"fifo", Storage::kFifoNotAFile},      {"folder", EISDIR},
+        {"socket", Storage::kSocketNotAFile},  {"device", Storage::kDeviceNotAFile},
+        {"link-to-fifo", Storage::kFifoNotAFile},
+    };
+    for (const auto& c : refused) {
+        for (int mode : {Storage::FILE_MODE_READ, Storage::FILE_MODE_UPDATE, Storage::FILE_MODE_CREATE}) {
+            int handle = -7;
+            errno = 0;
+            const int result = storage.FileOpen(folder.file(c.name).c_str(), mode, &handle);
+            expect(result == 1 && handle == -7 && errno == c.error,
+                   std::string(c.name) + " opened in mode " + std::to_string(mode) + " (errno " +
+                       std::to_string(errno) + ")");
+        }
+        std::string bytes;
+        int error = 0;
+        expect(storage.readWholeFile(folder.file(c.name), bytes, &error) == Storage::ReadResult::unreadable &&
+                   error == c.error,
+               std::string(c.name) + " was not unreadable");
+    }
+    struct stat info;
+    expect(lstat(folder.file("fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode), "the FIFO is gone");
+
+    std::string bytes;
+    expect(storage.readWholeFile(folder.file("link-to-file"), bytes) == Storage::ReadResult::read && bytes == "abc",
+           "the link to a file was not read as the file");
+    int handle = 0;
+    expect(storage.FileOpen(folder.file("file").c_str(), Storage::FILE_MODE_READ, &handle) == 0 &&
+               (fcntl(fileno(storage.GetFilePtr(handle)), F_GETFD) & FD_CLOEXEC) != 0,
+           "an open file would be inherited across exec");
+    close(listener);
+    return failures;
+}
+
+TEST(StorageWholeFileTest, OnlyRegularFilesOpenAndNoOpenWaits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // An open that waits for a FIFO's writer waits for ever; this ends it.
+    const unsigned kSecondsToHang = 20;
+    EXPECT_EXIT(
+        {
+            alarm(kSecondsToHang);
+            _exit(openEveryKindOfFile());
+        },
+        testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

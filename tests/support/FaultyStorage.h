@@ -10,7 +10,14 @@
 // and giving files new names, fail with the errno the test chose.
 class FaultyStorage : public Dez::SDL2Storage {
 public:
-    void refuseOpening(const std::string& path, int error) { openErrors[path] = error; }
+    // An error of 0 lets the path open again.
+    void refuseOpening(const std::string& path, int error) {
+        if (error == 0) {
+            openErrors.erase(path);
+        } else {
+            openErrors[path] = error;
+        }
+    }
     void refuseLinking(int error) { linkError = error; }
     void refuseMoving(int error) { moveError = error; }
 

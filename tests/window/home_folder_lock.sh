@@ -10,7 +10,9 @@
 #   and the next game on the folder starts; it removes what saves cut short
 #   left (and nothing that only looks alike);
 # - a game that can lock nothing (run as an unprivileged user where the test
-#   can) plays on and tells the player.
+#   can) plays on and tells the player;
+# - with the folder's mode changed while a game of that user plays (0700 to
+#   0300, and back), a second game of theirs is refused.
 #   home_folder_lock.sh <kezmire> <build folder>
 set -u
 exe=$1
@@ -142,7 +144,7 @@ if ((EUID == 0)); then
   if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
     as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   else
-    echo "no lock at all: skipped (running as root without setpriv or a user nobody)"
+    echo "no lock at all, and mode changes: skipped (running as root without setpriv or a user nobody)"
     echo "home folder lock window test passed"
     exit 0
   fi
@@ -165,4 +167,22 @@ find_window 300 >/dev/null || die "the game did not play on"
 stop_game
 chmod 0700 "$player/.Kezmire"
 echo "a folder that cannot be locked: told, and the game plays on"
+
+# The folder's mode changed while a game plays, either way: the second game
+# can take a lock the first could not, but not the one the first holds.
+saves=$player/.Kezmire
+rm -f "$saves/game.lock"
+for change in "0700 0300" "0300 0700"; do
+  read -r before after <<<"$change"
+  chmod "$before" "$saves"
+  HOME=$player XAUTHORITY=$player/auth nohup "${as_player[@]}" "$exe" >"$log" 2>&1 &
+  game=$!
+  find_window 300 >/dev/null || die "mode $before: the first game's window never showed"
+  grep -q 'already running\|cannot be locked' "$log" && die "mode $before: the first game found no lock of its own"
+  chmod "$after" "$saves"
+  refused "mode $before, then $after: a second game" env HOME="$player" XAUTHORITY="$player/auth" "${as_player[@]}" "$exe"
+  stop_game
+  chmod 0700 "$saves"
+  echo "mode $before, then $after: the second game was refused"
+done
 echo "home folder lock window test passed"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The developer tools that only show things read the home folder's settings
-# and save but never write the save, so they take no lock and run beside a
+# and save but write nothing there, so they take no lock and run beside a
 # game: with the real game in full screen on the folder (where it holds the
-# pointer, so no click could reach a box of theirs), kezmire_levelsim --window
-# and kezmire_structureview each run to their end; the save and the
-# temporaries beside it are as they were.
+# pointer, so no click could reach a box of theirs), kezmire_levelsim --window,
+# kezmire_structureview and kezmire_sceneview each run to their end on a save
+# that has since been damaged and a settings file left empty, showing no box
+# and telling both on standard error; the save, the settings file and the
+# temporaries beside them are as they were, and nothing is kept aside.
 #   tools_beside_game.sh <kezmire> <build folder>
 set -u
 exe=$1
@@ -22,8 +24,21 @@ game=$!
 AWAIT_TRIES=6000 await "$log" 'loading game complete'
 window=$(find_window) || die "the game's window never showed"
 [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')" = 1280x720 ] || die "the game is not in full screen"
+# The save damaged after the game read it (cut short after its first record),
+# and the settings file emptied.
+printf '10,fullscreen4,true4,mr' >"$work/damaged"
+mv "$work/damaged" "$saves/pers3.dat"
+: >"$saves/config.user.txt"
 before=$(md5sum <"$saves/pers3.dat")
 printf 'cut short' >"$saves/pers3.dat.tmp-Held01"
+damage_line="Kezmire: the save file $saves/pers3.dat is damaged (what it holds from byte 19 on cannot be read); it is kept as it was; the game goes on with the players it could read"
+settings_line="Kezmire: the settings file $saves/config.user.txt is empty; it is left as it is; this run uses the built-in settings"
+# told WHAT: the tool's standard error told the damaged save and the empty
+# settings file.
+told() {
+  grep -qxF "$damage_line" "$work/tool.err" || die "$1 did not tell the damaged save: $(cat "$work/tool.err")"
+  grep -qxF "$settings_line" "$work/tool.err" || die "$1 did not tell the empty settings: $(cat "$work/tool.err")"
+}
 
 # ran WHAT SECONDS COMMAND...: COMMAND runs to its end (status 0) within
 # SECONDS, showing no box; its output in $work/tool.out and tool.err.
@@ -47,17 +62,30 @@ trap '[ -n "$tool" ] && kill -KILL "$tool" 2>/dev/null; stop_viewer; stop_game; 
 cd "$work" || fail "no scratch folder"
 ran "levelsim --window" 600 "$build/kezmire_levelsim" Foothold --window --updates 10 --shot 5:"$work/level.png"
 [ -s "$work/level.png" ] || die "levelsim drew no picture"
+told levelsim
 
 printf 'steps 10\nball Anchor 0 0\n' >"$work/structure.txt"
-# The structure probe shows its window until it is told to end.
-"$build/kezmire_structureview" structure.txt --png "$work/structure.png" >"$work/tool.out" 2>"$work/tool.err" &
-viewer=$!
-await "$work/tool.out" '^ready'
-[ -s "$work/structure.png" ] || die "structureview drew no picture"
-stop_viewer || die "structureview ended with an error status"
+printf 'background FF202020\n' >"$work/scene.txt"
+# viewed WHAT ARGS...: the viewer tool WHAT shows its window until it is told
+# to end, drawing $work/WHAT.png and showing no box.
+viewed() {
+  local what=$1
+  shift
+  "$build/kezmire_$what" "$@" --png "$work/$what.png" >"$work/tool.out" 2>"$work/tool.err" &
+  viewer=$!
+  await "$work/tool.out" '^ready'
+  message_box >/dev/null && die "$what shows an error box: $(cat "$work/tool.err")"
+  [ -s "$work/$what.png" ] || die "$what drew no picture"
+  stop_viewer || die "$what ended with an error status"
+  told "$what"
+}
+viewed structureview structure.txt
+viewed sceneview scene.txt
 
 kill -0 "$game" 2>/dev/null || die "the game ended"
 grep -q 'already running' "$work/tool.err" && die "a tool was refused"
 [ "$(md5sum <"$saves/pers3.dat")" = "$before" ] || die "a tool touched the save"
+[ -f "$saves/config.user.txt" ] && [ ! -s "$saves/config.user.txt" ] || die "a tool touched the settings file"
 [ -f "$saves/pers3.dat.tmp-Held01" ] || die "a tool removed a temporary beside the save"
+ls "$saves" | grep -q 'damaged\|unreadable' && die "a tool kept something aside: $(ls "$saves")"
 echo "tools beside game window test passed"

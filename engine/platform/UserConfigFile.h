@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+namespace Dez {
+
+class Environment;
+class Storage;
+
+// The player's settings file in the home folder. The first run makes it from
+// the template shipped with the game data, and so does the run after one that
+// could not write it whole (an empty file) or that finds it unreadable or not
+// a file at all; what lies there is moved aside first, under a name of its
+// own, when it may hold something of the player's. A run that makes the file
+// uses the built-in settings. Each problem is told on standard error and in
+// an error box; a file that is made is written whole or not at all. A program
+// that only shows things never writes here: it tells and goes on.
+class UserConfigFile {
+public:
+    UserConfigFile(Storage& storage, Environment& environment, std::string path, bool mayWrite);
+
+    // The file's text; false when this run uses the built-in settings.
+    bool read(std::string& text);
+
+private:
+    enum class Copy { written, noTemplate, failed };
+    // What the player is told, as a line on standard error and in a box.
+    struct Message {
+        std::string line;
+        std::string box;
+        void add(const std::string& toLine, const std::string& toBox) {
+            line += toLine;
+            box += toBox;
+        }
+    };
+
+    void mend(const std::string& problem, bool somethingToKeep);
+    bool moveAside(Message& told);
+    void remake(Message& told);
+    Copy copyTemplate(std::string& reason);
+    void tell(const std::string& line, const std::string& box);
+
+    Storage& storage;
+    Environment& environment;
+    std::string path;
+    bool mayWrite;
+};
+
+}  // namespace Dez
