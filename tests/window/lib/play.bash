@@ -116,6 +116,21 @@ updates_wait() {
 
 # --- Foothold by its scripted solution -------------------------------------
 
+# foothold_with_time_bugs EXE BUILD: a copy of the program EXE and of the game
+# data of BUILD beside it in $work (the program finds its data beside it), in
+# which every kept move of Foothold releases a time bug; the copy becomes $exe.
+# The player of the walk save plays.
+foothold_with_time_bugs() {
+  local level_file=$work/game/res/levels/Foothold/Foothold.level
+  cp "$1" "$work/kezmire" || fail "cannot copy $1"
+  cp -r "$2/game" "$work/game" || fail "no game data in $2"
+  sed -i 's/timebugprobability="[0-9.]*"/timebugprobability="1"/' "$level_file"
+  grep -q 'timebugprobability="1"' "$level_file" || fail "Foothold's time bugs could not be set"
+  exe=$work/kezmire
+  mkdir -p "$HOME/.Kezmire"
+  cp "$(dirname "${BASH_SOURCE[0]}")/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
+}
+
 # foothold_targets LEVELSIM SOLUTION: the let-go points of the solution as
 # window pixels ($targets), and the base's four balls in $work/tower.
 foothold_targets() {
