@@ -8,8 +8,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/graphics/Image.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/ButtonGroup.h"
 #include "engine/scene/Camera.h"
