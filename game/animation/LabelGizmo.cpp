@@ -176,7 +176,8 @@ float LabelGizmo::firstLineOffset() const {
     return alignV == VALIGN_MIDDLE ? top - total / 2 : alignV == VALIGN_BOTTOM ? top - total : top;
 }
 
-// Centred on the block of lines as they are laid out below, turned with them.
+// Centred on the block of lines as they are laid out below, turned about that
+// middle by the label's rotation.
 void LabelGizmo::drawPlate(Dez::Graphics* g, float now) {
     const int imageWidth = plate->getWidth();
     const int imageHeight = plate->getHeight();
