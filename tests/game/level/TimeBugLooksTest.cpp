@@ -1,10 +1,12 @@
 // What the player sees of a time bug: the parts of our "TimeBug" ball type
-// (wings, body, eyes with pupils) drawn where the bug is, the wings beating
+// (wings, body, eyes with pupils) drawn where the bug is and over the fizz
+// that trails it, the wings beating
 // while it flies and while it is hovered, the hovered look kept as long as
 // the pointer stays, and eyes that follow the pointer, also in the copy an
 // undo brings back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "game/balls/BallPartTemplate.h"
+#include "game/effects/EffectsFactory.h"
 #include "game/flow/Model.h"
 #include "game/level/TimeBug.h"
 #include "game/render/BallPart.h"
@@ -36,9 +39,22 @@ protected:
             ASSERT_FALSE(text.str().empty()) << relative;
             env.write(relative, text.str());
         }
+        // The fizz that trails the bug, made when the bug enters the scene.
+        env.write("bugfx.xml", "<list><resources id='bugfx'><image id='IMAGE_FIZZ' path='images/fizz'/></resources></list>");
+        resources->parseResourceFile("bugfx.xml", nullptr);
+        resources->loadResourceGroup("bugfx");
+        env.write("fx.xml",
+                  "<effects><particleeffect name='timebugFizz' maxparticles='10' rate='1'>"
+                  "<particle image='IMAGE_FIZZ' lifespan='1'/></particleeffect></effects>");
+        EffectsFactory::init("fx.xml", rez->getTickClock());
         level->addTimeBug(Vector2(-200, 100));
         bug = level->getTimeBug(0);
         ASSERT_NE(bug->getBall(), nullptr);
+    }
+
+    void TearDown() override {
+        EffectsFactory::destroy();
+        DragFixture::TearDown();
     }
 
     std::vector<RecordingGraphics::Call> drawn() {
@@ -73,12 +89,19 @@ protected:
     TimeBug* bug = nullptr;
 };
 
-TEST_F(TimeBugLooksTest, TheBugIsDrawnWithItsTypesPartsWhereItIs) {
+TEST_F(TimeBugLooksTest, TheBugIsDrawnWithItsTypesPartsWhereItIsOverItsFizz) {
     updates(4);  // the parts take their places at the ball's first look update
     for (const Vector2& at : {Vector2(-200, 100), Vector2(150, -40)}) {
         bug->setPosition(at);
         const Vector2 screen = camera->worldToScreen(at, bug->getDepth());
         const auto calls = drawn();
+        size_t firstPart = calls.size(), fizzEnd = 0;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].text == "images/fizz") fizzEnd = i + 1;
+            if (calls[i].text.find("res/balls/TimeBug/") != std::string::npos) firstPart = std::min(firstPart, i);
+        }
+        EXPECT_GT(fizzEnd, 0u) << "no fizz";
+        EXPECT_LE(fizzEnd, firstPart) << "fizz drawn over the bug";
         EXPECT_EQ(count(calls, "wing"), 2);
         EXPECT_EQ(count(calls, "body"), 1);
         EXPECT_EQ(count(calls, "eye"), 2);
