@@ -6,6 +6,7 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Camera.h"
@@ -37,7 +38,10 @@ LabelGizmo::LabelGizmo(const LabelGizmo& other)
       animation(other.animation ? std::make_unique<ImageAnimation>(*other.animation) : nullptr),
       animationStart(other.animationStart),
       lastDrawTime(other.lastDrawTime),
-      rotationDegrees(0.0f) {
+      rotationDegrees(0.0f),
+      plate(other.plate),
+      platePaddingX(other.platePaddingX),
+      platePaddingY(other.platePaddingY) {
     text = other.text;
     breakLines();
 }
@@ -66,6 +70,12 @@ void LabelGizmo::setAlignment(AlignmentH h, AlignmentV v) {
 void LabelGizmo::setAnimation(std::unique_ptr<ImageAnimation> value) {
     animation = std::move(value);
     animationStart = appTime();
+}
+
+void LabelGizmo::setPlate(Dez::Image* image, float paddingX, float paddingY) {
+    plate = image;
+    platePaddingX = paddingX;
+    platePaddingY = paddingY;
 }
 
 int LabelGizmo::getWidth() const {
@@ -132,10 +142,19 @@ void LabelGizmo::draw(Dez::Graphics* g, Dez::Camera* camera) {
     draw(g, p.x, p.y);
 }
 
+void LabelGizmo::tint(Dez::Graphics* g, float now) {
+    g->setColor(color);
+    if (!animation) return;
+    if (animation->getRecord()->hasColor) g->setColor(animation->getColor(now, animationStart));
+    g->setAlpha(alphaAt(now));
+}
+
+float LabelGizmo::alphaAt(float now) const {
+    if (!animation || !animation->getRecord()->hasAlpha) return 1.0f;
+    return float(animation->getAlpha(now, animationStart)) / 255.0f;
+}
+
 void LabelGizmo::animate(Dez::Graphics* g, float now) {
-    const BinImageAnimation* record = animation->getRecord();
-    if (record->hasColor) g->setColor(animation->getColor(now, animationStart));
-    g->setAlpha(record->hasAlpha ? float(animation->getAlpha(now, animationStart)) / 255.0f : 1.0f);
     if (scale != 1.0f) g->scale(scale, scale);
     animation->applyTransform(now, animationStart, g);
 
@@ -157,15 +176,37 @@ float LabelGizmo::firstLineOffset() const {
     return alignV == VALIGN_MIDDLE ? top - total / 2 : alignV == VALIGN_BOTTOM ? top - total : top;
 }
 
+// Centred on the block of lines as they are laid out below, turned about that
+// middle by the label's rotation.
+void LabelGizmo::drawPlate(Dez::Graphics* g, float now) {
+    const int imageWidth = plate->getWidth();
+    const int imageHeight = plate->getHeight();
+    if (imageWidth <= 0 || imageHeight <= 0) return;
+    const float width = float(getWidth());
+    const float lineHeight = float(font->getHeight());
+    const float height = lineHeight * float(lines.size());
+    const float centreX = alignH == ALIGN_CENTER ? 0.0f : alignH == ALIGN_RIGHT ? -width / 2 : width / 2;
+    const float centreY = firstLineOffset() - lineHeight / 2 + height / 2;
+    g->setColor(0xFFFFFFFFu);
+    g->setAlpha(alphaAt(now));
+    g->pushTransform();
+    g->preTranslate(centreX, centreY);
+    g->preRotateDeg(rotationDegrees);
+    g->preScale((width + 2.0f * platePaddingX) / float(imageWidth), (height + 2.0f * platePaddingY) / float(imageHeight));
+    g->drawImage(plate);
+    g->popTransform();
+}
+
 void LabelGizmo::draw(Dez::Graphics* g, float x, float y) {
     if (!isVisible() || lines.empty() || !font) return;
     g->pushDebug("LabelGizmo");
     const float now = appTime();
     g->pushTransform();
     g->setColorizationEnabled(true);
-    g->setColor(color);
     if (animation) animate(g, now);
     g->translate(x, y);
+    if (plate) drawPlate(g, now);
+    tint(g, now);
 
     const float glyphScale = id == kGlyphScaledLabel ? scale : 1.0f;
     float y0 = firstLineOffset();

@@ -10,7 +10,8 @@
 
 namespace Dez {
 class Font;
-}
+class Image;
+}  // namespace Dez
 class ImageAnimation;
 
 enum AlignmentH { ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2 };
@@ -48,6 +49,11 @@ public:
     void multiplyScale(float factor) { scale *= factor; }
     // The animation starts now on the application clock.
     void setAnimation(std::unique_ptr<ImageAnimation> value);
+    // An image drawn under the block of lines, stretched to reach the given
+    // padding (the font's pixels) beyond it on each side, moved, scaled and
+    // faded with the letters but in its own colours: what stands behind the
+    // label then never shows between its letters. Null draws none.
+    void setPlate(Dez::Image* image, float paddingX, float paddingY);
 
     // The widest line in the font's pixels, 0 without lines.
     int getWidth() const;
@@ -60,6 +66,10 @@ private:
     void breakLines();
     std::vector<Dez::UString> tokens() const;
     void animate(Dez::Graphics* g, float now);
+    // The letters' colour: the label's or the animation's, at its alpha.
+    void tint(Dez::Graphics* g, float now);
+    float alphaAt(float now) const;
+    void drawPlate(Dez::Graphics* g, float now);
     float firstLineOffset() const;
 
     Dez::UString text;
@@ -73,4 +83,7 @@ private:
     float animationStart = 0.0f;
     float lastDrawTime = 0.0f;
     float rotationDegrees;
+    Dez::Image* plate = nullptr;
+    float platePaddingX = 0.0f;
+    float platePaddingY = 0.0f;
 };

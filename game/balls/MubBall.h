@@ -352,6 +352,7 @@ private:
     void askToUndelete();
     void spreadDiscovery();
     void fallWhenUnsupported();
+    bool touchesNothing();
     void thrust();
     void finishClimb(MubBall* end);
 

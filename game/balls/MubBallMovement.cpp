@@ -43,7 +43,7 @@ bool MubBall::tick() {
         climb();
     } else if (state == pipe) {
         tickPipe();
-    } else if (state == walking && !isInContact()) {
+    } else if (state == walking && touchesNothing()) {
         setState(falling);
     }
     updatePulse(t);
@@ -90,7 +90,13 @@ void MubBall::spreadDiscovery() {
 
 void MubBall::fallWhenUnsupported() {
     if (state != walking && state != standing) return;
-    if (!tpl->isStatic && !isInContact() && !isAttachedActively()) setState(falling);
+    if (!tpl->isStatic && touchesNothing() && !isAttachedActively()) setState(falling);
+}
+
+// Only a ball in a physics world can lose its footing: one drawn by something
+// else (a time bug's body) keeps the state its owner gives it.
+bool MubBall::touchesNothing() {
+    return isInWorld(nullptr) && !isInContact();
 }
 
 void MubBall::thrust() {

@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TickableQueue.h"
 #include "engine/core/TickableSet.h"
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Image.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/Mouse.h"
 #include "engine/resources/ResourceManager.h"
@@ -49,6 +51,9 @@ namespace {
 
 constexpr int kIslandButtons = 5;
 constexpr int kBurstParticles = 30;
+// How far an island title's plate reaches beyond its words, in line heights.
+constexpr float kTitlePlatePaddingX = 0.6f;
+constexpr float kTitlePlatePaddingY = 0.15f;
 
 Dez::Environment* env() {
     return Dez::Environment::instance();
@@ -450,6 +455,10 @@ std::unique_ptr<RozAva::TickableSet> Model::titleStage(const char* animation, co
     if (!scene) return stage;
     Dez::ResourceManager* resources = env()->getResourceManager();
     Dez::Font* font = resources ? resources->getFont("FONT_TITLE") : nullptr;
+    // The black words stand on a light plate of their own: over the sea and
+    // the tower they would read at little more than 3 to 1.
+    Dez::Image* plate = resources ? resources->getImage("IMAGE_GLOBAL_TITLE_PLATE") : nullptr;
+    const float lineHeight = font ? float(font->getHeight()) : 0.0f;
     const float z = baseZoom.load();
     const float x = 300.0f * (std::sqrt(z) - 1.0f);
     AnimationFactory* anims = AnimationFactory::instance();
@@ -463,6 +472,7 @@ std::unique_ptr<RozAva::TickableSet> Model::titleStage(const char* animation, co
         auto effect = std::make_unique<TextEffect>(scene, font, line.text, x, line.y, std::move(anim), loop,
                                                    line.scale, 350.0f * z, 0.0f);
         effect->setColor(0xFF000000u);
+        effect->setPlate(plate, kTitlePlatePaddingX * lineHeight, kTitlePlatePaddingY * lineHeight);
         stage->add(std::move(effect));
     }
     return stage;

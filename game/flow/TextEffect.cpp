@@ -56,3 +56,7 @@ void TextEffect::dropLabel() {
 void TextEffect::setColor(unsigned argb) {
     if (label) label->setColor(argb);
 }
+
+void TextEffect::setPlate(Dez::Image* image, float paddingX, float paddingY) {
+    if (label) label->setPlate(image, paddingX, paddingY);
+}

@@ -10,6 +10,7 @@ class LabelGizmo;
 
 namespace Dez {
 class Font;
+class Image;
 class Scene;
 }  // namespace Dez
 
@@ -30,6 +31,8 @@ public:
     // Takes the label out of the scene and deletes it.
     void cancel() override;
     void setColor(unsigned argb);
+    // An image under the words (LabelGizmo::setPlate).
+    void setPlate(Dez::Image* image, float paddingX, float paddingY);
 
     LabelGizmo* getLabel() const { return label.get(); }
 

@@ -231,12 +231,7 @@ void TankGizmo::drawTankBalls(Dez::Graphics* g, Dez::Camera* camera, const RozAv
     for (int i = 0; i < level->getTankBallCount(); ++i) {
         MubBall* ball = level->getTankBall(i);
         if (ball->getPosition().x < -200.0f) offset = RozAva::Vector2(0.0f, 0.0f);
-        // Balls draw themselves through the plain ball renderer, which needs a camera.
-        if (!camera) continue;
-        g->pushTransform();
-        g->translate(offset.x, offset.y);
-        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball);
-        g->popTransform();
+        ball->draw(g, camera, offset.x, offset.y);
     }
     g->popTransform();
 }

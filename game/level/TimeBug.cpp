@@ -19,7 +19,6 @@
 #include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/UndoEffect.h"
-#include "game/render/RendererFactory.h"
 
 namespace {
 
@@ -53,7 +52,12 @@ RozAva::Vector2 pointIn(const Band& b) {
 TimeBug::TimeBug(LevelModel& owner, float depth)
     : SceneObject("", depth), host(owner.getHost()), level(&owner), creationTime(host.getAppTime()) {
     if (BallFactory* factory = BallFactory::instance()) ball = factory->create("TimeBug");
-    if (ball) ball->setAnchor(this, true);
+    if (ball) {
+        ball->setAnchor(this, true);
+        // Never in the level's lists or its world, but its eyes find the
+        // level's pointers through it.
+        ball->addedToLevel(&owner);
+    }
     overlay = true;
     setBoundary(std::make_unique<RozAva::Circle>(0, 0, 30));
 }
@@ -86,6 +90,11 @@ std::unique_ptr<RozAva::Cloneable> TimeBug::clone(CopyMap* map) {
 void TimeBug::remap(CopyMap& map) {
     SceneObject::remap(map);
     level = findCopy(level, map);
+    if (!ball) return;
+    // The ball's level becomes the copy; the anchor, which the copy set to
+    // itself and the map does not hold, is set again.
+    ball->remap(map);
+    ball->setAnchor(this, true);
 }
 
 void TimeBug::handleAdd(Dez::Scene* added) {
@@ -158,11 +167,13 @@ void TimeBug::setActive(bool value) {
 
 void TimeBug::draw(Dez::Graphics* g, Dez::Camera* camera) {
     g->pushDebug("TimeBug");
-    if (ball) {
-        ball->setPosition(0.0f, 0.0f);  // at the bug itself; recomputed from where the bug is now
-        RendererFactory::gInstance.getMubBallRenderer()->render(g, camera, ball.get());
-    }
+    // The fizz is born where the bug is; under it, its glow trails the bug
+    // without washing out its face.
     if (fizz) fizz->draw(g, camera);
+    if (ball) {
+        ball->updatePosition();
+        ball->draw(g, camera, 0.0f, 0.0f);
+    }
     g->popDebug();
 }
 

@@ -17,6 +17,7 @@ const char* const kStrings = R"(<strings>
   <string id="CHAPTER2_NAME" text="Second"/><string id="CHAPTER2_DESCRIPTION" text="Second island"/>
   <string id="REZ_CORP_NAME" text="Corp"/><string id="REZ_CORP_DESCRIPTION" text="Corp text"/>
   <string id="REZ_CORP_3D_NAME" text="Corp 3D"/><string id="REZ_CORP_3D_DESCRIPTION" text="Corp 3D text"/>
+  <string id="REZ_CORP_D_NAME" text="Ruins"/><string id="REZ_CORP_D_DESCRIPTION" text="Ruins text"/>
   <string id="NEW_PROFILE_TEXT" text="New player"/><string id="BALL_COUNT_TEXT" text="balls"/>
   <string id="TIME_PLAYED_TEXT" text="played"/><string id="CENTER_OF_MOON_D_NAME" text="Hollow"/>
   <string id="LEVEL_DISPLAY_COLLECTED" text="collected"/><string id="LEVEL_DISPLAY_MOVES" text="moves"/>
@@ -41,6 +42,8 @@ const char* const kMapResources =
     "<image id='ISLAND_1_ICON' path='icon1'/><image id='ISLAND_2_ICON' path='icon2'/>"
     "<image id='POPUP_GIZMO' path='popup'/><image id='SPARK' path='spark'/>"
     "<image id='ISLAND_ARROW' path='island_arrow'/><image id='LEVEL_ARROW' path='level_arrow'/>"
+    "<image id='TITLE_PLATE' path='title_plate'/>"
+    "<SetDefaults path='fonts/' idprefix='FONT_'/><font id='TITLE' path='title'/>"
     "</resources></list>";
 
 const char* const kEffects = R"(<effects>
@@ -63,6 +66,7 @@ MapFixture::MapFixture(const std::string& gameDir) : gameDir(gameDir) {
     resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
     env.setResourceManager(resources.get());
     env.write("maps.xml", kMapResources);
+    env.write("fonts/title.txt", readFile(gameDir + "/res/fonts/title.txt"));
     resources->parseResourceFile("sounds.xml", nullptr);
     resources->loadResourceGroup("common");
     resources->parseResourceFile("maps.xml", nullptr);

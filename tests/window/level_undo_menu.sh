@@ -32,22 +32,13 @@ keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS
 foothold_targets "$build/kezmire_levelsim" "$here/../solutions/Foothold.txt"
 targets=("${targets[0]}")
 
-# The program finds its data beside it: a copy of both, where Foothold's kept
-# moves always release a bug.
-cp "$exe" "$work/kezmire" || fail "cannot copy $exe"
-cp -r "$build/game" "$work/game" || fail "no game data in $build"
-level_file=$work/game/res/levels/Foothold/Foothold.level
-sed -i 's/timebugprobability="[0-9.]*"/timebugprobability="1"/' "$level_file"
-grep -q 'timebugprobability="1"' "$level_file" || fail "Foothold's time bugs could not be set"
-exe=$work/kezmire
-mkdir -p "$HOME/.Kezmire"
-cp "$here/../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
+foothold_with_time_bugs "$exe" "$build"
 
-# bug_at: the time bug in the last shot, as "x y". The bug is drawn as a
-# plain ball, like the builders, but its fizz glows white around it, and it
-# drifts in bands along the top, left and right edges of the screen, where
-# no builder walks: the middle of the largest white patch near those edges
-# (not over the buttons at the bottom) lies within the bug's reach.
+# bug_at: the time bug in the last shot, as "x y". Its fizz glows white
+# around it, beside its white clock face and eyes, and it drifts in bands
+# along the top, left and right edges of the screen, where no builder walks:
+# the middle of the largest white patch near those edges (not over the
+# buttons at the bottom) lies within the bug's reach.
 bug_at() {
   convert "$shot" -crop 1280x640+0+0 +repage -fill black -draw "rectangle 170,170 1110,639" \
     -fuzz 3% -fill black +opaque white -colorspace gray -threshold 50% \

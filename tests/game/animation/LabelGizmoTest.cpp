@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -195,6 +196,46 @@ TEST_F(GameLabelTest, AnAnimationFadesTintsScalesAndPlaysOnlySoundsThatExist) {
     still->draw(&env.recording(), 100, 100);
     EXPECT_TRUE(argsOf("setAlpha").empty());
     EXPECT_TRUE(argsOf("scale").empty());
+}
+
+TEST_F(GameLabelTest, APlateLiesUnderTheLinesWithItsPaddingAndFadesWithThem) {
+    std::unique_ptr<Dez::Image> plate = loader.createImage("plate", 0);  // 1 x 1
+    struct Case {
+        const char* text;
+        AlignmentH h;
+        AlignmentV v;
+        double left, top, right, bottom;  // the block of lines around the anchor
+    };
+    // Lines of 20 ("aa"), 25 ("a a") and 40 pixels, each 20 high.
+    const Case cases[] = {
+        {"aa", ALIGN_LEFT, VALIGN_TOP, 0, 0, 20, 20},
+        {"a a|aaaa", ALIGN_CENTER, VALIGN_MIDDLE, -20, -20, 20, 20},
+        {"a a|aaaa", ALIGN_RIGHT, VALIGN_BOTTOM, -40, -40, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        env.setTime(3.0f);
+        auto l = label(c.text);
+        l->setAlignment(c.h, c.v);
+        l->setColor(0xFF000000u);
+        l->setPlate(plate.get(), 6.0f, 3.0f);
+        l->setAnimation(animation("fade"));
+        env.setTime(3.5f);
+        env.recording().clear();
+        l->draw(&env.recording(), 300, 200);
+        const auto draws = env.recording().draws();
+        ASSERT_GE(draws.size(), 2u);
+        ASSERT_EQ(draws[0].image, plate.get());
+        const RozAva::Vector2 a = draws[0].toSurface(-0.5f, -0.5f), b = draws[0].toSurface(0.5f, 0.5f);
+        EXPECT_NEAR(std::min(a.x, b.x), 300 + c.left - 6, 1e-3);
+        EXPECT_NEAR(std::max(a.x, b.x), 300 + c.right + 6, 1e-3);
+        EXPECT_NEAR(std::min(a.y, b.y), 200 + c.top - 3, 1e-3);
+        EXPECT_NEAR(std::max(a.y, b.y), 200 + c.bottom + 3, 1e-3);
+        // In its own colours, at the letters' alpha; the letters keep theirs.
+        EXPECT_TRUE(draws[0].colorization);
+        EXPECT_EQ(draws[0].color, 0x7FFFFFFFu);
+        for (size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i].color, 0x7F000000u);
+    }
 }
 
 TEST_F(GameLabelTest, ACopyBreaksTheTextAgainAndGoesOnInTheSamePhase) {

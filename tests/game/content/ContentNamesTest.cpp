@@ -69,7 +69,8 @@ const std::vector<std::string>& fixedImages() {
                    "PIPE_NORMAL", "PIPE_BEND_TL_NORMAL", "PIPE_BEND_TR_NORMAL", "PIPE_BEND_BL_NORMAL",
                    "PIPE_BEND_BR_NORMAL", "PIPE_CAP_OPEN_NORMAL", "PIPE_CAP_CLOSED_NORMAL", "NUKE_COVER_UP",
                    "NUKE_COVER_OVER", "NUKE_COVER_DOWN", "NUKE_COVER_DOWN_OVER", "NUKE_UP", "NUKE_OVER", "CLOUD1",
-                   "CLOUD2", "CLOUD_ISH", "FLAG_UNKNOWN", "CIRCLE_GEOM", "RECTANGLE_GEOM", "MOM_FADE_IMG"}),
+                   "CLOUD2", "CLOUD_ISH", "FLAG_UNKNOWN", "CIRCLE_GEOM", "RECTANGLE_GEOM", "MOM_FADE_IMG",
+                   "TITLE_PLATE"}),
          {"IMAGE_MUB_BALL", "IMAGE_FX_DUST1", "IMAGE_FX_DUST2", "IMAGE_FX_DUST3"}});
     return images;
 }

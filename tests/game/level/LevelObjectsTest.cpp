@@ -8,6 +8,8 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "game/animation/ImageDrawable.h"
+#include "game/balls/BallPartTemplate.h"
+#include "game/balls/BallTemplate.h"
 #include "game/effects/EffectsFactory.h"
 #include "game/effects/SimpleParticleEffect.h"
 #include "game/flow/Controller.h"
@@ -309,11 +311,25 @@ TEST_F(LevelObjectsTest, TheGaugeDrawsItsLiquidAtTheFillAndItsSurfaceOnTop) {
     }
     level->ballsRequired = 0;  // nothing required: full
     EXPECT_EQ(gauge->getLiquidHeight(), 142.0f);
+    // The balls in the tank draw their own parts, not a plain ball, between
+    // the surface and the foreground: without a camera at their own point,
+    // y upward, from the gauge's place (balls made before the part was
+    // added have none).
+    BallTemplate* builder = BallFactory::instance()->getTemplate("Builder");
+    builder->parts.push_back(std::make_unique<BallPartTemplate>("body", std::vector<std::string>{"IMAGE_GLOBAL_EXIT_POINTER"},
+                                                                0, 0, 0, 0, 0, 0, 0, 0, 0));
+    for (int s = 0; s < BallTemplate::STATE_COUNT; ++s) builder->parts.back()->addState(s);
+    level->addToTank(ball("Builder", 0, 0));
+    MubBall* drawnBall = level->getTankBall(level->getTankBallCount() - 1);
+    drawnBall->setPosition(3, 4);
     RecordingGraphics g;
     gauge->draw(&g, nullptr);
     const auto draws = g.draws();
-    ASSERT_EQ(draws.size(), 4u);  // background, liquid, surface, foreground
+    ASSERT_EQ(draws.size(), 5u);  // background, liquid, surface, the ball's body, foreground
     const Vector2 p = gauge->getPosition();
+    EXPECT_EQ(draws[3].text, "images/arrow");
+    EXPECT_NEAR(draws[3].toSurface().x, p.x + 3.0f, 0.01f);
+    EXPECT_NEAR(draws[3].toSurface().y, p.y - 4.0f, 0.01f);
     EXPECT_NEAR(draws[0].toSurface().x, p.x, 0.01f);
     // With 1-pixel test images the liquid's floor is 39 pixels above the foreground's lower edge.
     const float floorY = p.y + 0.5f - 39.0f;

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/graphics/Image.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/ButtonGroup.h"
 #include "engine/scene/Camera.h"
@@ -225,6 +227,46 @@ TEST_F(IslandTitleTest, ASecondTitleReplacesTheFirstAtOnceAndHidingEndsTheLoop) 
     EXPECT_EQ(std::count(messages.names.begin(), messages.names.end(), "islandnamedone"), 1);
     play(100);
     EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(IslandTitleTest, EachLineStandsOnAPlateThatHoldsAllItsLetters) {
+    islands(kChain);
+    world = enterWorld();
+    // The three places titles take: the corporation's, the ruins' and an island's.
+    const std::pair<const char*, const char*> titles[] = {{"REZ_CORP_NAME", "REZ_CORP_DESCRIPTION"},
+                                                          {"REZ_CORP_D_NAME", "REZ_CORP_D_DESCRIPTION"},
+                                                          {"CHAPTER2_NAME", "CHAPTER2_DESCRIPTION"}};
+    for (const auto& [name, description] : titles) {
+        SCOPED_TRACE(name);
+        model->showIslandName(name, description);
+        play(100);  // in the looping stage
+        int lines = 0;
+        for (Dez::SceneObject* object : world->getObjects()) {
+            auto* label = dynamic_cast<LabelGizmo*>(object);
+            if (!label) continue;
+            ++lines;
+            RecordingGraphics g;
+            label->draw(&g, world->getCamera());
+            const auto draws = g.draws();
+            ASSERT_GE(draws.size(), 2u);
+            EXPECT_NE(draws[0].text.find("title_plate"), std::string::npos) << draws[0].text;
+            const RozAva::Vector2 a = draws[0].toSurface(-0.5f * draws[0].image->getWidth(), -0.5f * draws[0].image->getHeight());
+            const RozAva::Vector2 b = draws[0].toSurface(0.5f * draws[0].image->getWidth(), 0.5f * draws[0].image->getHeight());
+            for (size_t i = 1; i < draws.size(); ++i) {
+                const auto& glyph = draws[i];
+                const float w = 0.5f * float(glyph.args.at(2)), h = 0.5f * float(glyph.args.at(3));
+                for (const RozAva::Vector2& corner : {glyph.toSurface(-w, -h), glyph.toSurface(w, h)}) {
+                    EXPECT_GT(corner.x, std::min(a.x, b.x));
+                    EXPECT_LT(corner.x, std::max(a.x, b.x));
+                    EXPECT_GT(corner.y, std::min(a.y, b.y));
+                    EXPECT_LT(corner.y, std::max(a.y, b.y));
+                }
+            }
+        }
+        EXPECT_EQ(lines, 2);
+        model->hideIslandName();
+        play(100);
+    }
 }
 
 // --- island map camera and menu ------------------------------------------------------

@@ -116,6 +116,21 @@ updates_wait() {
 
 # --- Foothold by its scripted solution -------------------------------------
 
+# foothold_with_time_bugs EXE BUILD: a copy of the program EXE and of the game
+# data of BUILD beside it in $work (the program finds its data beside it), in
+# which every kept move of Foothold releases a time bug; the copy becomes $exe.
+# The player of the walk save plays.
+foothold_with_time_bugs() {
+  local level_file=$work/game/res/levels/Foothold/Foothold.level
+  cp "$1" "$work/kezmire" || fail "cannot copy $1"
+  cp -r "$2/game" "$work/game" || fail "no game data in $2"
+  sed -i 's/timebugprobability="[0-9.]*"/timebugprobability="1"/' "$level_file"
+  grep -q 'timebugprobability="1"' "$level_file" || fail "Foothold's time bugs could not be set"
+  exe=$work/kezmire
+  mkdir -p "$HOME/.Kezmire"
+  cp "$(dirname "${BASH_SOURCE[0]}")/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
+}
+
 # foothold_targets LEVELSIM SOLUTION: the let-go points of the solution as
 # window pixels ($targets), and the base's four balls in $work/tower.
 foothold_targets() {
@@ -297,33 +312,41 @@ words_plate() {
 }
 # plate_words PNG W H X Y: what the box (the inside of the words' plate) shows,
 # as "contrast C letters N off M": the contrast ratio (WCAG's relative
-# luminance) of its brightest colour (the letters) to its most common one (the
-# plate), how many pixels are nearer the letters' colour than the plate's, and
-# how many are no blend of the two (farther than 16 from the line between them
-# in RGB), which is what something drawn across the words leaves.
+# luminance) of the letters' colour (the hundredth of its pixels farthest in
+# luminance from the plate, light letters on a dark plate or dark ones on a
+# light plate) to its most common one (the plate), how many pixels are nearer
+# the letters' colour than the plate's, and how many are no blend of the two
+# (farther than 16 from the line between them in RGB, which reaches a tenth
+# beyond either end: a screenshot scaled to the picture's size overshoots a
+# little at sharp edges), which is what something drawn across the words
+# leaves.
 plate_words() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\3 \4 \5/p' |
     awk 'function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
       function lum(r, g, b) { return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b) }
-      { n++; r[n] = $1; g[n] = $2; b[n] = $3; l[n] = lum($1, $2, $3); bin[int(l[n] * 1000)]++
+      { n++; r[n] = $1; g[n] = $2; b[n] = $3; l[n] = lum($1, $2, $3)
         k = $1 " " $2 " " $3; if (++seen[k] > most) { most = seen[k]; plate = k } }
       END {
-        # The letters: the mean of the brightest hundredth.
-        for (k = 1000; k >= 0; k--) { above += bin[k]; if (above >= n / 100) break }
-        for (i = 1; i <= n; i++) if (l[i] >= k / 1000) { fr += r[i]; fg += g[i]; fb += b[i]; fn++ }
-        fr /= fn; fg /= fn; fb /= fn
         split(plate, p, " ")
+        lp = lum(p[1], p[2], p[3])
+        # The letters: the mean of the hundredth farthest from the plate.
+        for (i = 1; i <= n; i++) { d[i] = l[i] > lp ? l[i] - lp : lp - l[i]; bin[int(d[i] * 1000)]++ }
+        for (k = 1000; k >= 0; k--) { above += bin[k]; if (above >= n / 100) break }
+        for (i = 1; i <= n; i++) if (d[i] >= k / 1000) { fr += r[i]; fg += g[i]; fb += b[i]; fn++ }
+        fr /= fn; fg /= fn; fb /= fn
         ux = fr - p[1]; uy = fg - p[2]; uz = fb - p[3]; uu = ux * ux + uy * uy + uz * uz
         if (uu == 0) uu = 1
         for (i = 1; i <= n; i++) {
           dx = r[i] - p[1]; dy = g[i] - p[2]; dz = b[i] - p[3]
-          t = (dx * ux + dy * uy + dz * uz) / uu; if (t < 0) t = 0; if (t > 1) t = 1
+          t = (dx * ux + dy * uy + dz * uz) / uu; if (t < -0.1) t = -0.1; if (t > 1.1) t = 1.1
           ex = dx - t * ux; ey = dy - t * uy; ez = dz - t * uz
           if (ex * ex + ey * ey + ez * ez > 16 * 16) off++
           if (t > 0.5) letters++
         }
-        printf "contrast %.1f letters %d off %d\n", (lum(fr, fg, fb) + 0.05) / (lum(p[1], p[2], p[3]) + 0.05), letters, off
+        lf = lum(fr, fg, fb)
+        ratio = lf > lp ? (lf + 0.05) / (lp + 0.05) : (lp + 0.05) / (lf + 0.05)
+        printf "contrast %.1f letters %d off %d\n", ratio, letters, off
       }'
 }
 # click_flush PNG DONE SECONDS: clicks the middle of the tank's flush handle,

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The time bug a kept move releases, drawn with its own art, at full screen
+# on a 1280 x 720 screen (see lib/time_bug.bash).
+#   time_bug_1280x720.sh <kezmire> <build folder>
+KEZMIRE_SCREEN=1280x720 exec bash "$(dirname "${BASH_SOURCE[0]}")/lib/time_bug.bash" "$1" "$2"
