@@ -114,6 +114,8 @@ TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryAndMenuButtonsOffWhileSh
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->retryButton, nullptr);
     ASSERT_NE(level->menuButton, nullptr);
+    // The opening is over: the level's buttons work.
+    level->setLetterboxed(false, true);
     for (bool modal : {true, false}) {
         auto popup = std::make_unique<PopupGizmo>("popup", Dez::UString("T"), Dez::UString("B"), nullptr, nullptr,
                                                   Dez::UString(), "", nullptr, nullptr, Dez::UString(), "", modal);
