@@ -456,6 +456,7 @@ protected:
             SCOPED_TRACE("pressing " + describe(found->object) + " in " + where + ": " + row->promise);
             EXPECT_EQ(found->message, row->message) << describe(found->object) << " sends another message than its row";
             const WalkPress pressed = before(*found);
+            ++pressCounts[row];
             const bool locked = row->locked && row->locked(*this, pressed);
             // Only a button has a look of its own for resting.
             const bool enabled = found->button ? found->button->isEnabled() : !locked;
@@ -466,7 +467,6 @@ protected:
             }
             const std::string outlookBefore = outlook();
             const std::string note = press(*found);
-            ++pressCounts[row];
             if (locked) {
                 for (int s = 0; s < 20; ++s) step();
                 EXPECT_EQ(outlook(), outlookBefore) << "a click on the locked " << describe(found->object) << " acted";
