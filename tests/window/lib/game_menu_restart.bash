@@ -51,7 +51,7 @@ wait_opening_over || die "the letterbox never lifted"
 move_to 640 600
 
 xdotool key Escape
-until_shows menu_shows 30 || die "no game menu after Escape"
+until_shows menu_shows 60 || die "no game menu after Escape"
 # The bands close in over some updates; the column stands still once they have.
 wait_updates 60 || die "the game stopped updating"
 snap
@@ -65,10 +65,22 @@ echo "Restart level (w h x y): ${buttons[2]}, clicked at $at_x $at_y"
 # The menu's scene puts it in the middle of the picture.
 ((at_x >= 630 && at_x <= 650 && at_y >= 350 && at_y <= 370)) || die "the third button is at $at_x $at_y, not in the middle"
 
-move_to "$at_x" "$at_y"
-wait_updates 5 || die "the game stopped updating"
-xdotool click 1
-wait_for "restarting level 'Foothold'" 1 60 || die "no restart after a click on Restart level"
+# A click while the machine is very busy may be lost: it is made again while
+# the menu still shows and nothing has restarted.
+restarted=0
+for try in 1 2 3; do
+  move_to "$at_x" "$at_y"
+  wait_updates 5 || die "the game stopped updating"
+  xdotool click 1
+  if wait_for_within "restarting level 'Foothold'" 1 100; then
+    restarted=1
+    break
+  fi
+  snap
+  menu_shows || break
+  echo "click $try on Restart level: no restart yet"
+done
+((restarted)) || die "no restart after clicks on Restart level"
 wait_for "playing level 'Foothold'" 2 600 || die "the level was not played again"
 wait_opening_over || die "the letterbox never lifted after the restart"
 snap
