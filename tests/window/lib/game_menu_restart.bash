@@ -8,8 +8,10 @@
 #     faces, top to bottom Resume, Back to the island, Restart level, Skip
 #     level and Quit; the third is where the menu's scene puts "Restart
 #     level", in the middle of the picture;
-#   - one click in the middle of the third restarts the level: "restarting
-#     level 'Foothold'", the level played a second time, the menu gone.
+#   - a click in the middle of the third (made again, three times at most,
+#     while the menu still shows without a restart) restarts the level:
+#     "restarting level 'Foothold'", the level played a second time, the
+#     menu gone.
 # Run by the game_menu_restart_*.sh scripts:
 #   bash lib/game_menu_restart.bash <kezmire> <build folder>
 # SHOTS=<folder> keeps screenshots of the game menu and of the restarted
