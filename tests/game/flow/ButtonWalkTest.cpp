@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Rect.h"
@@ -22,7 +23,6 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/DroplistGizmo.h"
-#include "engine/scene/DroplistItem.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/balls/MubBall.h"
@@ -672,7 +672,7 @@ ButtonRow levelButtonRow(const std::string& id) {
 bool quitting(ButtonWalk& w, const WalkPress&) { return w.environment().isShuttingDown(); }
 // The level ends without being played through: the player is back on the
 // map, the level kept as skipped (or as complete, when it was).
-bool skipped(ButtonWalk& w, const WalkPress& p) {
+bool skippedToTheMap(ButtonWalk& w, const WalkPress& p) {
     PlayerProfile* player = w.current();
     return w.loggedSince("finished level '" + p.levelId + "'") && (w.onAnIslandMap() || w.onWorldMap()) &&
            (player->isLevelSkipped(p.levelId) || player->isLevelComplete(p.levelId));
@@ -833,7 +833,7 @@ const std::vector<ButtonRow>& buttonRows() {
                      [](ButtonWalk& w, const WalkPress& p) {
                          return w.loggedSince("restarting level '" + p.levelId + "'") && w.playedAgain(p.levelId);
                      }});
-        r.push_back({"levels", "game menu", "skip", "skiplevel", "skips the level, back to the map", skipped});
+        r.push_back({"levels", "game menu", "skip", "skiplevel", "skips the level, back to the map", skippedToTheMap});
         r.push_back({"levels", "game menu", "quit", "quit", "ends the game", quitting});
         r.push_back({"levels", "retry question", "", "restartlevelyes", "plays the level again from its start",
                      [](ButtonWalk& w, const WalkPress& p) {
@@ -843,7 +843,7 @@ const std::vector<ButtonRow>& buttonRows() {
                      [](ButtonWalk& w, const WalkPress& p) {
                          return !w.flow()->isShowingStatusMessage() && w.playing(p.levelId);
                      }});
-        r.push_back({"levels", "retry question", "", "skiplevel", "skips the level, back to the map", skipped});
+        r.push_back({"levels", "retry question", "", "skiplevel", "skips the level, back to the map", skippedToTheMap});
         r.push_back({"machine", "question machine", "xbutton", "hidemom", "sends the machine away",
                      [](ButtonWalk& w, const WalkPress& p) { return !w.machine() && w.playing(p.levelId); }});
         r.push_back({"machine", "question machine", "askbutton", "askmom", "asks: opens the questions to choose one from",
