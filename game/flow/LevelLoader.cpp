@@ -25,6 +25,13 @@ bool holdsTower(const std::string& id) {
     return false;
 }
 
+// Only the corporation's tower can be nuked: in the moon levels the nuke
+// would find no tower of the corporation to blow away, and a button there
+// would do nothing.
+bool holdsNuke(const std::string& id) {
+    return id == "kezc" || id == "kezcd" || id == "kezc3d";
+}
+
 }  // namespace
 
 LevelLoader::LevelLoader(Model& model, const std::string& id, std::unique_ptr<LevelModel>* slot, const char* movieName,
@@ -51,9 +58,11 @@ void LevelLoader::layOut(LevelModel* level) {
     if (levelId == "Route99" || levelId == "MightyBlimp") placeInCorner(level, "exit");
     if (!holdsTower(levelId)) return;
     Rez::instance()->model->reconstitudeRezCorp();
-    auto nuke = std::make_unique<NukeGizmo>("nukegizmo");
-    nuke->setPosition(68.0f, -60.0f);
-    level->getScene()->addObject(std::move(nuke));
+    if (holdsNuke(levelId)) {
+        auto nuke = std::make_unique<NukeGizmo>("nukegizmo");
+        nuke->setPosition(68.0f, -60.0f);
+        level->getScene()->addObject(std::move(nuke));
+    }
     // The corporation level lays its zoom-out button out again at every
     // refresh of its figures, from the level's first update on.
     if (levelId == "cotm" || levelId == "cotmd") placeInCorner(level, "zoomout");

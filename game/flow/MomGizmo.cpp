@@ -103,6 +103,8 @@ MomGizmo::MomGizmo(const std::string& id)
                                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     askButton->overlay = true;
     askButton->setContext(CONTEXT_SCREEN);
+    // Asking needs a question: the button offers the list to pick one from.
+    askButton->fireMessage = "askmom";
     askButton->setFont(font("FONT_OUTLINE_18"));
     askButton->setText(text("MOM_ASK"));
     if (japanese()) {
@@ -325,7 +327,10 @@ void MomGizmo::handleMessage(const std::string& name, RozAva::MessageSource*, st
 }
 
 void MomGizmo::ask() {
-    if (!questionList->getSelectedItem()) return;
+    if (!questionList->getSelectedItem()) {
+        questionList->setExtended(true);
+        return;
+    }
     momState = STATE_THINKING;
     answerTime = now() + 0.1f + 0.4f * RozAva::randomUnit();
     updateVisibility();

@@ -40,7 +40,8 @@ public:
     void handleMessage(const std::string& name, RozAva::MessageSource* source,
                        std::map<std::string, std::string>* params) override;
 
-    // Starts thinking about the selected question; nothing without a selection.
+    // Starts thinking about the selected question; without a selection it
+    // opens the list of questions (the ask button's press).
     void ask();
     void reset(bool refresh);
     void updateDroplist();

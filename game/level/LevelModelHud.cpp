@@ -219,9 +219,12 @@ void LevelModel::setRetryAndMenuButtonsVisible(bool visible) {
 void LevelModel::setRetryAndMenuButtonsEnabled(bool enabled) {
     if (retryButton) retryButton->setEnabled(enabled);
     if (menuButton) menuButton->setEnabled(enabled);
+    // The level's own buttons that act on it rest with these while the level
+    // waits: the machine's terminal, and the lever that turns the field round.
     if (scene) {
-        if (auto* terminal = dynamic_cast<Dez::ButtonGizmo*>(scene->getObjectById("pterminalbutton")))
-            terminal->setEnabled(enabled);
+        for (const char* id : {"pterminalbutton", "antigravlever"}) {
+            if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(scene->getObjectById(id))) button->setEnabled(enabled);
+        }
     }
     if (Dez::ButtonGroup* group = getUiButtonGroup()) group->setEnabled(enabled);
 }

@@ -30,14 +30,16 @@ int halfWidth(Dez::Image* image) {
 }
 
 // While a modal panel holds the input, the level's retry button must not
-// restart the level behind it. A panel taken down with its level may find the
-// button already gone from the scene, and then leaves it alone.
-void setRetryButtonEnabled(bool enabled) {
+// restart the level behind it, and its menu button, which the held input
+// leaves without an answer, rests as well. A panel taken down with its level
+// may find a button already gone from the scene, and then leaves it alone.
+void setLevelButtonsEnabled(bool enabled) {
     Model* model = Rez::instance()->model;
     LevelModel* level = model ? model->getLevelModel() : nullptr;
     Dez::Scene* scene = level ? level->getScene() : nullptr;
-    if (scene && level->retryButton && scene->containsObject(level->retryButton))
-        level->retryButton->setEnabled(enabled);
+    for (Dez::ButtonGizmo* button : {level ? level->retryButton : nullptr, level ? level->menuButton : nullptr}) {
+        if (scene && button && scene->containsObject(button)) button->setEnabled(enabled);
+    }
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ void PopupGizmo::handleAdd(Dez::Scene* added) {
     SceneObject::handleAdd(added);
     if (modal) {
         if (Controller* controller = Rez::instance()->getController()) controller->pause();
-        setRetryButtonEnabled(false);
+        setLevelButtonsEnabled(false);
     }
     Dez::Environment::playSound("SOUND_GLOBAL_DIALOG", false, 1.0f);
     added->addObjectUnowned(*titleLabel);
@@ -135,7 +137,7 @@ void PopupGizmo::handleAdd(Dez::Scene* added) {
 void PopupGizmo::handleRemove(Dez::Scene* removed) {
     if (modal) {
         if (Controller* controller = Rez::instance()->getController()) controller->resume();
-        setRetryButtonEnabled(true);
+        setLevelButtonsEnabled(true);
     }
     for (Dez::SceneObject* part : {static_cast<Dez::SceneObject*>(titleLabel.get()),
                                    static_cast<Dez::SceneObject*>(bodyLabel.get()),

@@ -38,6 +38,14 @@ protected:
         rez->draw(&env.recording());
         afterStep();
     }
+    // The drawing surface takes another size, as a resized window gives it.
+    void resize(int width, int height) {
+        const int oldWidth = env.recording().getWidth();
+        const int oldHeight = env.recording().getHeight();
+        env.recording().setSize(width, height);
+        rez->windowResized(oldWidth, oldHeight, width, height);
+        step();
+    }
     // What a test watches after each step.
     virtual void afterStep() {}
     bool stepUntil(const std::function<bool()>& done, int n) {

@@ -48,6 +48,8 @@ public:
     // Messages the player would have seen in an error box, in order.
     void showError(const std::string& message) override { errorsShown.push_back(message); }
     const std::vector<std::string>& shownErrors() const { return errorsShown; }
+    // Takes back a quit the game asked for, so that a test can go on playing.
+    void takeBackQuit() { shuttingDown = false; }
 
 private:
     RecordingGraphics graphics;

@@ -183,11 +183,13 @@ TEST_F(MomGizmoTest, TheSplashFadesThenTheWindowOffersTheQuestionsWithTwoFlares)
         EXPECT_FALSE(scene->containsObject(part)) << part->getId();
 }
 
-TEST_F(MomGizmoTest, WithoutASelectionNothingIsAskedOrQueued) {
+TEST_F(MomGizmoTest, WithoutASelectionAskingOpensTheListAndQueuesNothing) {
     show();
     at(3.0f);
+    EXPECT_EQ("askmom", gizmo->getAskButton()->fireMessage);
     gizmo->ask();
     EXPECT_EQ(MomGizmo::STATE_CHOOSING, gizmo->getMomState());
+    EXPECT_TRUE(gizmo->getQuestionList()->isExtended());
     gizmo->queueTextAnims();
     updates(5);
     EXPECT_EQ(0, count("mom_next_question"));

@@ -1,6 +1,6 @@
 // The moon level and its hollow form: the profile decides which one loads,
-// and either one gets its way out in the corner and the nuke button in its
-// ground, as the corporation level does.
+// and either one gets its way out in the corner, as the corporation level
+// does, but no nuke: there is no tower of the corporation there to blow away.
 #include <gtest/gtest.h>
 
 #include "engine/scene/ButtonGizmo.h"
@@ -35,7 +35,7 @@ protected:
     }
 
     // Plays "cotm" with the player's flags and checks what loaded: its id,
-    // its way out in the corner, and the nuke button in the ground.
+    // its way out in the corner, and no nuke.
     void expectLoaded(const char* profile, const char* loaded) {
         profiles({profile}, 0);
         LevelModel* level = play("cotm");
@@ -48,14 +48,12 @@ protected:
         const float a = float(env.getSafeZoneInset());
         EXPECT_FLOAT_EQ(leave->getPosition().x, 1280.0f - 50.0f - a);
         EXPECT_FLOAT_EQ(leave->getPosition().y, 720.0f - 15.0f - a);
-        auto* nuke = dynamic_cast<NukeGizmo*>(scene->getObjectById("nukegizmo"));
-        ASSERT_NE(nuke, nullptr);
-        EXPECT_FLOAT_EQ(nuke->getPosition().x, 68.0f);
-        EXPECT_FLOAT_EQ(nuke->getPosition().y, -60.0f);
+        for (Dez::SceneObject* object : scene->getObjects())
+            EXPECT_EQ(dynamic_cast<NukeGizmo*>(object), nullptr) << "a nuke in the moon";
     }
 };
 
-TEST_F(MoonLevelTest, TheMoonLoadsWithItsWayOutInTheCornerAndTheNukeInTheGround) {
+TEST_F(MoonLevelTest, TheMoonLoadsWithItsWayOutInTheCornerAndNoNuke) {
     expectLoaded("P,0,0,0,0,_,_,0", "cotm");
 }
 

@@ -302,35 +302,6 @@ TEST_F(RezCorpTest, ACopiedNukeGizmoDeletesOnlyItsOwnButtons) {
     EXPECT_TRUE(a->getNukeButton()->isVisible());
 }
 
-// "cotm" has the tower and the nuke gizmo but takes undo points: each copy of
-// the level holds a gizmo with buttons of its own, so deleting one level never
-// deletes buttons another still shows (the sanitizer build would catch it).
-TEST_F(RezCorpTest, UndoPointsInCotmCopyTheNukeGizmoWithButtonsOfItsOwn) {
-    makeProfile(false, "")->setTower(triangle(300.0f));
-    ASSERT_NE(nullptr, playCorp("cotm"));
-    ASSERT_NE(nullptr, nuke());
-    const auto buttonsShown = [this](NukeGizmo* gizmo) {
-        for (Dez::ButtonGizmo* b : {gizmo->getCoverUpButton(), gizmo->getCoverDownButton(), gizmo->getNukeButton()})
-            if (!scene()->containsObject(b)) return false;
-        return true;
-    };
-    model->captureUndoPoint(0);
-    model->discardUndoPoint(0);
-    EXPECT_TRUE(buttonsShown(nuke()));
-    updates(2);
-
-    model->captureUndoPoint(0);
-    model->keepUndoPoint(0, nullptr);
-    ASSERT_EQ(1, model->getUndoPointCount());
-    model->undo(nullptr);
-    NukeGizmo* restored = nuke();
-    ASSERT_NE(nullptr, restored);
-    EXPECT_TRUE(buttonsShown(restored));
-    restored->openNukeCover();
-    updates(2);
-    EXPECT_TRUE(restored->getNukeButton()->isVisible());
-}
-
 TEST_F(RezCorpTest, TheFlashShakesTheLevelAndFadesOutInOneAndAHalfSeconds) {
     makeProfile(false, "");
     LevelModel* level = playCorp("kezc");

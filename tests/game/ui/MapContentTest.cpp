@@ -118,7 +118,9 @@ TEST_F(MapContentTest, TheIslandMenuAndTheGameMenuHaveTheirButtons) {
     EXPECT_TRUE(hasImage(islandMenu->getObjectById("newmail")));
 
     Dez::Scene* gameMenu = load("GameMenu", "res/scenes");
-    for (const char* id : {"resumegame", "backtoisland", "restartlevel", "quit"}) button(gameMenu, id, id);
+    for (const char* id : {"resumegame", "backtoisland", "quit"}) button(gameMenu, id, id);
+    // The menu is a choice made already: its restart does not ask again.
+    button(gameMenu, "restartlevel", "restartlevelrightnow");
     button(gameMenu, "skip", "skiplevel");
 }
 

@@ -109,17 +109,22 @@ TEST_F(MenuGizmosTest, ModalPopupHoldsTheInputWhileShownAndPlaysTheDialogSound) 
     (void)scene.removeObject(&plain);
 }
 
-TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryButtonOffWhileShown) {
+TEST_F(MenuGizmosTest, AModalPopupSwitchesTheLevelsRetryAndMenuButtonsOffWhileShown) {
     LevelModel* level = playLevel("Plain");
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->retryButton, nullptr);
+    ASSERT_NE(level->menuButton, nullptr);
+    // The opening is over: the level's buttons work.
+    level->setLetterboxed(false, true);
     for (bool modal : {true, false}) {
         auto popup = std::make_unique<PopupGizmo>("popup", Dez::UString("T"), Dez::UString("B"), nullptr, nullptr,
                                                   Dez::UString(), "", nullptr, nullptr, Dez::UString(), "", modal);
         level->getScene()->addObjectUnowned(*popup);
-        EXPECT_EQ(level->retryButton->isEnabled(), !modal) << (modal ? "modal" : "not modal");
+        for (Dez::ButtonGizmo* button : {level->retryButton, level->menuButton})
+            EXPECT_EQ(button->isEnabled(), !modal) << button->getId() << (modal ? ", modal" : ", not modal");
         (void)level->getScene()->removeObject(popup.get());
-        EXPECT_TRUE(level->retryButton->isEnabled()) << (modal ? "modal" : "not modal");
+        for (Dez::ButtonGizmo* button : {level->retryButton, level->menuButton})
+            EXPECT_TRUE(button->isEnabled()) << button->getId() << (modal ? ", modal" : ", not modal");
         popup.reset();
     }
 }

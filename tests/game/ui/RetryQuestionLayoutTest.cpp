@@ -58,14 +58,6 @@ protected:
         step();
         return frame;
     }
-
-    void resize(int w, int h) {
-        const int oldW = env.recording().getWidth();
-        const int oldH = env.recording().getHeight();
-        env.recording().setSize(w, h);
-        rez->windowResized(oldW, oldH, w, h);
-        step();
-    }
 };
 
 void expectSameBox(const SurfaceBox& a, const SurfaceBox& b, const char* what) {

@@ -1,0 +1,92 @@
+# The game menu's "Restart level" in the real program, full screen on a
+# KEZMIRE_SCREEN (WxH) screen (points and pixels named in the coordinates of
+# a 1280 x 720 picture wherever the game shows it), with the real keyboard
+# and mouse (xdotool): "kezmire Foothold" from a save with a player.
+#   - once the opening is over, Escape brings the game menu in (its bands and
+#     its green column);
+#   - the column's five buttons are found in a screenshot by their green
+#     faces, top to bottom Resume, Back to the island, Restart level, Skip
+#     level and Quit; the third is where the menu's scene puts "Restart
+#     level", in the middle of the picture;
+#   - a click in the middle of the third (made again, three times at most,
+#     while the menu still shows without a restart) restarts the level:
+#     "restarting level 'Foothold'", the level played a second time, the
+#     menu gone.
+# Run by the game_menu_restart_*.sh scripts:
+#   bash lib/game_menu_restart.bash <kezmire> <build folder>
+# SHOTS=<folder> keeps screenshots of the game menu and of the restarted
+# level there.
+set -u
+exe=$1
+build=$2
+screen=${KEZMIRE_SCREEN:-1280x720}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/game.bash" "$screen"
+source "$here/screens.bash"
+source "$here/play.bash"
+die() {
+  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
+  show_logs
+  fail "$screen: $*"
+}
+keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/game-menu-$screen-$1.png"; return 0; }
+
+# menu_buttons: the boxes of the game menu's buttons in the last shot, top
+# to bottom, one "W H X Y" a line: the green faces of button size centred in
+# the picture (the ground's grass, the same green, lies off the middle).
+menu_buttons() {
+  convert "$shot" -crop 426x720+427+0 +repage -fuzz 12% -fill white -opaque "rgb(63,127,58)" \
+    -fill black +opaque white -colorspace gray -threshold 50% \
+    -define connected-components:verbose=true -define connected-components:area-threshold=400 \
+    -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $NF ~ /gray\(255\)/ { split($2, g, /[x+]/); x = g[3] + 427; c = x + g[1] / 2
+      if (g[1] >= 100 && g[2] >= 20 && g[2] <= 60 && c > 620 && c < 660) print g[1], g[2], x, g[4] }' |
+    sort -k4 -n
+}
+
+mkdir -p "$HOME/.Kezmire"
+cp "$here/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
+nohup "$exe" Foothold >"$log" 2>&1 &
+game=$!
+wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
+wait_opening_over || die "the letterbox never lifted"
+move_to 640 600
+
+xdotool key Escape
+until_shows menu_shows 60 || die "no game menu after Escape"
+# The bands close in over some updates; the column stands still once they have.
+wait_updates 60 || die "the game stopped updating"
+snap
+keep menu
+mapfile -t buttons < <(menu_buttons)
+((${#buttons[@]} == 5)) || die "the game menu shows ${#buttons[@]} buttons, not five: ${buttons[*]}"
+read -r w h x y <<<"${buttons[2]}"
+at_x=$((x + w / 2))
+at_y=$((y + h / 2))
+echo "Restart level (w h x y): ${buttons[2]}, clicked at $at_x $at_y"
+# The menu's scene puts it in the middle of the picture.
+((at_x >= 630 && at_x <= 650 && at_y >= 350 && at_y <= 370)) || die "the third button is at $at_x $at_y, not in the middle"
+
+# A click while the machine is very busy may be lost: it is made again while
+# the menu still shows and nothing has restarted.
+restarted=0
+for try in 1 2 3; do
+  move_to "$at_x" "$at_y"
+  wait_updates 5 || die "the game stopped updating"
+  xdotool click 1
+  if wait_for_within "restarting level 'Foothold'" 1 100; then
+    restarted=1
+    break
+  fi
+  snap
+  menu_shows || break
+  echo "click $try on Restart level: no restart yet"
+done
+((restarted)) || die "no restart after clicks on Restart level"
+wait_for "playing level 'Foothold'" 2 600 || die "the level was not played again"
+wait_opening_over || die "the letterbox never lifted after the restart"
+snap
+keep restarted
+menu_shows && die "the game menu is still up after the restart"
+end_game
+echo PASS
