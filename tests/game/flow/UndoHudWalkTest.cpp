@@ -15,6 +15,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/LabelGizmo.h"
+#include "game/balls/BallTemplate.h"
 #include "game/balls/MubBall.h"
 #include "game/level/CollectedGizmo.h"
 #include "game/level/TimeBug.h"
