@@ -228,7 +228,7 @@ bool LevelSandbox::hasNaN() const {
 }
 
 void LevelSandbox::report() {
-    int climbing = 0, walking = 0, broken = 0;
+    int climbing = 0, walking = 0;
     for (int i = 0; i < level->getMubBallCount(); ++i) {
         MubBall* ball = level->getMubBall(i);
         const RozAva::Vector2 p = ball->getPosition();
@@ -239,7 +239,6 @@ void LevelSandbox::report() {
         climbing += ball->getState() == MubBall::climbing;
         walking += ball->getState() == MubBall::walking;
     }
-    for (int i = 0; i < level->getMubStrandCount(); ++i) broken += level->getMubStrand(i)->broken;
     reportPointers();
     reportTimeBugs();
     const Model* flow = Rez::instance()->model;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Messenger.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/Scene.h"
 #include "game/animation/Actor.h"

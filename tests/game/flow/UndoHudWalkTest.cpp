@@ -32,7 +32,7 @@ struct HudPiece {
     bool inScene = false;
     bool visible = false;
     bool enabled = false;
-    Vector2 at;
+    Vector2 at{};
 };
 
 class UndoHudWalkTest : public BuiltGameTest {
