@@ -16,19 +16,7 @@
 #   bash lib/game_menu_restart.bash <kezmire> <build folder>
 # SHOTS=<folder> keeps screenshots of the game menu and of the restarted
 # level there.
-set -u
-exe=$1
-build=$2
-screen=${KEZMIRE_SCREEN:-1280x720}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/game.bash" "$screen"
-source "$here/screens.bash"
-source "$here/play.bash"
-die() {
-  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
-  show_logs
-  fail "$screen: $*"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/game-menu-$screen-$1.png"; return 0; }
 
 # menu_buttons: the boxes of the game menu's buttons in the last shot, top

@@ -11,19 +11,7 @@
 # in a band just outside the art: a pop-up drawn across the button would
 # leave its letters there.
 # SHOTS=<folder> keeps the two screenshots there.
-set -u
-exe=$1
-build=$2
-screen=${KEZMIRE_SCREEN:-1280x720}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/game.bash" "$screen"
-source "$here/screens.bash"
-source "$here/play.bash"
-die() {
-  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
-  show_logs
-  fail "$screen: $*"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && convert "$1" "$SHOTS/labels-$screen-$2.png"; return 0; }
 
 # The save file: length-prefixed keys and values; Ann has finished Foothold

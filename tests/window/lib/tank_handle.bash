@@ -11,19 +11,7 @@
 # the tank_handle_*.sh scripts:
 #   bash lib/tank_handle.bash <kezmire> <build folder>
 # SHOTS=<folder> keeps screenshots of the waiting and the pulled handle there.
-set -u
-exe=$1
-build=$2
-screen=${KEZMIRE_SCREEN:-1280x720}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/game.bash" "$screen"
-source "$here/screens.bash"
-source "$here/play.bash"
-die() {
-  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
-  show_logs
-  fail "$screen: $*"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/tank-$screen-$1.png"; return 0; }
 
 foothold_targets "$build/kezmire_levelsim" "$here/../../solutions/Foothold.txt"

@@ -10,19 +10,7 @@
 # shows it. Run by the time_bug_*.sh scripts:
 #   bash lib/time_bug.bash <kezmire> <build folder>
 # SHOTS=<folder> keeps the screenshot in which the bug was checked there.
-set -u
-exe=$1
-build=$2
-screen=${KEZMIRE_SCREEN:-1280x720}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/game.bash" "$screen"
-source "$here/screens.bash"
-source "$here/play.bash"
-die() {
-  [ -n "$game" ] && kill -CONT "$game" 2>/dev/null && kill -TERM "$game" 2>/dev/null
-  show_logs
-  fail "$screen: $*"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && convert "$1" "$SHOTS/time-bug-$screen-$2.png"; return 0; }
 
 foothold_targets "$build/kezmire_levelsim" "$here/../../solutions/Foothold.txt"

@@ -13,19 +13,7 @@
 # scripts:
 #   bash lib/world_titles.bash <kezmire> <build folder>
 # SHOTS=<folder> keeps a screenshot of each title there.
-set -u
-exe=$1
-build=$2
-screen=${KEZMIRE_SCREEN:-1280x720}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/game.bash" "$screen"
-source "$here/screens.bash"
-source "$here/play.bash"
-die() {
-  [ -n "$game" ] && kill -CONT "$game" 2>/dev/null && kill -TERM "$game" 2>/dev/null
-  show_logs
-  fail "$screen: $*"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && convert "$1" "$SHOTS/world-titles-$screen-$2.png"; return 0; }
 
 # The save file: length-prefixed keys and values. Tess has played every level
