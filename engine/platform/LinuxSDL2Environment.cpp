@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/graphics/SDL2Graphics.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/DisplayWatch.h"
 #include "engine/platform/ErrorBox.h"
 #include "engine/platform/SDL2PersistenceLayer.h"
+#include "engine/platform/UserConfigFile.h"
 
 namespace Dez {
 
@@ -106,12 +109,14 @@ void LinuxSDL2Environment::tellUnguarded() {
               "would write over each other's saves.");
 }
 
-// A save cut short (kill -9, a power cut) leaves its temporary file behind.
-// Only the holder of the lock removes them: without it another game may be
-// writing one right now.
+// A save of the store or of the settings file cut short (kill -9, a power
+// cut) leaves its temporary file behind. Only the holder of the lock removes
+// them: without it another game may be writing one right now.
 void LinuxSDL2Environment::removeInterruptedSaves() {
-    for (const std::string& path : AtomicFileWriter::removeTemporariesOf(SDL2PersistenceLayer::saveFileIn(homeFolder))) {
-        debugLog("removed %s, left by a save that was cut short\n", path.c_str());
+    for (const std::string& file : {SDL2PersistenceLayer::saveFileIn(homeFolder), UserConfigFile::pathIn(homeFolder)}) {
+        for (const std::string& path : AtomicFileWriter::removeTemporariesOf(file)) {
+            debugLog("removed %s, left by a save that was cut short\n", path.c_str());
+        }
     }
 }
 

@@ -12,18 +12,12 @@
 
 namespace Dez {
 
-namespace {
-
-const char* const kUserConfigName = "config.user.txt";
-
-}  // namespace
-
 // A program that only shows things reads the settings but writes nothing in
 // the home folder.
 void SDL2Environment::loadConfig() {
     Storage* storage = services->storage.get();
     if (!storage) return;
-    const std::string userPath = homeFolder + kUserConfigName;
+    const std::string userPath = UserConfigFile::pathIn(homeFolder);
     std::string text;
     if (!UserConfigFile(*storage, *this, userPath, !saveReadOnly).read(text)) return;
     TiXmlDocument document;

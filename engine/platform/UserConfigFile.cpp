@@ -12,6 +12,7 @@ namespace Dez {
 
 namespace {
 
+const char* const kFileName = "config.user.txt";
 // Relative to the game data folder, the working folder of the program.
 const char* const kConfigTemplatePath = "properties/config.template.txt";
 const char* const kBuiltInSettings = "this run uses the built-in settings";
@@ -20,6 +21,10 @@ const char* const kBuiltInSettings = "this run uses the built-in settings";
 
 UserConfigFile::UserConfigFile(Storage& storage, Environment& environment, std::string path, bool mayWrite)
     : storage(storage), environment(environment), path(std::move(path)), mayWrite(mayWrite) {}
+
+std::string UserConfigFile::pathIn(const std::string& homeFolder) {
+    return homeFolder + kFileName;
+}
 
 bool UserConfigFile::read(std::string& text) {
     int error = 0;

@@ -19,6 +19,9 @@ class UserConfigFile {
 public:
     UserConfigFile(Storage& storage, Environment& environment, std::string path, bool mayWrite);
 
+    // The settings file of a home folder (which ends in "/").
+    static std::string pathIn(const std::string& homeFolder);
+
     // The file's text; false when this run uses the built-in settings.
     bool read(std::string& text);
 

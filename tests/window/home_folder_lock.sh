@@ -121,8 +121,8 @@ box=
 # short, but nothing that only looks alike.
 printf '%s' "$windowed_save" >"$saves/pers3.dat"
 rm -f "$saves"/pers3.dat.damaged-*
-cut=(pers3.dat.tmp-Ab3xZ9 pers3.dat.tmp-000000)
-alike=(pers3.dat.tmp-ABC pers3.dat.tmp-ABCDEFG xpers3.dat.tmp-ABCDEF)
+cut=(pers3.dat.tmp-Ab3xZ9 pers3.dat.tmp-000000 config.user.txt.tmp-k7Qw2e)
+alike=(pers3.dat.tmp-ABC pers3.dat.tmp-ABCDEFG xpers3.dat.tmp-ABCDEF config.user.txt.tmp-ABCDE)
 for name in "${cut[@]}" "${alike[@]}"; do printf 'cut short' >"$saves/$name"; done
 start_game
 find_window 300 >/dev/null || die "the game after the one ended in its box never showed its window"
