@@ -162,7 +162,7 @@ TEST_F(SceneTest, ObjectsAreTouchedOnlyByTheirScene) {
     Journal heard;
     ListenerLog listener(heard, "L");
     scene.listener = &listener;
-    scenetest::logThroughEnvironment();
+    scenetest::CoreLogThroughEnvironment coreLog;
     LogCapture log;
     JournalObject* first = add(scene, "a", 1);
     JournalObject* second = add(scene, "a", 2);

@@ -20,12 +20,19 @@ namespace scenetest {
 
 using Journal = std::vector<std::string>;
 
-// Sends the core debug log to the environment's log, where LogCapture sees it.
-inline void logThroughEnvironment() {
-    RozAva::setLogSink([](const char* message) {
-        if (Dez::Environment* environment = Dez::Environment::instance()) environment->debugLog("%s", message);
-    });
-}
+// While it lives, the core debug log goes to the environment's log, where
+// LogCapture sees it; then the log goes where it went before, for the tests
+// after this one.
+class CoreLogThroughEnvironment {
+public:
+    CoreLogThroughEnvironment() : previous(RozAva::setLogSink(&Dez::Environment::writeCoreLogLine)) {}
+    ~CoreLogThroughEnvironment() { RozAva::setLogSink(previous); }
+    CoreLogThroughEnvironment(const CoreLogThroughEnvironment&) = delete;
+    CoreLogThroughEnvironment& operator=(const CoreLogThroughEnvironment&) = delete;
+
+private:
+    RozAva::LogSink previous;
+};
 
 // An image of a given size that loads without a file.
 class SizedImage : public Dez::Image {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,10 @@
 // second with a frame after each. A test fills env.store() and calls start().
 class BuiltGameTest : public testing::Test {
 protected:
+    // The game draws random numbers (balls walk, effects scatter): every test
+    // starts from the state a fresh process has, as under CTest, whatever
+    // tests ran before it in the same process.
+    BuiltGameTest() { std::srand(1); }
     ~BuiltGameTest() override { Rez::destroy(); }
 
     // Loads the game with the mouse as pointer 0.

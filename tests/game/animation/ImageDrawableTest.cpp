@@ -26,10 +26,8 @@ class ImageDrawableTest : public ::testing::Test {
 protected:
     ImageDrawableTest() {
         AnimationFactory::init();
-        scenetest::logThroughEnvironment();
     }
     ~ImageDrawableTest() override {
-        RozAva::setLogSink(nullptr);
         Rez::destroy();
         AnimationFactory::destroy();
     }
@@ -60,6 +58,7 @@ protected:
     }
 
     DataFolderEnvironment env;
+    scenetest::CoreLogThroughEnvironment coreLog;
     scenetest::SizedImage image{"tile", 100, 50};
     Dez::Camera camera{"camera"};
     Dez::SceneObject owner{"layer", 0.0f};

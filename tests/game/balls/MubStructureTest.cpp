@@ -68,6 +68,11 @@ protected:
     }
 
     ResourceFolderEnvironment env{BuildPaths::gameDir()};
+    // The ball factory goes with the test, after the world whose balls point
+    // at its types: members go in the reverse of their order here.
+    struct BallFactoryOwner {
+        ~BallFactoryOwner() { BallFactory::destroy(); }
+    } ballFactoryOwner;
     ZezuZod::World world;
     std::vector<MubStrand*> strands;
     MubBall* top = nullptr;

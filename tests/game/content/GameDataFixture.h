@@ -18,7 +18,6 @@ template <class Base = testing::Test>
 class GameDataFixture : public Base {
 protected:
     void SetUp() override {
-        scenetest::logThroughEnvironment();
         LogCapture log;
         ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
         for (const char* group : {"bootstrap", "init", "common"}) EXPECT_TRUE(env.resources().loadResourceGroup(group));
@@ -27,10 +26,10 @@ protected:
     }
     void TearDown() override {
         Rez::destroy();
-        RozAva::setLogSink(nullptr);
     }
 
     ResourceFolderEnvironment env{BuildPaths::gameDir()};
+    scenetest::CoreLogThroughEnvironment coreLog;
     // Sounds decode only once the mixer is open, as at start-up.
     Dez::SDL2SoundPlayer player{16, 1024};
 };

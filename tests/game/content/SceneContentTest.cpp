@@ -26,7 +26,7 @@ namespace {
 
 TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     ResourceFolderEnvironment env(BuildPaths::gameDir());
-    scenetest::logThroughEnvironment();
+    scenetest::CoreLogThroughEnvironment coreLog;
     ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
     // The sounds of the group need an audio device; its fonts and images load.
     env.resources().loadResourceGroup("common");
@@ -61,13 +61,11 @@ TEST(SceneContentTest, TheWelcomeSceneLoadsWholeWithEveryImageAndNoLogLine) {
     EffectsFactory::destroy();
     AnimationFactory::destroy();
     Rez::destroy();
-    RozAva::setLogSink(nullptr);
 }
 
 TEST(SceneContentTest, ThePoolSceneLoadsWholeWithItsMaterialsAndImagesAndNoLogLine) {
     ResourceFolderEnvironment env(BuildPaths::gameDir());
-    const RozAva::LogSink previousSink = RozAva::setLogSink(nullptr);
-    scenetest::logThroughEnvironment();
+    scenetest::CoreLogThroughEnvironment coreLog;
     ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
     MaterialFactory::init("properties/materials.xml");
     SceneFactory::init();
@@ -94,7 +92,6 @@ TEST(SceneContentTest, ThePoolSceneLoadsWholeWithItsMaterialsAndImagesAndNoLogLi
     SceneFactory::destroy();
     MaterialFactory::destroy();
     Rez::destroy();
-    RozAva::setLogSink(previousSink);
 }
 
 }  // namespace

@@ -66,14 +66,12 @@ protected:
     SceneFactoryTest() {
         SceneFactory::init(Rez::instance());
         AnimationFactory::init();
-        scenetest::logThroughEnvironment();
     }
     ~SceneFactoryTest() override {
         SceneFactory::destroy();
         EffectsFactory::destroy();
         AnimationFactory::destroy();
         Rez::destroy();
-        RozAva::setLogSink(nullptr);
     }
 
     void SetUp() override {
@@ -139,6 +137,7 @@ protected:
     TempFolder data;
     bool stringsWritten = writeStrings(data);
     ResourceFolderEnvironment env{data.path().string()};
+    scenetest::CoreLogThroughEnvironment coreLog;
 };
 
 TEST_F(SceneFactoryTest, EveryElementKindIsReadWithItsAttributes) {

@@ -41,14 +41,11 @@ protected:
                    "<materials><material id='rock' friction='0.6'/><material id='ice' friction='0.02'/></materials>");
         MaterialFactory::init("materials.xml");
         SceneFactory::init();
-        previousSink = RozAva::setLogSink(nullptr);
-        scenetest::logThroughEnvironment();
     }
     ~ScenePhysicsTest() override {
         SceneFactory::destroy();
         MaterialFactory::destroy();
         Rez::destroy();
-        RozAva::setLogSink(previousSink);
     }
 
     // A scene file of the given children, loaded as a clone.
@@ -69,7 +66,7 @@ protected:
     TempFolder data;
     ResourceFolderEnvironment env{data.path().string()};
     int files = 0;
-    RozAva::LogSink previousSink = nullptr;
+    scenetest::CoreLogThroughEnvironment coreLog;
 };
 
 TEST_F(ScenePhysicsTest, GeometryDefaultsTagsAndBitsFollowTheElement) {

@@ -29,7 +29,6 @@ namespace {
 class MapContentTest : public testing::Test {
 protected:
     void SetUp() override {
-        scenetest::logThroughEnvironment();
         ASSERT_TRUE(env.resources().parseResourceFile("properties/resources.xml", nullptr));
         env.resources().loadResourceGroup("common");
         AnimationFactory::init();
@@ -44,7 +43,6 @@ protected:
         EffectsFactory::destroy();
         AnimationFactory::destroy();
         Rez::destroy();
-        RozAva::setLogSink(nullptr);
     }
     // A scene that loads without a log line.
     Dez::Scene* load(const std::string& name, const std::string& dir) {
@@ -67,6 +65,7 @@ protected:
     }
 
     ResourceFolderEnvironment env{BuildPaths::gameDir()};
+    scenetest::CoreLogThroughEnvironment coreLog;
     std::vector<SceneFactory::SceneHandle> scenes;
 };
 
