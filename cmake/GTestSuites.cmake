@@ -8,7 +8,11 @@
 # pass. The suites share a process the way their fixtures were written to
 # (each test sets up and tears down what it uses).
 #
-# Inputs (-D): TEST_EXECUTABLE, TEST_HOME (the tests' private HOME),
+# Each suite's HOME is a folder of its own under TEST_HOME, emptied as the
+# suite starts: suites run side by side, and what one leaves there must not
+# reach another, or a later run of itself.
+#
+# Inputs (-D): TEST_EXECUTABLE, TEST_HOME (where the suites' HOME folders go),
 # WORKING_DIRECTORY, RESULTS_DIR (a GoogleTest XML report per suite, which
 # scripts/test counts) and CTEST_FILE.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -47,7 +51,8 @@ foreach(suite IN LISTS suites)
   # first, so that no large suite starts last and runs on alone.
   math(EXPR cost "${cases_${suite}} / 4 + 1")
   string(APPEND script
-    "add_test([=[${suite}]=] env [==[HOME=${TEST_HOME}]==] SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "
+    "add_test([=[${suite}]=] sh -c [==[rm -rf \"$0\" && mkdir -p \"$0\" && export HOME=\"$0\" && exec \"$@\"]==] "
+    "[==[${TEST_HOME}/${report}]==] env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "
     "[==[${TEST_EXECUTABLE}]==] [=[--gtest_filter=${suite}.*]=] "
     "[==[--gtest_output=xml:${RESULTS_DIR}/${report}.xml]==])\n"
     "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] COST ${cost})\n")
