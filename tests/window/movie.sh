@@ -29,13 +29,13 @@ movieparam LEVEL_TEXT Mind the gap
 movieparam ISLAND_ICON IMAGE_GLOBAL_TEXT_FIELD_BG1
 movie levelinfotransition_in
 SCENE
-  KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/$shot.png" --movie-time 0.9 >"$work/view.out" 2>"$work/view.err" &
-  viewer=$!
+  KEZMIRE_DEBUG_LOG=1 start_viewer "$tool" scene.txt --png "$work/$shot.png" --movie-time 0.9
   await "$work/view.out" '^movie '
   # The log up to the picture: what the process says as it exits (a leak
   # report of a system library under the sanitizer) does not count.
   cp "$work/view.err" "$work/view.err.ready"
-  stop_viewer || die "tool exit status"
+  # Asked for a picture, the tool ends once it is written.
+  viewer_ended || die "the tool did not end well once its picture was written"
   grep -qE "ERROR|CRITICAL|not understood|cannot|refused|could not" "$work/view.err.ready" && die "errors logged"
   [ -s "$work/$shot.png" ] || die "no PNG written"
   # The card is fully up from 0.8 s; the movie's last frame, at 1 s, holds it.

@@ -11,9 +11,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 # with the world's origin at (400, 300) and y upwards.
 
 cd "$work" || fail "no scratch folder"
-KEZMIRE_DEBUG_LOG=1 "$tool" --scene welcome --png "$work/scene.png" >"$work/view.out" 2>"$work/view.err" &
-viewer=$!
-await "$work/view.out" '^ready'
+# Asked for a picture, the tool ends once it is written.
+KEZMIRE_DEBUG_LOG=1 run_viewer "$tool" --scene welcome --png "$work/scene.png"
 [ "$(grep '^ready' "$work/view.out")" = "ready 800 600" ] || die "surface is not 800 x 600"
 grep -qE "ERROR|CRITICAL|could not|has no|refused|not found|is not a finite" "$work/view.err" && die "problems logged"
 [ -s "$work/scene.png" ] || die "no PNG written"
@@ -44,6 +43,9 @@ POINTS
 # the grass at (650, 515), where the sky has no star.
 [ "$(brightest "$shot" 100x52+600+480)" -gt 120 ] || die "no fireflies"
 
+# Without a picture to write, the tool shows the scene until it is told to end.
+KEZMIRE_DEBUG_LOG=1 start_viewer "$tool" --scene welcome
+await "$work/view.out" '^ready'
 window=$(find_window) || die "no window"
 xdotool mousemove --window "$window" 300 290
 await "$work/view.out" '^message welcome_play_enter$'

@@ -5,7 +5,6 @@
 # turned the wheel.
 set -u
 build=$2
-AWAIT_TRIES=3000  # the pool runs 200 updates before its picture
 source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
 # Each channel within 6 of the wanted colour.
@@ -34,10 +33,7 @@ within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= h
 # with the world's origin at (400, 300) and y upwards.
 
 cd "$work" || fail "no scratch folder"
-KEZMIRE_DEBUG_LOG=1 "$tool" --scene pool --frames 200 --png "$work/pool.png" >"$work/view.out" 2>"$work/view.err" &
-viewer=$!
-await "$work/view.out" '^body wheel'
-stop_viewer
+KEZMIRE_DEBUG_LOG=1 run_viewer "$tool" --scene pool --frames 200 --png "$work/pool.png"
 [ "$(grep '^ready' "$work/view.out")" = "ready 800 600" ] || die "surface is not 800 x 600"
 grep -qE "ERROR|CRITICAL|could not|has no|refused|no material|not a finite|is skipped" "$work/view.err" &&
   die "problems logged"

@@ -28,9 +28,8 @@ group dock 100 1.5 ok no
 SCENE
 
 cd "$work" || fail "no scratch folder"
-KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/scene.png" >"$work/view.out" 2>"$work/view.err" &
-viewer=$!
-await "$work/view.out" '^ready'
+# Asked for a picture, the tool ends once it is written.
+KEZMIRE_DEBUG_LOG=1 run_viewer "$tool" scene.txt --png "$work/scene.png"
 [ "$(grep '^ready' "$work/view.out")" = "ready 800 600" ] || die "surface is not 800 x 600"
 grep -qE "ERROR|CRITICAL|not understood|cannot" "$work/view.err" && die "errors logged"
 [ -s "$work/scene.png" ] || die "no PNG written"
@@ -57,8 +56,11 @@ for band in 200x16+45+424 200x16+45+450 200x16+45+476 200x16+45+502; do
 done
 [ "$(brightest "$shot" 200x100+260+420)" -lt 60 ] || die "text beyond the wrap width"
 
-# The pointer on the first button: it swells to 1.5 times its size, its over
-# image fully on top, and its neighbour 110 units away stays as it was.
+# Without a picture to write, the tool shows the scene until it is told to
+# end. The pointer on the first button: it swells to 1.5 times its size, its
+# over image fully on top, and its neighbour 110 units away stays as it was.
+KEZMIRE_DEBUG_LOG=1 start_viewer "$tool" scene.txt
+await "$work/view.out" '^ready'
 window=$(find_window) || die "no window"
 xdotool mousemove --window "$window" 650 150
 await "$work/view.out" '^message ok_enter$'

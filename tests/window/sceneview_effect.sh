@@ -4,11 +4,7 @@
 # emitter and none are left at the far corners of the view.
 set -u
 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-[ -n "${TRACE:-}" ] && set -x
-tool=$(cd "$build" && pwd)/kezmire_sceneview
-
-viewer_window_config
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tool.bash" kezmire_sceneview
 
 # The emitter at the world origin, the centre of the 800 x 600 surface.
 cat >"$work/scene.txt" <<'SCENE'
@@ -17,12 +13,10 @@ effect burst unlockburst 0 0 0 80
 SCENE
 
 cd "$work" || fail "no scratch folder"
-screenshot_when_ready 800x600 "$work/view.out" "$work/screen.png" \
-  env KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/scene.png" --updates 12
-show_logs() { cat "$work/view.out" "$work/view.out.err"; }
-grep -q '^ready 800 600' "$work/view.out" || { show_logs; fail "the tool did not get ready"; }
-grep -qE "not understood|cannot|no effect named" "$work/view.out.err" && { show_logs; fail "errors logged"; }
-[ -s "$work/scene.png" ] || fail "no PNG written"
+KEZMIRE_DEBUG_LOG=1 run_viewer "$tool" scene.txt --png "$work/scene.png" --updates 12
+grep -q '^ready 800 600' "$work/view.out" || die "the tool did not get ready"
+grep -qE "not understood|cannot|no effect named" "$work/view.err" && die "errors logged"
+[ -s "$work/scene.png" ] || die "no PNG written"
 
 # How many pixels of a box are lit (not the black backdrop).
 lit() {

@@ -36,9 +36,8 @@ strand 5 6 inactive
 STRUCTURE
 
 cd "$work" || fail "no scratch folder"
-KEZMIRE_DEBUG_LOG=1 "$tool" structure.txt --png "$work/structure.png" >"$work/view.out" 2>"$work/view.err" &
-viewer=$!
-await "$work/view.out" '^ready'
+# Asked for a picture, the tool ends once it is written.
+KEZMIRE_DEBUG_LOG=1 run_viewer "$tool" structure.txt --png "$work/structure.png"
 [ "$(grep '^ready' "$work/view.out")" = "ready 800 600" ] || die "surface is not 800 x 600"
 grep -qE "ERROR|CRITICAL|not understood|cannot|refused|no ball" "$work/view.err" && die "errors logged"
 [ -s "$work/structure.png" ] || die "no PNG written"
@@ -67,5 +66,4 @@ while read -r _ index x y _; do
   value=$(brightness "$shot" "$x" "$y")
   [ "$value" -gt $((backdrop + 30)) ] || die "ball $index not drawn at ($x, $y)"
 done < <(grep '^ball' "$work/view.out")
-stop_viewer || die "tool exit status"
 echo "structureview window test passed"

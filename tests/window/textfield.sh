@@ -18,14 +18,16 @@ inputfield name FONT_SIGNPOST IMAGE_GLOBAL_TEXT_FIELD_BG1 IMAGE_GLOBAL_CURSOR1 4
 SCENE
 
 cd "$work" || fail "no scratch folder"
-KEZMIRE_DEBUG_LOG=1 "$tool" scene.txt --png "$work/empty.png" >"$work/view.out" 2>"$work/view.err" &
-viewer=$!
-await "$work/view.out" '^ready'
+# Asked for a picture, the tool ends once it is written.
+KEZMIRE_DEBUG_LOG=1 run_viewer "$tool" scene.txt --png "$work/empty.png"
 grep -qE "ERROR|CRITICAL|not understood|cannot" "$work/view.err" && die "errors logged"
 # The text band beside the caret's place holds only the light field.
 text_band=150x26+140+287
 [ "$(darkest "$work/empty.png" "$text_band")" -gt 150 ] || die "the empty field is not light where the text goes"
 
+# Without a picture to write, the tool shows the field until it is told to end.
+KEZMIRE_DEBUG_LOG=1 start_viewer "$tool" scene.txt
+await "$work/view.out" '^ready'
 window=$(find_window) || die "no window"
 xdotool mousemove --window "$window" 400 300 click 1
 xdotool type --delay 50 'Kez,mire'

@@ -21,7 +21,7 @@ mkdir -p "$saves"
 printf '10,fullscreen4,true,0.' >"$saves/pers3.dat"
 nohup "$exe" >"$log" 2>&1 &
 game=$!
-AWAIT_TRIES=6000 await "$log" 'loading game complete'
+await "$log" 'loading game complete'
 window=$(find_window) || die "the game's window never showed"
 [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')" = 1280x720 ] || die "the game is not in full screen"
 # The save damaged after the game read it (cut short after its first record),
@@ -57,30 +57,21 @@ ran() {
   tool=
   ((rc == 0)) || die "$what ended with status $rc: $(cat "$work/tool.err")"
 }
-trap '[ -n "$tool" ] && kill -KILL "$tool" 2>/dev/null; stop_viewer; stop_game; stop_display; rm -rf "$work"' EXIT
+trap '[ -n "$tool" ] && kill -KILL "$tool" 2>/dev/null; stop_game; stop_display; rm -rf "$work"' EXIT
 
 cd "$work" || fail "no scratch folder"
 ran "levelsim --window" 600 "$build/kezmire_levelsim" Foothold --window --updates 10 --shot 5:"$work/level.png"
 [ -s "$work/level.png" ] || die "levelsim drew no picture"
 told levelsim
 
-printf 'steps 10\nball Anchor 0 0\n' >"$work/structure.txt"
-printf 'background FF202020\n' >"$work/scene.txt"
-# viewed WHAT ARGS...: the viewer tool WHAT shows its window until it is told
-# to end, drawing $work/WHAT.png and showing no box.
-viewed() {
-  local what=$1
-  shift
-  "$build/kezmire_$what" "$@" --png "$work/$what.png" >"$work/tool.out" 2>"$work/tool.err" &
-  viewer=$!
-  await "$work/tool.out" '^ready'
-  message_box >/dev/null && die "$what shows an error box: $(cat "$work/tool.err")"
-  [ -s "$work/$what.png" ] || die "$what drew no picture"
-  stop_viewer || die "$what ended with an error status"
-  told "$what"
-}
-viewed structureview structure.txt
-viewed sceneview scene.txt
+printf 'steps 10\nball Anchor 0 0\n' >"$work/structureview.txt"
+printf 'background FF202020\n' >"$work/sceneview.txt"
+# Asked for a picture, the viewers end once it is written.
+for viewer_tool in structureview sceneview; do
+  ran "$viewer_tool" 600 "$build/kezmire_$viewer_tool" "$work/$viewer_tool.txt" --png "$work/$viewer_tool.png"
+  [ -s "$work/$viewer_tool.png" ] || die "$viewer_tool drew no picture"
+  told "$viewer_tool"
+done
 
 kill -0 "$game" 2>/dev/null || die "the game ended"
 grep -q 'already running' "$work/tool.err" && die "a tool was refused"

@@ -15,8 +15,10 @@
 // Prints "ready <surface width> <surface height>" once n frames (5 unless
 // told) are drawn, or n updates have run, or the movie has played the given
 // time, and the PNG, if asked for, is written, followed by "body <id> <x> <y>
-// <rotation>" for each named body of the scene's world; runs until the window
-// is closed or SIGTERM, then prints "text <id> [<text>]" for every text field.
+// <rotation>" for each named body of the scene's world. With a PNG it then
+// ends (status 1 when the picture could not be written); without one it runs
+// until the window is closed or SIGTERM. At its end it prints "text <id>
+// [<text>]" for every text field.
 //
 // A description has one object per line ('#' starts a comment); depths,
 // positions and radii are numbers, sources are resource ids or ".png" files
@@ -445,7 +447,9 @@ public:
         input = std::make_unique<SceneInput>(scene.get());
         for (int i = 0; i < env()->getMouseCount(); ++i) env()->getMouse(i)->addListener(input.get());
         RozAva::Messenger::instance()->addListener(this);
-        if (!built) env()->stopMainLoop();
+        if (built) return;
+        status = 1;
+        env()->stopMainLoop();
     }
     void update() override {
         if (options.updates >= 0 && updatesRun >= options.updates) return;
@@ -472,11 +476,14 @@ public:
         drawMovie(g);
         if (!pictureDue()) return;
         if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
-            env()->debugLog("sceneview: cannot write \"%s\"\n", options.png.c_str());
+            std::fprintf(stderr, "sceneview: cannot write \"%s\"\n", options.png.c_str());
+            status = 1;
         }
         say("ready %d %d", g->getWidth(), g->getHeight());
         if (movieStart >= 0.0f) say("movie %.2f", env()->getTime() - movieStart);
         sayBodies();
+        // Asked for a picture, the tool is done once it is written.
+        if (!options.png.empty()) env()->stopMainLoop();
     }
     // Where each named body of the scene's world is when the picture is taken.
     void sayBodies() {
@@ -550,6 +557,8 @@ public:
         MaterialFactory::destroy();
     }
 
+    int status = 0;
+
 private:
     Options options;
     // Handed back to the factory when it goes, or deleted when none runs.
@@ -613,5 +622,5 @@ int main(int argc, char** argv) {
     view.shutDown();
     environment->destroy();
     Rez::destroy();
-    return 0;
+    return view.status;
 }

@@ -5,10 +5,12 @@
 //   kezmire_structureview <description> [--png <file>] [--frames <n>]
 //
 // Once the world has been stepped and n frames (5 unless told) are drawn it
-// prints one line per strand, "strand <i> <x> <y> <look>" (the screen point of
-// its middle; the look is "plain", "hilited" or "inactive"), one per ball,
-// "ball <i> <x> <y> <state>", and then "ready <surface width> <surface
-// height>"; it runs until the window is closed or SIGTERM.
+// writes the PNG, if asked for, and prints one line per strand, "strand <i>
+// <x> <y> <look>" (the screen point of its middle; the look is "plain",
+// "hilited" or "inactive"), one per ball, "ball <i> <x> <y> <state>", and then
+// "ready <surface width> <surface height>". With a PNG it then ends (status 1
+// when the picture could not be written); without one it shows the structure
+// until the window is closed or SIGTERM.
 //
 // A description has one item per line ('#' starts a comment):
 //
@@ -239,7 +241,9 @@ public:
     }
     void loadComplete() override {
         structure = std::move(loaded);
-        if (!built) env()->stopMainLoop();
+        if (built) return;
+        status = 1;
+        env()->stopMainLoop();
     }
     void update() override {
         if (structure) structure->step();
@@ -253,10 +257,13 @@ public:
         structure->draw(g);
         if (!structure->settled() || ++frames != options.frames) return;
         if (!options.png.empty() && !writeSurfacePng(g, options.png)) {
-            env()->debugLog("structureview: cannot write \"%s\"\n", options.png.c_str());
+            std::fprintf(stderr, "structureview: cannot write \"%s\"\n", options.png.c_str());
+            status = 1;
         }
         structure->report();
         say("ready %d %d", g->getWidth(), g->getHeight());
+        // Asked for a picture, the tool is done once it is written.
+        if (!options.png.empty()) env()->stopMainLoop();
     }
     void windowResized(int, int, int, int) override {}
     void fullscreenToggled(bool) override {}
@@ -271,6 +278,8 @@ public:
         MaterialFactory::destroy();
         BallFactory::destroy();
     }
+
+    int status = 0;
 
 private:
     Options options;
@@ -317,5 +326,5 @@ int main(int argc, char** argv) {
     view.shutDown();
     environment->destroy();
     Rez::destroy();
-    return 0;
+    return view.status;
 }

@@ -2,19 +2,62 @@
 # background: stopping it on exit, showing its output when a check fails,
 # waiting for its log lines and reading screenshot pixels.
 viewer=
-stop_viewer() { [ -n "$viewer" ] && kill -TERM "$viewer" 2>/dev/null && wait "$viewer"; viewer=; }
+# stop_viewer: ends the viewer, if one runs, and waits for it; true when it
+# ended as a program may end after SIGTERM (see signal_end), or had ended
+# with status 0 before.
+stop_viewer() {
+  local rc=0
+  if [ -n "$viewer" ]; then
+    kill -TERM "$viewer" 2>/dev/null
+    wait "$viewer"
+    rc=$?
+  fi
+  viewer=
+  signal_end $rc
+}
 trap 'stop_viewer; stop_display; rm -rf "$work"' EXIT
 show_logs() { for f in "$work"/view.out "$work"/view.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; }
 die() { show_logs; fail "$@"; }
 
-# await FILE REGEX: waits up to AWAIT_TRIES tenths of a second (two minutes
-# unless set) for a line matching REGEX in FILE.
-await() {
-  for _ in $(seq 1 "${AWAIT_TRIES:-1200}"); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
+# start_viewer COMMAND...: COMMAND in the background as $viewer, its standard
+# output in $work/view.out and its error in view.err, both emptied first (a
+# wait for a line must not find one of the run before).
+start_viewer() {
+  : >"$work/view.out"
+  : >"$work/view.err"
+  "$@" >"$work/view.out" 2>"$work/view.err" &
+  viewer=$!
+}
+# viewer_ended: waits for the viewer, a tool that ends on its own once its
+# picture is written; true when it ended with status 0. After ten minutes
+# it is stopped, and false.
+viewer_ended() {
+  local deadline=$((SECONDS + 600)) rc
+  while kill -0 "$viewer" 2>/dev/null; do
+    ((SECONDS < deadline)) || { kill -KILL "$viewer"; break; }
     nap 0.1
   done
-  die "no line matching '$2' in $1"
+  wait "$viewer"
+  rc=$?
+  viewer=
+  ((rc == 0))
+}
+# run_viewer COMMAND...: COMMAND, a tool that ends once its picture is
+# written, run to its end, its output in $work/view.out and view.err; fails
+# unless it ends with status 0. The time limit only stops a hang: a busy
+# machine can take minutes.
+run_viewer() {
+  timeout 900 "$@" >"$work/view.out" 2>"$work/view.err" || die "$(basename "$1") ended with status $?"
+}
+
+# await FILE REGEX: waits (ten minutes at most) for a line matching REGEX in
+# FILE.
+await() {
+  local deadline=$((SECONDS + 600))
+  until grep -qE "$2" "$1" 2>/dev/null; do
+    ((SECONDS < deadline)) || die "no line matching '$2' in $1"
+    nap 0.1
+  done
 }
 # pixel IMAGE X Y: the red, green and blue of one pixel, 0-255. The window
 # tests poll screenshots several times a second, and ImageMagick takes a
@@ -33,10 +76,10 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 # window_shot_until WINDOW PNG CHECK [SECONDS]: screenshots of WINDOW into PNG
-# until CHECK PNG holds (true) or SECONDS (60 unless given) have passed
+# until CHECK PNG holds (true) or SECONDS (300 unless given) have passed
 # (false; PNG keeps the last shot).
 window_shot_until() {
-  local deadline=$((SECONDS + ${4:-60}))
+  local deadline=$((SECONDS + ${4:-300}))
   while :; do
     import -window "$1" "$2" 2>/dev/null && "$3" "$2" && return 0
     ((SECONDS < deadline)) || return 1
