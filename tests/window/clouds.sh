@@ -51,18 +51,20 @@ CONFIG
   "SetKezcStat=$data/stats/rank.xml" >"$work/view.out" 2>"$work/view.err" &
 viewer=$!
 
-AWAIT_TRIES=6000 await "$work/view.out" "^view at "
+await "$work/view.out" "^view at "
 # The pointer rests in the bottom left corner, below the lowest cloud, so no
 # cloud swells under it.
 xdotool mousemove 2 717
-AWAIT_TRIES=6000 await "$work/view.out" "^answered GetKezcStats"
+await "$work/view.out" "^answered GetKezcStats"
 grep -q "^queued GetPlayerKey" "$work/view.out" && die "a key request, with a key in the profile"
 
 # The clouds come in from beside the screen and swing across it until their
 # drift and damping settle them; the two sent away leave the view.
-for _ in $(seq 1 60); do
+deadline=$((SECONDS + 600))
+while :; do
   import -window root "$shot"
   clouds_shown "$shot" && break
+  ((SECONDS < deadline)) || break
   nap 1
 done
 [ -n "${KEZMIRE_KEEP_SHOT:-}" ] && cp "$shot" "$KEZMIRE_KEEP_SHOT"

@@ -59,12 +59,8 @@ toggle() {
   local line=$([ "$1" = windowed ] && echo "Window(0)" || echo "Window(1)") seen
   seen=$(count "$line")
   xdotool key alt+Return
-  for _ in $(seq 1 600); do
-    "$1" && break
-    nap 0.2
-  done
-  "$1" || die "Alt+Return never gave $1"
-  wait_for "$line" $((seen + 1)) 60 || die "the renderer never saw the $1 window"
+  wait_until 300 "$1" || die "Alt+Return never gave $1"
+  wait_for "$line" $((seen + 1)) 300 || die "the renderer never saw the $1 window"
   wait_updates 10 || die "the game stopped after Alt+Return"
 }
 

@@ -31,8 +31,7 @@ case_of() {
   local name=$1 copy told ann_now
   rm -f "$saves"/pers3.dat.damaged-*
   cp "$saves/pers3.dat" "$work/original"
-  "$exe" >"$log" 2>&1 &
-  game=$!
+  start_game
   await_message_box "$game" 300 || fail "$name: no error box: $(tail -20 "$log")"
   dismiss_message_box "$work/box-$name.png" || fail "$name: the error box stayed after clicks on OK"
   until_shows world_map 300 || fail "$name: the world map never showed: $(tail -20 "$log")"

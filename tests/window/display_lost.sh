@@ -6,8 +6,8 @@
 # How long the kernel then takes to reclaim the process depends on how busy
 # the machine is, so the time is printed, not checked: the game's own end
 # (status 1, after its line) tells it apart from a game spinning on the dead
-# connection (the fault this guards against), which is killed after 30
-# seconds and fails.
+# connection (the fault this guards against), which is killed after two
+# minutes and fails.
 set -u
 exe=$1
 build=$2
@@ -31,8 +31,7 @@ kill -KILL "$xserver"
 # time runs from its death, seen as its zombie state (its parent waits on this
 # script) or its absence.
 server_dead() { [ ! -e "/proc/$xserver" ] || [ "$(cut -d' ' -f3 "/proc/$xserver/stat" 2>/dev/null)" = Z ]; }
-for _ in $(seq 1 2000); do server_dead && break; nap 0.005; done
-server_dead || fail "the X server did not die"
+wait_until 120 server_dead || fail "the X server did not die"
 died=$(now_ms)
 ended_after "$died"
 echo "the X server died $((died - killed)) ms after SIGKILL; the game ended ${elapsed} ms later, with status $status"

@@ -55,7 +55,7 @@ island1() {
   read -r r g b <<<"$(rgb 290 420)"
   ((g > 140 && g > r + 40 && g > b + 40))
 }
-until_shows island1 30 || die "no island 1 at (290, 420): $(rgb 290 420)"
+until_shows island1 300 || die "no island 1 at (290, 420): $(rgb 290 420)"
 cp "$shot" "$work/world.ppm"
 if [ "$mode" = firstrun ]; then
   name_first_player Ann || die "$reason"

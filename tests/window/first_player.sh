@@ -35,9 +35,9 @@ selection_with_ann() {
 "$exe" >"$log" 2>&1 &
 game=$!
 viewer=$game
-AWAIT_TRIES=6000 await "$log" 'loading game complete'
+await "$log" 'loading game complete'
 # The start movies play over the world map first.
-until_shows world_map 90 || die "the world map never showed"
+until_shows world_map 600 || die "the world map never showed"
 
 # Island 1 lies at (-255, 180) on the world map: left of the building, its
 # grass at (290, 420) on this screen. Clicks during the end of the start
@@ -49,7 +49,7 @@ cp "$shot" "$work/name_dialog.ppm"
 xdotool mousemove 640 450
 xdotool type --delay 80 'Ann'
 xdotool key Return
-until_shows island_map 90 || die "island 1's map never showed"
+until_shows island_map 300 || die "island 1's map never showed"
 
 # The first level's button: a dark ring under its dark pipe, the lowest dark
 # thing above the pointer, once it stands still (the map may still be coming
@@ -67,7 +67,7 @@ button_still() {
   box_was=$now
   return 1
 }
-until_shows button_still 60 || die "no level button standing still on the island map: $box_was"
+until_shows button_still 300 || die "no level button standing still on the island map: $box_was"
 read -r w h x y <<<"$box_was"
 [ -n "${x:-}" ] || die "no level button on the island map"
 bx=$((400 + x + w / 2))
@@ -75,18 +75,17 @@ by=$((y + h - 22))
 for box in "$((bx - 67)) $((by - 117)) 32 27" "$((bx + 36)) $((by - 117)) 32 27"; do
   below "$(lit $box)" 0.01 || die "text above the level button before the pointer came"
 done
-xdotool mousemove "$bx" "$by"
 popup() { above "$(lit $((bx - 67)) $((by - 117)) 32 27)" 0.05 && above "$(lit $((bx + 36)) $((by - 117)) 32 27)" 0.05; }
-until_shows popup 20 || die "no level name popped up over the button at ($bx, $by)"
+hover_until "$bx" "$by" popup 300 || die "no level name popped up over the button at ($bx, $by)"
 cp "$shot" "$work/popup.ppm"
 
 # The way back to the world map sits at the bottom left, in screen pixels.
 xdotool mousemove 72 648 click 1
-until_shows world_map 60 || die "the world map did not come back"
+until_shows world_map 300 || die "the world map did not come back"
 # "Change player" stands at the bottom right, the first of the map's three.
 xdotool mousemove 1000 574 click 1
 reason="no screenshot"
-until_shows selection_with_ann 20 || die "$reason"
+until_shows selection_with_ann 300 || die "$reason"
 
 end_game
 viewer=

@@ -34,20 +34,15 @@ fresh_home() {
   mkdir -p "$saves"
   printf '%s' "$1" >"$saves/pers3.dat"
 }
-# start_game: the game on $saves, its output in $log.
-start_game() {
-  nohup "$exe" >"$log" 2>&1 &
-  game=$!
-}
 # live PID: whether the process runs (a zombie does not).
 live() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
 # refused WHAT PROGRAM...: PROGRAM, started on the folder of the running
 # game, is refused: its box shows, and once dismissed it ends with status 1
 # and tells the player on standard error.
 refused() {
-  local what=$1 deadline=$((SECONDS + 120))
+  local what=$1 deadline=$((SECONDS + 300))
   shift
-  "$@" >"$work/second.log" 2>&1 &
+  start_logged "$work/second.log" "$@"
   second=$!
   until message_box >/dev/null; do
     grep -q 'loading game (version' "$work/second.log" && die "$what was not refused: $(cat "$work/second.log")"
@@ -110,10 +105,8 @@ wait "$game"
 rc=$?
 game=
 signal_end $rc || die "the game ended with status $rc after SIGTERM"
-for _ in $(seq 1 300); do
-  live "$box" || break
-  nap 0.1
-done
+deadline=$((SECONDS + 120))
+while live "$box" && ((SECONDS < deadline)); do nap 0.1; done
 live "$box" && die "the box's process outlived the game"
 box=
 
@@ -156,7 +149,7 @@ ln -s "$player/elsewhere" "$player/.Kezmire/game.lock"
 cp "$XAUTHORITY" "$player/auth"
 ((EUID == 0)) && chown -R nobody "$player" && chmod 0711 "$work"
 chmod 0300 "$player/.Kezmire"
-HOME=$player XAUTHORITY=$player/auth nohup "${as_player[@]}" "$exe" >"$log" 2>&1 &
+HOME=$player XAUTHORITY=$player/auth start_logged "$log" nohup "${as_player[@]}" "$exe"
 game=$!
 await_message_box "$game" 300 || die "no box for a folder that cannot be locked"
 grep -qxF "Kezmire: the home folder $player/.Kezmire/ cannot be locked (Permission denied); the game plays on, but a second game started on it would not be stopped" \
@@ -175,7 +168,7 @@ rm -f "$saves/game.lock"
 for change in "0700 0300" "0300 0700"; do
   read -r before after <<<"$change"
   chmod "$before" "$saves"
-  HOME=$player XAUTHORITY=$player/auth nohup "${as_player[@]}" "$exe" >"$log" 2>&1 &
+  HOME=$player XAUTHORITY=$player/auth start_logged "$log" nohup "${as_player[@]}" "$exe"
   game=$!
   find_window 300 >/dev/null || die "mode $before: the first game's window never showed"
   grep -q 'already running\|cannot be locked' "$log" && die "mode $before: the first game found no lock of its own"

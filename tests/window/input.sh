@@ -39,15 +39,9 @@ make_home() {
   return 0
 }
 
-# Waits (up to tenths of a second) until a file has a line matching the pattern.
-seen() {
-  local file=$1 pattern=$2 tenths=${3:-1200}
-  for _ in $(seq 1 "$tenths"); do
-    grep -qE "$pattern" "$file" 2>/dev/null && return 0
-    nap 0.1
-  done
-  return 1
-}
+# Waits (ten minutes at most) until a file has a line matching the pattern.
+has_line() { grep -qE "$2" "$1" 2>/dev/null; }
+seen() { wait_until 600 has_line "$1" "$2"; }
 await() {
   seen "$1" "$2" || fail "no line matching '$2' in $1"
 }
@@ -142,11 +136,7 @@ await "$out" '^key-down 228 -1 0$'
 xdotool key alt+shift+Return
 await "$out" '^key-down 0 -254 3$'
 drawn_after() { [ "$(sed -n "/^$1\$/,\$p" "$out" | grep -c '^drawn$')" -ge 2 ]; }
-for _ in $(seq 1 300); do
-  drawn_after 'key-down 0 -254 3' && break
-  nap 0.1
-done
-drawn_after 'key-down 0 -254 3' || fail "no frames drawn after Alt+Shift+Return"
+wait_until 300 drawn_after 'key-down 0 -254 3' || fail "no frames drawn after Alt+Shift+Return"
 xdotool key alt+Return
 await "$out" '^key-down 0 -254 1$'
 await "$out" '^fullscreen 1$'

@@ -31,7 +31,7 @@ tower_shown() { cover_shut "$1" && labels_shown "$1" && [ "$(tower_grey "$1")" -
 mkdir -p "$HOME/.Kezmire"
 cp "$fixture" "$HOME/.Kezmire/pers3.dat"
 start_level kezc
-shot_until tower_shown || die "no tower of grey balls ($(tower_grey "$shot") grey pixels), labels and shut cover"
+shot_until tower_shown 600 || die "no tower of grey balls ($(tower_grey "$shot") grey pixels), labels and shut cover"
 
 # The cover flips open and the red nuke button shows; the pointer stays
 # clear of the panning edges, so the view holds still. A press on the nuke
@@ -44,7 +44,7 @@ flash=
 effect_over() { [ "$(grep -c "mUndoEffectCounter = 0" "$log")" -ge "$round" ]; }
 for round in 1 2 3 4; do
   xdotool mousemove 701 549 click 1
-  shot_until nuke_shown 60 || die "the cover never opened on the nuke button"
+  shot_until nuke_shown 300 || die "the cover never opened on the nuke button"
   read -r r0 g0 b0 <<<"$(pixel "$shot" 1000 300)"
   xdotool click 1
   step_shots "$game" "$work/after$round-" effect_over 600
@@ -53,13 +53,13 @@ for round in 1 2 3 4; do
     [ $((r - r0)) -gt 12 ] && [ $((g - g0)) -gt 12 ] && [ $((b - b0)) -gt 12 ] && { flash=$f; break; }
   done
   [ -n "$flash" ] && break
-  shot_until cover_shut 60 || die "the cover did not shut after the nuke"
+  shot_until cover_shut 300 || die "the cover did not shut after the nuke"
 done
 [ -n "$flash" ] || die "no flash frame after the nuke in $round rounds ($r0 $g0 $b0 before, $r $g $b last)"
 echo "flash seen in round $round"
 # The tower comes down: its balls fall out of the sky and the cover shuts again.
 fallen() { cover_shut "$1" && [ "$(tower_grey "$1")" -lt 15000 ]; }
-shot_until fallen 60 || die "the tower still stands after the nuke ($(tower_grey "$shot") grey pixels)"
+shot_until fallen 300 || die "the tower still stands after the nuke ($(tower_grey "$shot") grey pixels)"
 
 end_game
 "$build/kezmire_profiledump" "$HOME/.Kezmire/pers3.dat" >"$work/dump.txt" || die "profiledump failed"

@@ -53,7 +53,7 @@ game=$!
 wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
 wait_opening_over || die "the letterbox never lifted"
 move_to 640 360
-until_shows menu_box 30 >/dev/null || die "no Menu button at the bottom right"
+until_shows menu_box 300 >/dev/null || die "no Menu button at the bottom right"
 before=$(menu_box)
 keep level
 echo "Menu button (w h x y): $before"
@@ -67,7 +67,10 @@ wait_updates 150 || die "the game stopped updating"
 # and clicks there, so the click reaches the game with the bug where the shot
 # shows it; the game takes it once it runs on.
 undone=0
-for try in $(seq 1 20); do
+try=0
+deadline=$((SECONDS + 600))
+while ((SECONDS < deadline)); do
+  try=$((try + 1))
   move_to 640 360
   wait_updates 10 || die "the game stopped updating"
   kill -STOP "$game"
@@ -85,13 +88,11 @@ for try in $(seq 1 20); do
   fi
 done
 ((undone)) || die "no undo after clicks on the time bug"
-wait_for "mUndoEffectCounter = 0" 1 120 || die "the undo flash never ended"
+wait_for "mUndoEffectCounter = 0" 1 300 || die "the undo flash never ended"
 move_to 640 360
-wait_updates 10 || die "the game stopped updating"
-
-snap
+until_shows menu_box 300 >/dev/null || die "no Menu button at the bottom right after the undo"
 keep undone
-after=$(menu_box) || die "no Menu button at the bottom right after the undo"
+after=$(menu_box)
 echo "Menu button after the undo (w h x y): $after"
 read -r w0 h0 x0 y0 <<<"$before"
 read -r w1 h1 x1 y1 <<<"$after"

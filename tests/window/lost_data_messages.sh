@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/messagebox.bash"
 unset KEZMIRE_DEBUG_LOG
 
 # A home folder that cannot be made ends the program before any window.
-(unset DISPLAY; HOME=$work/nowhere/deeper SDL_VIDEODRIVER=dummy timeout 20 "$exe" >"$work/out" 2>"$work/err"); rc=$?
+(unset DISPLAY; HOME=$work/nowhere/deeper SDL_VIDEODRIVER=dummy timeout 300 "$exe" >"$work/out" 2>"$work/err"); rc=$?
 [ $rc -eq 1 ] || fail "a home folder that cannot be made exits $rc"
 [ "$(cat "$work/err")" = "Kezmire: cannot create the home folder $work/nowhere/deeper/.Kezmire/: No such file or directory" ] ||
   fail "home folder line: $(cat "$work/err")"

@@ -42,7 +42,7 @@ cat >"$HOME/.Kezmire/config.user.txt" <<'CONFIG'
 </config>
 CONFIG
 start_level MOM
-shot_until terminal_shown || die "the terminal never showed where the camera leaves it"
+shot_until terminal_shown 600 || die "the terminal never showed where the camera leaves it"
 
 # The splash lasts 2.8 s of the game's clock, then the window offers the list.
 xdotool mousemove 303 597 click 1
@@ -51,14 +51,15 @@ shot_until machine_choosing || die "no machine window with its question list aft
 cp "$shot" "$work/window.ppm"
 
 # A pick less than half a second after the list opened is ignored, and the
-# game's clock may run behind: the list is opened again until a pick is taken.
+# game's clock may run behind: the list is opened again until a pick is
+# taken. A busy game shows late what a click did, so each wait is longer.
 picked=
-for _ in 1 2 3 4 5; do
+for n in 1 2 3 4 5; do
   xdotool mousemove 640 372 click 1
-  shot_until list_extended 30 || continue
+  shot_until list_extended $((30 * n)) || continue
   await_updates "$log" "$game" 30 || die "the game stopped updating"
   xdotool mousemove 640 388 click 1
-  shot_until bubble_shown 30 && { picked=1; break; }
+  shot_until bubble_shown $((30 * n)) && { picked=1; break; }
 done
 [ -n "$picked" ] || die "picking the first question never brought an answer"
 
@@ -66,42 +67,45 @@ done
 text_in_bubble() {
   bubble_shown "$1" && [ "$(count "$1" 500 30 390 530 "r<0.3 && g<0.3 && b<0.35 ? 1 : 0")" -gt 300 ]
 }
-shot_until text_in_bubble 30 || die "no text in the answer's bubble"
+shot_until text_in_bubble 300 || die "no text in the answer's bubble"
 await_updates "$log" "$game" 50 || die "the game stopped updating"
 import -window root "$work/piece1.ppm"
 text_in_bubble "$work/piece1.ppm" || die "the answer's first piece did not stay"
 
-# One click for each piece; the list comes back after the last one. A click
-# made while a piece still slides in may be too early for its waiter, so the
-# click is repeated when nothing changes.
+# One click for each piece; the list comes back after the last one. Each
+# piece has slid in (50 updates after its text shows) before it is clicked.
+# A click made while a piece still slides in would be too early for its
+# waiter, so the click is repeated when nothing changes; a busy game shows
+# late what a click did, so each wait is longer than the one before.
 changed_piece() {
   machine_choosing "$1" || { text_in_bubble "$1" && [ "$(differing "$1" "$work/piece1.ppm" 600 40 340 520)" -gt 200 ]; }
 }
 clicks=0
-for _ in $(seq 1 8); do
-  xdotool mousemove 640 630 click 1
-  clicks=$((clicks + 1))
-  shot_until changed_piece 10 && break
-done
-changed_piece "$shot" || die "clicks never moved the answer on from its first piece"
+# next_piece CHECK: clicks the bubble until a shot shows CHECK.
+next_piece() {
+  local n
+  for n in 1 2 3 4 5 6; do
+    xdotool mousemove 640 630 click 1
+    clicks=$((clicks + 1))
+    shot_until "$1" $((10 * n)) && return 0
+  done
+  return 1
+}
+next_piece changed_piece || die "clicks never moved the answer on from its first piece"
 machine_choosing "$shot" && die "the answer ended after its first piece; it has two"
-for _ in $(seq 1 8); do
-  xdotool mousemove 640 630 click 1
-  clicks=$((clicks + 1))
-  shot_until machine_choosing 10 && break
-done
-machine_choosing "$shot" || die "the question list never came back after the answer"
+await_updates "$log" "$game" 50 || die "the game stopped updating"
+next_piece machine_choosing || die "the question list never came back after the answer"
 echo "answer read in $clicks clicks"
 
-# The X closes the machine; the builders on the floor walk again.
+# The X closes the machine; the builders on the floor walk again: a shot
+# some updates after it went, then shots until the floor has changed.
 xdotool mousemove 1033 72 click 1
-shot_until machine_gone 60 || die "the machine did not close on its X"
+shot_until machine_gone 300 || die "the machine did not close on its X"
 xdotool mousemove 640 300
 await_updates "$log" "$game" 50 || die "the game stopped updating"
 import -window root "$work/after1.ppm"
-await_updates "$log" "$game" 100 || die "the game stopped updating"
-import -window root "$work/after2.ppm"
-moved=$(differing "$work/after1.ppm" "$work/after2.ppm" 1280 100 0 560)
-[ "$moved" -gt 150 ] || die "no ball moved after the machine closed ($moved pixels changed)"
+moved() { (($(differing "$work/after1.ppm" "$1" 1280 100 0 560) > 150)); }
+shot_until moved 300 ||
+  die "no ball moved after the machine closed ($(differing "$work/after1.ppm" "$shot" 1280 100 0 560) pixels changed)"
 end_game
 echo "PASS"

@@ -27,18 +27,17 @@ first_game() {
   rm -rf "$saves"
   mkdir -p "$saves"
   printf '10,fullscreen5,false,0.' >"$saves/pers3.dat"
-  nohup "$exe" >"$log" 2>&1 &
-  game=$!
-  AWAIT_TRIES=6000 await "$log" 'loading game complete'
+  start_game
+  await "$log" 'loading game complete'
   until_shows world_map 300 || die "the world map never showed"
   name_first_player "$1" || die "$reason"
-  until_shows island_map 90 || die "island 1's map never showed"
+  until_shows island_map 300 || die "island 1's map never showed"
 }
 # second_game: a second game on the same home folder, until its error box shows.
 second_game() {
-  "$exe" >"$work/second.log" 2>&1 &
+  start_logged "$work/second.log" "$exe"
   second=$!
-  await_message_box "$second" 120 || die "no error box from the second game: $(cat "$work/second.log")"
+  await_message_box "$second" 300 || die "no error box from the second game: $(cat "$work/second.log")"
 }
 # second_refused: the second game, its box dismissed, has ended as a refused one.
 second_refused() {
@@ -75,15 +74,13 @@ second_refused
 saved_player Bea
 
 # kill -9 leaves no lock behind: the next game starts.
-nohup "$exe" >"$log" 2>&1 &
-game=$!
-AWAIT_TRIES=6000 await "$log" 'loading game complete'
+start_game
+await "$log" 'loading game complete'
 kill -KILL "$game"
 wait "$game"
 game=
-nohup "$exe" >"$log" 2>&1 &
-game=$!
-AWAIT_TRIES=6000 await "$log" 'loading game complete'
+start_game
+await "$log" 'loading game complete'
 grep -q 'already running' "$log" && die "refused after the last game was killed"
 end_game
 saved_player Bea

@@ -8,7 +8,7 @@ probe=$build/tools/kezmire_drawprobe
 
 # No OpenGL at all: the program gives up with status 1 (the message box cannot
 # show without a display, so nothing blocks).
-(unset DISPLAY; SDL_VIDEODRIVER=dummy timeout 10 "$probe" bad-buffer >/dev/null 2>&1); rc=$?
+(unset DISPLAY; SDL_VIDEODRIVER=dummy timeout 300 "$probe" bad-buffer >/dev/null 2>&1); rc=$?
 [ $rc -eq 1 ] || fail "without OpenGL the probe exits $rc"
 
 # A 64x64 image: yellow top half, magenta bottom half.

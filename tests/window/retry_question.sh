@@ -70,15 +70,22 @@ declare -a layout
 ask() {
   local ok cancel skip words
   click_until 63 688 asked 5 10 || die "showing $1: no question after clicks on Retry"
-  # The drawn cursor, light on the backdrop, rests in an empty corner.
+  # The drawn cursor, light on the backdrop, rests in an empty corner; the
+  # question may still be coming in: shots until two in a row read the same.
   move_to 1180 60
-  wait_updates 30 || die "the game stopped updating"
-  snap
+  read_was=""
+  read_still() {
+    ok=$(face_box "$shot" "$ok_face") || { reason="no OK button"; return 1; }
+    cancel=$(face_box "$shot" "$cancel_face") || { reason="no Cancel button"; return 1; }
+    skip=$(face_box "$shot" "$skip_face") || skip="0 0 -100 -100"
+    words=$(words_box "$shot" $ok $cancel $skip "80 80 1140 20") || { reason="no words on the question"; return 1; }
+    [ "$words | $ok | $cancel" = "$read_was" ] && return 0
+    read_was="$words | $ok | $cancel"
+    reason="the question still changes"
+    return 1
+  }
+  until_shows read_still 300 || die "showing $1: $reason"
   cp "$shot" "$work/asked$1.ppm"
-  ok=$(face_box "$shot" "$ok_face") || die "showing $1: no OK button"
-  cancel=$(face_box "$shot" "$cancel_face") || die "showing $1: no Cancel button"
-  skip=$(face_box "$shot" "$skip_face") || skip="0 0 -100 -100"
-  words=$(words_box "$shot" $ok $cancel $skip "80 80 1140 20") || die "showing $1: no words on the question"
   layout[$1]="$words | $ok | $cancel"
   echo "showing $1: words $words, OK $ok, Cancel $cancel"
   apart "$words" "$ok" || die "showing $1: the words ($words) run into OK ($ok)"
@@ -105,12 +112,8 @@ same_layout 1 2 2
 # A window: the picture shrinks into it, and is read back at 1280 x 720.
 xdotool key alt+Return
 windowed() { xwininfo -root -tree | grep '"Kezmire"' | grep -qv ' 1024x768+0+0 '; }
-for _ in $(seq 1 600); do
-  windowed && break
-  nap 0.2
-done
-windowed || die "no window after Alt+Return"
-wait_for "Window(0)" 1 60 || die "the renderer never saw the window"
+wait_until 300 windowed || die "no window after Alt+Return"
+wait_for "Window(0)" 1 300 || die "the renderer never saw the window"
 wait_updates 30 || die "the game stopped updating"
 ask 3
 same_layout 1 3 4

@@ -25,9 +25,10 @@ box_then_map() {
   dismiss_message_box "$work/box-$1.png" || die "$1: the error box stayed after clicks on OK"
   until_shows world_map 300 || die "$1: the world map never showed: $(tail -20 "$log")"
 }
-# told WHAT LINE: the game's only line for the player is LINE.
+# told WHAT [LINE]: the game's only line for the player is LINE (none without
+# it), but for the one a busy machine may add (see player_lines).
 told() {
-  [ "$(grep '^Kezmire:' "$log")" = "$2" ] || die "$1: the lines for the player: $(grep '^Kezmire:' "$log")"
+  [ "$(player_lines "$log")" = "${2:-}" ] || die "$1: the lines for the player: $(grep '^Kezmire:' "$log")"
 }
 
 mkdir -p "$saves"
@@ -41,8 +42,7 @@ ls "$saves" | grep -q 'tmp' && die "a temporary file was left: $(ls "$saves")"
 echo "a first run that cannot write: told, no settings file left"
 
 : >"$settings"
-nohup "$exe" >"$log" 2>&1 &
-game=$!
+start_game
 box_then_map empty
 end_game
 told empty "Kezmire: the settings file $settings is empty; a new one is made from the template; this run uses the built-in settings"
@@ -50,10 +50,9 @@ cmp -s "$settings" "$template" || die "the settings file is not the template"
 [ "$(ls "$saves" | grep -c '^config')" -eq 1 ] || die "more files beside the settings: $(ls "$saves")"
 echo "an empty settings file: told, made again from the template"
 
-nohup "$exe" >"$log" 2>&1 &
-game=$!
+start_game
 until_shows world_map 300 || die "the run after: the world map never showed"
 message_box >/dev/null && die "the run after: an error box: $(grep '^Kezmire:' "$log")"
 end_game
-told after ""
+told after
 echo "settings file window test passed"

@@ -9,7 +9,7 @@
 # anyway. How long the kernel then takes to reclaim the process depends on
 # how busy the machine is, so the time is printed, not checked: the status
 # tells the two ends apart from a game that keeps running (the fault this
-# guards against), which is killed after 30 seconds and fails.
+# guards against), which is killed after two minutes and fails.
 set -u
 exe=$1
 build=$2
@@ -38,17 +38,12 @@ profile_kept() {
     fail "$1: the save file changed: $after"
 }
 
-start_game() {
-  "$exe" "$@" >"$work/log" 2>&1 &
-  game=$!
-}
-
 write_save_with_profile
 before=$("$dump" "$HOME/.Kezmire/pers3.dat") || fail "the dump refuses the hand-written save file"
 
 # Loading: the world map and its movies are still being read.
 start_game
-wait_for_line 'loading game (version' 120 || fail "loading never started: $(tail -20 "$work/log")"
+wait_for_line 'loading game (version' 600 || fail "loading never started: $(tail -20 "$work/log")"
 grep -qF 'loading game complete' "$work/log" && fail "loading was over before the signal could be sent"
 terminate loading
 profile_kept loading
@@ -56,7 +51,7 @@ profile_kept loading
 # A movie: the start movies play over the world map once it has loaded.
 start_game
 wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
-wait_for_line "' plays" 60 || fail "no movie played: $(tail -20 "$work/log")"
+wait_for_line "' plays" 300 || fail "no movie played: $(tail -20 "$work/log")"
 terminate movie
 profile_kept movie
 
@@ -72,7 +67,7 @@ printf '11,countrycode2,de,0.' >"$HOME/.Kezmire/pers3.dat"
 saved=$(cat "$HOME/.Kezmire/pers3.dat")
 start_game
 wait_for_line 'loading game complete' 300 || fail "the game did not finish loading: $(tail -20 "$work/log")"
-until_shows world_map 90 || fail "the world map never showed"
+until_shows world_map 300 || fail "the world map never showed"
 click_until 290 420 name_dialog 6 10 || fail "no name dialog after clicks on island 1"
 terminate dialog
 [ "$(cat "$HOME/.Kezmire/pers3.dat")" = "$saved" ] || fail "dialog: the save file changed"

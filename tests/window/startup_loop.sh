@@ -18,7 +18,7 @@ out=$("$exe" ../game); rc=$?
 
 # "." names the levels folder itself: no level, so it is refused before the
 # game starts.
-out=$(timeout 20 "$exe" .); rc=$?
+out=$(timeout 300 "$exe" .); rc=$?
 [ $rc -eq 1 ] || fail ". exits $rc"
 [[ $out == '"res/levels/." is not a directory!' ]] || fail "not-a-directory line for .: $out"
 
@@ -50,7 +50,7 @@ signal_end $rc || fail "exit status $rc after SIGTERM with a valid level name: $
 
 mkdir "$work/empty"
 cp "$exe" "$work/empty/"
-(unset DISPLAY; SDL_VIDEODRIVER= timeout 10 "$work/empty/kezmire" >/dev/null 2>&1); rc=$?
+(unset DISPLAY; SDL_VIDEODRIVER= timeout 300 "$work/empty/kezmire" >/dev/null 2>&1); rc=$?
 [ $rc -eq 1 ] || fail "no game data exits $rc"
 
 mkdir "$work/home"

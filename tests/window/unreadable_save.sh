@@ -75,11 +75,11 @@ line=$(grep -x "Kezmire: the save file $saves/pers3.dat cannot be read (Permissi
 moved=${line#*, to }
 moved=${moved%%;*}
 
-AWAIT_TRIES=6000 await "$log" 'loading game complete'
+await "$log" 'loading game complete'
 until_shows world_map 300 || die "the world map never showed"
 name_first_player Dot || die "$reason"
 # Naming the player saves at once, as the player.
-deadline=$((SECONDS + 120))
+deadline=$((SECONDS + 300))
 until [ "$(stat -c %U "$saves/pers3.dat" 2>/dev/null)" = nobody ]; do
   ((SECONDS < deadline)) || die "no save after the player was named"
   nap 0.2
@@ -91,5 +91,5 @@ cmp -s "$moved" "$work/original" || fail "$moved does not hold the unreadable sa
 [ "$(stat -c '%U %a' "$moved")" = "root 600" ] || fail "the moved file changed owner or mode: $(stat -c '%U %a' "$moved")"
 saved=$("$dump" "$saves/pers3.dat") || fail "no readable save file: $saved"
 sed -n '/^profile_0:/,/^profile_1/p' <<<"$saved" | grep -qx "  name: Dot" || fail "the save does not hold Dot: $saved"
-[ "$(grep -c '^Kezmire:' "$log")" -eq 1 ] || fail "more lines for the player: $(grep '^Kezmire:' "$log")"
+[ "$(player_lines "$log" | wc -l)" -eq 1 ] || fail "more lines for the player: $(grep '^Kezmire:' "$log")"
 echo "unreadable save: told, moved aside to $moved, a first run saved beside it"

@@ -140,7 +140,7 @@ start() {
   log=$1/game.log
   HOME=$1 "$exe" >"$log" 2>&1 &
   game=$!
-  AWAIT_TRIES=6000 await "$log" 'loading game complete'
+  await "$log" 'loading game complete'
 }
 
 # Each check waits for the whole screen it expects: the start movies play
@@ -177,7 +177,7 @@ newcomers_map() {
 }
 
 start "$player_home"
-until_shows players_map 150 || die "Tess's world map: $reason"
+until_shows players_map 600 || die "Tess's world map: $reason"
 cp "$shot" "$work/players_map.ppm"
 echo "Tess's world map: islands 1-5 and building ${seen[*]:1}; name at the bottom left; counter '$counter'"
 stop_game
@@ -186,7 +186,7 @@ grep -qx '  newballs: 3' <<<"$("$dump" "$player_home/.Kezmire/pers3.dat")" || di
 newcomer_home=$work/newcomer
 mkdir -p "$newcomer_home"
 start "$newcomer_home"
-until_shows newcomers_map 150 || die "a newcomer's world map: $reason"
+until_shows newcomers_map 600 || die "a newcomer's world map: $reason"
 cp "$shot" "$work/newcomers_map.ppm"
 echo "a newcomer's world map: islands 1-5 and building ${seen[*]:1}; no name; no counter"
 stop_game

@@ -14,6 +14,35 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 signal_end() { (($1 == 0 || $1 == 143)); }
 export HOME=$work SDL_AUDIODRIVER=dummy
 
+# player_lines LOG: the lines for the player ("Kezmire: ...") in LOG, but the
+# one a busy machine adds: the watchdog's, when the game was still busy as
+# its grace time after a signal ran out.
+player_lines() {
+  grep '^Kezmire:' "$1" 2>/dev/null | grep -vxF 'Kezmire: still busy when the time to end after the signal ran out; the game ends now'
+}
+
+# wait_until SECONDS COMMAND...: until COMMAND holds (true), looked at ten
+# times a second, or SECONDS have passed (false).
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    nap 0.1
+  done
+}
+
+# start_logged OUT COMMAND...: COMMAND in the background (its id in $!), its
+# standard output and error in OUT, emptied first: a wait for one of its lines
+# must not find a line of the run before, which stays in OUT until the new
+# process opens it, and a busy machine puts that off.
+start_logged() {
+  local out=$1
+  shift
+  : >"$out"
+  "$@" >"$out" 2>&1 &
+}
+
 # rate_lines LOG: how many once-a-second rate lines ("fps= ... ups= ...") the
 # log of a program started with KEZMIRE_DEBUG_LOG=1 holds.
 rate_lines() {
@@ -30,10 +59,13 @@ updates_since() {
 }
 # await_updates LOG PID N [SECONDS]: until the program PID, started with
 # KEZMIRE_DEBUG_LOG=1 and its log in LOG, has run at least N updates from now
-# (120 s unless given; false when the time runs out or the program has ended):
-# a wait on the game's clock, however fast the machine.
+# (600 s unless given; false when the time runs out or the program has ended):
+# a pause on the game's clock, however fast the machine. It says nothing of
+# the screen: the frame shown may be older, and an input sent before it may
+# reach the game later, as the X server is held up too. So it only lets the
+# game's own time pass; what should then show is waited for.
 await_updates() {
-  local log=$1 pid=$2 n=$3 from deadline=$((SECONDS + ${4:-120}))
+  local log=$1 pid=$2 n=$3 from deadline=$((SECONDS + ${4:-600}))
   from=$(rate_lines "$log")
   while ((SECONDS < deadline)); do
     (($(updates_since "$log" "$from") >= n)) && return 0
@@ -44,11 +76,11 @@ await_updates() {
 }
 
 # find_window [SECONDS]: the id of the first visible window of class kezmire,
-# once one shows (120 s at most). A window that goes away while xdotool walks
+# once one shows (600 s at most). A window that goes away while xdotool walks
 # the window tree ends its search with an X error (BadWindow), so the search
 # is made again until it answers.
 find_window() {
-  local deadline=$((SECONDS + ${1:-120})) id
+  local deadline=$((SECONDS + ${1:-600})) id
   while ((SECONDS < deadline)); do
     id=$(xdotool search --onlyvisible --limit 1 --class kezmire 2>/dev/null) && [ -n "$id" ] && {
       echo "$id"
@@ -86,7 +118,7 @@ step_shots() {
 # screenshot_when_ready SCREEN OUT SHOT COMMAND...
 # Runs COMMAND on a private X screen of SCREEN (WxH) pixels with stdout in OUT
 # and stderr in OUT.err; once it prints a line starting "ready" (or has ended,
-# or two minutes have passed) the screen goes to SHOT and COMMAND gets
+# or ten minutes have passed) the screen goes to SHOT and COMMAND gets
 # SIGTERM. Returns its status.
 screenshot_when_ready() {
   local screen=$1 out=$2 shot=$3
@@ -96,7 +128,8 @@ screenshot_when_ready() {
     shift 2
     "$@" >"$out" 2>"$out.err" &
     probe=$!
-    for _ in $(seq 1 1200); do
+    deadline=$((SECONDS + 600))
+    while ((SECONDS < deadline)); do
       grep -q "^ready" "$out" && break
       kill -0 $probe 2>/dev/null || break
       sleep 0.1

@@ -21,10 +21,11 @@ within() {
 # steady_cursor_near X Y: the cursor's core near screen pixel (X, Y), as
 # "x y", once three screenshots in a row, each some game updates after the
 # last (a busy machine draws seldom), find it in the same place: its trail
-# fades behind it. Fails when none is found in 30 tries or the game stops.
+# fades behind it. Fails when none is found within five minutes or the game
+# stops.
 steady_cursor_near() {
-  local was="" now steady=0
-  for _ in $(seq 1 30); do
+  local was="" now steady=0 deadline=$((SECONDS + 300))
+  while ((SECONDS < deadline)); do
     wait_updates 10 || return 1
     now=$(cursor_near "$1" "$2") || { was="" steady=0; continue; }
     if [ -n "$was" ] && within "$was" $now 1; then

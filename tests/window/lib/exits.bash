@@ -29,12 +29,15 @@ wait_for_line() {
 now_ms() { date +%s%3N; }
 
 # quit_with_button X Y: clicks the button at picture point (X, Y) until the
-# game ends (a click can come while the map still fades in).
+# game ends (a click can come while the map still fades in): 20 seconds after
+# the first click, 40 after the second, 60 after the third.
 quit_with_button() {
-  for _ in 1 2 3; do
+  local n deadline
+  for n in 1 2 3; do
     move_to "$1" "$2"
     xdotool click 1
-    for _ in $(seq 1 200); do
+    deadline=$((SECONDS + 20 * n))
+    while ((SECONDS < deadline)); do
       kill -0 "$game" 2>/dev/null || return 0
       nap 0.1
     done
@@ -42,16 +45,19 @@ quit_with_button() {
   return 1
 }
 
-# ended_after START: waits for the game to end (killing it after 30 seconds)
+# ended_after START: waits for the game to end (killing it after two minutes)
 # and sets `elapsed` to the milliseconds from START (a now_ms taken just
-# before the game was told to end) to its end and `status` to its exit status.
+# before the game was told to end) to when its end was seen (a tenth of a
+# second later at most, on an idle machine) and `status` to its exit status.
+# The wait looks rather than starting a process to keep time: a subshell
+# stopped as soon as it has started can still hold this shell's EXIT trap,
+# and runs it, removing the scratch folder under the test.
 ended_after() {
-  local start=$1 guard
-  (sleep 30 && kill -KILL "$game") 2>/dev/null &
-  guard=$!
+  local start=$1
+  game_ended() { ! kill -0 "$game" 2>/dev/null; }
+  wait_until 120 game_ended || kill -KILL "$game" 2>/dev/null
+  elapsed=$(($(now_ms) - start))
   wait "$game"
   status=$?
-  elapsed=$(($(now_ms) - start))
-  kill "$guard" 2>/dev/null
   game=""
 }

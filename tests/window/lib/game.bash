@@ -29,12 +29,17 @@ die() {
   fail "$@"
 }
 
+# start_game [ARGS...]: the game (under nohup: see step_shots) as $game, its
+# output in $log, emptied first (see start_logged).
+start_game() {
+  start_logged "$log" nohup "$exe" "$@"
+  game=$!
+}
 # start_level LEVEL [ARGS...]: the game started straight into LEVEL; waits
 # (ten minutes at most) until it plays it.
 start_level() {
-  nohup "$exe" "$@" >"$log" 2>&1 &
-  game=$!
-  AWAIT_TRIES=6000 await "$log" "playing level '$1'"
+  start_game "$@"
+  await "$log" "playing level '$1'"
 }
 
 # end_game: SIGTERM to the game, which must end as it ends on a signal.
@@ -47,15 +52,17 @@ end_game() {
   signal_end $rc || die "exit status $rc"
 }
 
-# shot_until CHECK [TRIES]: screenshots into $shot, a third of a second
-# apart, until CHECK holds for one (true) or the tries run out (false).
+# shot_until CHECK [SECONDS]: screenshots into $shot, a third of a second
+# apart, until CHECK holds for one (true) or SECONDS (300 unless given) have
+# passed (false).
 shot_until() {
-  for _ in $(seq 1 "${2:-150}"); do
+  local deadline=$((SECONDS + ${2:-300}))
+  while :; do
     import -window root "$shot"
     "$1" "$shot" && return 0
+    ((SECONDS < deadline)) || return 1
     nap 0.3
   done
-  return 1
 }
 
 # refused_end WHAT PID OUTPUT FOLDER: waits for the program PID (its output in

@@ -42,13 +42,19 @@ wait_opening_over || die "the letterbox never lifted"
 move_to 640 600
 
 xdotool key Escape
-until_shows menu_shows 60 || die "no game menu after Escape"
-# The bands close in over some updates; the column stands still once they have.
-wait_updates 60 || die "the game stopped updating"
-snap
+until_shows menu_shows 300 || die "no game menu after Escape"
+# The bands close in over some updates; the column stands still once they
+# have: shots until two in a row find its five buttons in one place.
+buttons_was=""
+column_still() {
+  mapfile -t buttons < <(menu_buttons)
+  ((${#buttons[@]} == 5)) || { buttons_was=""; return 1; }
+  [ "${buttons[*]}" = "$buttons_was" ] && return 0
+  buttons_was=${buttons[*]}
+  return 1
+}
+until_shows column_still 300 || die "the game menu shows ${#buttons[@]} buttons, not five standing still: ${buttons[*]}"
 keep menu
-mapfile -t buttons < <(menu_buttons)
-((${#buttons[@]} == 5)) || die "the game menu shows ${#buttons[@]} buttons, not five: ${buttons[*]}"
 read -r w h x y <<<"${buttons[2]}"
 at_x=$((x + w / 2))
 at_y=$((y + h / 2))
@@ -57,21 +63,17 @@ echo "Restart level (w h x y): ${buttons[2]}, clicked at $at_x $at_y"
 ((at_x >= 630 && at_x <= 650 && at_y >= 350 && at_y <= 370)) || die "the third button is at $at_x $at_y, not in the middle"
 
 # A click while the machine is very busy may be lost: it is made again while
-# the menu still shows and nothing has restarted.
-restarted=0
+# the menu still shows and nothing has restarted. A menu gone took a click.
 for try in 1 2 3; do
   move_to "$at_x" "$at_y"
   wait_updates 5 || die "the game stopped updating"
   xdotool click 1
-  if wait_for_within "restarting level 'Foothold'" 1 100; then
-    restarted=1
-    break
-  fi
+  wait_for_within "restarting level 'Foothold'" 1 100 && break
   snap
   menu_shows || break
   echo "click $try on Restart level: no restart yet"
 done
-((restarted)) || die "no restart after clicks on Restart level"
+wait_for "restarting level 'Foothold'" 1 300 || die "no restart after clicks on Restart level"
 wait_for "playing level 'Foothold'" 2 600 || die "the level was not played again"
 wait_opening_over || die "the letterbox never lifted after the restart"
 snap

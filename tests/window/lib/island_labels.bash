@@ -61,24 +61,28 @@ keep "$work/away.ppm" away
 # The button's art reaches 29.5 / 15 times its face's radius from its middle.
 reach=$(awk -v a="$area" 'BEGIN { printf "%d", sqrt(a / 3.14159) * 29.5 / 15 + 0.5 }')
 echo "Foothold's button at ($bx, $by), its art $reach px around"
-move_to "$bx" "$by"
-# The pop-up takes 20 updates to grow; the cursor's trail settles in 24.
+left=$((bx > 250 ? bx - 250 : 0))
+top=$((by > 220 ? by - 220 : 0))
+# changed PNG: what changed from the shot with the pointer away to PNG in a
+# box around the button, as "$words $nearest": how many pixels changed
+# clearly outside the button's art, and the nearest of them, in pixels from
+# its middle.
+changed() {
+  convert "$work/away.ppm" "$1" -compose difference -composite \
+    -crop "500x$((by + 80 - top))+$left+$top" +repage -colorspace gray -threshold 12% -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\).*/\1 \2 \3/p' |
+    awk -v x0="$((bx - left))" -v y0="$((by - top))" -v r="$reach" '$3 > 0 { d = int(sqrt(($1 - x0) ^ 2 + ($2 - y0) ^ 2))
+      if (d > r + 2) { n++; if (!m || d < m) m = d } } END { print n + 0, m + 0 }'
+}
+popped() { read -r words nearest <<<"$(changed "$shot")" && ((words >= 800)); }
+hover_until "$bx" "$by" popped 300 || die "no pop-up over Foothold's button: $words changed pixels around it"
+# It grows for 20 updates of the game's time and the cursor's trail settles
+# in 24: once it shows, the game runs on past both before the shot that is read.
 wait_updates 60 || die "the game stopped updating"
 snap
 cp "$shot" "$work/over.ppm"
 keep "$work/over.ppm" over
-
-# What changed in a box around the button, as "distance" from its middle,
-# for each pixel that changed clearly.
-left=$((bx > 250 ? bx - 250 : 0))
-top=$((by > 220 ? by - 220 : 0))
-convert "$work/away.ppm" "$work/over.ppm" -compose difference -composite \
-  -crop "500x$((by + 80 - top))+$left+$top" +repage -colorspace gray -threshold 12% -depth 8 txt:- |
-  sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\).*/\1 \2 \3/p' |
-  awk -v x0="$((bx - left))" -v y0="$((by - top))" '$3 > 0 { printf "%d\n", sqrt(($1 - x0) ^ 2 + ($2 - y0) ^ 2) }' \
-  >"$work/changed"
-read -r words nearest <<<"$(awk -v r="$reach" '$1 > r + 2 { n++; if (!m || $1 < m) m = $1 } END { print n + 0, m + 0 }' \
-  "$work/changed")"
+read -r words nearest <<<"$(changed "$work/over.ppm")"
 echo "the pop-up: $words changed pixels outside the button, the nearest $nearest px from its middle"
 ((words >= 800)) || die "no pop-up over Foothold's button: $words changed pixels around it"
 ((nearest > reach + 8)) ||

@@ -31,12 +31,13 @@ await_message_box() {
 # clicks the box's OK button (25 px above its bottom edge) until the box goes
 # (true), or fails after a few tries.
 dismiss_message_box() {
-  local x y w h
+  local x y w h deadline
   read -r x y w h <<<"$(message_box)" || return 1
   import -window root "$1"
   for _ in 1 2 3 4 5; do
     xdotool mousemove $((x + w / 2)) $((y + h - 25)) click 1
-    for _ in $(seq 1 50); do
+    deadline=$((SECONDS + 20))
+    while ((SECONDS < deadline)); do
       message_box >/dev/null || return 0
       nap 0.1
     done
@@ -45,12 +46,15 @@ dismiss_message_box() {
 }
 
 # click_until_box X Y: clicks picture point (X, Y) of the game $game until an
-# error box shows (true), or the game ends or the clicks run out (false).
+# error box shows (true), or the game ends or the clicks run out (false): 20
+# seconds after the first click, 40 after the second, 60 after the third.
 click_until_box() {
-  for _ in 1 2 3; do
+  local n deadline
+  for n in 1 2 3; do
     move_to "$1" "$2"
     xdotool click 1
-    for _ in $(seq 1 200); do
+    deadline=$((SECONDS + 20 * n))
+    while ((SECONDS < deadline)); do
       message_box >/dev/null && return 0
       kill -0 "$game" 2>/dev/null || return 1
       nap 0.1

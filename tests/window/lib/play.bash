@@ -22,13 +22,19 @@ wait_for() {
   return 1
 }
 # wait_for_within TEXT N UPDATES: until the log holds TEXT at least N times
-# (true), or the game has run UPDATES more updates without (false).
+# (true), or the game has run UPDATES more updates without, and at least
+# five seconds have passed (false). For the game's answer to an input that
+# may have missed (a click beside a ball that walked on): the updates give
+# the game its own time to answer, the seconds a busy X server its time to
+# hand the input over, which the game's updates do not measure. An input
+# can still come later than that; callers count from where the log stood
+# before it.
 wait_for_within() {
-  local from deadline=$((SECONDS + 600))
+  local from deadline=$((SECONDS + 600)) floor=$((SECONDS + 5))
   from=$(rate_lines "$log")
   while ((SECONDS < deadline)); do
     (($(count "$1") >= $2)) && return 0
-    (($(updates_since "$log" "$from") >= $3)) && break
+    ((SECONDS >= floor && $(updates_since "$log" "$from") >= $3)) && break
     kill -0 "$game" 2>/dev/null || break
     nap 0.2
   done
@@ -80,11 +86,13 @@ settled_button() {
   return 1
 }
 # click_continue PNG: waits for the dropped continue button to settle and
-# clicks it until "---> continue button clicked" is logged.
+# clicks it until "---> continue button clicked" is logged (a click that came
+# late counts too: the button is gone then).
 click_continue() {
   local at x y
   for round in 1 2 3; do
-    at=$(settled_button "$1" "$continue_colour" 120) || return 1
+    (($(count "---> continue button clicked") > 0)) && return 0
+    at=$(settled_button "$1" "$continue_colour" 120) || { (($(count "---> continue button clicked") > 0)); return; }
     read -r x y <<<"$at"
     echo "continue button at $x $y"
     # The level looks for a ball to pick up where the pointer rests, so the
@@ -194,7 +202,7 @@ wait_opening_over() {
 # check_cursor: the cursor's rings at the pointer, dark over the sky, which
 # stays light beside them.
 check_cursor() {
-  local png=$work/cursor.ppm centre beside deadline=$((SECONDS + 60))
+  local png=$work/cursor.ppm centre beside deadline=$((SECONDS + 300))
   move_to 900 250
   while ((SECONDS < deadline)); do
     nap 0.5
@@ -207,16 +215,29 @@ check_cursor() {
   ((centre < 200 && beside > 400))
 }
 
+# undo_ends: how many undo points the level has kept or discarded so far.
+undo_ends() { echo $(($(count ">>>>>>>> keeping undo point") + $(count "-------- discarding undo point"))); }
+# await_undo_end FROM: until the level has kept or discarded more than FROM
+# undo points (ten minutes at most).
+await_undo_end() {
+  local deadline=$((SECONDS + 600))
+  while (($(undo_ends) <= $1)); do
+    ((SECONDS < deadline)) && kill -0 "$game" 2>/dev/null || return 1
+    nap 0.2
+  done
+}
+
 # play_foothold: the moves, each with a builder picked from a screenshot
 # and carried to its let-go point. A let-go that makes no strand drops the
 # builder ("discarding undo point"): the move is made again with another.
-# Fails (with $reason) when a move cannot be made.
+# Each step counts the log's lines from where they stood before it, so that
+# a press or a release that a busy X server hands the game late is still
+# told apart from the next. Fails (with $reason) when a move cannot be made.
 play_foothold() {
-  local made=0 move attempt try picked tx ty bx by step kept png=$work/now.ppm
+  local move attempt try picked tx ty bx by step captures ends kept png=$work/now.ppm
   for move in $(seq 1 "${#targets[@]}"); do
     read -r tx ty <<<"${targets[$((move - 1))]}"
     for attempt in $(seq 1 8); do
-      made=$((made + 1))
       picked=0
       for try in $(seq 1 30); do
         shot "$png"
@@ -226,12 +247,20 @@ play_foothold() {
         # Hovering makes the builder the candidate and stops it walking.
         move_to "$bx" "$by"
         wait_updates 10 || { reason="move $move: the game stopped updating"; return 1; }
+        captures=$(count "++++++++ capturing undo point")
+        ends=$(undo_ends)
         xdotool mousedown 1
-        if wait_for_within "++++++++ capturing undo point" "$made" 25; then
+        if wait_for_within "++++++++ capturing undo point" $((captures + 1)) 25; then
           picked=1
           break
         fi
         xdotool mouseup 1
+        # A press that came late picked a builder all the same, which the
+        # release dropped: that undo point ends before the next try.
+        wait_updates 25 || { reason="move $move: the game stopped updating"; return 1; }
+        if (($(count "++++++++ capturing undo point") > captures)); then
+          await_undo_end "$ends" || { reason="move $move: a builder picked up late was never let go"; return 1; }
+        fi
         nap 0.3
       done
       ((picked)) || { reason="move $move: no builder was picked up"; return 1; }
@@ -243,20 +272,18 @@ play_foothold() {
       done
       wait_updates 60 || { reason="move $move: the game stopped updating"; return 1; }
       shot "$work/letgo.ppm"
-      xdotool mouseup 1
-      for _ in $(seq 1 3000); do
-        (($(count ">>>>>>>> keeping undo point") + $(count "-------- discarding undo point") >= made)) && break
-        kill -0 "$game" 2>/dev/null || break
-        nap 0.2
-      done
       kept=$(count ">>>>>>>> keeping undo point")
-      ((kept >= move)) && break
+      ends=$(undo_ends)
+      xdotool mouseup 1
+      await_undo_end "$ends" || { reason="move $move: the let-go neither kept nor discarded an undo point"; return 1; }
+      (($(count ">>>>>>>> keeping undo point") > kept)) && break
       echo "move $move: the builder from $bx $by made no strand"
       # What the let-go looked like and what came of it, for KEEP.
       mv "$work/letgo.ppm" "$work/move$move-miss$attempt-letgo.ppm"
       shot "$work/move$move-miss$attempt.ppm"
     done
-    ((kept >= move)) || { reason="move $move: no let-go kept an undo point in $attempt attempts"; return 1; }
+    (($(count ">>>>>>>> keeping undo point") > kept)) ||
+      { reason="move $move: no let-go kept an undo point in $attempt attempts"; return 1; }
     echo "$tx $ty" >>"$work/tower"
     shot "$work/move$move.ppm"
     echo "move $move: builder from $bx $by (attempt $attempt, try $try) let go at $tx $ty, ${SECONDS} s"
@@ -383,12 +410,8 @@ level_buttons() {
 # reader gets it back.
 set_clipboard() {
   printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1
-  local got
-  for _ in $(seq 1 100); do
-    got=$(xclip -selection clipboard -o 2>/dev/null) && [ "$got" = "$1" ] && return 0
-    nap 0.1
-  done
-  return 1
+  clipboard_holds() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
+  wait_until 120 clipboard_holds "$1"
 }
 
 # name_first_player NAME [KEYS...]: on the world map of a first run, clicks
@@ -416,7 +439,7 @@ name_first_player() {
     read -r r g b <<<"$(rgb 800 428)"
     ((g > r + 25 && g > b + 25))
   }
-  until_shows ok_button 30 || { reason="no green OK button at (800, 428): $r $g $b"; return 1; }
+  until_shows ok_button 300 || { reason="no green OK button at (800, 428): $r $g $b"; return 1; }
   cp "$shot" "$work/name.ppm"
   not_asked() { ! name_dialog; }
   click_until 800 428 not_asked 4 10 || { reason="the name dialog stayed after clicks on OK"; return 1; }
@@ -426,7 +449,7 @@ name_first_player() {
 # only yellow face) and clicks it until "playing level 'Foothold'" is logged.
 # Fails with $reason.
 play_first_level() {
-  local bx by taken=0
+  local bx by n taken=0
   # Away from the screen's edges, the pointer does not pan the island map.
   move_to 640 450
   # The button, once two shots in a row find it in one place (the map may
@@ -447,8 +470,8 @@ play_first_level() {
   }
   # The click is taken once the level's transition covers the map.
   left_map() { (($(count "playing level 'Foothold'") > 0)) || ! island_map; }
-  for _ in $(seq 1 6); do
-    until_shows one_button_still 120 || {
+  for n in 1 2 3 4 5 6; do
+    until_shows one_button_still 300 || {
       cp "$shot" "$work/island_before.ppm"
       reason="want one level button standing still on the island map, found ${#buttons[@]}: ${buttons[*]}"
       return 1
@@ -457,7 +480,7 @@ play_first_level() {
     read -r bx by <<<"${buttons[0]}"
     move_to "$bx" "$by"
     xdotool click 1
-    until_shows left_map 60 && { taken=1; break; }
+    until_shows left_map $((60 * n)) && { taken=1; break; }
     move_to 640 450
   done
   ((taken)) || { reason="the island map stayed after clicks on its level button at $bx $by"; return 1; }

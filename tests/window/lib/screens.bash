@@ -43,24 +43,43 @@ menu_shows() {  # the game menu: the bands close in and its green column stands 
   read -r r g b <<<"$(rgb 550 245)"
   ((g > r + 25 && g > b + 25))
 }
-# until_shows CHECK SECONDS: screenshots until CHECK holds.
+# until_shows CHECK SECONDS: screenshots until CHECK holds (true), or SECONDS
+# have passed (false; the last shot is looked at after them too).
 until_shows() {
-  local check=$1 start=$SECONDS
-  while [ $((SECONDS - start)) -lt "$2" ]; do
+  local check=$1 deadline=$((SECONDS + $2))
+  while :; do
     snap && "$check" && return 0
+    ((SECONDS < deadline)) || return 1
     nap 0.3
   done
-  return 1
 }
 
-# click_until X Y CHECK TIMES SECONDS: clicks at (X, Y) until CHECK holds,
-# waiting SECONDS after each click (a click while a movie ends may be lost).
+# hover_until X Y CHECK SECONDS: the pointer on picture point (X, Y) until a
+# shot shows CHECK. Between shots it moves by a pixel and back: a busy game
+# may take the first move before its buttons follow the pointer, and only a
+# move tells them where it is.
+hover_until() {
+  local deadline=$((SECONDS + $4)) nudge=0
+  while :; do
+    move_to $(($1 + nudge)) "$2"
+    snap && "$3" && return 0
+    ((SECONDS < deadline)) || return 1
+    nudge=$((1 - nudge))
+    nap 0.3
+  done
+}
+
+# click_until X Y CHECK TIMES SECONDS: clicks at (X, Y) until CHECK holds, at
+# most TIMES clicks. A click while a movie ends may be lost, so it is made
+# again when CHECK does not hold SECONDS after it; each wait is SECONDS
+# longer than the one before, so that a game too busy to show soon what a
+# click did is not clicked again too soon, over the screen it went on to.
 click_until() {
-  local x=$1 y=$2 check=$3
-  for _ in $(seq 1 "$4"); do
+  local x=$1 y=$2 check=$3 n
+  for ((n = 1; n <= $4; n++)); do
     move_to "$x" "$y"
     xdotool click 1
-    until_shows "$check" "$5" && return 0
+    until_shows "$check" $(($5 * n)) && return 0
   done
   return 1
 }

@@ -176,11 +176,12 @@ for face in "OK #3f7f3a" "Cancel #7a3a3a"; do
   ((below >= hud_bottom - 2)) || die "$name is $below px from the bottom edge, the Menu button $hud_bottom px"
 done
 read -r ox oy <<<"$(find_colour "$shot" "#3f7f3a")"
-for _ in 1 2 3; do
+# A click may be lost; one that is taken may show late: each wait is longer.
+for n in 1 2 3; do
   move_to "$ox" "$oy"
   wait_updates 5 || die "the game stopped updating"
   xdotool click 1
-  wait_for "restarting level 'Foothold'" 1 20 && break
+  wait_for "restarting level 'Foothold'" 1 $((60 * n)) && break
 done
 wait_for "restarting level 'Foothold'" 1 1 || die "no restart after clicks on OK at ($ox, $oy)"
 

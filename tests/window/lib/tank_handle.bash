@@ -30,9 +30,12 @@ wait_for "movie 'eol_4_waitclick' plays" 1 600 || die "the end movies never came
 # The pointer rests away from the handle, which shows its own look then.
 move_to 640 300
 box=""
-for _ in $(seq 1 60); do
+deadline=$((SECONDS + 300))
+while :; do
   shot "$work/handle.ppm"
   box=$(handle_box "$work/handle.ppm") && break
+  box=""
+  ((SECONDS < deadline)) || break
   nap 0.5
 done
 [ -n "$box" ] || die "no whole handle in the picture while the end waits for the flush"
@@ -53,7 +56,7 @@ awk -v c="$contrast" 'BEGIN { exit !(c >= 4.5) }' || die "the words stand at a c
 move_to $handle
 wait_updates 5 || die "the game stopped updating"
 xdotool click 1
-wait_for_within "movie 'eol_5_handlepull' plays" 1 100 || die "a click on the drawn handle at $handle pulled nothing"
+wait_for "movie 'eol_5_handlepull' plays" 1 300 || die "a click on the drawn handle at $handle pulled nothing"
 shot "$work/pulled.ppm"
 keep pulled
 

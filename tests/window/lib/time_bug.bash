@@ -65,7 +65,10 @@ play_foothold || die "$reason"
 # looks for it in a screenshot; the pointer rests away from the screen's edges,
 # where the bug flies.
 found=0
-for try in $(seq 1 30); do
+try=0
+deadline=$((SECONDS + 600))
+while ((SECONDS < deadline)); do
+  try=$((try + 1))
   move_to 640 360
   wait_updates 20 || die "the game stopped updating"
   kill -STOP "$game"

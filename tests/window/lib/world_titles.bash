@@ -58,10 +58,23 @@ until_shows map_shows 600 || die "the world map never showed"
 # titles stand.
 spots=("island1 290 420" "island2 640 590" "island3 950 420" "island4 290 150" "island5 990 150"
   "corporation 562 420" "ruins 718 420")
+# titled: whether the last shot shows the plates of a title's two lines (in
+# $found).
+titled() {
+  mapfile -t found < <(plates "$shot")
+  ((${#found[@]} == 2))
+}
+# untitled: whether the last shot shows no plate at all.
+untitled() {
+  mapfile -t found < <(plates "$shot")
+  ((${#found[@]} == 0))
+}
 for spot in "${spots[@]}"; do
   read -r name x y <<<"$spot"
-  move_to "$x" "$y"
-  # The title slides in for 0.6 s and then bobs in its place.
+  hover_until "$x" "$y" titled 300 || die "$name: want the plates of two lines, found ${#found[@]}: ${found[*]}"
+  # The title slides in for 0.6 s of the game's time and then bobs in its
+  # place: once it shows, the game runs on past the slide, and the shot that
+  # is read is taken with the game held.
   wait_updates 60 || die "the game stopped updating"
   kill -STOP "$game"
   snap
@@ -79,9 +92,8 @@ for spot in "${spots[@]}"; do
     awk -v c="$contrast" 'BEGIN { exit !(c >= 4.5) }' || die "$name: the words stand at a contrast of $contrast to 1"
     ((off == 0)) || die "$name: $off pixels on the plate at ($px, $py) are neither the words nor the plate"
   done
-  # Off the buttons, the title goes.
-  move_to 80 700
-  wait_updates 40 || die "the game stopped updating"
+  # Off the buttons, the title goes before the next one is called up.
+  hover_until 80 700 untitled 300 || die "$name: the title stayed with the pointer off the buttons"
 done
 end_game
 echo PASS
