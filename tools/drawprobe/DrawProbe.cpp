@@ -8,7 +8,8 @@
 //                                     the store in $HOME
 //
 // Prints "ready <window x> <window y> <surface width> <surface height>" once the
-// picture is on screen, then keeps drawing until SIGTERM (or 30 s).
+// picture is on screen, then keeps drawing until SIGTERM or the window is
+// closed: however long a busy machine takes to photograph it.
 #include <SDL.h>
 
 #include <cstdio>
@@ -94,8 +95,7 @@ bool pumpEvents(SDL2Graphics& g) {
 
 // Draws until told to stop; announces itself after a few frames.
 void runFrames(SDL2Graphics& g, Dez::Image* image, Dez::TriStrip* strip) {
-    Uint32 start = SDL_GetTicks();
-    for (int frame = 0; SDL_GetTicks() - start < 30000; ++frame) {
+    for (int frame = 0;; ++frame) {
         if (!pumpEvents(g)) return;
         g.beginScene();
         drawPicture(g, image, strip);

@@ -6,7 +6,8 @@
 //
 // Prints "ready <window x> <window y> <left> <top> <right> <bottom>" (the text's
 // box in window pixels) once the text is on screen, then keeps drawing until
-// SIGTERM (or 30 s).
+// SIGTERM or the window is closed: however long a busy machine takes to
+// photograph it.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -72,8 +73,7 @@ int run(Dez::SDL2Graphics& g, const Scene& scene) {
     int right = left + scene.font->getStringWidth(scene.text);
     int top = int(scene.y) - scene.font->getHeight() / 2;
     int bottom = top + scene.font->getHeight();
-    Uint32 start = SDL_GetTicks();
-    for (int frame = 0; SDL_GetTicks() - start < 30000; ++frame) {
+    for (int frame = 0;; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT) return 0;
@@ -89,7 +89,6 @@ int run(Dez::SDL2Graphics& g, const Scene& scene) {
         }
         SDL_Delay(10);
     }
-    return 0;
 }
 
 }  // namespace
