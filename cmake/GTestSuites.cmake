@@ -15,6 +15,9 @@
 # Inputs (-D): TEST_EXECUTABLE, TEST_HOME (where the suites' HOME folders go),
 # WORKING_DIRECTORY, RESULTS_DIR (a GoogleTest XML report per suite, which
 # scripts/test counts) and CTEST_FILE.
+if(NOT IS_ABSOLUTE "${TEST_HOME}")
+  message(FATAL_ERROR "TEST_HOME must be an absolute folder, not '${TEST_HOME}': each suite empties a folder in it")
+endif()
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors RESULT_VARIABLE status
