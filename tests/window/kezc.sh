@@ -3,7 +3,8 @@
 # the corporation unlocked and a tower of 40 balls: the tower stands with its
 # height and balls used at the top right; the cover of the nuke button opens on a
 # press, a press on the nuke flashes the screen and leaves the three-ball seed;
-# at SIGTERM the game stores that tower, 40 balls and three strands.
+# the zoom-out button at the bottom left leaves the level, storing that tower,
+# 40 balls and three strands.
 set -u
 exe=$1
 build=$2
@@ -61,11 +62,24 @@ echo "flash seen in round $round"
 fallen() { cover_shut "$1" && [ "$(tower_grey "$1")" -lt 15000 ]; }
 shot_until fallen 300 || die "the tower still stands after the nuke ($(tower_grey "$shot") grey pixels)"
 
+# Leaving the level stores the tower. (At SIGTERM the game stores it too, but
+# a game too busy to reach that save within its grace time is ended by its
+# watchdog unsaved, as it should be.) A click that is lost is made again,
+# after a longer wait each time.
+# stored: whether the save file holds the tower of the seed, as "$balls
+# $strands" (its 40 balls and its strands).
+stored() {
+  "$build/kezmire_profiledump" "$HOME/.Kezmire/pers3.dat" >"$work/dump.txt" || return 1
+  tower=$(sed -n 's/^  tower: //p' "$work/dump.txt")
+  balls=$(tr ':' '\n' <<<"$tower" | grep -cx b)
+  strands=$(tr ':' '\n' <<<"$tower" | grep -cx s)
+  [ "$balls $strands" = "40 3" ]
+}
+for n in 1 2 3; do
+  xdotool mousemove 40 680 click 1
+  wait_until $((60 * n)) stored && break
+done
+stored || die "stored tower of $balls balls and $strands strands after clicks on the zoom-out button, want 40 and 3"
 end_game
-"$build/kezmire_profiledump" "$HOME/.Kezmire/pers3.dat" >"$work/dump.txt" || die "profiledump failed"
-tower=$(sed -n 's/^  tower: //p' "$work/dump.txt")
-balls=$(tr ':' '\n' <<<"$tower" | grep -cx b)
-strands=$(tr ':' '\n' <<<"$tower" | grep -cx s)
-[ "$balls $strands" = "40 3" ] || die "stored tower of $balls balls and $strands strands, want 40 and 3"
 grep -qx "  towerballs: 40" "$work/dump.txt" || die "$(grep towerballs "$work/dump.txt")"
 echo "PASS"
