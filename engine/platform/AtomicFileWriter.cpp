@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/platform/SaveInProgress.h"
+
 namespace Dez {
 
 namespace {
@@ -35,6 +37,7 @@ std::string parentFolderOf(const std::string& path) {
 }  // namespace
 
 AtomicFileWriter::Outcome AtomicFileWriter::replace(const std::string& path, const std::string& bytes) {
+    SaveInProgress saving;
     std::string pattern = path + kTemporarySuffix + kTemporaryPattern;
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
@@ -52,6 +55,7 @@ AtomicFileWriter::Outcome AtomicFileWriter::replace(const std::string& path, con
 }
 
 AtomicFileWriter::Outcome AtomicFileWriter::createNew(const std::string& path, const std::string& bytes) {
+    SaveInProgress saving;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return writeFailure(Step::create, errno);
     Outcome outcome = writeAndClose(fd, bytes);

@@ -7,7 +7,8 @@ namespace Dez {
 
 // Writes whole files so that no failure on the way and no end of the process
 // (a crash, kill -9, a power cut once the disk has the data) leaves a file
-// half written under its name.
+// half written under its name. Each write is a save in progress, which the
+// program's own ends wait for.
 class AtomicFileWriter {
 public:
     enum class Step { none, create, write, flush, close, rename };
