@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/platform/LinkChain.h"
 #include "engine/platform/SaveInProgress.h"
 
 namespace Dez {
@@ -38,19 +39,22 @@ std::string parentFolderOf(const std::string& path) {
 
 AtomicFileWriter::Outcome AtomicFileWriter::replace(const std::string& path, const std::string& bytes) {
     SaveInProgress saving;
-    std::string pattern = path + kTemporarySuffix + kTemporaryPattern;
+    const LinkChain::End end = LinkChain::follow(path);
+    if (end.error != 0) return writeFailure(Step::create, end.error);
+    const std::string& target = end.path;
+    std::string pattern = target + kTemporarySuffix + kTemporaryPattern;
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return writeFailure(Step::create, errno);
 
     Outcome outcome = writeAndClose(fd, bytes);
-    if (outcome.ok() && std::rename(temporary.data(), path.c_str()) != 0) outcome = writeFailure(Step::rename, errno);
+    if (outcome.ok() && std::rename(temporary.data(), target.c_str()) != 0) outcome = writeFailure(Step::rename, errno);
     if (!outcome.ok()) {
         unlink(temporary.data());
         return outcome;
     }
-    flushFolderOf(path);
+    flushFolderOf(target);
     return outcome;
 }
 
@@ -68,6 +72,16 @@ AtomicFileWriter::Outcome AtomicFileWriter::createNew(const std::string& path, c
 }
 
 std::vector<std::string> AtomicFileWriter::removeTemporariesOf(const std::string& path) {
+    std::vector<std::string> removed = removeTemporariesBeside(path);
+    const LinkChain::End end = LinkChain::follow(path);
+    if (end.throughLink && end.error == 0) {
+        const std::vector<std::string> beside = removeTemporariesBeside(end.path);
+        removed.insert(removed.end(), beside.begin(), beside.end());
+    }
+    return removed;
+}
+
+std::vector<std::string> AtomicFileWriter::removeTemporariesBeside(const std::string& path) {
     std::vector<std::string> removed;
     const size_t slash = path.rfind('/');
     const std::string folderPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
