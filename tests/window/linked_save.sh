@@ -6,7 +6,9 @@
 #   player, and config.user.txt a link to a file not made yet, the game tells
 #   of the link that leads nowhere (a box and a line), makes the settings
 #   file where it leads, and its final save writes the linked save: both
-#   links are links still, and no temporary is left anywhere;
+#   links are links still, and no temporary is left anywhere: those a save
+#   cut short left beside the link and beside the file it leads to are
+#   removed, each told on standard error;
 # - with pers3.dat a link that leads nowhere, the game tells so and its
 #   first save (Alt+V) makes the file the link names;
 # - with pers3.dat a link into a folder no file can be made in, the save
@@ -63,6 +65,8 @@ mv "$saves/pers3.dat" "$sync/deeper/save.dat"
 ln -s ../sync/link "$saves/pers3.dat"
 ln -s deeper/save.dat "$sync/link"
 ln -s "$sync/settings.xml" "$saves/config.user.txt"
+printf 'cut short' >"$saves/pers3.dat.tmp-Ab3xZ9"
+printf 'cut short' >"$sync/deeper/save.dat.tmp-Cd4yW0"
 before=$("$dump" "$saves/pers3.dat" | sed -n 's/^  playtime: //p')
 start
 box_then_map links
@@ -72,6 +76,9 @@ wait "$game"
 status=$?
 game=
 signal_end "$status" || die "exit status $status"
+kept="$saves/pers3.dat (a link to $saves/../sync/deeper/save.dat) keeps what was saved before it"
+told links "Kezmire: removed $saves/pers3.dat.tmp-Ab3xZ9, left by a save that was cut short; $kept"
+told links "Kezmire: removed $saves/../sync/deeper/save.dat.tmp-Cd4yW0, left by a save that was cut short; $kept"
 told links "Kezmire: the settings file $saves/config.user.txt is a link that leads nowhere (nothing is at $sync/settings.xml); a new one is made from the template; this run uses the built-in settings"
 [ "$(readlink "$saves/pers3.dat")" = ../sync/link ] || die "pers3.dat is no longer the link: $(ls -l "$saves")"
 [ "$(readlink "$sync/link")" = deeper/save.dat ] || die "the second link changed: $(ls -l "$sync")"
