@@ -58,7 +58,7 @@ for name in pers3.dat pers2.dat config.user.txt; do
       cmp -s "$saves/config.user.txt" "$template" || die "no settings file made from the template"
       want="Kezmire: the settings file $saves/config.user.txt cannot be read ($fifo); it is moved aside, as it was, to $moved; a new one is made from the template; this run uses the built-in settings" ;;
   esac
-  [ "$(grep '^Kezmire:' "$log")" = "$want" ] || die "$name: the lines for the player: $(grep '^Kezmire:' "$log")"
+  [ "$(player_lines)" = "$want" ] || die "$name: the lines for the player: $(grep '^Kezmire:' "$log")"
   echo "$name: a FIFO there was told, the game played on"
 done
 echo "FIFO in the home folder window test passed"

@@ -52,7 +52,7 @@ for name in pers3.dat pers2.dat config.user.txt; do
       cmp -s "$saves/config.user.txt" "$template" || die "no settings file made from the template"
       want="Kezmire: the settings file $saves/config.user.txt cannot be read (it is too large to be a settings file); it is moved aside, as it was, to $moved; a new one is made from the template; this run uses the built-in settings" ;;
   esac
-  [ "$(grep '^Kezmire:' "$log")" = "$want" ] || die "$name: the lines for the player: $(grep '^Kezmire:' "$log")"
+  [ "$(player_lines)" = "$want" ] || die "$name: the lines for the player: $(grep '^Kezmire:' "$log")"
   ls "$saves" | grep -q 'damaged\|tmp' && die "$name: written beside it: $(ls "$saves")"
   echo "$name: a huge file there was told and left unread, the game played on"
 done

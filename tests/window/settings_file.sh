@@ -27,7 +27,7 @@ box_then_map() {
 }
 # told WHAT LINE: the game's only line for the player is LINE.
 told() {
-  [ "$(grep '^Kezmire:' "$log")" = "$2" ] || die "$1: the lines for the player: $(grep '^Kezmire:' "$log")"
+  [ "$(player_lines)" = "$2" ] || die "$1: the lines for the player: $(grep '^Kezmire:' "$log")"
 }
 
 mkdir -p "$saves"

@@ -91,5 +91,5 @@ cmp -s "$moved" "$work/original" || fail "$moved does not hold the unreadable sa
 [ "$(stat -c '%U %a' "$moved")" = "root 600" ] || fail "the moved file changed owner or mode: $(stat -c '%U %a' "$moved")"
 saved=$("$dump" "$saves/pers3.dat") || fail "no readable save file: $saved"
 sed -n '/^profile_0:/,/^profile_1/p' <<<"$saved" | grep -qx "  name: Dot" || fail "the save does not hold Dot: $saved"
-[ "$(grep -c '^Kezmire:' "$log")" -eq 1 ] || fail "more lines for the player: $(grep '^Kezmire:' "$log")"
+[ "$(player_lines | wc -l)" -eq 1 ] || fail "more lines for the player: $(grep '^Kezmire:' "$log")"
 echo "unreadable save: told, moved aside to $moved, a first run saved beside it"

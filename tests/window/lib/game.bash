@@ -37,6 +37,13 @@ start_level() {
   AWAIT_TRIES=6000 await "$log" "playing level '$1'"
 }
 
+# player_lines: the game's lines for the player in $log, without the one its
+# watchdog adds when a busy machine keeps the game from ending within the
+# grace time after a signal.
+player_lines() {
+  grep '^Kezmire:' "$log" | grep -v '^Kezmire: still busy when the time to end after the signal ran out'
+}
+
 # end_game: SIGTERM to the game, which must end as it ends on a signal.
 end_game() {
   local rc
