@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/platform/LinkChain.h"
+#include "engine/platform/SaveInProgress.h"
+
 namespace Dez {
 
 namespace {
@@ -35,23 +38,28 @@ std::string parentFolderOf(const std::string& path) {
 }  // namespace
 
 AtomicFileWriter::Outcome AtomicFileWriter::replace(const std::string& path, const std::string& bytes) {
-    std::string pattern = path + kTemporarySuffix + kTemporaryPattern;
+    SaveInProgress saving;
+    const LinkChain::End end = LinkChain::follow(path);
+    if (end.error != 0) return writeFailure(Step::create, end.error);
+    const std::string& target = end.path;
+    std::string pattern = target + kTemporarySuffix + kTemporaryPattern;
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return writeFailure(Step::create, errno);
 
     Outcome outcome = writeAndClose(fd, bytes);
-    if (outcome.ok() && std::rename(temporary.data(), path.c_str()) != 0) outcome = writeFailure(Step::rename, errno);
+    if (outcome.ok() && std::rename(temporary.data(), target.c_str()) != 0) outcome = writeFailure(Step::rename, errno);
     if (!outcome.ok()) {
         unlink(temporary.data());
         return outcome;
     }
-    flushFolderOf(path);
+    flushFolderOf(target);
     return outcome;
 }
 
 AtomicFileWriter::Outcome AtomicFileWriter::createNew(const std::string& path, const std::string& bytes) {
+    SaveInProgress saving;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return writeFailure(Step::create, errno);
     Outcome outcome = writeAndClose(fd, bytes);
@@ -64,6 +72,16 @@ AtomicFileWriter::Outcome AtomicFileWriter::createNew(const std::string& path, c
 }
 
 std::vector<std::string> AtomicFileWriter::removeTemporariesOf(const std::string& path) {
+    std::vector<std::string> removed = removeTemporariesBeside(path);
+    const LinkChain::End end = LinkChain::follow(path);
+    if (end.throughLink && end.error == 0) {
+        const std::vector<std::string> beside = removeTemporariesBeside(end.path);
+        removed.insert(removed.end(), beside.begin(), beside.end());
+    }
+    return removed;
+}
+
+std::vector<std::string> AtomicFileWriter::removeTemporariesBeside(const std::string& path) {
     std::vector<std::string> removed;
     const size_t slash = path.rfind('/');
     const std::string folderPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

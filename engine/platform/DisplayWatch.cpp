@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "engine/platform/SaveInProgress.h"
+
 namespace Dez {
 
 std::atomic<bool> DisplayWatch::stopping{false};
@@ -36,7 +38,10 @@ void DisplayWatch::stop() {
     stopping = true;
 }
 
+// A save under way (on another thread, or the main thread's final one) lands
+// first.
 void DisplayWatch::endOnLostDisplay() {
+    SaveInProgress::beginEnd();
     const char line[] = "Kezmire: the connection to the display was lost; the game ends\n";
     ssize_t ignored = write(STDERR_FILENO, line, sizeof line - 1);
     (void)ignored;

@@ -11,9 +11,9 @@ namespace Dez {
 // would tear the window and the GL context down over the dead connection and
 // never finish; so Xlib's handler is replaced by one that ends the process at
 // once, and a thread waits on the connection so that the end comes even while
-// the main thread is busy elsewhere. Neither touches the display. The save
-// file is whole (saves are renamed into place); progress since the last save
-// is lost.
+// the main thread is busy elsewhere. Neither touches the display. A save
+// under way lands first, and the save file is whole (saves are renamed into
+// place); progress since the last save is lost.
 class DisplayWatch {
 public:
     // Replaces Xlib's handler of a broken connection; at any time.

@@ -17,6 +17,7 @@
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DisplayWatch.h"
 #include "engine/platform/ErrorBox.h"
+#include "engine/platform/LinkChain.h"
 #include "engine/platform/SDL2PersistenceLayer.h"
 #include "engine/platform/UserConfigFile.h"
 
@@ -111,11 +112,13 @@ void LinuxSDL2Environment::tellUnguarded() {
 
 // A save of the store or of the settings file cut short (kill -9, a power
 // cut) leaves its temporary file behind. Only the holder of the lock removes
-// them: without it another game may be writing one right now.
+// them: without it another game may be writing one right now. The player
+// hears of each: what it held was never saved.
 void LinuxSDL2Environment::removeInterruptedSaves() {
     for (const std::string& file : {SDL2PersistenceLayer::saveFileIn(homeFolder), UserConfigFile::pathIn(homeFolder)}) {
         for (const std::string& path : AtomicFileWriter::removeTemporariesOf(file)) {
-            debugLog("removed %s, left by a save that was cut short\n", path.c_str());
+            RozAva::tellPlayer("removed %s, left by a save that was cut short; %s keeps what was saved before it",
+                               path.c_str(), LinkChain::described(file).c_str());
         }
     }
 }

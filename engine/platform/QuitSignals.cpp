@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <thread>
 
+#include "engine/platform/SaveInProgress.h"
+
 namespace Dez {
 
 namespace {
@@ -26,9 +28,11 @@ bool gInstalled = false;
 // The process about to fork, as the child sees it.
 pid_t gForkingProcess = 0;
 
-void writeError(const char* text) {
-    // Nothing but write(2): the process may be anywhere, even inside stdio.
-    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+// One line in one write(2): the process may be anywhere, even inside stdio.
+void writeError(const char* start, const char* end) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%s%s", start, end);
+    ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
     (void)ignored;
 }
 
@@ -54,6 +58,7 @@ bool QuitSignals::received() {
 }
 
 void QuitSignals::endNow(int status) {
+    SaveInProgress::beginEnd();
     std::fflush(nullptr);
     _exit(status);
 }
@@ -95,7 +100,17 @@ void QuitSignals::watch() {
     while (sem_wait(&gWake) != 0 && errno == EINTR) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs));
-    writeError("Kezmire: still busy when the time to end after the signal ran out; the game ends now\n");
+    const char* const busy = "Kezmire: still busy when the time to end after the signal ran out; ";
+    switch (SaveInProgress::beginEnd()) {
+        case SaveInProgress::Ending::noSaveUnderWay: writeError(busy, "the game ends now\n"); break;
+        case SaveInProgress::Ending::savesLanded:
+            writeError(busy, "the save under way was written first, and the game ends now\n");
+            break;
+        case SaveInProgress::Ending::saveStuck:
+            writeError(busy, "a save was still under way long after, so the game ends now without it: the file it "
+                             "was to replace keeps what it held\n");
+            break;
+    }
     _exit(kSignalStatusBase + gSignal.load());
 }
 

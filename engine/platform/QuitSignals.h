@@ -6,16 +6,17 @@ namespace Dez {
 // which the main loop and the loading thread read as a quit, and wakes a
 // watchdog: whatever the program is doing when the grace time has passed
 // (reading a level on the main thread, opening the window, tearing down), the
-// watchdog ends the process. The save file is written to a temporary file and
-// renamed, so an end at any moment leaves it whole.
+// watchdog ends the process, except inside a save: a save under way then
+// lands first (SaveInProgress), and none starts after. A second signal
+// changes nothing. The save file is written to a temporary file and renamed,
+// so even an end from outside (kill -9) leaves it whole.
 // A child process the program forks (SDL shows its message box in one) ends on
 // these signals as any program does and ends with the program, so that no box
 // outlives the game that showed it.
 class QuitSignals {
 public:
-    // Milliseconds from the signal to the watchdog's end of the process: the
-    // end comes within a second, and until then a busy machine still gets to
-    // write the final save, which a shorter grace would often cut off.
+    // Milliseconds from the signal to the watchdog's end of the process: a
+    // program stuck anywhere but in a save ends within a second.
     static constexpr int kGraceMs = 750;
     // The exit status of an end by the watchdog: 128 plus the signal, as the
     // signal itself would have ended the process.
@@ -25,9 +26,10 @@ public:
     // that SDL keeps its own handlers out. Once per process.
     static void install();
     static bool received();
-    // Ends the process at once with the status, after flushing standard
-    // output: for the end of a quit asked by a signal, once the game has
-    // saved, without tearing down what the system reclaims anyway.
+    // Ends the process with the status, once any save under way has landed,
+    // after flushing standard output: for the end of a quit asked by a
+    // signal, once the game has saved, without tearing down what the system
+    // reclaims anyway.
     [[noreturn]] static void endNow(int status);
 
 private:

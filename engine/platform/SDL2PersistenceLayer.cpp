@@ -11,6 +11,7 @@
 #include "engine/platform/AesBuffer.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/FileSetAside.h"
+#include "engine/platform/LinkChain.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
@@ -19,6 +20,7 @@ namespace {
 
 const char* const kSaveFileName = "pers3.dat";
 const char* const kDamagedKind = "damaged";
+const char* const kASave = "a save";
 const char* const kDashes = "---------------------------------------------------------------------\n";
 
 // The store holds a player's stats key among its values, so only keys and
@@ -133,7 +135,7 @@ bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
                                               target.c_str());
             break;
     }
-    saveFailed(target, RozAva::reasonOf(outcome.error, "writing failed"));
+    saveFailed(target, Storage::reasonOf(outcome.error, "writing failed"));
     return false;
 }
 
@@ -142,11 +144,12 @@ bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
 // error, once a session in a box.
 void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::string& reason) {
     const Words before = saveFromBefore(target);
-    RozAva::tellPlayer("the game could not be saved to %s: %s; %s", target.c_str(), reason.c_str(), before.line.c_str());
+    const std::string named = LinkChain::described(target);
+    RozAva::tellPlayer("the game could not be saved to %s: %s; %s", named.c_str(), reason.c_str(), before.line.c_str());
     if (saveFailureShown) return;
     saveFailureShown = true;
-    Environment::instance()->showError("The game could not be saved to\n" + target + ":\n" + reason + ".\n\n" +
-                                       before.box);
+    Environment::instance()->showError("The game could not be saved to\n" + LinkChain::described(target, "\n") +
+                                       ":\n" + reason + ".\n\n" + before.box);
 }
 
 // Where the players saved before this session (or by its last save) are now.
@@ -160,8 +163,10 @@ SDL2PersistenceLayer::Words SDL2PersistenceLayer::saveFromBefore(const std::stri
     const std::string& movedTo = damagedMoved ? keptCopy : movedAside;
     if (!movedTo.empty()) {
         const std::string which = damagedMoved ? "damaged" : "unreadable";
-        return {"your " + which + " save from before was moved, as it was, to " + movedTo,
-                "Your " + which + " save from before was moved, as it was, to\n" + movedTo + "." + notSaved};
+        return {"your " + which + " save from before was moved, as it was, to " + movedTo +
+                    LinkChain::movedNote(movedFrom),
+                "Your " + which + " save from before was moved, as it was, to\n" + movedTo +
+                    LinkChain::movedNote(movedFrom, "\n") + "." + notSaved};
     }
     if (loadedFrom == Source::saveFile || replacedSinceLoad) {
         return {"the save that was there is gone", "The save that was there is gone." + notSaved};
@@ -214,17 +219,19 @@ std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
         int (Storage::*step)(const char*, const char*);
         Kept kept;
     } otherNames[] = {{&Storage::FileLink, Kept::secondName}, {&Storage::FileMove, Kept::moved}};
+    const LinkChain::End before = LinkChain::follow(save);
     int otherError = 0;
     for (const auto& other : otherNames) {
         if (!files || replacedSinceLoad) break;
         kept = FileSetAside::renamed(*files, other.step, save, kDamagedKind, otherError);
         if (!kept.empty()) {
             keptAs = other.kept;
+            if (keptAs == Kept::moved) movedFrom = before;
             return kept;
         }
     }
     Environment::instance()->debugLog("could not keep the damaged \"%s\" under another name either\n", save.c_str());
-    error = Storage::reasonOf(copyError, "writing failed");
+    error = Storage::reasonOf(copyError, "writing failed", kASave);
     saveRefusal = "the damaged save there is kept nowhere else";
     return std::string();
 }
@@ -247,7 +254,9 @@ std::string SDL2PersistenceLayer::identicalCopy() {
         if (entry->symlink_status(statError).type() != fs::file_type::regular) continue;
         if (entry->file_size(statError) != loadedBytes.size() || statError) continue;
         std::string bytes;
-        if (files->readWholeFile(path, bytes) != ReadResult::read || bytes != loadedBytes) continue;
+        if (files->readWholeFile(path, bytes, nullptr, loadedBytes.size()) != ReadResult::read || bytes != loadedBytes) {
+            continue;
+        }
         // The earliest of several, whatever order the folder lists them in.
         if (found.empty() || path < found) found = path;
     }
@@ -268,7 +277,8 @@ SDL2PersistenceLayer::Words SDL2PersistenceLayer::howDamagedSaveIsKept() const {
         }
         case Kept::moved: {
             const std::string moved = " file itself is moved, as it was, to";
-            return {"the" + moved + " " + keptCopy, "The" + moved + "\n" + keptCopy + "."};
+            return {"the" + moved + " " + keptCopy + LinkChain::movedNote(movedFrom),
+                    "The" + moved + "\n" + keptCopy + LinkChain::movedNote(movedFrom, "\n") + "."};
         }
         case Kept::nowhere: break;
     }
@@ -276,9 +286,14 @@ SDL2PersistenceLayer::Words SDL2PersistenceLayer::howDamagedSaveIsKept() const {
 }
 
 void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::string& copyError) {
-    const std::string damaged = (loadedFrom == Source::oldSave ? oldSavePath : savePath).toUtf8();
+    // A save moved aside is no longer there to be described; its move says
+    // what it was.
+    const std::string damagedPath = (loadedFrom == Source::oldSave ? oldSavePath : savePath).toUtf8();
+    const bool there = keptAs != Kept::moved;
+    const std::string damaged = there ? LinkChain::described(damagedPath) : damagedPath;
     std::string line = "the save file " + damaged + " is damaged (" + problem + "); ";
-    std::string box = "Your save file " + damaged + " is damaged:\n" + problem + ".\n\n";
+    std::string box = "Your save file\n" + (there ? LinkChain::described(damagedPath, "\n") : damagedPath) +
+                      "\nis damaged:\n" + problem + ".\n\n";
     if (loadedFrom == Source::oldSave || damagedSaves == DamagedSaves::leaveAlone) {
         line += "it is kept as it was";
         box += "It is kept as it was.";
@@ -302,7 +317,12 @@ void SDL2PersistenceLayer::load() {
     std::string bytes;
     int error = 0;
     switch (readWhole(savePath.toUtf8(), bytes, error)) {
-        case ReadResult::missing: loadOldSave(); break;
+        case ReadResult::missing: {
+            const LinkChain::End end = LinkChain::follow(savePath.toUtf8());
+            if (end.throughLink) tellOfLinkToNowhere(end.path);
+            loadOldSave();
+            break;
+        }
         case ReadResult::read: {
             loadedFrom = Source::saveFile;
             loadedBytes = std::move(bytes);
@@ -318,9 +338,10 @@ void SDL2PersistenceLayer::load() {
 // the first save of the session would replace it, so none may.
 void SDL2PersistenceLayer::setAsideUnreadableSave(int readError) {
     const std::string save = savePath.toUtf8();
-    const std::string reason = Storage::reasonOf(readError, "it could not be read whole");
-    std::string line = "the save file " + save + " cannot be read (" + reason + "); ";
-    std::string box = "Your save file\n" + save + "\ncannot be read: " + reason + ".\n\n";
+    const LinkChain::End before = LinkChain::follow(save);
+    const std::string reason = Storage::reasonOf(readError, "it could not be read whole", kASave);
+    std::string line = "the save file " + LinkChain::described(save) + " cannot be read (" + reason + "); ";
+    std::string box = "Your save file\n" + LinkChain::described(save, "\n") + "\ncannot be read: " + reason + ".\n\n";
     if (damagedSaves == DamagedSaves::leaveAlone) {
         RozAva::tellPlayer("%sit is kept as it was", line.c_str());
         Environment::instance()->showError(box + "It is kept as it was.");
@@ -330,8 +351,9 @@ void SDL2PersistenceLayer::setAsideUnreadableSave(int readError) {
     int moveError = 0;
     if (files) movedAside = FileSetAside::renamed(*files, &Storage::FileMove, save, "unreadable", moveError);
     if (!movedAside.empty()) {
-        line += "it is moved aside, as it was, to " + movedAside;
-        box += "It is moved aside, as it was, to\n" + movedAside + ".";
+        movedFrom = before;
+        line += "it is moved aside, as it was, to " + movedAside + LinkChain::movedNote(movedFrom);
+        box += "It is moved aside, as it was, to\n" + movedAside + LinkChain::movedNote(movedFrom, "\n") + ".";
     } else {
         saveRefusal = "the save there cannot be read and is kept nowhere else";
         const std::string why = Storage::reasonOf(moveError, "moving failed");
@@ -359,12 +381,29 @@ void SDL2PersistenceLayer::loadOldSave() {
 // The game never writes the old save, so it stays as it is.
 void SDL2PersistenceLayer::tellOfUnreadableOldSave(int readError) {
     const std::string old = oldSavePath.toUtf8();
-    const std::string reason = Storage::reasonOf(readError, "it could not be read whole");
+    const std::string reason = Storage::reasonOf(readError, "it could not be read whole", kASave);
     RozAva::tellPlayer("the old save file %s cannot be read (%s); it is kept as it was; the game starts without "
                        "the players in it",
-                       old.c_str(), reason.c_str());
-    Environment::instance()->showError("Your old save file\n" + old + "\ncannot be read: " + reason +
+                       LinkChain::described(old).c_str(), reason.c_str());
+    Environment::instance()->showError("Your old save file\n" + LinkChain::described(old, "\n") + "\ncannot be read: " + reason +
                                        ".\n\nIt is kept as it was.\n\nThe game starts without the players in it.");
+}
+
+// The link stays: the first save makes the file it names. Until then the
+// game goes on as with no save file there (the old save is read, if any).
+void SDL2PersistenceLayer::tellOfLinkToNowhere(const std::string& nowhere) {
+    const std::string save = savePath.toUtf8();
+    std::string line = "the save file " + save + " is a link that leads nowhere (nothing is at " + nowhere + "); ";
+    std::string box = "Your save file\n" + save + "\nis a link that leads nowhere: nothing is at\n" + nowhere + ".\n\n";
+    if (damagedSaves == DamagedSaves::leaveAlone) {
+        line += "it is left as it is";
+        box += "It is left as it is.";
+    } else {
+        line += "the game goes on as with no save file, and its saves make that file, through the link";
+        box += "The game goes on as with no save file, and its saves make that file, through the link.";
+    }
+    RozAva::tellPlayer("%s", line.c_str());
+    Environment::instance()->showError(box);
 }
 
 SDL2PersistenceLayer::ReadResult SDL2PersistenceLayer::readWhole(const std::string& path, std::string& bytes,
@@ -374,7 +413,7 @@ SDL2PersistenceLayer::ReadResult SDL2PersistenceLayer::readWhole(const std::stri
         Environment::instance()->debugLog("no storage to read \"%s\" through\n", path.c_str());
         return ReadResult::unreadable;
     }
-    ReadResult result = files->readWholeFile(path, bytes, &error);
+    ReadResult result = files->readWholeFile(path, bytes, &error, kLargestSave);
     if (result != ReadResult::unreadable) return result;
     Environment::instance()->debugLog("could not read persistent data from \"%s\"\n", path.c_str());
     return ReadResult::unreadable;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/UString.h"
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/LinkChain.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
@@ -24,8 +26,15 @@ class Storage;
 // as a first run. Where neither can be kept, no save of this session writes
 // over it. The player is told of each of these and of a save that fails, on
 // standard error and in a message box, once a session each.
+// A symbolic link at "pers3.dat" stays a link: saves write the file it leads
+// to. A file far larger than any save is told as unreadable without being
+// read.
 class SDL2PersistenceLayer : public KeyValueStore {
 public:
+    // Bytes: a save of three players with full towers is some tens of
+    // kilobytes; a file larger than this is no save of the game's.
+    static constexpr std::size_t kLargestSave = 16 * 1024 * 1024;
+
     // Whether a damaged or unreadable save is kept aside and guarded: a tool
     // that only reads a save leaves the folder it reads as it was.
     enum class DamagedSaves { keepACopy, leaveAlone };
@@ -83,6 +92,7 @@ private:
     void tellOfDamage(const std::string& problem, const std::string& copyError);
     void setAsideUnreadableSave(int readError);
     void tellOfUnreadableOldSave(int readError);
+    void tellOfLinkToNowhere(const std::string& nowhere);
 
     const unsigned char* key;
     UString oldSavePath;
@@ -95,6 +105,8 @@ private:
     std::string loadedBytes;
     std::string keptCopy;
     Kept keptAs = Kept::nowhere;
+    // What lay at the save's name when it was moved: a link is told as one.
+    LinkChain::End movedFrom;
     // The damaged save's bytes were found kept by an earlier session.
     bool keptBefore = false;
     std::string movedAside;

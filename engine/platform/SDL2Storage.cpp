@@ -132,9 +132,11 @@ int SDL2Storage::FileGetSize(int handle) {
     return static_cast<int>(end);
 }
 
+// The new name is the file's own, even where path is a symbolic link: a
+// second name of the link would lead to whatever is saved through it next.
 int SDL2Storage::FileLink(const char* path, const char* newPath) {
     if (!path || !newPath) return 1;
-    return link(path, newPath) == 0 ? 0 : 1;
+    return linkat(AT_FDCWD, path, AT_FDCWD, newPath, AT_SYMLINK_FOLLOW) == 0 ? 0 : 1;
 }
 
 // Where the file system cannot refuse to replace in the rename itself, a link

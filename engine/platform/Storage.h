@@ -23,14 +23,18 @@ public:
     // What a refused open leaves in errno when something other than a regular
     // file or a folder (EISDIR) lies at the path. No system call gives these
     // numbers; reasonOf puts them into words.
-    static const int kFifoNotAFile = 0x10001;
-    static const int kSocketNotAFile = 0x10002;
-    static const int kDeviceNotAFile = 0x10003;
-    static const int kOtherNotAFile = 0x10004;
+    static constexpr int kFifoNotAFile = 0x10001;
+    static constexpr int kSocketNotAFile = 0x10002;
+    static constexpr int kDeviceNotAFile = 0x10003;
+    static constexpr int kOtherNotAFile = 0x10004;
+    // A file larger than its reader takes, left unread.
+    static constexpr int kTooLarge = 0x10005;
 
-    // The reason an errno value (or one of the numbers above) gives, for a
-    // message to the player; the fallback when it is 0.
-    static const char* reasonOf(int error, const char* fallback);
+    // The reason an errno value (or one of the numbers above) gives, in the
+    // player's words, for a message that names the file: a clause such as "it
+    // is a folder, not a file". The fallback when it is 0; a file too large is
+    // "too large to be " what (a save, a settings file).
+    static std::string reasonOf(int error, const char* fallback, const char* what = "a file of the game");
 
     // The environment's storage, or plain files where the environment has
     // none yet (tools, tests, reads before start-up).
@@ -42,25 +46,31 @@ public:
     virtual int FileWrite(int handle, const void* data, int length) = 0;
     virtual int FileClose(int handle) = 0;
     virtual int FileGetSize(int handle) = 0;
-    // Gives the file at path the further name newPath (a hard link), or moves it
-    // there. Neither needs room on the disk, and neither replaces a file that
-    // is already at newPath: that fails with EEXIST. On failure errno says why.
+    // Gives the file at path the further name newPath (a hard link; to the
+    // file a symbolic link at path leads to), or moves what is at path (a
+    // symbolic link itself) there. Neither needs room on the disk, and neither
+    // replaces a file that is already at newPath: that fails with EEXIST. On
+    // failure errno says why.
     virtual int FileLink(const char* path, const char* newPath) = 0;
     virtual int FileMove(const char* path, const char* newPath) = 0;
 
     int FileGetSize(const char* path, int* size);
 
+    static constexpr std::size_t kAnySize = static_cast<std::size_t>(-1);
+
     enum class ReadResult { read, missing, unreadable };
     // Reads the whole file into bytes: missing when nothing is at path,
     // unreadable when something is there that cannot be opened, measured or
-    // read whole; error, when given, then holds the errno that said why (0
-    // where none did).
-    ReadResult readWholeFile(const std::string& path, std::string& bytes, int* error = nullptr);
+    // read whole, or that holds more than largest bytes (then nothing of it
+    // is read, and the error is kTooLarge); error, when given, then holds the
+    // errno that said why (0 where none did).
+    ReadResult readWholeFile(const std::string& path, std::string& bytes, int* error = nullptr,
+                             std::size_t largest = kAnySize);
     // The same into the caller's memory: allocate(size) returns room for the
     // file's size in bytes, or nullptr to refuse a size above zero (the file
     // is unreadable then).
     ReadResult readWholeFile(const std::string& path, const std::function<void*(std::size_t)>& allocate,
-                             int* error = nullptr);
+                             int* error = nullptr, std::size_t largest = kAnySize);
     // The same into a new buffer of size bytes and one zero byte past them,
     // so that even an empty file's buffer is never a zero-length array.
     ReadResult readWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& bytes, std::size_t& size);

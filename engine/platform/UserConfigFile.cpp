@@ -6,6 +6,7 @@
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/FileSetAside.h"
+#include "engine/platform/LinkChain.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
@@ -28,15 +29,21 @@ std::string UserConfigFile::pathIn(const std::string& homeFolder) {
 
 bool UserConfigFile::read(std::string& text) {
     int error = 0;
-    switch (storage.readWholeFile(path, text, &error)) {
+    switch (storage.readWholeFile(path, text, &error, kLargestSettingsFile)) {
         case Storage::ReadResult::read:
             if (!text.empty()) return true;
             mend("is empty", false);
             return false;
         case Storage::ReadResult::unreadable:
-            mend(std::string("cannot be read (") + Storage::reasonOf(error, "it could not be read whole") + ")", true);
+            mend("cannot be read (" + Storage::reasonOf(error, "it could not be read whole", "a settings file") + ")",
+                 true);
             return false;
         case Storage::ReadResult::missing: break;
+    }
+    const LinkChain::End end = LinkChain::follow(path);
+    if (end.throughLink) {
+        mend("is a link that leads nowhere (nothing is at " + end.path + ")", false);
+        return false;
     }
     // The first run: no message unless the copy fails.
     std::string reason;
@@ -51,8 +58,11 @@ bool UserConfigFile::read(std::string& text) {
 // Whatever lies at the name of a file that is there but cannot be read may
 // be the player's: it is moved aside, never written over.
 void UserConfigFile::mend(const std::string& problem, bool somethingToKeep) {
-    Message told{"the settings file " + path + " " + problem + "; ",
-                 "Your settings file\n" + path + "\n" + problem + ".\n\n"};
+    // A link that leads nowhere says where in the problem itself.
+    const bool described = !LinkChain::follow(path).nothingThere;
+    Message told{"the settings file " + (described ? LinkChain::described(path) : path) + " " + problem + "; ",
+                 "Your settings file\n" + (described ? LinkChain::described(path, "\n") : path) + "\n" + problem +
+                     ".\n\n"};
     if (!mayWrite) {
         told.add("it is left as it is; ", "It is left as it is.\n");
     } else if (!somethingToKeep || moveAside(told)) {
@@ -63,10 +73,11 @@ void UserConfigFile::mend(const std::string& problem, bool somethingToKeep) {
 
 bool UserConfigFile::moveAside(Message& told) {
     int error = 0;
+    const LinkChain::End before = LinkChain::follow(path);
     const std::string movedTo = FileSetAside::renamed(storage, &Storage::FileMove, path, "unreadable", error);
     if (!movedTo.empty()) {
-        told.add("it is moved aside, as it was, to " + movedTo + "; ",
-                 "It is moved aside, as it was, to\n" + movedTo + ".\n");
+        told.add("it is moved aside, as it was, to " + movedTo + LinkChain::movedNote(before) + "; ",
+                 "It is moved aside, as it was, to\n" + movedTo + LinkChain::movedNote(before, "\n") + ".\n");
         return true;
     }
     const std::string why = Storage::reasonOf(error, "moving failed");

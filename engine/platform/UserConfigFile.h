@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Dez {
@@ -14,9 +15,14 @@ class Storage;
 // own, when it may hold something of the player's. A run that makes the file
 // uses the built-in settings. Each problem is told on standard error and in
 // an error box; a file that is made is written whole or not at all. A program
-// that only shows things never writes here: it tells and goes on.
+// that only shows things never writes here: it tells and goes on. A symbolic
+// link at its name stays a link: the file is made where it leads. A file far
+// larger than any settings file is unreadable, and is not read.
 class UserConfigFile {
 public:
+    // Bytes: the template is under a kilobyte.
+    static constexpr std::size_t kLargestSettingsFile = 1024 * 1024;
+
     UserConfigFile(Storage& storage, Environment& environment, std::string path, bool mayWrite);
 
     // The settings file of a home folder (which ends in "/").

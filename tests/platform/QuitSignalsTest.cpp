@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
+#include "engine/platform/SaveInProgress.h"
 #include "support/HeadlessEnvironment.h"
 
 namespace {
@@ -53,6 +56,26 @@ TEST_F(QuitSignalsTest, AProcessStillBusyAfterTheGraceTimeIsEndedWithTheSignalsS
             },
             testing::ExitedWithCode(128 + signal), "^Kezmire: still busy when the time to end after the signal ran out");
     }
+}
+
+// The game's final save runs on the main thread after the signal, and on a
+// slow disk (or a busy machine) can still be under way when the grace time
+// runs out: it is written first, and only then does the process end.
+TEST_F(QuitSignalsTest, ASaveUnderWayWhenTheGraceTimeRunsOutIsWrittenFirst) {
+    EXPECT_EXIT(
+        {
+            QuitSignals::install();
+            {
+                Dez::SaveInProgress saving;
+                raise(SIGTERM);
+                std::this_thread::sleep_for(std::chrono::milliseconds(QuitSignals::kGraceMs * 3));
+                const char landed[] = "landed\n";
+                ssize_t written = write(STDERR_FILENO, landed, sizeof landed - 1);
+                (void)written;
+            }
+            for (;;) pause();
+        },
+        testing::ExitedWithCode(128 + SIGTERM), "^landed\nKezmire: still busy when the time to end after the signal ran out");
 }
 
 // How a child ended: its signal, or 0 when it did not end by one within a

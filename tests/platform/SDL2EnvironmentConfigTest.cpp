@@ -12,6 +12,7 @@
 
 #include "engine/platform/DisplaySetup.h"
 #include "engine/platform/SDL2Storage.h"
+#include "engine/platform/UserConfigFile.h"
 #include "support/FaultyStorage.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessEnvironment.h"
@@ -143,9 +144,9 @@ TEST_F(SDL2EnvironmentConfigTest, AnEmptyOrUnreadableUserFileIsToldAndMadeAgain)
         std::string problem;
     } cases[] = {
         {"empty", Kept::nothing, "is empty"},
-        {"unreadable", Kept::file, "cannot be read (Permission denied)"},
+        {"unreadable", Kept::file, "cannot be read (the permissions there do not allow it)"},
         {"a FIFO", Kept::fifo, "cannot be read (it is a named pipe, not a file)"},
-        {"a folder", Kept::folder, "cannot be read (Is a directory)"},
+        {"a folder", Kept::folder, "cannot be read (it is a folder, not a file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,10 +219,10 @@ TEST_F(SDL2EnvironmentConfigTest, ASettingsFileThatCannotBeWrittenWholeIsToldAnd
         bool refused;        // opening and moving it fail
         std::string told;
     } cases[] = {
-        {"a first run", nullptr, false, "could not be written (File too large)"},
-        {"an empty file", "", false, "is empty; a new one could not be written (File too large)"},
+        {"a first run", nullptr, false, "could not be written (it would be larger than the system lets this game write)"},
+        {"an empty file", "", false, "is empty; a new one could not be written (it would be larger than the system lets this game write)"},
         {"a file that cannot be moved", unreadable.c_str(), true,
-         "cannot be read (Permission denied); it could not be moved aside (Operation not permitted), so it is left "
+         "cannot be read (the permissions there do not allow it); it could not be moved aside (the system does not allow it there), so it is left "
          "as it is"},
     };
     for (const Case& c : cases) {
@@ -249,6 +250,75 @@ TEST_F(SDL2EnvironmentConfigTest, ASettingsFileThatCannotBeWrittenWholeIsToldAnd
             EXPECT_EQ(c.before, home.read("config.user.txt"));
         }
         EXPECT_TRUE(besideTheSettings(home).empty());
+    }
+}
+
+// A settings file larger than any (sparse here, so the test costs no disk; a
+// byte over the bound, so that a reader that took it would not take the
+// machine's memory with it) is unreadable and never read: moved aside whole
+// and made again. A
+// link at the settings file's name stays a link: one that leads nowhere is
+// told, and the file is made where it leads; one whose file cannot be read
+// is moved aside as the link it is, the file it leads to left as it was.
+TEST_F(SDL2EnvironmentConfigTest, AHugeOrLinkedSettingsFileIsToldAndTheLinkStays) {
+    const std::string templateText = "<config><setting name=\"ui_inset\" value=\"25\"/></config>";
+    game.write("properties/config.template.txt", templateText);
+    WorkingFolder inGame(game.path().string());
+    const off_t huge = static_cast<off_t>(Dez::UserConfigFile::kLargestSettingsFile) + 1;  // bytes
+    enum class Lies { hugeFile, linkToNowhere, linkToHugeFile };
+    struct Case {
+        std::string name;
+        Lies lies;
+        std::string told;  // after the file's path; @ is where the link leads
+    } cases[] = {
+        {"a huge file", Lies::hugeFile,
+         " cannot be read (it is too large to be a settings file); it is moved aside, as it was, to "},
+        {"a link that leads nowhere", Lies::linkToNowhere,
+         " is a link that leads nowhere (nothing is at @); a new one is made from the template; this run uses the "
+         "built-in settings\n"},
+        {"a link to a huge file", Lies::linkToHugeFile,
+         " (a link to @) cannot be read (it is too large to be a settings file); it is moved aside, as it was, to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.path());
+        std::filesystem::create_directories(home.path());
+        TempFolder elsewhere;
+        const std::string linked = elsewhere.file("settings.xml");
+        const std::string file = c.lies == Lies::hugeFile ? userConfig : linked;
+        if (c.lies == Lies::linkToHugeFile) elsewhere.write("settings.xml", "");
+        if (c.lies == Lies::hugeFile) home.write("config.user.txt", "");
+        if (c.lies != Lies::linkToNowhere) {
+            ASSERT_EQ(0, truncate(file.c_str(), huge));
+        }
+        if (c.lies != Lies::hugeFile) std::filesystem::create_symlink(linked, userConfig);
+        testing::internal::CaptureStderr();
+        {
+            ConfigEnvironment environment(homePath);
+            environment.readAll();
+            EXPECT_EQ(environment.getConfig(), kBufferDefaults);
+            EXPECT_EQ(1u, environment.shownErrors().size());
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::string expected = "Kezmire: the settings file " + userConfig + c.told;
+        if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, linked);
+        EXPECT_EQ(0u, told.find(expected)) << told;
+
+        EXPECT_EQ(templateText, configFileContents(userConfig));
+        if (c.lies == Lies::linkToNowhere) {
+            EXPECT_TRUE(std::filesystem::is_symlink(userConfig));
+            EXPECT_EQ(templateText, elsewhere.read("settings.xml"));
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(userConfig));
+        const std::vector<std::string> aside = besideTheSettings(home);
+        ASSERT_EQ(1u, aside.size());
+        EXPECT_EQ(c.lies == Lies::linkToHugeFile, std::filesystem::is_symlink(home.file(aside[0])));
+        EXPECT_EQ(huge, static_cast<off_t>(std::filesystem::file_size(home.file(aside[0]))));
+        if (c.lies == Lies::linkToHugeFile) {
+            const std::string note = " (the link itself; the file it leads to, " + linked + ", is left where it is)";
+            EXPECT_NE(std::string::npos, told.find(note)) << told;
+        }
     }
 }
 

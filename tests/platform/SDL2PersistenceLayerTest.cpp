@@ -318,7 +318,7 @@ TEST_F(SDL2PersistenceLayerTest, ADamagedSaveWhoseCopyCannotBeWrittenIsStillKept
             EXPECT_EQ(copy, layer->damagedSaveCopy());
             EXPECT_EQ(damaged, readFile(copy));
             const std::string saveFrom = c.saveFrom == keptThere ? keptThere : c.saveFrom + copy;
-            EXPECT_EQ(damage + c.kept + copy + goesOn + failed + "File too large; " + saveFrom + "\n", told);
+            EXPECT_EQ(damage + c.kept + copy + goesOn + failed + "it would be larger than the system lets this game write; " + saveFrom + "\n", told);
             EXPECT_NE(std::string::npos, screen.shownErrors()[0].find(copy));
             if (c.saveFrom != keptThere) {
                 EXPECT_NE(std::string::npos, screen.shownErrors()[1].find(copy)) << "the box of the failed save";
@@ -328,7 +328,7 @@ TEST_F(SDL2PersistenceLayerTest, ADamagedSaveWhoseCopyCannotBeWrittenIsStillKept
             EXPECT_TRUE(damagedCopies().empty());
             EXPECT_EQ(damaged, folder.read("pers3.dat"));
             const std::string refused = failed + "the damaged save there is kept nowhere else; " + keptThere + "\n";
-            EXPECT_EQ(damage + "no copy of it could be kept: File too large, so nothing this game saves replaces it" +
+            EXPECT_EQ(damage + "no copy of it could be kept: it would be larger than the system lets this game write, so nothing this game saves replaces it" +
                           goesOn + refused + refused,
                       told);
             EXPECT_NE(std::string::npos, screen.shownErrors()[0].find("nothing this game saves replaces it"));
@@ -354,11 +354,11 @@ TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveIsMovedAsideUnderANameOfItsOwn)
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(contents(*layer).empty());
         moved.push_back(layer->unreadableSaveMovedTo());
-        EXPECT_EQ("Kezmire: the save file " + save + " cannot be read (Permission denied); it is moved aside, as it "
+        EXPECT_EQ("Kezmire: the save file " + save + " cannot be read (the permissions there do not allow it); it is moved aside, as it "
                   "was, to " + moved.back() + "; the game starts without the players in it\n",
                   told);
         ASSERT_FALSE(screen.shownErrors().empty());
-        EXPECT_NE(std::string::npos, screen.shownErrors().back().find("Permission denied"));
+        EXPECT_NE(std::string::npos, screen.shownErrors().back().find("the permissions there do not allow it"));
         EXPECT_NE(std::string::npos, screen.shownErrors().back().find(moved.back()));
         layer->putString("mrpp", "5", true);
         EXPECT_EQ("4,mrpp1,5,0.", folder.read("pers3.dat"));
@@ -381,7 +381,7 @@ TEST_F(SDL2PersistenceLayerTest, WhatIsNotAFileAtTheSavesNameIsMovedAsideOrLeft)
     } cases[] = {
         {"a FIFO", "pers3.dat", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a named pipe, not a file"},
         {"a folder", "pers3.dat", [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); },
-         "Is a directory"},
+         "it is a folder, not a file"},
         {"a FIFO at the old save", "pers2.dat", [](const std::string& p) { mkfifo(p.c_str(), 0600); },
          "it is a named pipe, not a file"},
     };
@@ -405,6 +405,118 @@ TEST_F(SDL2PersistenceLayerTest, WhatIsNotAFileAtTheSavesNameIsMovedAsideOrLeft)
     }
 }
 
+// A file larger than any save (here sparse, so that the test costs no disk;
+// a byte over the bound, so that a reader that took it would not take the
+// machine's memory with it) is told as unreadable without being read: moved
+// aside whole (the same file under a new name), or left where it is by
+// whatever never moves it (the old save, a program that only reads the save).
+TEST_F(SDL2PersistenceLayerTest, AFileLargerThanAnySaveIsToldAndNeverRead) {
+    const off_t huge = static_cast<off_t>(SDL2PersistenceLayer::kLargestSave) + 1;  // bytes
+    struct Case {
+        std::string name;
+        std::string path;
+        SDL2PersistenceLayer::DamagedSaves damagedSaves;
+        std::string told;  // after the path
+    } cases[] = {
+        {"the save", "pers3.dat", SDL2PersistenceLayer::DamagedSaves::keepACopy,
+         " cannot be read (it is too large to be a save); it is moved aside, as it was, to "},
+        {"the old save", "pers2.dat", SDL2PersistenceLayer::DamagedSaves::keepACopy,
+         " cannot be read (it is too large to be a save); it is kept as it was"},
+        {"the save, read only", "pers3.dat", SDL2PersistenceLayer::DamagedSaves::leaveAlone,
+         " cannot be read (it is too large to be a save); it is kept as it was"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        const std::string path = folder.write(c.path, "");
+        ASSERT_EQ(0, truncate(path.c_str(), huge));
+        struct stat before;
+        ASSERT_EQ(0, stat(path.c_str(), &before));
+        HeadlessEnvironment screen;
+        testing::internal::CaptureStderr();
+        SDL2PersistenceLayer layer(Rez::k1, UString((folder.path().string() + "/").c_str()), UString(), &storage,
+                                   c.damagedSaves);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0, layer.getKeyCount());
+        EXPECT_NE(std::string::npos, told.find(path + c.told + layer.unreadableSaveMovedTo())) << told;
+        EXPECT_EQ(1u, screen.shownErrors().size());
+        EXPECT_TRUE(damagedCopies().empty());
+        const std::string kept = layer.unreadableSaveMovedTo().empty() ? path : layer.unreadableSaveMovedTo();
+        struct stat after;
+        ASSERT_EQ(0, stat(kept.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(huge, after.st_size);
+    }
+}
+
+// A save the player keeps elsewhere behind a link at "pers3.dat" stays
+// behind it: saves write the file it leads to. A damaged one is kept as it
+// was (a copy, or with no room for one the file itself under a second name)
+// and saves still write through the link; one that cannot be read is set
+// aside as what it is, the link itself, and the file it leads to is left as
+// it is; a link that leads nowhere is told, and the first save makes the
+// file it names.
+TEST_F(SDL2PersistenceLayerTest, ASaveBehindALinkStaysBehindIt) {
+    const std::string damaged = "4,mrpp1,09,profile_0" + std::to_string(kRoomOnAFullDisk * 2) + "," +
+                                std::string(kRoomOnAFullDisk * 2, 'x') + "9,profile_1";
+    enum class Before { damaged, damagedWithNoRoom, unreadable, nothing };
+    struct Case {
+        std::string name;
+        Before before;
+        std::string told;  // after the save's path
+    } cases[] = {
+        {"damaged", Before::damaged, " (a link to @) is damaged ("},
+        {"damaged, with no room for a copy", Before::damagedWithNoRoom, " (a link to @) is damaged ("},
+        {"unreadable", Before::unreadable,
+         " (a link to @) cannot be read (the permissions there do not allow it); it is moved aside, as it was, to "},
+        {"leading nowhere", Before::nothing, " is a link that leads nowhere (nothing is at @); the game goes on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        TempFolder sync;
+        const std::string save = folder.file("pers3.dat");
+        const std::string linked = sync.file("save.dat");
+        if (c.before != Before::nothing) sync.write("save.dat", damaged);
+        std::filesystem::create_symlink("../" + sync.path().filename().string() + "/save.dat", save);
+        ASSERT_EQ(sync.path().parent_path(), folder.path().parent_path());
+        storage.refuseOpening(save, c.before == Before::unreadable ? EACCES : 0);
+        HeadlessEnvironment screen;
+        testing::internal::CaptureStderr();
+        std::unique_ptr<SDL2PersistenceLayer> layer;
+        {
+            FileSizeLimit full(c.before == Before::damagedWithNoRoom ? kRoomOnAFullDisk : RLIM_INFINITY);
+            layer = open();
+        }
+        layer->putString("mrpp", "7", true);
+        const std::string told = testing::internal::GetCapturedStderr();
+        storage.refuseOpening(save, 0);
+
+        std::string expected = c.told;
+        expected.replace(expected.find('@'), 1, folder.path().string() + "/../" + sync.path().filename().string() +
+                                                    "/save.dat");
+        EXPECT_NE(std::string::npos, told.find("Kezmire: the save file " + save + expected)) << told;
+        EXPECT_EQ(1u, screen.shownErrors().size()) << told;
+        if (c.before == Before::unreadable) {
+            const std::string moved = layer->unreadableSaveMovedTo();
+            EXPECT_NE(std::string::npos, told.find(moved + " (the link itself; ")) << told;
+            EXPECT_TRUE(std::filesystem::is_symlink(moved));
+            EXPECT_EQ(damaged, readFile(moved));
+            EXPECT_FALSE(std::filesystem::is_symlink(save));
+            EXPECT_EQ("4,mrpp1,7,0.", folder.read("pers3.dat"));
+            continue;
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(save));
+        EXPECT_EQ(0u, sync.read("save.dat").rfind("4,mrpp1,7", 0)) << "the save did not reach the linked file";
+        if (c.before == Before::nothing) continue;
+        ASSERT_EQ(1u, damagedCopies().size());
+        EXPECT_EQ(damaged, readFile(damagedCopies()[0]));
+        EXPECT_FALSE(std::filesystem::is_symlink(damagedCopies()[0]));
+    }
+}
+
 TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveThatCannotBeMovedIsNeverSavedOver) {
     const std::string save = folder.file("pers3.dat");
     const std::string players = "4,mrpp1,09,profile_03,Ann,0.";
@@ -421,8 +533,8 @@ TEST_F(SDL2PersistenceLayerTest, AnUnreadableSaveThatCannotBeMovedIsNeverSavedOv
     const std::string failed = "Kezmire: the game could not be saved to " + save +
                                ": the save there cannot be read and is kept nowhere else; the save there from before "
                                "is kept as it was\n";
-    EXPECT_EQ("Kezmire: the save file " + save + " cannot be read (Permission denied); it could not be moved aside "
-              "(Operation not permitted), so nothing this game saves replaces it; the game starts without the "
+    EXPECT_EQ("Kezmire: the save file " + save + " cannot be read (the permissions there do not allow it); it could not be moved aside "
+              "(the system does not allow it there), so nothing this game saves replaces it; the game starts without the "
               "players in it\n" + failed + failed,
               told);
     EXPECT_EQ(players, folder.read("pers3.dat"));
@@ -474,7 +586,7 @@ TEST_F(SDL2PersistenceLayerTest, AnUnreadableOldSaveIsToldOfAndLeftAsItIs) {
     layer->putString("mrpp", "1", true);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ("Kezmire: the old save file " + folder.file("pers2.dat") +
-                  " cannot be read (Permission denied); it is kept as it was; the game starts without the players "
+                  " cannot be read (the permissions there do not allow it); it is kept as it was; the game starts without the players "
                   "in it\n",
               told);
     ASSERT_EQ(1u, screen.shownErrors().size());
@@ -523,17 +635,17 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
         std::string reason;
         std::string oldSave;  // what the player is told of the save there
     } cases[] = {
-        {"disk full", [](const TempFolder&) {}, kRoomOnAFullDisk, "writing", "File too large",
+        {"disk full", [](const TempFolder&) {}, kRoomOnAFullDisk, "writing", "it would be larger than the system lets this game write",
          "the save there from before is kept as it was"},
         {"cannot replace",
          [](const TempFolder& f) {
              std::filesystem::remove(f.file("pers3.dat"));
              std::filesystem::create_directories(f.file("pers3.dat/inside"));
          },
-         RLIM_INFINITY, "cannot replace", "Is a directory", "the save there from before is kept as it was"},
+         RLIM_INFINITY, "cannot replace", "it is a folder, not a file", "the save there from before is kept as it was"},
         {"no home folder", [](const TempFolder& f) { std::filesystem::remove_all(f.path()); }, RLIM_INFINITY,
          "cannot create",
-         "No such file or directory", "the save that was there is gone"},
+         "it, or a folder on its way, is not there", "the save that was there is gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -605,7 +717,7 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveWithNoSaveThereSaysWhereThePlayersAr
         if (c.before == Before::unreadableSave) named = movedAside().at(0);
         const std::string after = c.before == Before::oldSave ? " are still in it, as they were" : "";
         EXPECT_NE(std::string::npos, told.find("Kezmire: the game could not be saved to " + save +
-                                               ": File too large; " + c.clause + named + after + "\n"))
+                                               ": it would be larger than the system lets this game write; " + c.clause + named + after + "\n"))
             << told;
         ASSERT_FALSE(screen.shownErrors().empty());
         EXPECT_NE(std::string::npos, screen.shownErrors().back().find(named.empty() ? "Nothing is saved" : named));

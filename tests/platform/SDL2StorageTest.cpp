@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -220,6 +222,66 @@ TEST(StorageWholeFileTest, BuffersEndInASpareZeroAndARefusedSizeIsUnreadable) {
     EXPECT_EQ(3u, offered);
     // An empty file needs no room, so it cannot be refused.
     EXPECT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("empty.txt"), refuse));
+}
+
+// A file far larger than its reader takes (here sparse, so the test costs no
+// disk) is unreadable without a byte of it read or room made for it; so is
+// one larger than a size can say.
+TEST(StorageWholeFileTest, AFileLargerThanTheReaderTakesIsNeverRead) {
+    TempFolder folder;
+    SDL2Storage storage;
+    const std::string path = folder.file("huge");
+    const std::size_t largest = 16 * 1024 * 1024;  // bytes
+    for (off_t size : {off_t(2000000000), off_t(3) << 30}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(0, truncate(folder.write("huge", "").c_str(), size));
+        bool roomAsked = false;
+        int error = 0;
+        auto allocate = [&roomAsked](size_t) -> void* {
+            roomAsked = true;
+            return nullptr;
+        };
+        EXPECT_EQ(Storage::ReadResult::unreadable, storage.readWholeFile(path, allocate, &error, largest));
+        EXPECT_EQ(Storage::kTooLarge, error);
+        EXPECT_FALSE(roomAsked);
+    }
+    folder.write("small", std::string(largest, 'x'));
+    std::string bytes;
+    EXPECT_EQ(Storage::ReadResult::read, storage.readWholeFile(folder.file("small"), bytes, nullptr, largest));
+    EXPECT_EQ(largest, bytes.size());
+}
+
+// A second name given through a link is the file's own: it keeps the file's
+// bytes whatever a save writes through the link afterwards (a new file
+// renamed over the one the link leads to).
+TEST(StorageWholeFileTest, ASecondNameThroughALinkIsTheFilesOwn) {
+    TempFolder home;
+    TempFolder sync;
+    const std::string save = sync.write("save.dat", "damaged");
+    ASSERT_EQ(0, symlink(save.c_str(), home.file("pers3.dat").c_str()));
+    SDL2Storage storage;
+    ASSERT_EQ(0, storage.FileLink(home.file("pers3.dat").c_str(), home.file("kept").c_str()));
+    struct stat kept;
+    ASSERT_EQ(0, lstat(home.file("kept").c_str(), &kept));
+    EXPECT_TRUE(S_ISREG(kept.st_mode));
+    std::filesystem::rename(sync.write("new", "saved since"), save);
+    EXPECT_EQ("saved since", home.read("pers3.dat"));
+    EXPECT_EQ("damaged", home.read("kept"));
+}
+
+// The player reads why in words, never as the system's bare message.
+TEST(StorageWholeFileTest, ReasonsAreInThePlayersWords) {
+    for (int error : {EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, ELOOP, ENAMETOOLONG, EROFS, ENOSPC, EDQUOT, EFBIG, EIO,
+                      EOVERFLOW, EXDEV, EEXIST, EBUSY, EMFILE, ENOMEM, ENXIO, ESTALE, EINVAL}) {
+        const std::string reason = Storage::reasonOf(error, "fallback", "a save");
+        // The system's messages begin with a capital, as a sentence of their own.
+        EXPECT_TRUE(std::islower(static_cast<unsigned char>(reason[0]))) << reason;
+        EXPECT_NE(reason, std::strerror(error)) << reason;
+    }
+    EXPECT_EQ("it is a folder, not a file", Storage::reasonOf(EISDIR, ""));
+    EXPECT_EQ("it is too large to be a save", Storage::reasonOf(Storage::kTooLarge, "", "a save"));
+    EXPECT_EQ("it is too large to be a save", Storage::reasonOf(EOVERFLOW, "", "a save"));
+    EXPECT_EQ("fallback", Storage::reasonOf(0, "fallback"));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ message_box >/dev/null && fail "an error box before the save: $(cat "$work/log")
 click_until_box 1000 685 || fail "no error box for the lost save: $(cat "$work/log")"
 dismiss_message_box "$work/save-failed.png" || fail "the error box stayed after clicks on OK"
 ended_after "$(now_ms)"
-grep -qxF "Kezmire: the game could not be saved to $HOME/.Kezmire/pers3.dat: File too large; the save there from before is kept as it was" "$work/log" ||
+grep -qxF "Kezmire: the game could not be saved to $HOME/.Kezmire/pers3.dat: it would be larger than the system lets this game write; the save there from before is kept as it was" "$work/log" ||
   fail "no line for the lost save: $(cat "$work/log")"
 [ "$status" -eq 0 ] || fail "the game ended with status $status after the lost save"
 [ "$(cat "$HOME/.Kezmire/pers3.dat")" = "$before" ] || fail "the earlier save changed"

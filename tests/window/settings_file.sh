@@ -36,7 +36,7 @@ mkdir -p "$saves"
 game=$!
 box_then_map full_disk
 end_game
-told full_disk "Kezmire: the settings file $settings could not be written (File too large); this run uses the built-in settings"
+told full_disk "Kezmire: the settings file $settings could not be written (it would be larger than the system lets this game write); this run uses the built-in settings"
 [ -e "$settings" ] && die "a settings file was left: $(ls -l "$saves")"
 ls "$saves" | grep -q 'tmp' && die "a temporary file was left: $(ls "$saves")"
 echo "a first run that cannot write: told, no settings file left"

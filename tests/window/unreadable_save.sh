@@ -70,7 +70,7 @@ box_or_map() {
 }
 box_or_map
 dismiss_message_box "$work/box.png" || die "the error box stayed after clicks on OK"
-line=$(grep -x "Kezmire: the save file $saves/pers3.dat cannot be read (Permission denied); it is moved aside, as it was, to $saves/pers3\.dat\.unreadable-[0-9-]*; the game starts without the players in it" "$log") ||
+line=$(grep -x "Kezmire: the save file $saves/pers3.dat cannot be read (the permissions there do not allow it); it is moved aside, as it was, to $saves/pers3\.dat\.unreadable-[0-9-]*; the game starts without the players in it" "$log") ||
   die "no line for the unreadable save"
 moved=${line#*, to }
 moved=${moved%%;*}

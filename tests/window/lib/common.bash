@@ -18,7 +18,7 @@ export HOME=$work SDL_AUDIODRIVER=dummy
 # one a busy machine adds: the watchdog's, when the game was still busy as
 # its grace time after a signal ran out.
 player_lines() {
-  grep '^Kezmire:' "$1" 2>/dev/null | grep -vxF 'Kezmire: still busy when the time to end after the signal ran out; the game ends now'
+  grep '^Kezmire:' "$1" 2>/dev/null | grep -v '^Kezmire: still busy when the time to end after the signal ran out'
 }
 
 # wait_until SECONDS COMMAND...: until COMMAND holds (true), looked at ten
