@@ -23,6 +23,8 @@ public:
     static std::string languageForLocale(const char* locale);
 
 private:
+    void prepareHomeFolder();
+    [[noreturn]] void failWithHomeFolder(const char* problem, const std::string& reason);
     void guardHomeFolder();
     void tellUnguarded();
     void removeInterruptedSaves();

@@ -6,7 +6,8 @@
 # kezmire_structureview and kezmire_sceneview each run to their end on a save
 # that has since been damaged and a settings file left empty, showing no box
 # and telling both on standard error; the save, the settings file and the
-# temporaries beside them are as they were, and nothing is kept aside.
+# temporaries beside them are as they were, and nothing is kept aside. With
+# no home folder at all, each runs and leaves none behind.
 #   tools_beside_game.sh <kezmire> <build folder>
 set -u
 exe=$1
@@ -79,6 +80,16 @@ viewed() {
   stop_viewer || die "$what ended with an error status"
   told "$what"
 }
+# viewed_bare WHAT ARGS...: as viewed, where the tool has nothing to tell.
+viewed_bare() {
+  local what=$1
+  shift
+  "$build/kezmire_$what" "$@" --png "$work/$what.png" >"$work/tool.out" 2>"$work/tool.err" &
+  viewer=$!
+  await "$work/tool.out" '^ready'
+  stop_viewer || die "$what ended with an error status"
+  grep -q '^Kezmire: the \(settings\|save\) file' "$work/tool.err" && die "$what told something: $(cat "$work/tool.err")"
+}
 viewed structureview structure.txt
 viewed sceneview scene.txt
 
@@ -88,4 +99,15 @@ grep -q 'already running' "$work/tool.err" && die "a tool was refused"
 [ -f "$saves/config.user.txt" ] && [ ! -s "$saves/config.user.txt" ] || die "a tool touched the settings file"
 [ -f "$saves/pers3.dat.tmp-Held01" ] || die "a tool removed a temporary beside the save"
 ls "$saves" | grep -q 'damaged\|unreadable' && die "a tool kept something aside: $(ls "$saves")"
+echo "the tools beside a game wrote nothing in its folder"
+
+# Where the home folder is missing, each tool runs on the built-in settings
+# and leaves it missing.
+bare=$work/bare
+mkdir "$bare"
+HOME=$bare ran "levelsim --window without a home folder" 600 \
+  "$build/kezmire_levelsim" Foothold --window --updates 10 --shot 5:"$work/level.png"
+HOME=$bare viewed_bare structureview structure.txt
+HOME=$bare viewed_bare sceneview scene.txt
+[ -e "$bare/.Kezmire" ] && die "a tool made the home folder: $(ls -la "$bare/.Kezmire")"
 echo "tools beside game window test passed"
