@@ -166,8 +166,7 @@ HomeFolderLock::Result HomeFolderLock::claimForSave() {
 
 std::string HomeFolderLock::refusalToSave() {
     if (claimForSave() != Result::heldByAnother) return std::string();
-    return "another game playing on the home folder " + folderPath + " holds its lock, and only one game at a time "
-           "may save there";
+    return "another game playing on this home folder holds its lock";
 }
 
 // A game.lock that was removed, or replaced by another game that could not

@@ -159,9 +159,9 @@ bool SDL2PersistenceLayer::othersLetThisSave(const std::string& target) {
     // Unlike the refusals before it, this one lasts: it has a box of its own.
     if (!savedByAnother) saveFailureShown = false;
     savedByAnother = true;
-    saveFailed(target, "another game has saved there since this one read that save, and this save would write over it",
-               {"this game saves nothing more; start it again to play on from that save",
-                "This game saves nothing more: start it again to play on from that save."});
+    saveFailed(target, "another game saved there after this one read it",
+               {"this game saves nothing more, so as not to write over that; start it again to play on from that save",
+                "This game saves nothing more, so as not to write over that.\nStart it again to play on from that save."});
     return false;
 }
 

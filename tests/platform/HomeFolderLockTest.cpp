@@ -134,7 +134,7 @@ TEST(HomeFolderLockTest, BeforeASaveAGameTakesTheGameLockThatIsThereNow) {
         }
         if (anotherTookItsPlace) {
             EXPECT_EQ(HomeFolderLock::Result::heldByAnother, game.claimForSave());
-            EXPECT_NE(std::string::npos, game.refusalToSave().find("another game playing on the home folder " + home));
+            EXPECT_EQ("another game playing on this home folder holds its lock", game.refusalToSave());
             close(other);
         }
         EXPECT_EQ(HomeFolderLock::Result::held, game.claimForSave());

@@ -580,13 +580,12 @@ TEST_F(SDL2PersistenceLayerTest, NoSaveWritesOverAnotherGamesWhileItPlaysOrOnceI
     const std::string home = folder.path().string() + "/";
     const std::string save = folder.file("pers3.dat");
     const std::string told = "Kezmire: the game could not be saved to " + save + ": ";
-    const std::string whileItPlays = told + "another game playing on the home folder " + home +
-                                     " holds its lock, and only one game at a time may save there; this game saves "
+    const std::string whileItPlays = told +
+                                     "another game playing on this home folder holds its lock; this game saves "
                                      "nothing while the other one plays there\n";
     const std::string afterItSaved = told +
-                                     "another game has saved there since this one read that save, and this save "
-                                     "would write over it; this game saves nothing more; start it again to play on "
-                                     "from that save\n";
+                                     "another game saved there after this one read it; this game saves nothing "
+                                     "more, so as not to write over that; start it again to play on from that save\n";
     for (const bool otherSaves : {false, true}) {
         SCOPED_TRACE(otherSaves ? "the other game saves" : "the other game saves nothing");
         folder.write("pers3.dat", "4,mrpp1,0,0.");

@@ -58,16 +58,25 @@ start() {
   pids+=("$started")
 }
 
+# game_said PID LOG PATTERN SECONDS: until LOG holds a line that matches
+# PATTERN (true), or the game PID has ended or the time has run out (false,
+# with LOG's last lines in $outcome).
+game_said() {
+  local deadline=$((SECONDS + $4))
+  until grep -q "$3" "$2"; do
+    kill -0 "$1" 2>/dev/null && ((SECONDS < deadline)) || { outcome=$(tail -5 "$2"); return 1; }
+    nap 0.2
+  done
+}
+
 # took_its_place PID LOG: waits until the game PID has taken what it could
 # of the folder's locks (its error box dismissed, where it shows one), and
 # sets $outcome to "refused" (it has ended, as a refused game does) or
 # "plays"; false, with why in $outcome, when it did neither.
 took_its_place() {
-  local pid=$1 log=$2 deadline=$((SECONDS + 300)) rc
-  until grep -q 'already running\|cannot be locked\|home folder .* locked (' "$log"; do
-    kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)) || { outcome="no lock taken: $(tail -5 "$log")"; return 1; }
-    nap 0.2
-  done
+  local pid=$1 log=$2 rc
+  game_said "$pid" "$log" 'already running\|cannot be locked\|home folder .* locked (' 300 ||
+    { outcome="no lock taken: $outcome"; return 1; }
   if grep -q 'already running\|cannot be locked' "$log"; then
     await_message_box "$pid" 300 || { outcome="no error box: $(grep '^Kezmire:' "$log")"; return 1; }
     dismiss_message_box "$log.png" || { outcome="the error box stayed after clicks on OK"; return 1; }
@@ -88,11 +97,8 @@ took_its_place() {
 # game did not end so. Both games' windows lie at the same place: the Quit
 # button that shows is the one of the game on top, the last that opened.
 quit_saving() {
-  local pid=$1 log=$2 deadline=$((SECONDS + 600)) rc
-  until grep -q 'loading game complete' "$log"; do
-    kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)) || { outcome="never loaded: $(tail -5 "$log")"; return 1; }
-    nap 0.2
-  done
+  local pid=$1 log=$2 rc
+  game_said "$pid" "$log" 'loading game complete' 600 || { outcome="never loaded: $outcome"; return 1; }
   # The world map in play, past the work that follows the load.
   await_updates "$log" "$pid" 50 600 || { outcome="did not play on: $(tail -5 "$log")"; return 1; }
   for _ in 1 2 3 4 5; do

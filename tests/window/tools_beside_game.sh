@@ -68,7 +68,8 @@ told levelsim
 printf 'steps 10\nball Anchor 0 0\n' >"$work/structure.txt"
 printf 'background FF202020\n' >"$work/scene.txt"
 # viewed WHAT ARGS...: the viewer tool WHAT shows its window until it is told
-# to end, drawing $work/WHAT.png and showing no box.
+# to end, drawing $work/WHAT.png and showing no box; then $check WHAT (told
+# unless set) reads what it said.
 viewed() {
   local what=$1
   shift
@@ -78,17 +79,12 @@ viewed() {
   message_box >/dev/null && die "$what shows an error box: $(cat "$work/tool.err")"
   [ -s "$work/$what.png" ] || die "$what drew no picture"
   stop_viewer || die "$what ended with an error status"
-  told "$what"
+  "${check:-told}" "$what"
 }
-# viewed_bare WHAT ARGS...: as viewed, where the tool has nothing to tell.
-viewed_bare() {
-  local what=$1
-  shift
-  "$build/kezmire_$what" "$@" --png "$work/$what.png" >"$work/tool.out" 2>"$work/tool.err" &
-  viewer=$!
-  await "$work/tool.out" '^ready'
-  stop_viewer || die "$what ended with an error status"
-  grep -q '^Kezmire: the \(settings\|save\) file' "$work/tool.err" && die "$what told something: $(cat "$work/tool.err")"
+# quiet WHAT: the tool told nothing of a settings file or a save.
+quiet() {
+  grep -q '^Kezmire: the \(settings\|save\) file' "$work/tool.err" && die "$1 told something: $(cat "$work/tool.err")"
+  return 0
 }
 viewed structureview structure.txt
 viewed sceneview scene.txt
@@ -107,7 +103,8 @@ bare=$work/bare
 mkdir "$bare"
 HOME=$bare ran "levelsim --window without a home folder" 600 \
   "$build/kezmire_levelsim" Foothold --window --updates 10 --shot 5:"$work/level.png"
-HOME=$bare viewed_bare structureview structure.txt
-HOME=$bare viewed_bare sceneview scene.txt
+quiet levelsim
+HOME=$bare check=quiet viewed structureview structure.txt
+HOME=$bare check=quiet viewed sceneview scene.txt
 [ -e "$bare/.Kezmire" ] && die "a tool made the home folder: $(ls -la "$bare/.Kezmire")"
 echo "tools beside game window test passed"
