@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 #include <signal.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DisplayWatch.h"
 #include "engine/platform/ErrorBox.h"
+#include "engine/platform/HomeFolder.h"
 #include "engine/platform/LinkChain.h"
 #include "engine/platform/SDL2PersistenceLayer.h"
 #include "engine/platform/UserConfigFile.h"
@@ -51,19 +50,7 @@ std::string LinuxSDL2Environment::languageForLocale(const char* locale) {
 
 void LinuxSDL2Environment::setupPlatform() {
     homeFolder = homeFolderFor(getenv("HOME"));
-
-    struct stat info;
-    errno = 0;
-    const bool exists = stat(homeFolder.c_str(), &info) == 0;
-    const bool usable = exists ? S_ISDIR(info.st_mode) : mkdir(homeFolder.c_str(), S_IRWXU) == 0;
-    if (!usable) {
-        // The message box may not reach anyone (no display), so the reason goes
-        // to standard error as well.
-        RozAva::tellPlayer("cannot create the home folder %s: %s", homeFolder.c_str(),
-                           exists ? "something that is not a folder has its name" : RozAva::reasonOf(errno, "mkdir failed"));
-        ErrorBox::show("Cannot create home directory", "Cannot create the .Kezmire home directory");
-        exit(1);
-    }
+    prepareHomeFolder();
     // A file-size limit (ulimit -f) would end the game with SIGXFSZ in the
     // middle of a save; ignored, the write fails with "File too large", and
     // the save fails as on a full disk: told, the old file kept.
@@ -75,6 +62,29 @@ void LinuxSDL2Environment::setupPlatform() {
     setlocale(LC_CTYPE, "");
     SDL_setenv("PULSE_PROP_OVERRIDE_application.name", "Kezmire", 1);
     SDL_setenv("PULSE_PROP_OVERRIDE_media.role", "game", 1);
+}
+
+// A program that only shows things makes nothing, not even the folder: it
+// reads what is there, and where nothing is, uses the built-in settings.
+void LinuxSDL2Environment::prepareHomeFolder() {
+    std::string reason;
+    switch (HomeFolder::examine(homeFolder, reason)) {
+        case HomeFolder::State::folder: return;
+        case HomeFolder::State::missing:
+            if (saveReadOnly || HomeFolder::make(homeFolder, reason)) return;
+            failWithHomeFolder("cannot be made", reason);
+        case HomeFolder::State::notAFolder: failWithHomeFolder("is not a folder", reason);
+    }
+}
+
+// The message box may not reach anyone (no display), so the reason goes to
+// standard error as well.
+void LinuxSDL2Environment::failWithHomeFolder(const char* problem, const std::string& reason) {
+    RozAva::tellPlayer("the home folder %s %s: %s; the game cannot start without it", homeFolder.c_str(), problem,
+                       reason.c_str());
+    ErrorBox::show("Cannot create home directory", "Cannot create the .Kezmire home directory\n\n" + homeFolder +
+                                                       "\n" + problem + ":\n" + reason + ".");
+    exit(1);
 }
 
 // Two games on one home folder would each write their whole store over the

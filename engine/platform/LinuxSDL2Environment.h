@@ -22,7 +22,12 @@ public:
     // English for the C and POSIX locales.
     static std::string languageForLocale(const char* locale);
 
+protected:
+    SaveGuard* saveGuard() override { return &homeLock; }
+
 private:
+    void prepareHomeFolder();
+    [[noreturn]] void failWithHomeFolder(const char* problem, const std::string& reason);
     void guardHomeFolder();
     void tellUnguarded();
     void removeInterruptedSaves();

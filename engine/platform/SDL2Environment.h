@@ -15,6 +15,7 @@ union SDL_Event;
 namespace Dez {
 
 class ResourceLoader;
+class SaveGuard;
 class SDL2Graphics;
 
 // The SDL2 implementation of the platform facade: start-up, configuration,
@@ -183,6 +184,9 @@ protected:
     // renderer, which depend on that choice.
     void createServices();
     std::unique_ptr<PersistenceLayer> createPersistenceLayer();
+    // What each save of the store asks first, where anything guards the home
+    // folder (not owned); none here.
+    virtual SaveGuard* saveGuard() { return nullptr; }
     // The window with its OpenGL context; environments without a window (the
     // tests') have none.
     virtual std::unique_ptr<SDL2Graphics> createRenderer(const ScreenSetup& screen);

@@ -63,7 +63,9 @@ std::unique_ptr<PersistenceLayer> SDL2Environment::createPersistenceLayer() {
     const UString oldSave(oldSavePath.c_str());
     Storage* storage = services->storage.get();
     if (saveReadOnly) return std::make_unique<ReadOnlyPersistenceLayer>(saveKey, home, oldSave, storage);
-    return std::make_unique<SDL2PersistenceLayer>(saveKey, home, oldSave, storage);
+    auto layer = std::make_unique<SDL2PersistenceLayer>(saveKey, home, oldSave, storage);
+    layer->guardSavesWith(saveGuard());
+    return layer;
 }
 
 // The box stands over the game's window and keeps its place there. A full

@@ -11,7 +11,9 @@
 #include "engine/platform/AesBuffer.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/FileSetAside.h"
+#include "engine/platform/FileStamp.h"
 #include "engine/platform/LinkChain.h"
+#include "engine/platform/SaveGuard.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
@@ -116,9 +118,11 @@ bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
         saveFailed(target, saveRefusal);
         return false;
     }
+    if (!othersLetThisSave(target)) return false;
     const AtomicFileWriter::Outcome outcome = AtomicFileWriter::replace(target, text);
     if (outcome.ok()) {
         replacedSinceLoad = true;
+        seenSave = FileStamp::of(target);
         return true;
     }
     switch (outcome.failedAt) {
@@ -139,11 +143,38 @@ bool SDL2PersistenceLayer::writeAtomically(const std::string& text) {
     return false;
 }
 
+// Where other games may play on the same home folder (a guard is set), no
+// save writes over theirs: none while another game holds the folder, and none
+// once another game has saved there since this one read the save or last
+// saved it, for the rest of the session, since this game's store lacks what
+// that game saved.
+bool SDL2PersistenceLayer::othersLetThisSave(const std::string& target) {
+    if (!saveGuard) return true;
+    const std::string refusal = saveGuard->refusalToSave();
+    if (!refusal.empty()) {
+        saveFailed(target, refusal,
+                   {"this game saves nothing while the other one plays there",
+                    "This game saves nothing while the other one plays there."});
+        return false;
+    }
+    if (!savedByAnother && FileStamp::of(target) == seenSave) return true;
+    // Unlike the refusals before it, this one lasts: it has a box of its own.
+    if (!savedByAnother) saveFailureShown = false;
+    savedByAnother = true;
+    saveFailed(target, "another game saved there after this one read it",
+               {"this game saves nothing more, so as not to write over that; start it again to play on from that save",
+                "This game saves nothing more, so as not to write over that.\nStart it again to play on from that save."});
+    return false;
+}
+
 // The old file stays as it was; the player learns that their progress since
 // is not on disk, and where the save they had is: every time on standard
 // error, once a session in a box.
 void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::string& reason) {
-    const Words before = saveFromBefore(target);
+    saveFailed(target, reason, saveFromBefore(target));
+}
+
+void SDL2PersistenceLayer::saveFailed(const std::string& target, const std::string& reason, const Words& before) {
     const std::string named = LinkChain::described(target);
     RozAva::tellPlayer("the game could not be saved to %s: %s; %s", named.c_str(), reason.c_str(), before.line.c_str());
     if (saveFailureShown) return;
@@ -226,7 +257,10 @@ std::string SDL2PersistenceLayer::keepCopyOfSave(std::string& error) {
         kept = FileSetAside::renamed(*files, other.step, save, kDamagedKind, otherError);
         if (!kept.empty()) {
             keptAs = other.kept;
-            if (keptAs == Kept::moved) movedFrom = before;
+            if (keptAs == Kept::moved) {
+                movedFrom = before;
+                seenSave = FileStamp::nothing();
+            }
             return kept;
         }
     }
@@ -314,6 +348,9 @@ void SDL2PersistenceLayer::tellOfDamage(const std::string& problem, const std::s
 // A save file that is there but cannot be read stands for players that are
 // not lost yet: the old save, which it replaced, is not read in its place.
 void SDL2PersistenceLayer::load() {
+    // Taken before the read: a save by another game in between makes this
+    // game's saves refused rather than let them write over it.
+    seenSave = FileStamp::of(savePath.toUtf8());
     std::string bytes;
     int error = 0;
     switch (readWhole(savePath.toUtf8(), bytes, error)) {
@@ -352,6 +389,7 @@ void SDL2PersistenceLayer::setAsideUnreadableSave(int readError) {
     if (files) movedAside = FileSetAside::renamed(*files, &Storage::FileMove, save, "unreadable", moveError);
     if (!movedAside.empty()) {
         movedFrom = before;
+        seenSave = FileStamp::nothing();
         line += "it is moved aside, as it was, to " + movedAside + LinkChain::movedNote(movedFrom);
         box += "It is moved aside, as it was, to\n" + movedAside + LinkChain::movedNote(movedFrom, "\n") + ".";
     } else {

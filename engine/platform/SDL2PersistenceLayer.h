@@ -5,12 +5,14 @@
 
 #include "engine/core/UString.h"
 #include "engine/platform/AtomicFileWriter.h"
+#include "engine/platform/FileStamp.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LinkChain.h"
 #include "engine/platform/Storage.h"
 
 namespace Dez {
 
+class SaveGuard;
 class Storage;
 
 // The store kept in "pers3.dat" in the home folder: for each entry in key order
@@ -48,6 +50,11 @@ public:
     // The save file of a home folder (which ends in "/").
     static std::string saveFileIn(const std::string& homeFolder);
 
+    // From now on each save first asks the guard (not owned; it outlives the
+    // store), and a save it refuses is told and not written; nor is one that
+    // would replace a save file another game wrote since this one read it.
+    void guardSavesWith(SaveGuard* guard) { saveGuard = guard; }
+
     void persist() override;
     UString homeDir() override;
     void keepDamagedSave(const std::string& problem) override;
@@ -84,7 +91,9 @@ private:
     RecordResult readRecord(const char* data, size_t end, size_t& pos);
     std::string serialise();
     bool writeAtomically(const std::string& text);
+    bool othersLetThisSave(const std::string& target);
     void saveFailed(const std::string& target, const std::string& reason);
+    void saveFailed(const std::string& target, const std::string& reason, const Words& before);
     Words saveFromBefore(const std::string& target) const;
     std::string keepCopyOfSave(std::string& error);
     std::string identicalCopy();
@@ -99,6 +108,11 @@ private:
     UString home;
     UString savePath;
     Storage* givenStorage;
+    SaveGuard* saveGuard = nullptr;
+    // The save file as this game last read, wrote or moved it.
+    FileStamp seenSave;
+    // Another game saved since: no save of this session may replace it.
+    bool savedByAnother = false;
     DamagedSaves damagedSaves;
     Source loadedFrom = Source::nothing;
     // The save file's bytes as they were read, for a copy of a damaged one.

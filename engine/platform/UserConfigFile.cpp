@@ -1,5 +1,7 @@
 #include "engine/platform/UserConfigFile.h"
 
+#include <tinyxml.h>
+
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/FileSetAside.h"
 #include "engine/platform/LinkChain.h"
 #include "engine/platform/Storage.h"
+#include "engine/platform/XmlFileLoader.h"
 
 namespace Dez {
 
@@ -30,10 +33,16 @@ std::string UserConfigFile::pathIn(const std::string& homeFolder) {
 bool UserConfigFile::read(std::string& text) {
     int error = 0;
     switch (storage.readWholeFile(path, text, &error, kLargestSettingsFile)) {
-        case Storage::ReadResult::read:
-            if (!text.empty()) return true;
-            mend("is empty", false);
+        case Storage::ReadResult::read: {
+            if (text.empty()) {
+                mend("is empty", false);
+                return false;
+            }
+            std::string why;
+            if (readsAsSettings(text, why)) return true;
+            mend("does not read as settings (" + why + ")", true);
             return false;
+        }
         case Storage::ReadResult::unreadable:
             mend("cannot be read (" + Storage::reasonOf(error, "it could not be read whole", "a settings file") + ")",
                  true);
@@ -51,6 +60,27 @@ bool UserConfigFile::read(std::string& text) {
         tell("the settings file " + path + " could not be written (" + reason + "); " + kBuiltInSettings,
              "Your settings file\n" + path + "\ncould not be written: " + reason +
                  ".\n\nThis run uses the built-in settings.");
+    }
+    return false;
+}
+
+// Settings are an XML document whose root element's children give them, so
+// any well-formed document with a root element reads as settings, whatever
+// comments, blank lines, line ends or values a hand edit gave it; settings
+// without a name or a value in it are skipped one by one. Anything else (an
+// edit that broke the XML, text or bytes that are none) gives no settings at
+// all, and the file is mended like one that cannot be read.
+bool UserConfigFile::readsAsSettings(const std::string& text, std::string& why) const {
+    TiXmlDocument document;
+    XmlFileLoader::parse(document, text, path.c_str());
+    if (!document.Error() && document.RootElement()) return true;
+    if (!document.Error() || document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
+        why = "it holds no XML settings";
+    } else if (document.ErrorId() == TiXmlBase::TIXML_ERROR) {
+        why = "it holds bytes that are not text";
+    } else {
+        why = "its XML is broken";
+        if (document.ErrorRow() > 0) why += " at line " + std::to_string(document.ErrorRow());
     }
     return false;
 }

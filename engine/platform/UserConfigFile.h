@@ -10,10 +10,10 @@ class Storage;
 
 // The player's settings file in the home folder. The first run makes it from
 // the template shipped with the game data, and so does the run after one that
-// could not write it whole (an empty file) or that finds it unreadable or not
-// a file at all; what lies there is moved aside first, under a name of its
-// own, when it may hold something of the player's. A run that makes the file
-// uses the built-in settings. Each problem is told on standard error and in
+// could not write it whole (an empty file) or that finds it unreadable, not a
+// file at all or not settings; what lies there is moved aside first, under a
+// name of its own, when it may hold something of the player's. A run that
+// makes the file uses the built-in settings. Each problem is told on standard error and in
 // an error box; a file that is made is written whole or not at all. A program
 // that only shows things never writes here: it tells and goes on. A symbolic
 // link at its name stays a link: the file is made where it leads. A file far
@@ -43,6 +43,7 @@ private:
         }
     };
 
+    bool readsAsSettings(const std::string& text, std::string& why) const;
     void mend(const std::string& problem, bool somethingToKeep);
     bool moveAside(Message& told);
     void remake(Message& told);

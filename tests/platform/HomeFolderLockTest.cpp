@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -110,6 +112,37 @@ TEST(HomeFolderLockTest, WhateverLiesAtTheLockFileTheFolderHasOneHolder) {
     }
 }
 
+// A game.lock taken away while a game holds it (removed, or replaced by a
+// game that could not open it) keeps no one out: before a save the game takes
+// what is there now, and where another game holds that, the save is refused.
+TEST(HomeFolderLockTest, BeforeASaveAGameTakesTheGameLockThatIsThereNow) {
+    for (const bool anotherTookItsPlace : {false, true}) {
+        SCOPED_TRACE(anotherTookItsPlace ? "replaced by another game's" : "removed");
+        TempFolder folder;
+        const std::string home = folder.path().string() + "/";
+        const std::string lockFile = home + "game.lock";
+        HomeFolderLock game;
+        ASSERT_EQ(HomeFolderLock::Result::held, game.acquire(home));
+        EXPECT_EQ(HomeFolderLock::Result::held, game.claimForSave());
+        EXPECT_EQ("", game.refusalToSave());
+
+        ASSERT_EQ(0, unlink(lockFile.c_str()));
+        int other = -1;
+        if (anotherTookItsPlace) {
+            other = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
+        }
+        if (anotherTookItsPlace) {
+            EXPECT_EQ(HomeFolderLock::Result::heldByAnother, game.claimForSave());
+            EXPECT_EQ("another game playing on this home folder holds its lock", game.refusalToSave());
+            close(other);
+        }
+        EXPECT_EQ(HomeFolderLock::Result::held, game.claimForSave());
+        EXPECT_TRUE(game.holdsLockFile());
+        EXPECT_FALSE(lockable(lockFile));
+    }
+}
+
 // SDL's error box runs in a forked child, which may live on after the game:
 // once the game lets go, the next one gets the folder while the child lives.
 TEST(HomeFolderLockTest, AForkedChildDoesNotKeepTheLock) {
@@ -146,8 +179,9 @@ TEST(HomeFolderLockTest, AForkedChildDoesNotKeepTheLock) {
 
 // Run in a child process as an unprivileged user (root reads and writes
 // whatever the mode bits say): a folder that cannot be read is locked through
-// its lock file, even one that cannot be written, a FIFO or a folder, but never
-// through a link. Each failure is a line on standard error.
+// its lock file, even one that cannot be written, a FIFO or a folder; a link
+// there is never followed but replaced by a new lock file. Each failure is a
+// line on standard error.
 int lockThroughTheLockFileAsAnUnprivilegedUser() {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
         std::fprintf(stderr, "cannot become an unprivileged user\n");
@@ -177,13 +211,13 @@ int lockThroughTheLockFileAsAnUnprivilegedUser() {
         HomeFolderLock first;
         HomeFolderLock second;
         const HomeFolderLock::Result got = first.acquire(folder);
-        if (planted == Planted::link) {
-            expect(got == HomeFolderLock::Result::unavailable && first.errorNumber() == EACCES, "a link at game.lock was locked");
-            expect(access((root + "/target").c_str(), F_OK) != 0, "the link at game.lock was followed");
-            continue;
-        }
         expect(got == HomeFolderLock::Result::held && first.holdsLockFile() && !first.holdsFolder(),
                "the lock file was not locked");
+        if (planted == Planted::link) {
+            struct stat made;
+            expect(lstat(lockFile.c_str(), &made) == 0 && S_ISREG(made.st_mode), "the link at game.lock was not replaced");
+            expect(access((root + "/target").c_str(), F_OK) != 0, "the link at game.lock was followed");
+        }
         expect(second.acquire(folder) == HomeFolderLock::Result::heldByAnother, "a second holder took the lock file");
     }
     // The folder's mode changed while a game holds it, either way: a second
@@ -206,6 +240,81 @@ int lockThroughTheLockFileAsAnUnprivilegedUser() {
     for (int i = 0; i < index; ++i) chmod((root + "/" + std::to_string(i)).c_str(), 0700);
     fs::remove_all(root);
     return failures;
+}
+
+// Run in a child process, made as root where the test runs as root (for a
+// game.lock of another user's) and played as an unprivileged user: two games
+// started on one folder, its mode changed between their starts, over every
+// pair of modes, with game.lock absent, a link that leads nowhere or another
+// user's file. Wherever the folder may then be written to, exactly one of the
+// games that play on may save: each save of the other is refused (and told,
+// by the store). Each failure is a line on standard error.
+int twoGamesOverModeChangesAsAnUnprivilegedUser() {
+    const bool root = geteuid() == 0;
+    char pattern[] = "/tmp/kezmire-modes-XXXXXX";
+    if (!mkdtemp(pattern) || (root && chown(pattern, 65534, 65534) != 0)) return 1;
+    const std::string scratch = pattern;
+    enum class LockFile { absent, linkToNothing, anotherUsersFile };
+    const char* const names[] = {"absent", "a link that leads nowhere", "another user's file"};
+    const mode_t modes[] = {0700, 0500, 0300, 0100};
+    struct Mix {
+        std::string folder;
+        std::string name;
+        mode_t first;
+        mode_t second;
+    };
+    std::vector<Mix> mixes;
+    for (LockFile state : {LockFile::absent, LockFile::linkToNothing, LockFile::anotherUsersFile}) {
+        if (state == LockFile::anotherUsersFile && !root) continue;
+        for (mode_t first : modes) {
+            for (mode_t second : modes) {
+                const std::string folder = scratch + "/" + std::to_string(mixes.size()) + "/";
+                mkdir(folder.c_str(), 0700);
+                const std::string lockFile = folder + "game.lock";
+                if (state == LockFile::linkToNothing) symlink((scratch + "/nothing").c_str(), lockFile.c_str());
+                if (state == LockFile::anotherUsersFile) close(open(lockFile.c_str(), O_CREAT | O_WRONLY, 0600));
+                if (root && chown(folder.c_str(), 65534, 65534) != 0) return 1;
+                mixes.push_back({folder, names[static_cast<int>(state)], first, second});
+            }
+        }
+    }
+    if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot become an unprivileged user\n");
+        return 1;
+    }
+    int failures = 0;
+    for (const Mix& mix : mixes) {
+        chmod(mix.folder.c_str(), mix.first);
+        HomeFolderLock first;
+        HomeFolderLock second;
+        first.acquire(mix.folder);
+        chmod(mix.folder.c_str(), mix.second);
+        const bool bothPlay = second.acquire(mix.folder) != HomeFolderLock::Result::heldByAnother;
+        std::vector<mode_t> savesAt{mix.second};
+        if (mix.second != 0700) savesAt.push_back(0700);
+        for (mode_t now : savesAt) {
+            if ((now & S_IWUSR) == 0) continue;
+            chmod(mix.folder.c_str(), now);
+            const int savers = (first.claimForSave() != HomeFolderLock::Result::heldByAnother) +
+                               (bothPlay && second.claimForSave() != HomeFolderLock::Result::heldByAnother);
+            if (savers == 1) continue;
+            std::fprintf(stderr, "game.lock %s, modes %o then %o, saves at %o: %d games may save\n", mix.name.c_str(),
+                         mix.first, mix.second, now, savers);
+            ++failures;
+        }
+        chmod(mix.folder.c_str(), 0700);
+    }
+    if (access((scratch + "/nothing").c_str(), F_OK) == 0) {
+        std::fprintf(stderr, "a link at game.lock was followed\n");
+        ++failures;
+    }
+    fs::remove_all(scratch);
+    return failures;
+}
+
+TEST(HomeFolderLockTest, OverModeChangesBetweenTwoStartsOnlyOneGameMaySave) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(twoGamesOverModeChangesAsAnUnprivilegedUser()), testing::ExitedWithCode(0), "^$");
 }
 
 TEST(HomeFolderLockTest, AFolderThatCannotBeReadIsLockedThroughItsLockFile) {

@@ -101,22 +101,38 @@ TEST_F(SDL2EnvironmentConfigTest, WithoutUserFileOrTemplateNothingIsWritten) {
     EXPECT_EQ(environment.getConfig(), kBufferDefaults);
 }
 
-// Text that is not the settings the game reads may be the player's own edit:
-// kept as it is, the built-in settings used.
-TEST_F(SDL2EnvironmentConfigTest, DamagedUserFileIsLoggedKeptAndNeverReplacedByTheTemplate) {
+// A settings file the player edited by hand is read as long as it is still
+// an XML document: comments, blank lines, CR LF line ends, changed values and
+// settings that lack a name or a value (skipped, with a log line) keep it
+// where it is, as it is.
+TEST_F(SDL2EnvironmentConfigTest, AHandEditedUserFileThatIsStillXmlIsReadAndKept) {
     game.write("properties/config.template.txt", "<config><setting name=\"ui_inset\" value=\"25\"/></config>");
     WorkingFolder inGame(game.path().string());
-    for (const std::string damaged : {"<config><setting name=", "plain words",
-                                      "<config><setting name=\"ui_inset\"/><setting value=\"3\"/></config>"}) {
-        home.write("config.user.txt", damaged);
-        LogCapture log;
+    struct Case {
+        const char* name;
+        std::string text;
+        int inset;
+    } cases[] = {
+        {"comments and blank lines",
+         "<?xml version=\"1.0\"?>\n<!-- mine -->\n\n<config>\n\n  <!-- <setting name=\"ui_inset\" value=\"9\"/> -->\n"
+         "  <setting name=\"ui_inset\" value=\"7\"/>\n</config>\n",
+         7},
+        {"CR LF line ends", "<config>\r\n  <setting name=\"ui_inset\" value=\"12\"/>\r\n</config>\r\n", 12},
+        {"settings without a name or a value",
+         "<config><setting name=\"ui_inset\"/><setting value=\"3\"/></config>", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.write("config.user.txt", c.text);
+        testing::internal::CaptureStderr();
         ConfigEnvironment environment(homePath);
         environment.readAll();
-        EXPECT_EQ(configFileContents(userConfig), damaged);
-        EXPECT_EQ(environment.getConfig(), kBufferDefaults) << damaged;
-        EXPECT_EQ(environment.getSafeZoneInset(), 10) << damaged;
-        EXPECT_FALSE(log.lines().empty()) << damaged;
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(environment.shownErrors().empty());
+        EXPECT_EQ(environment.getSafeZoneInset(), c.inset);
+        EXPECT_EQ(configFileContents(userConfig), c.text);
     }
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(home.path()), {}));
 }
 
 // Files beside the settings file, other than the settings file itself.
@@ -137,16 +153,24 @@ TEST_F(SDL2EnvironmentConfigTest, AnEmptyOrUnreadableUserFileIsToldAndMadeAgain)
     const std::string templateText = "<config><setting name=\"ui_inset\" value=\"25\"/></config>";
     game.write("properties/config.template.txt", templateText);
     WorkingFolder inGame(game.path().string());
-    enum class Kept { nothing, file, fifo, folder };
+    enum class Kept { nothing, file, text, fifo, folder };
     struct Case {
         std::string name;
         Kept kept;
         std::string problem;
+        std::string text;  // what lies there, for Kept::text
     } cases[] = {
-        {"empty", Kept::nothing, "is empty"},
-        {"unreadable", Kept::file, "cannot be read (the permissions there do not allow it)"},
-        {"a FIFO", Kept::fifo, "cannot be read (it is a named pipe, not a file)"},
-        {"a folder", Kept::folder, "cannot be read (it is a folder, not a file)"},
+        {"empty", Kept::nothing, "is empty", ""},
+        {"unreadable", Kept::file, "cannot be read (the permissions there do not allow it)", ""},
+        {"a FIFO", Kept::fifo, "cannot be read (it is a named pipe, not a file)", ""},
+        {"a folder", Kept::folder, "cannot be read (it is a folder, not a file)", ""},
+        {"plain words", Kept::text, "does not read as settings (it holds no XML settings)",
+         "screen_width = 1280\nlanguage = de\n"},
+        {"a hand edit that broke the XML", Kept::text, "does not read as settings (its XML is broken at line 3)",
+         "<config>\n  <setting name=\"ui_inset\" value=\"5\"/>\n</confg>\n"},
+        {"zeros", Kept::text, "does not read as settings (it holds no XML settings)", std::string(4096, '\0')},
+        {"bytes that are not text", Kept::text, "does not read as settings (it holds bytes that are not text)",
+         "<config>\xff\xfe\x80</config>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +182,7 @@ TEST_F(SDL2EnvironmentConfigTest, AnEmptyOrUnreadableUserFileIsToldAndMadeAgain)
             home.write("config.user.txt", "<config><setting name=\"ui_inset\" value=\"5\"/></config>");
             storage->refuseOpening(userConfig, EACCES);
         }
+        if (c.kept == Kept::text) home.write("config.user.txt", c.text);
         if (c.kept == Kept::fifo) {
             ASSERT_EQ(0, mkfifo(userConfig.c_str(), 0600));
         }
@@ -183,6 +208,9 @@ TEST_F(SDL2EnvironmentConfigTest, AnEmptyOrUnreadableUserFileIsToldAndMadeAgain)
         }
         if (c.kept == Kept::file) {
             EXPECT_EQ("<config><setting name=\"ui_inset\" value=\"5\"/></config>", home.read(aside[0]));
+        }
+        if (c.kept == Kept::text) {
+            EXPECT_EQ(c.text, configFileContents(home.file(aside[0])));
         }
         if (c.kept == Kept::fifo) {
             EXPECT_TRUE(std::filesystem::is_fifo(home.file(aside[0])));
@@ -327,20 +355,29 @@ TEST_F(SDL2EnvironmentConfigTest, AHugeOrLinkedSettingsFileIsToldAndTheLinkStays
 TEST_F(SDL2EnvironmentConfigTest, AProgramThatOnlyShowsThingsWritesNoSettingsFile) {
     game.write("properties/config.template.txt", "<config/>");
     WorkingFolder inGame(game.path().string());
-    for (const char* before : {static_cast<const char*>(nullptr), ""}) {
+    struct Case {
+        const char* before;  // what lies at the settings file's name; null for nothing
+        const char* problem;
+    } cases[] = {{nullptr, nullptr},
+                 {"", "is empty"},
+                 {"plain words", "does not read as settings (it holds no XML settings)"}};
+    for (const Case& c : cases) {
         std::filesystem::remove_all(home.path());
         std::filesystem::create_directories(home.path());
-        if (before) home.write("config.user.txt", before);
+        if (c.before) home.write("config.user.txt", c.before);
         testing::internal::CaptureStderr();
         ConfigEnvironment tool(homePath);
         tool.keepSaveReadOnly();
         tool.readAll();
         const std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(before != nullptr, std::filesystem::exists(userConfig));
+        EXPECT_EQ(c.before != nullptr, std::filesystem::exists(userConfig));
+        if (c.before) {
+            EXPECT_EQ(c.before, configFileContents(userConfig));
+        }
         EXPECT_TRUE(besideTheSettings(home).empty());
-        EXPECT_EQ(before ? "Kezmire: the settings file " + userConfig +
-                               " is empty; it is left as it is; this run uses the built-in settings\n"
-                         : "",
+        EXPECT_EQ(c.problem ? "Kezmire: the settings file " + userConfig + " " + c.problem +
+                                  "; it is left as it is; this run uses the built-in settings\n"
+                            : "",
                   told);
     }
 }

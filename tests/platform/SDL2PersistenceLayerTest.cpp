@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/HomeFolderLock.h"
 #include "engine/platform/SDL2Storage.h"
 #include "game/flow/Rez.h"
 #include "support/FaultyStorage.h"
@@ -678,6 +680,58 @@ TEST_F(SDL2PersistenceLayerTest, AFailedSaveTellsThePlayerLogsAndLeavesTheOldFil
             EXPECT_EQ(old, folder.read("pers3.dat"));
         }
         EXPECT_EQ(std::vector<std::string>{}, temporaries());
+    }
+}
+
+// Another game that took the home folder's game.lock while this one played
+// (it replaced the one this game held) refuses each save of this game, told
+// every time and once in a box. Once it lets go, the next save writes all
+// this game holds, unless that game saved meanwhile: then no save of this
+// session writes over it, which is told in a box of its own.
+TEST_F(SDL2PersistenceLayerTest, NoSaveWritesOverAnotherGamesWhileItPlaysOrOnceItSaved) {
+    const std::string home = folder.path().string() + "/";
+    const std::string save = folder.file("pers3.dat");
+    const std::string told = "Kezmire: the game could not be saved to " + save + ": ";
+    const std::string whileItPlays = told +
+                                     "another game playing on this home folder holds its lock; this game saves "
+                                     "nothing while the other one plays there\n";
+    const std::string afterItSaved = told +
+                                     "another game saved there after this one read it; this game saves nothing "
+                                     "more, so as not to write over that; start it again to play on from that save\n";
+    for (const bool otherSaves : {false, true}) {
+        SCOPED_TRACE(otherSaves ? "the other game saves" : "the other game saves nothing");
+        folder.write("pers3.dat", "4,mrpp1,0,0.");
+        HeadlessEnvironment screen;
+        Dez::HomeFolderLock lock;
+        ASSERT_EQ(Dez::HomeFolderLock::Result::held, lock.acquire(home));
+        auto layer = open();
+        layer->guardSavesWith(&lock);
+        ASSERT_EQ(0, unlink((home + "game.lock").c_str()));
+        const int other = ::open((home + "game.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
+        if (otherSaves) {
+            folder.write("pers3.dat.new", "4,mrpp1,1,0.");
+            std::filesystem::rename(folder.file("pers3.dat.new"), save);
+        }
+
+        testing::internal::CaptureStderr();
+        layer->putString("mrpp", "2", true);
+        layer->putString("profile_0", "Ann", true);
+        close(other);
+        layer->persist();
+        layer->persist();
+        if (otherSaves) {
+            EXPECT_EQ(whileItPlays + whileItPlays + afterItSaved + afterItSaved, testing::internal::GetCapturedStderr());
+            ASSERT_EQ(2u, screen.shownErrors().size());
+            EXPECT_NE(std::string::npos, screen.shownErrors()[1].find("This game saves nothing more"));
+            EXPECT_EQ("4,mrpp1,1,0.", folder.read("pers3.dat"));
+        } else {
+            EXPECT_EQ(whileItPlays + whileItPlays, testing::internal::GetCapturedStderr());
+            ASSERT_EQ(1u, screen.shownErrors().size());
+            EXPECT_EQ("4,mrpp1,29,profile_03,Ann,0.", folder.read("pers3.dat"));
+        }
+        EXPECT_NE(std::string::npos,
+                  screen.shownErrors()[0].find("This game saves nothing while the other one plays there."));
     }
 }
 

@@ -2,7 +2,8 @@
 # One game per home folder whatever lies at game.lock, in the real program on
 # a 1700 x 950 screen, each first game in a 1600 x 900 window (a full-screen
 # game holds the pointer, and no click would reach a second program's box):
-# - with game.lock a folder, a link, and a file that cannot be written, a
+# - with game.lock a folder, a link (never followed: the first game puts a
+#   lock file of its own in its place) and a file that cannot be written, a
 #   second game (and a probe that stores settings) is refused with status 1
 #   once its box is dismissed, the save untouched, and leaves the temporaries
 #   beside the save alone;
@@ -130,8 +131,9 @@ for name in "${alike[@]}"; do [ -f "$saves/$name" ] || die "$name was removed"; 
 echo "a game ended in its box left the folder to the next, which removed what saves cut short left"
 
 # A folder that can be locked neither itself nor through its game.lock: one
-# the player cannot read, its game.lock a link. That needs an unprivileged
-# player, since root reads any folder.
+# the player can neither read nor write to (so the link at its game.lock
+# cannot be replaced), its settings file there already. That needs an
+# unprivileged player, since root reads any folder.
 as_player=()
 if ((EUID == 0)); then
   if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
@@ -146,9 +148,10 @@ player=$work/player
 mkdir -p "$player/.Kezmire"
 printf '%s' "$windowed_save" >"$player/.Kezmire/pers3.dat"
 ln -s "$player/elsewhere" "$player/.Kezmire/game.lock"
+cp "$(dirname "$exe")/game/properties/config.template.txt" "$player/.Kezmire/config.user.txt"
 cp "$XAUTHORITY" "$player/auth"
 ((EUID == 0)) && chown -R nobody "$player" && chmod 0711 "$work"
-chmod 0300 "$player/.Kezmire"
+chmod 0100 "$player/.Kezmire"
 HOME=$player XAUTHORITY=$player/auth start_logged "$log" nohup "${as_player[@]}" "$exe"
 game=$!
 await_message_box "$game" 300 || die "no box for a folder that cannot be locked"

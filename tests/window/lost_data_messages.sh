@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program, with the debug log off, tells the player on standard
 # error in one line (file and reason) what loses their data or refuses a file:
-# a home folder it cannot make, a save it cannot write (also in an error box
-# they dismiss), a level file it cannot read.
+# a home folder it cannot make or that is not a folder (a file, a named pipe,
+# a link that leads nowhere; also in an error box, with a screen), a save it
+# cannot write (also in an error box they dismiss), a level file it cannot
+# read.
 #   lost_data_messages.sh <kezmire> <build folder>
 set -u
 exe=$1
@@ -12,11 +14,35 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/exits.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/messagebox.bash"
 unset KEZMIRE_DEBUG_LOG
 
-# A home folder that cannot be made ends the program before any window.
-(unset DISPLAY; HOME=$work/nowhere/deeper SDL_VIDEODRIVER=dummy timeout 300 "$exe" >"$work/out" 2>"$work/err"); rc=$?
-[ $rc -eq 1 ] || fail "a home folder that cannot be made exits $rc"
-[ "$(cat "$work/err")" = "Kezmire: cannot create the home folder $work/nowhere/deeper/.Kezmire/: No such file or directory" ] ||
-  fail "home folder line: $(cat "$work/err")"
+# A home folder that cannot be made, or something else at its name, ends the
+# program before any window, the path and the reason told.
+# home_folder_fails HOME LINE: the program on HOME ends so, saying LINE.
+home_folder_fails() {
+  (unset DISPLAY; HOME=$1 SDL_VIDEODRIVER=dummy timeout 300 "$exe" >"$work/out" 2>"$work/err"); rc=$?
+  [ $rc -eq 1 ] || fail "home $1: the program exits $rc"
+  [ "$(cat "$work/err")" = "Kezmire: the home folder $1/.Kezmire/ $2; the game cannot start without it" ] ||
+    fail "home $1: the line: $(cat "$work/err")"
+}
+home_folder_fails "$work/nowhere/deeper" "cannot be made: there is no folder $work/nowhere/deeper to make it in"
+mkdir -p "$work/file" "$work/fifo" "$work/dangling"
+printf 'notes' >"$work/file/.Kezmire"
+mkfifo "$work/fifo/.Kezmire"
+ln -s "$work/gone" "$work/dangling/.Kezmire"
+home_folder_fails "$work/file" "is not a folder: a file is there"
+home_folder_fails "$work/fifo" "is not a folder: a named pipe is there"
+home_folder_fails "$work/dangling" "is not a folder: a link that leads nowhere is there"
+[ -e "$work/gone" ] && fail "the link at .Kezmire was followed"
+# With a screen, the same in an error box, which the player dismisses.
+HOME=$work/file "$exe" >"$work/out" 2>"$work/err" &
+game=$!
+box_title="Cannot create home directory"
+await_message_box "$game" 300 || fail "no error box for a file at .Kezmire: $(cat "$work/err")"
+dismiss_message_box "$work/not-a-folder.png" || fail "the error box stayed after clicks on OK"
+box_title=
+wait "$game"
+rc=$?
+game=
+[ $rc -eq 1 ] || fail "a file at .Kezmire: the program exits $rc after its box"
 
 # game_shows CHECK SECONDS: until_shows while the game runs.
 game_shows() {

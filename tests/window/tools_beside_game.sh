@@ -6,7 +6,8 @@
 # kezmire_structureview and kezmire_sceneview each run to their end on a save
 # that has since been damaged and a settings file left empty, showing no box
 # and telling both on standard error; the save, the settings file and the
-# temporaries beside them are as they were, and nothing is kept aside.
+# temporaries beside them are as they were, and nothing is kept aside. With
+# no home folder at all, each runs and leaves none behind.
 #   tools_beside_game.sh <kezmire> <build folder>
 set -u
 exe=$1
@@ -64,14 +65,25 @@ ran "levelsim --window" 600 "$build/kezmire_levelsim" Foothold --window --update
 [ -s "$work/level.png" ] || die "levelsim drew no picture"
 told levelsim
 
-printf 'steps 10\nball Anchor 0 0\n' >"$work/structureview.txt"
-printf 'background FF202020\n' >"$work/sceneview.txt"
-# Asked for a picture, the viewers end once it is written.
-for viewer_tool in structureview sceneview; do
-  ran "$viewer_tool" 600 "$build/kezmire_$viewer_tool" "$work/$viewer_tool.txt" --png "$work/$viewer_tool.png"
-  [ -s "$work/$viewer_tool.png" ] || die "$viewer_tool drew no picture"
-  told "$viewer_tool"
-done
+printf 'steps 10\nball Anchor 0 0\n' >"$work/structure.txt"
+printf 'background FF202020\n' >"$work/scene.txt"
+# viewed WHAT ARGS...: the viewer tool WHAT, asked for a picture, draws
+# $work/WHAT.png and ends, showing no box; then $check WHAT (told unless set)
+# reads what it said.
+viewed() {
+  local what=$1
+  shift
+  ran "$what" 600 "$build/kezmire_$what" "$@" --png "$work/$what.png"
+  [ -s "$work/$what.png" ] || die "$what drew no picture"
+  "${check:-told}" "$what"
+}
+# quiet WHAT: the tool told nothing of a settings file or a save.
+quiet() {
+  grep -q '^Kezmire: the \(settings\|save\) file' "$work/tool.err" && die "$1 told something: $(cat "$work/tool.err")"
+  return 0
+}
+viewed structureview structure.txt
+viewed sceneview scene.txt
 
 kill -0 "$game" 2>/dev/null || die "the game ended"
 grep -q 'already running' "$work/tool.err" && die "a tool was refused"
@@ -79,4 +91,16 @@ grep -q 'already running' "$work/tool.err" && die "a tool was refused"
 [ -f "$saves/config.user.txt" ] && [ ! -s "$saves/config.user.txt" ] || die "a tool touched the settings file"
 [ -f "$saves/pers3.dat.tmp-Held01" ] || die "a tool removed a temporary beside the save"
 ls "$saves" | grep -q 'damaged\|unreadable' && die "a tool kept something aside: $(ls "$saves")"
+echo "the tools beside a game wrote nothing in its folder"
+
+# Where the home folder is missing, each tool runs on the built-in settings
+# and leaves it missing.
+bare=$work/bare
+mkdir "$bare"
+HOME=$bare ran "levelsim --window without a home folder" 600 \
+  "$build/kezmire_levelsim" Foothold --window --updates 10 --shot 5:"$work/level.png"
+quiet levelsim
+HOME=$bare check=quiet viewed structureview structure.txt
+HOME=$bare check=quiet viewed sceneview scene.txt
+[ -e "$bare/.Kezmire" ] && die "a tool made the home folder: $(ls -la "$bare/.Kezmire")"
 echo "tools beside game window test passed"

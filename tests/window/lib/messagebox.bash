@@ -1,11 +1,12 @@
 # Sourced by the window tests that meet the game's error box: a small window
-# titled "Kezmire" with no class of its own (the game's window has the class
-# kezmire), one OK button centred at its bottom.
+# titled "Kezmire" (or $box_title where a test sets it: a box of the start-up
+# has a title of its own) with no class of its own (the game's window has the
+# class kezmire), one OK button centred at its bottom.
 
 # message_box: "X Y W H" of the error box on the screen; false when none shows.
 message_box() {
-  xwininfo -root -tree 2>/dev/null | awk '
-    /"Kezmire": \(\)/ && !done {
+  xwininfo -root -tree 2>/dev/null | awk -v box="\"${box_title:-Kezmire}\": ()" '
+    index($0, box) && !done {
       for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+$/) { geo = $i; break }
       if (geo == "") next
       split(geo, s, /[x+]/)
