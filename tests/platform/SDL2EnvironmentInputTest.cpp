@@ -30,6 +30,7 @@ public:
     using SDL2Environment::handleEvent;
 
     void toggleFullScreen() override { log.push_back("toggle full screen"); }
+    void toggleVSync() override { log.push_back("toggle vsync"); }
     bool isMute() override { return muted; }
     void setMute(bool mute) override {
         muted = mute;
@@ -55,10 +56,11 @@ public:
     bool muted = false;
 };
 
-SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod) {
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod, SDL_Scancode code = SDL_SCANCODE_UNKNOWN) {
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
     event.key.keysym.sym = sym;
     event.key.keysym.mod = mod;
     return event;
@@ -98,9 +100,9 @@ TEST(SDL2EnvironmentInputTest, ShortcutsRunOnlyWithAloneAltAndEveryKeyStillGoesD
         {SDLK_RETURN, KMOD_LALT | KMOD_LSHIFT, {"down 0 -254 3"}},
         {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, {"down 0 -254 5"}},
         {SDLK_RETURN, KMOD_NONE, {"down 0 -254 0"}},
-        {SDLK_m, KMOD_LALT, {"mute", "down 0 -1 1"}},
-        {SDLK_m, KMOD_LALT | KMOD_LGUI, {"down 0 -1 9"}},
-        {SDLK_v, KMOD_LALT | KMOD_NUM, {"down 0 86 17"}},
+        {SDLK_m, KMOD_LALT, {"mute", "down 109 -1 1"}},
+        {SDLK_m, KMOD_LALT | KMOD_LGUI, {"down 109 -1 9"}},
+        {SDLK_v, KMOD_LALT | KMOD_NUM, {"toggle vsync", "down 118 86 17"}},
         {SDLK_ESCAPE, KMOD_LALT, {"down 0 -250 1"}},
     };
     for (const auto& c : cases) {
@@ -116,7 +118,7 @@ TEST(SDL2EnvironmentInputTest, EachRepeatOfAltMTogglesMuteAgain) {
     press.key.repeat = 1;
     environment.handleEvent(press);
     environment.handleEvent(press);
-    EXPECT_EQ(environment.log, (std::vector<std::string>{"mute", "down 0 -1 1", "unmute", "down 0 -1 1"}));
+    EXPECT_EQ(environment.log, (std::vector<std::string>{"mute", "down 109 -1 1", "unmute", "down 109 -1 1"}));
 }
 
 TEST(SDL2EnvironmentInputTest, KeysGoUpWithoutShortcutsAndTypedTextArrivesAsCharacterKeyDowns) {
@@ -127,6 +129,65 @@ TEST(SDL2EnvironmentInputTest, KeysGoUpWithoutShortcutsAndTypedTextArrivesAsChar
     environment.handleEvent(keyEvent(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
     EXPECT_EQ(environment.log, (std::vector<std::string>{"down 0 -1 0", "down 97 -1 0", "down 228 -1 0",
                                                          "down 8364 -1 0", "up 0 -1 0", "up 0 -254 1"}));
+}
+
+// SDL gives a key's own events no character: a plain press is followed by
+// the text it types, a release by nothing, a press with Control held by no
+// text at all and one with Alt held by its text as if Alt were not held
+// (AltGr, which SDL reports as the right Alt, by the character it gives).
+TEST(SDL2EnvironmentInputTest, AReleaseSaysWhatItsPressTypedAndAShortcutTypesNothing) {
+    const SDL_Event downOne = keyEvent(SDL_KEYDOWN, SDLK_1, KMOD_NONE, SDL_SCANCODE_1);
+    const SDL_Event upOne = keyEvent(SDL_KEYUP, SDLK_1, KMOD_NONE, SDL_SCANCODE_1);
+    const SDL_Event downCtrl = keyEvent(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL, SDL_SCANCODE_LCTRL);
+    const SDL_Event upCtrl = keyEvent(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE, SDL_SCANCODE_LCTRL);
+    const SDL_Event downAlt = keyEvent(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, SDL_SCANCODE_LALT);
+    const SDL_Event upAlt = keyEvent(SDL_KEYUP, SDLK_LALT, KMOD_NONE, SDL_SCANCODE_LALT);
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"1", {downOne, textEvent("1"), upOne}, {"down 0 -1 0", "down 49 -1 0", "up 49 -1 0"}},
+        {"shift and 1 types and lets go of '!'",
+         {keyEvent(SDL_KEYDOWN, SDLK_1, KMOD_LSHIFT, SDL_SCANCODE_1), textEvent("!"),
+          keyEvent(SDL_KEYUP, SDLK_1, KMOD_LSHIFT, SDL_SCANCODE_1)},
+         {"down 0 -1 2", "down 33 -1 0", "up 33 -1 2"}},
+        {"keypad 1 with Num Lock",
+         {keyEvent(SDL_KEYDOWN, SDLK_KP_1, KMOD_NUM, SDL_SCANCODE_KP_1), textEvent("1"),
+          keyEvent(SDL_KEYUP, SDLK_KP_1, KMOD_NUM, SDL_SCANCODE_KP_1)},
+         {"down 0 -1 16", "down 49 -1 0", "up 49 -1 16"}},
+        {"two keys held, let go the other way round",
+         {downOne, textEvent("1"), keyEvent(SDL_KEYDOWN, SDLK_2, KMOD_NONE, SDL_SCANCODE_2), textEvent("2"), upOne,
+          keyEvent(SDL_KEYUP, SDLK_2, KMOD_NONE, SDL_SCANCODE_2)},
+         {"down 0 -1 0", "down 49 -1 0", "down 0 -1 0", "down 50 -1 0", "up 49 -1 0", "up 50 -1 0"}},
+        {"control and M",
+         {downCtrl, keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL, SDL_SCANCODE_M),
+          keyEvent(SDL_KEYUP, SDLK_m, KMOD_LCTRL, SDL_SCANCODE_M), upCtrl},
+         {"down 0 -252 4", "down 109 -1 4", "up 109 -1 4", "up 0 -252 0"}},
+        {"alt and M",
+         {downAlt, keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LALT, SDL_SCANCODE_M), textEvent("m"),
+          keyEvent(SDL_KEYUP, SDLK_m, KMOD_LALT, SDL_SCANCODE_M), upAlt},
+         {"down 0 -1 1", "mute", "down 109 -1 1", "up 109 -1 1", "up 0 -1 0"}},
+        {"typing goes on after a shortcut",
+         {downAlt, keyEvent(SDL_KEYDOWN, SDLK_v, KMOD_LALT, SDL_SCANCODE_V), textEvent("v"),
+          keyEvent(SDL_KEYUP, SDLK_v, KMOD_LALT, SDL_SCANCODE_V), upAlt, downOne, textEvent("1"), upOne},
+         {"down 0 -1 1", "toggle vsync", "down 118 86 1", "up 118 86 1", "up 0 -1 0", "down 0 -1 0", "down 49 -1 0",
+          "up 49 -1 0"}},
+        {"alt, shift and M",
+         {downAlt, keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LALT | KMOD_LSHIFT, SDL_SCANCODE_M), textEvent("M")},
+         {"down 0 -1 1", "down 109 -1 3"}},
+        {"AltGr and Q of a German keyboard type '@'",
+         {keyEvent(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT, SDL_SCANCODE_RALT),
+          keyEvent(SDL_KEYDOWN, SDLK_q, KMOD_RALT, SDL_SCANCODE_Q), textEvent("@"),
+          keyEvent(SDL_KEYUP, SDLK_q, KMOD_RALT, SDL_SCANCODE_Q)},
+         {"down 0 -1 1", "down 113 -1 1", "down 64 -1 0", "up 64 -1 1"}},
+        {"a release whose press came before", {upOne}, {"up 0 -1 0"}},
+    };
+    for (const auto& c : cases) {
+        InputEnvironment environment;
+        for (const SDL_Event& event : c.events) environment.handleEvent(event);
+        EXPECT_EQ(environment.log, c.expected) << c.what;
+    }
 }
 
 TEST(SDL2EnvironmentInputTest, ButtonsWindowCrossingsAndQuit) {
