@@ -264,7 +264,7 @@ void Rez::loadComplete() {
     startListening();
     model->init();
     if (startupLevel) {
-        model->playLevel(startupLevel, false);
+        model->playStartupLevel(startupLevel);
     } else {
         showWorld();
     }
