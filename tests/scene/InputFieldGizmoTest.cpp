@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "scene/SceneTestSupport.h"
 #include "support/HeadlessEnvironment.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -41,15 +42,8 @@ public:
         Uint16 mod;
     };
     void press(const SdlKey& key) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = key.sym;
-        event.key.keysym.mod = key.mod;
-        handleEvent(event);
-        event.type = SDL_KEYUP;
-        event.key.state = SDL_RELEASED;
-        handleEvent(event);
+        handleEvent(SdlEvents::key(SDL_KEYDOWN, key.sym, key.mod));
+        handleEvent(SdlEvents::key(SDL_KEYUP, key.sym, key.mod));
     }
 };
 using SdlKey = KeyEventEnvironment::SdlKey;

@@ -20,13 +20,7 @@ key() {
   xdotool key "$@"
 }
 
-mkdir -p "$HOME/.Kezmire"
-cp "$here/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
-nohup "$exe" Foothold >"$log" 2>&1 &
-game=$!
-wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
-wait_opening_over || die "the letterbox never lifted"
-move_to 640 600
+start_walk_foothold
 
 for round in 1 2; do
   key Escape

@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,27 +18,11 @@
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
 // --- the keys, as SDL delivers them -----------------------------------------------------------
-
-SDL_Event keyEvent(Uint32 type, SDL_Scancode code, SDL_Keycode sym, Uint16 mod) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = code;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    return event;
-}
-
-SDL_Event textEvent(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
-    return event;
-}
 
 // The events of pressing the keys down, then those of letting them go.
 struct KeyStroke {
@@ -55,9 +38,9 @@ struct Key {
 
 // A key alone, followed by the text it types (none for a key that types none).
 KeyStroke alone(const std::string& name, Key key, const char* text) {
-    KeyStroke stroke{name, {keyEvent(SDL_KEYDOWN, key.code, key.sym, KMOD_NONE)}, {}};
-    if (text) stroke.press.push_back(textEvent(text));
-    stroke.release.push_back(keyEvent(SDL_KEYUP, key.code, key.sym, KMOD_NONE));
+    KeyStroke stroke{name, {SdlEvents::key(SDL_KEYDOWN, key.sym, KMOD_NONE, key.code)}, {}};
+    if (text) stroke.press.push_back(SdlEvents::text(text));
+    stroke.release.push_back(SdlEvents::key(SDL_KEYUP, key.sym, KMOD_NONE, key.code));
     return stroke;
 }
 
@@ -66,11 +49,11 @@ KeyStroke alone(const std::string& name, Key key, const char* text) {
 // as if Alt were not held.
 KeyStroke chord(const std::string& name, Key modifier, Uint16 mod, Key key, const char* text) {
     KeyStroke stroke{name,
-                     {keyEvent(SDL_KEYDOWN, modifier.code, modifier.sym, mod),
-                      keyEvent(SDL_KEYDOWN, key.code, key.sym, mod)},
-                     {keyEvent(SDL_KEYUP, key.code, key.sym, mod),
-                      keyEvent(SDL_KEYUP, modifier.code, modifier.sym, KMOD_NONE)}};
-    if (text) stroke.press.push_back(textEvent(text));
+                     {SdlEvents::key(SDL_KEYDOWN, modifier.sym, mod, modifier.code),
+                      SdlEvents::key(SDL_KEYDOWN, key.sym, mod, key.code)},
+                     {SdlEvents::key(SDL_KEYUP, key.sym, mod, key.code),
+                      SdlEvents::key(SDL_KEYUP, modifier.sym, KMOD_NONE, modifier.code)}};
+    if (text) stroke.press.push_back(SdlEvents::text(text));
     return stroke;
 }
 

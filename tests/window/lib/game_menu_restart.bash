@@ -19,13 +19,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/game-menu-$screen-$1.png"; return 0; }
 
-mkdir -p "$HOME/.Kezmire"
-cp "$here/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
-nohup "$exe" Foothold >"$log" 2>&1 &
-game=$!
-wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
-wait_opening_over || die "the letterbox never lifted"
-move_to 640 600
+start_walk_foothold
 
 xdotool key Escape
 until_shows menu_shows 60 || die "no game menu after Escape"
