@@ -1,7 +1,10 @@
 #include "game/flow/GameWalk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "engine/core/Rect.h"
 #include "engine/graphics/Font.h"
