@@ -8,9 +8,12 @@ namespace Dez {
 
 class KeyboardListener;
 
-// The keyboard. Key events carry the character 0; typed characters arrive as
-// key-downs with KEY_CHARACTER and no key-up. Of the letter keys only V has a
-// code of its own, so that Control+V can paste; the others are KEY_CHARACTER.
+// The keyboard. Typed characters arrive as key-downs with KEY_CHARACTER and
+// no key-up. A key's own events carry the character 0, but for a key-down
+// with Alt, Control or GUI held (a shortcut, which types nothing), which
+// carries the key's own character, and a key-up, which carries the character
+// its press typed. Of the letter keys only V has a code of its own, so that
+// Control+V can paste; the others are KEY_CHARACTER.
 class Keyboard : public Controller {
 public:
     enum Key {
@@ -59,6 +62,9 @@ public:
     // opposed to the lock states, which a chord of keys must not depend on.
     static constexpr Modifiers kHeldModifiers = MOD_ALT | MOD_SHIFT | MOD_CONTROL | MOD_GUI;
     static Modifiers heldModifiers(Modifiers mods) { return mods & kHeldModifiers; }
+    // Alt, Control or GUI held: the key is a shortcut, not typing (Shift
+    // alone types capitals).
+    static bool isShortcut(Modifiers mods) { return (mods & (MOD_ALT | MOD_CONTROL | MOD_GUI)) != 0; }
 
     Keyboard() = default;
 

@@ -11,6 +11,7 @@
 #include "engine/platform/ErrorBox.h"
 #include "engine/platform/Game.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/SDL2KeyCharacters.h"
 
 namespace Dez {
 
@@ -20,7 +21,8 @@ std::atomic<int> SDL2Environment::gLoadingDone{0};
 // Connected at construction, which for the program's own environment is static
 // initialisation: the core and physics log from the first line on, whichever
 // environment is current.
-SDL2Environment::SDL2Environment() : services(std::make_unique<Services>()) {
+SDL2Environment::SDL2Environment()
+    : services(std::make_unique<Services>()), keyCharacters(std::make_unique<SDL2KeyCharacters>()) {
     RozAva::setLogSink(&Environment::writeCoreLogLine);
 }
 

@@ -17,6 +17,7 @@ namespace Dez {
 class ResourceLoader;
 class SaveGuard;
 class SDL2Graphics;
+class SDL2KeyCharacters;
 
 // The SDL2 implementation of the platform facade: start-up, configuration,
 // the fixed-step main loop with its loading thread, the loop clock and the
@@ -155,6 +156,8 @@ protected:
     void handleKeyEvent(const SDL_Event& event);
     void handleTextEvent(const SDL_Event& event);
     void handleMouseEvent(const SDL_Event& event);
+    // Alt+V; virtual so that a test without a renderer sees it asked for.
+    virtual void toggleVSync();
     // Mouse 0 to a point of the drawing surface, entering first when it was out.
     void moveMouse(const RozAva::Vector2& position);
     // Switches SDL's relative mouse mode (full screen with "relative_mouse").
@@ -209,6 +212,8 @@ protected:
     std::map<std::string, std::string> config;
     bool systemMouseShown = false;
     float volumeBeforeMute = -1.0f;
+    // What each key's events stand for (SDL2EnvironmentInput.cpp).
+    std::unique_ptr<SDL2KeyCharacters> keyCharacters;
     std::atomic<bool> shuttingDown{false};
     std::string windowTitle;
     bool debugEnabled = false;

@@ -9,6 +9,7 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SDL2Environment.h"
 #include "engine/platform/SDL2InputMap.h"
+#include "engine/platform/SDL2KeyCharacters.h"
 
 namespace Dez {
 
@@ -101,7 +102,7 @@ void SDL2Environment::handleKeyEvent(const SDL_Event& event) {
     const Keyboard::Key key = SDL2InputMap::keyFor(event.key.keysym.sym);
     const Keyboard::Modifiers mods = SDL2InputMap::modifiersFor(event.key.keysym.mod);
     if (event.key.state != SDL_PRESSED) {
-        services->keyboard->fireKeyUpEvent(0, key, mods);
+        services->keyboard->fireKeyUpEvent(keyCharacters->released(event.key.keysym), key, mods);
         return;
     }
     if (SDL2InputMap::isShortcutChord(mods)) {
@@ -109,17 +110,22 @@ void SDL2Environment::handleKeyEvent(const SDL_Event& event) {
             toggleFullScreen();
         } else if (event.key.keysym.sym == SDLK_m) {
             setMute(!isMute());
-        } else if (event.key.keysym.sym == SDLK_v && services->renderer) {
-            services->renderer->ToggleVSync();
+        } else if (event.key.keysym.sym == SDLK_v) {
+            toggleVSync();
         }
     }
-    services->keyboard->fireKeyDownEvent(0, key, mods);
+    services->keyboard->fireKeyDownEvent(keyCharacters->pressed(event.key.keysym, mods), key, mods);
 }
 
 // Typed text arrives only as key-downs, one per character, with no key-up.
 void SDL2Environment::handleTextEvent(const SDL_Event& event) {
     const UString text(event.text.text);
+    if (!keyCharacters->typed(text)) return;
     for (int i = 0; i < text.length(); ++i) services->keyboard->fireKeyDownEvent(text[i], Keyboard::KEY_CHARACTER, 0);
+}
+
+void SDL2Environment::toggleVSync() {
+    if (services->renderer) services->renderer->ToggleVSync();
 }
 
 void SDL2Environment::handleMouseEvent(const SDL_Event& event) {

@@ -134,6 +134,7 @@ std::unique_ptr<TriStrip> SDL2Environment::createTriStrip(int vertexCount) {
 void SDL2Environment::setMute(bool mute) {
     SoundPlayer* soundPlayer = services->soundPlayer.get();
     if (!soundPlayer) return;
+    debugLog(mute ? "sound muted\n" : "sound on\n");
     if (mute) {
         volumeBeforeMute = soundPlayer->getMasterVolume();
         soundPlayer->setMasterVolume(0.0f);

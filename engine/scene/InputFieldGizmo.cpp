@@ -124,6 +124,7 @@ void InputFieldGizmo::keyDown(wchar_t ch, Keyboard::Key key, Keyboard::Modifiers
             if (caret < text.length()) text.erase(caret, 1);
             break;
         case Keyboard::KEY_CHARACTER: {
+            if (Keyboard::isShortcut(mods)) break;
             wchar_t typed[2] = {ch, 0};
             insertFiltered(UString(typed));
             break;

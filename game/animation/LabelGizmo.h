@@ -54,6 +54,7 @@ public:
     // faded with the letters but in its own colours: what stands behind the
     // label then never shows between its letters. Null draws none.
     void setPlate(Dez::Image* image, float paddingX, float paddingY);
+    Dez::Image* getPlate() const { return plate; }
 
     // The widest line in the font's pixels, 0 without lines.
     int getWidth() const;

@@ -44,7 +44,8 @@ void Controller::handleInputEvent(InputEvent* event) {
 }
 
 void Controller::handleKeyDown(wchar_t character, Dez::Keyboard::Key key, Dez::Keyboard::Modifiers modifiers) {
-    if (character != 0 && modifiers == Dez::Keyboard::MOD_CONTROL) {
+    // Control+M whatever the lock keys say, as the window shortcuts take Alt.
+    if (character != 0 && Dez::Keyboard::heldModifiers(modifiers) == Dez::Keyboard::MOD_CONTROL) {
         if (character == L'm' || character == L'M') Rez::instance()->toggleMute();
         return;
     }

@@ -34,6 +34,11 @@ LevelButtonUpdater::LevelButtonUpdater(bool updateButtons, bool updatePipes, boo
       updateFlags(updateFlags),
       newOcdLevelId(newOcdLevelId) {}
 
+LevelButtonUpdater::LevelButtonUpdater(const std::unique_ptr<LevelModel>* mapSlot)
+    : LevelButtonUpdater(true, true, true, "") {
+    this->mapSlot = mapSlot;
+}
+
 bool LevelButtonUpdater::tick() {
     cancel();
     return true;
@@ -43,7 +48,7 @@ void LevelButtonUpdater::cancel() {
     if (done) return;
     done = true;
     Rez* rez = Rez::instance();
-    LevelModel* level = rez->model->getLevelModel();
+    LevelModel* level = mapSlot ? mapSlot->get() : rez->model->getLevelModel();
     Dez::Scene* scene = level ? level->getScene() : nullptr;
     if (!scene) return;
     const IslandModel& island = rez->model->getIslandModel();

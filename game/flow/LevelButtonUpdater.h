@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Tickable.h"
 
 class IslandLevelMarker;
+class LevelModel;
 
 namespace Dez {
 class SceneObject;
@@ -21,6 +23,9 @@ public:
     static constexpr float kFlagStartScale = 0.001f;
 
     LevelButtonUpdater(bool updateButtons, bool updatePipes, bool updateFlags, const std::string& newOcdLevelId);
+    // Refreshes everything on the island map held in the slot (once it is
+    // loaded there), whether or not it is shown yet.
+    explicit LevelButtonUpdater(const std::unique_ptr<LevelModel>* mapSlot);
 
     bool tick() override;
     void cancel() override;
@@ -32,5 +37,7 @@ private:
     bool updatePipes;
     bool updateFlags;
     std::string newOcdLevelId;
+    // Null for the map the current state shows.
+    const std::unique_ptr<LevelModel>* mapSlot = nullptr;
     bool done = false;
 };

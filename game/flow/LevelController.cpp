@@ -233,13 +233,6 @@ void LevelController::handleMessage(const std::string& name, RozAva::MessageSour
 
 void LevelController::handleContinue(LevelModel* level, const std::string& levelId) {
     RozAva::debugLog("---> continue button clicked\n");
-    // Started on one level from the command line: the run is over. The main
-    // loop ends normally, so shutdown still saves and cleans up.
-    if (Rez::instance()->getStartupLevel()) {
-        levelEnding = true;
-        if (Dez::Environment* env = Dez::Environment::instance()) env->stopMainLoop();
-        return;
-    }
     if (!level) return;
     level->stopAllWhistles();
     level->setContinueButtonClicked(true);
@@ -264,7 +257,14 @@ void LevelController::backToIsland(LevelModel* level, const std::string& levelId
     } else {
         model->queueTickable(std::make_unique<MusicFader>(false, 1.0f, true));
     }
-    model->showIslandMap(true);
+    // A level no island lists, started on its own, has no island map to go
+    // back to.
+    if (model->getIslandLevelSlot()->get()) {
+        model->showIslandMap(true);
+    } else {
+        RozAva::debugLog("no island map to go back to: to the world map\n");
+        model->showWorld(true, true);
+    }
 }
 
 void LevelController::leaveForMap(RozAva::MessageSource* source) {

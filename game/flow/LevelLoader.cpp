@@ -5,6 +5,7 @@
 #include "engine/scene/ButtonGizmo.h"
 #include "engine/scene/LabelGizmo.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "game/animation/MovieFactory.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
@@ -67,6 +68,22 @@ void LevelLoader::layOut(LevelModel* level) {
     // refresh of its figures, from the level's first update on.
     if (levelId == "cotm" || levelId == "cotmd") placeInCorner(level, "zoomout");
     placeTowerLabels(level);
+    keepAtRightEdge(level);
+}
+
+// The corporation's connection button, its badge and the mail stand at the
+// top right of screens the scene files place them on for a surface 1280
+// pixels wide: they keep their distance from the right edge on any other
+// width, as the figures beside them do.
+void LevelLoader::keepAtRightEdge(LevelModel* level) {
+    constexpr float kAuthoredWidth = 1280.0f;  // surface pixels
+    Dez::Graphics* graphics = Dez::Environment::instance()->getGraphics();
+    if (!graphics) return;
+    const float shift = float(graphics->getWidth()) - kAuthoredWidth;
+    for (const char* id : {"connect", "openfeint", "newmail"}) {
+        Dez::SceneObject* object = level->getScene()->getObjectById(id);
+        if (object) object->setPosition(object->getPosition().x + shift, object->getPosition().y);
+    }
 }
 
 // The bottom-right corner of the screen, inside the safe zone.

@@ -27,6 +27,7 @@ private:
     void layOut(LevelModel* level);
     void placeInCorner(LevelModel* level, const char* buttonId);
     void placeTowerLabels(LevelModel* level);
+    void keepAtRightEdge(LevelModel* level);
 
     std::string levelId;
     std::unique_ptr<LevelModel>* slot;

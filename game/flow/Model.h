@@ -223,6 +223,9 @@ public:
     // Transitions between the maps, the levels, the cutscenes and the
     // credits, as queued scripts (game/flow/ModelTransitions.cpp).
     void playLevel(const std::string& id, bool skipCameraAnim);
+    // The level named on the command line, played as one chosen on its
+    // island's map.
+    void playStartupLevel(const std::string& id);
     // The texts and icon of a level's transition card.
     MovieParams levelInfoParams(const std::string& id);
     void showWorld(bool transitionIn, bool transitionOut);

@@ -108,6 +108,23 @@ void Model::playLevel(const std::string& requestedId, bool skipCameraAnim) {
     queue.add(std::make_unique<MessageSender>("enablemouse"));
 }
 
+// The island's map is loaded first, behind the loading screen, with its
+// buttons set for the player as the map shows them, so that the level's ways
+// back to its island, its skip and its end find the map there. A level no
+// island lists has no map: its ways out lead to the world map.
+void Model::playStartupLevel(const std::string& id) {
+    if (Island* island = Rez::instance()->getIslandOfLevel(id)) {
+        islandModel.set(*island);
+        lastLevelId = id;
+        queue.add(std::make_unique<LevelLoader>(*this, island->getMap(), &islandLevelModel, "mubTransition_loop",
+                                                nullptr, false));
+        queue.add(std::make_unique<LevelButtonUpdater>(&islandLevelModel));
+    } else {
+        env()->debugLog("level '%s' is on no island: its ways out lead to the world map\n", id.c_str());
+    }
+    playLevel(id, false);
+}
+
 void Model::showWorld(bool transitionIn, bool transitionOut) {
     updateIslandMenuScene();
     queue.add(std::make_unique<CursorHider>(true));

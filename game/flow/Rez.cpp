@@ -264,7 +264,7 @@ void Rez::loadComplete() {
     startListening();
     model->init();
     if (startupLevel) {
-        model->playLevel(startupLevel, false);
+        model->playStartupLevel(startupLevel);
     } else {
         showWorld();
     }
@@ -375,8 +375,10 @@ void Rez::focusGained() {
     env()->setMute(false);
 }
 
+// The environment's state is the one to flip: Alt+M, which the environment
+// handles itself, toggles the same sound.
 void Rez::toggleMute() {
-    muted = !muted;
+    muted = !env()->isMute();
     env()->setMute(muted);
 }
 

@@ -57,13 +57,18 @@ void Rez::releasePointer(int index) {
 void Rez::handleEscapeKey() {
     RozAva::Messenger* messenger = RozAva::Messenger::instance();
     if (!messenger || !model) return;
+    // A modal pop-up over the map (a level it may not play yet) holds the
+    // game until its button closes it: leaving the map under it would leave
+    // the game paused on the world map.
     if (model->getState() == Model::STATE_ISLAND) {
-        messenger->sendMessage("zoomout", nullptr, nullptr);
+        if (!isControllerPaused()) messenger->sendMessage("zoomout", nullptr, nullptr);
         return;
     }
     if (model->getState() != Model::STATE_LEVEL) return;
+    // The open menu pauses the game, which the menu button's message waits
+    // out; Escape closes the menu as its Resume button does.
     if (model->isGameMenuShowing()) {
-        messenger->sendMessage("toggle_game_menu", nullptr, nullptr);
+        messenger->sendMessage("resumegame", nullptr, nullptr);
         return;
     }
     LevelModel* level = model->getLevelModel();

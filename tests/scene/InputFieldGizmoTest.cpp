@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "scene/SceneTestSupport.h"
 #include "support/HeadlessEnvironment.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -41,15 +42,8 @@ public:
         Uint16 mod;
     };
     void press(const SdlKey& key) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = key.sym;
-        event.key.keysym.mod = key.mod;
-        handleEvent(event);
-        event.type = SDL_KEYUP;
-        event.key.state = SDL_RELEASED;
-        handleEvent(event);
+        handleEvent(SdlEvents::key(SDL_KEYDOWN, key.sym, key.mod));
+        handleEvent(SdlEvents::key(SDL_KEYUP, key.sym, key.mod));
     }
 };
 using SdlKey = KeyEventEnvironment::SdlKey;
@@ -104,6 +98,13 @@ TEST_F(InputFieldGizmoTest, KeysEditAtTheCaretWithinTheTextAndTheFilter) {
         {"left stops at 0", "ab", {press(Keyboard::KEY_LEFT), press(Keyboard::KEY_LEFT), press(Keyboard::KEY_LEFT)},
          "ab", 0},
         {"right stops at the end", "ab", {press(Keyboard::KEY_RIGHT)}, "ab", 2},
+        {"a character with Alt, Control or GUI held is a shortcut, one with Shift typed",
+         "",
+         {Key{Keyboard::KEY_CHARACTER, 'a', Keyboard::MOD_ALT}, Key{Keyboard::KEY_CHARACTER, 'b', Keyboard::MOD_CONTROL},
+          Key{Keyboard::KEY_CHARACTER, 'X', Keyboard::MOD_GUI | Keyboard::MOD_SHIFT},
+          Key{Keyboard::KEY_CHARACTER, 'W', Keyboard::MOD_SHIFT | Keyboard::MOD_CAPSLOCK}},
+         "W",
+         1},
         {"other keys",
          "ab",
          {press(Keyboard::KEY_RETURN), press(Keyboard::KEY_ESCAPE), press(Keyboard::KEY_HOME), press(Keyboard::KEY_END)},

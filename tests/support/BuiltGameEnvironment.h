@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include "game/flow/Rez.h"
 #include "game/render/RezRenderer.h"
 #include "support/ResourceFolderEnvironment.h"
@@ -14,4 +16,14 @@ public:
     void sleep(int) override {
         if (RezRenderer* renderer = Rez::instance()->getRenderer()) renderer->update();
     }
+
+    // An SDL event handed on as the main loop's polling hands it on.
+    void deliver(const SDL_Event& event) { handleEvent(event); }
+    // There is no window here: the window shortcuts are only counted.
+    void toggleFullScreen() override {
+        if (!isFullScreenToggleLocked()) ++fullScreenToggles;
+    }
+    void toggleVSync() override { ++vSyncToggles; }
+    int fullScreenToggles = 0;
+    int vSyncToggles = 0;
 };

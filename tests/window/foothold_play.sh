@@ -8,8 +8,9 @@
 #   - a mid-play screenshot shows the cursor at the pointer;
 #   - every pick-up captures an undo point and every let-go keeps it;
 #   - the tank is laid out ("scale=1.20 ...") when the continue button drops;
-#   - a click on the button, found by its colour, ends this command-line
-#     play with status 0.
+#   - a click on the button, found by its colour, ends the level as one
+#     chosen on the map ends: its result is counted and the end movies come
+#     to wait for the flush, the game running on.
 #   foothold_play.sh <kezmire> <build folder>
 set -u
 exe=$1
@@ -42,13 +43,10 @@ play_foothold || die "$reason"
 wait_for "scale=1.20" 1 900 || die "the continue button never dropped"
 grep -m1 "scale=1.20" "$log"
 click_continue "$work/button.ppm" || die "no click on the continue button was taken"
-# A command-line play ends on continue, shutting down cleanly.
-for _ in $(seq 1 3000); do kill -0 "$game" 2>/dev/null || break; nap 0.2; done
-kill -0 "$game" 2>/dev/null && die "the game still runs a while after continue"
-wait "$game"
-rc=$?
-game=""
-((rc == 0)) || die "exit status $rc after continue"
+wait_for "finished level 'Foothold'" 1 600 || die "the level's result was not counted after continue"
+wait_for "movie 'eol_4_waitclick' plays" 1 600 || die "the end movies never came to wait for the flush"
+kill -0 "$game" 2>/dev/null || die "the game ended after continue"
+end_game
 
 ((captures = $(count "++++++++ capturing undo point"), keeps = $(count ">>>>>>>> keeping undo point")))
 echo "undo points: $captures captured, $keeps kept"

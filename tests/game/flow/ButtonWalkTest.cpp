@@ -4,12 +4,13 @@
 // button and sign post of every scene drawn in that state, but what waits
 // behind a dialog) and fails on one that has no row in the table below, on
 // one a click does not reach (off the screen, under something, disabled, deaf
-// to the mouse) and on a press that does not keep what the button's words
-// promise. Each walk also fails when a row it is meant to press never showed.
+// to the mouse), on a press that does not keep what the button's words
+// promise, on words that run off their button, pop-up or plate, and on a
+// resting button drawn as a live one. Each walk also fails when a row it is
+// meant to press never showed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,34 +18,24 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Rect.h"
-#include "engine/platform/Keyboard.h"
-#include "engine/platform/Mouse.h"
 #include "engine/scene/ButtonGizmo.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/DroplistGizmo.h"
 #include "engine/scene/Scene.h"
-#include "game/animation/MoviePlayer.h"
-#include "game/balls/MubBall.h"
-#include "game/flow/Controller.h"
+#include "game/flow/GameWalk.h"
 #include "game/flow/Island.h"
 #include "game/flow/IslandFactory.h"
-#include "game/flow/IslandLevelMarker.h"
 #include "game/flow/MomGizmo.h"
-#include "game/level/SignPost.h"
+#include "game/level/LevelModel.h"
+#include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
 #include "game/ui/NukeGizmo.h"
-#include "game/ui/PopupGizmo.h"
 #include "game/ui/ProfileGizmo.h"
 #include "physics/LinearForceField.h"
 #include "physics/World.h"
-#include "support/BuiltGameTest.h"
 
 namespace {
 
 using Dez::ButtonGizmo;
-using Dez::Mouse;
-using RozAva::Vector2;
 
 class ButtonWalk;
 
@@ -58,6 +49,8 @@ struct WalkPress {
     bool towerReturnsToIsland = false;
     int ballsBefore = 0;
     int strandsBefore = 0;
+    // The player's best ball count of the level.
+    int recordedBalls = 0;
 };
 
 using WalkCheck = std::function<bool(ButtonWalk&, const WalkPress&)>;
@@ -78,226 +71,15 @@ struct ButtonRow {
     WalkCheck locked = nullptr;
 };
 
-// What the player sees and may press: a button, a sign post or a drop-down
-// list (which its rows name by those words in place of an id).
-struct Pressable {
-    Dez::SceneObject* object = nullptr;
-    ButtonGizmo* button = nullptr;
-    std::string kind;
-    std::string id;
-    std::string message;
-    // Tells it from the others of its row.
-    std::string identity;
-};
-
 const std::vector<ButtonRow>& buttonRows();
-bool popupShows(ButtonWalk& w, const char* id);
 
-// The levels of the five islands, in the order of the island files.
-const std::vector<std::vector<std::string>> kIslandLevels = {
-    {"Foothold", "Stilts", "Ravine"},
-    {"Switchback", "Kettle", "MOM", "Chimney"},
-    {"Sluice", "EconomicDivide", "Hourglass", "Lighthouse"},
-    {"HelloWorld", "BulletinBoardSystem", "Deliverance", "Foundry"},
-    {"Beacon", "Route99", "cotm", "ObservatoryObservationStation"}};
+// The shape of the drawing surface a walk plays at.
+using Shape = std::pair<int, int>;
 
-std::vector<std::string> levelsOfIslands(int first, int last) {
-    std::vector<std::string> ids;
-    for (int i = first; i <= last; ++i) ids.insert(ids.end(), kIslandLevels[i - 1].begin(), kIslandLevels[i - 1].end());
-    return ids;
-}
-
-class ButtonWalk : public BuiltGameTest {
-public:
-    // --- what the checks read ----------------------------------------------------------
-    Model* flow() { return model; }
-    Rez* game() { return rez; }
-    BuiltGameEnvironment& environment() { return env; }
-    LevelModel* level() { return model->getLevelModel(); }
-    Dez::Scene* levelScene() { return level() ? level()->getScene() : nullptr; }
-    std::string levelId() { return currentLevelId(); }
-    // A log line since the press holds the text.
-    bool loggedSince(const std::string& text) {
-        const std::vector<std::string>& lines = log.lines();
-        return std::any_of(lines.begin() + std::min(logAtPress, lines.size()), lines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-    bool settled() {
-        Mouse& m = env.mouse(0);
-        return model->getMoviePlayerCount() == 0 && m.isEnabled() && m.getButtonsEnabled() &&
-               !model->isUndoEffectInProgress() &&
-               model->getState() != Model::STATE_TRANSITION && model->getState() != Model::STATE_STARTUP;
-    }
-    bool paused() { return rez->getController()->isPaused(); }
-    // The level is played and takes the player's hand.
-    bool playing(const std::string& id) {
-        LevelModel* l = level();
-        return model->getState() == Model::STATE_LEVEL && levelId() == id && settled() && l &&
-               l->isPanningEnabled() && l->getLetterboxAmount() == 0.0f && !paused() &&
-               (model->isGameMenuAllowed() || rez->inRezCorp());
-    }
-    bool onIslandMap(int island) {
-        return model->getState() == Model::STATE_ISLAND && levelId() == "MapIsland" + std::to_string(island) &&
-               settled() && model->isIslandMenuShowing() && !paused();
-    }
-    bool onAnIslandMap() {
-        return model->getState() == Model::STATE_ISLAND && settled() && model->isIslandMenuShowing() && !paused();
-    }
-    bool onWorldMap() {
-        return model->getState() == Model::STATE_WORLD && settled() && !model->getCreditsPlayer() &&
-               !model->isAskingPlayerName() && !model->isSelectingProfile() && !paused();
-    }
-    // The level was played anew since the press.
-    bool playedAgain(const std::string& id) { return loggedSince("playing level '" + id + "'") && playing(id); }
-    bool playingMovie(const std::string& name) {
-        for (int i = 0; i < model->getMoviePlayerCount(); ++i)
-            if (model->getMoviePlayer(i)->getName() == name) return true;
-        return false;
-    }
-    // A movie that loops until a click.
-    bool waitingForAClick() {
-        for (int i = 0; i < model->getMoviePlayerCount(); ++i) {
-            const std::string& name = model->getMoviePlayer(i)->getName();
-            if (name.size() >= 4 && name.compare(name.size() - 4, 4, "loop") == 0) return true;
-        }
-        return false;
-    }
-    PlayerProfile* profile(int slot) { return PlayerProfileFactory::instance()->getPlayerProfile(slot); }
-    PlayerProfile* current() { return player(); }
-    int currentSlot() { return PlayerProfileFactory::instance()->getPlayerProfileIndex(current()); }
-    Dez::SceneObject* inLevel(const std::string& id) { return levelScene() ? levelScene()->getObjectById(id) : nullptr; }
-    NukeGizmo* nuke() { return dynamic_cast<NukeGizmo*>(inLevel("nukegizmo")); }
-    MomGizmo* machine() {
-        MomGizmo* mom = model->getMomGizmo();
-        return mom && levelScene() && levelScene()->containsObject(mom) ? mom : nullptr;
-    }
-    std::string typedName = "Walker";
-
+// Every walk plays at each shape the game is played at, from the start.
+class ButtonWalk : public GameWalk, public testing::WithParamInterface<Shape> {
 protected:
-    // --- the screens drawn now ------------------------------------------------------------
-    // The scenes the renderer draws in this state, in the order it draws them.
-    std::vector<Dez::Scene*> drawnScenes() {
-        std::vector<Dez::Scene*> scenes;
-        LevelModel* l = level();
-        if (l && l->getScene()) scenes.push_back(l->getScene());
-        if (model->getState() == Model::STATE_LEVEL && l && l->tankScene && !model->isShowingStatusMessage())
-            scenes.push_back(l->tankScene.get());
-        scenes.push_back(model->getOverlayScene());
-        if (model->isGameMenuShowing()) scenes.push_back(model->getGameMenuScene());
-        if (model->isIslandMenuShowing()) scenes.push_back(model->getIslandUiScene());
-        return scenes;
-    }
-
-    static std::string kindOf(Dez::SceneObject* object) {
-        if (dynamic_cast<ButtonGizmo*>(object)) return "button";
-        if (dynamic_cast<SignPost*>(object)) return "sign post";
-        if (dynamic_cast<Dez::DroplistGizmo*>(object)) return "drop-down list";
-        return "";
-    }
-    static std::string describe(Dez::SceneObject* object) {
-        if (!object) return "nothing";
-        const std::string kind = kindOf(object);
-        if (kind == "sign post" || kind == "drop-down list") return "a " + kind;
-        auto* button = dynamic_cast<ButtonGizmo*>(object);
-        return (object->getId().empty() ? std::string("an object without id") : "'" + object->getId() + "'") +
-               (button ? " sending '" + button->fireMessage + "'" : std::string());
-    }
-
-    // The middle of what a click on the object hits, in surface pixels.
-    Vector2 surfacePoint(Dez::SceneObject* object) {
-        Vector2 p = object->getPosition();
-        if (auto* area = dynamic_cast<RozAva::Rect*>(object->getBoundary()))
-            p = p + Vector2((area->left + area->right) / 2, (area->top + area->bottom) / 2);
-        Dez::Scene* scene = object->getScene();
-        if (object->getContext() == Dez::SceneObject::CONTEXT_WORLD && scene && scene->getCamera())
-            return scene->getCamera()->worldToScreen(p, object->getDepth());
-        return p;
-    }
-    bool onSurface(const Vector2& p) {
-        return p.x >= 0 && p.y >= 0 && p.x < float(env.recording().getWidth()) &&
-               p.y < float(env.recording().getHeight());
-    }
-    // An object that takes every click on the surface: a dialog's backdrop,
-    // a pop-up, the question machine. What it covers waits for the dialog.
-    bool takesEveryClick(Dez::SceneObject* object) {
-        if (!object->isVisible() || dynamic_cast<ButtonGizmo*>(object)) return false;
-        const float w = float(env.recording().getWidth());
-        const float h = float(env.recording().getHeight());
-        for (const Vector2& corner : {Vector2(1, 1), Vector2(w - 1, 1), Vector2(1, h - 1), Vector2(w - 1, h - 1)}) {
-            Vector2 p = corner;
-            Dez::Scene* scene = object->getScene();
-            if (object->getContext() == Dez::SceneObject::CONTEXT_WORLD && scene)
-                p = scene->getCamera()->screenToWorld(corner, object->getDepth());
-            if (!object->contains(p, 0.0f)) return false;
-        }
-        return true;
-    }
-    // The scenes a click searches, first searched first (the overlay scene
-    // takes no clicks).
-    std::vector<Dez::Scene*> clickedScenes() {
-        std::vector<Dez::Scene*> scenes;
-        if (model->isGameMenuShowing()) scenes.push_back(model->getGameMenuScene());
-        if (model->isIslandMenuShowing()) scenes.push_back(model->getIslandUiScene());
-        LevelModel* l = level();
-        if (l && l->tankScene) scenes.push_back(l->tankScene.get());
-        if (l && l->getScene()) scenes.push_back(l->getScene());
-        return scenes;
-    }
-    // Whether a click on a point both hold reaches a before b: the order of
-    // the scenes, then within a scene overlays first, then the greater depth,
-    // then the one placed later.
-    bool reachedBefore(Dez::SceneObject* a, Dez::SceneObject* b) {
-        const std::vector<Dez::Scene*> scenes = clickedScenes();
-        const auto rank = [&](Dez::SceneObject* o) {
-            return std::find(scenes.begin(), scenes.end(), o->getScene()) - scenes.begin();
-        };
-        if (rank(a) != rank(b)) return rank(a) < rank(b);
-        if (a->overlay != b->overlay) return a->overlay;
-        if (a->getDepth() != b->getDepth()) return a->getDepth() > b->getDepth();
-        const std::vector<Dez::SceneObject*>& objects = a->getScene()->getObjects();
-        return std::find(objects.begin(), objects.end(), a) > std::find(objects.begin(), objects.end(), b);
-    }
-    // Under a dialog: something that takes every click is reached first.
-    bool behindADialog(Dez::SceneObject* object) {
-        for (Dez::Scene* scene : clickedScenes()) {
-            for (Dez::SceneObject* other : scene->getObjects()) {
-                if (other != object && takesEveryClick(other) && reachedBefore(other, object)) return true;
-            }
-        }
-        return false;
-    }
-
-    // Everything pressable drawn now, but what waits behind a dialog.
-    std::vector<Pressable> shownPressables() {
-        std::vector<Pressable> found;
-        std::map<std::string, int> seen;
-        for (Dez::Scene* scene : drawnScenes()) {
-            for (Dez::SceneObject* object : scene->getObjects()) {
-                const std::string kind = kindOf(object);
-                if (kind.empty() || !object->isVisible() || behindADialog(object)) continue;
-                // Off the screen, but where the player can scroll the level.
-                if (!onSurface(surfacePoint(object)) &&
-                    (object->getScene() != levelScene() || object->getContext() != Dez::SceneObject::CONTEXT_WORLD))
-                    continue;
-                // An open list shows its entries in its own place.
-                auto* list = dynamic_cast<Dez::DroplistGizmo*>(object);
-                if (list && list->isExtended()) continue;
-                auto* button = dynamic_cast<ButtonGizmo*>(object);
-                Pressable p{object, button, kind, object->getId(), button ? button->fireMessage : "", ""};
-                std::string identity = kind;
-                if (button) {
-                    identity = p.id + "|" + p.message;
-                    for (const auto& [key, value] : button->params) identity += "|" + key + "=" + value;
-                    auto* slot = dynamic_cast<ProfileGizmo*>(button);
-                    if (slot && p.id.empty()) identity += "|slot " + std::to_string(slot->getProfileIndex());
-                }
-                // Alike ones (sign posts) are told apart by their order.
-                p.identity = identity + "#" + std::to_string(seen[identity]++);
-                found.push_back(p);
-            }
-        }
-        return found;
-    }
+    ButtonWalk() { env.recording().setSize(GetParam().first, GetParam().second); }
 
     static bool idMatches(const std::string& rowId, const Pressable& p) {
         if (!p.button) return rowId == p.kind;
@@ -315,83 +97,6 @@ protected:
         return nullptr;
     }
 
-    // --- pressing -----------------------------------------------------------------------------
-    Mouse& mouse() { return env.mouse(0); }
-    void pointAt(const Vector2& p) {
-        if (mouse().getPosition().x != p.x || mouse().getPosition().y != p.y || !mouse().isInBounds())
-            mouse().fireMoveEvent(p.x, p.y);
-    }
-    void clickAt(const Vector2& p) {
-        pointAt(p);
-        mouse().fireDownEvent(Mouse::BUTTON_LEFT, 1);
-        mouse().fireUpEvent(Mouse::BUTTON_LEFT);
-        step();
-    }
-    // A world object out of the view is brought into it, as the player
-    // would scroll there.
-    void bringIntoView(Dez::SceneObject* object) {
-        LevelModel* l = level();
-        if (object->getContext() != Dez::SceneObject::CONTEXT_WORLD || !l || object->getScene() != l->getScene())
-            return;
-        if (onSurface(surfacePoint(object))) return;
-        l->getScene()->getCamera()->setPosition(object->getPosition());
-        l->getScene()->ensureCameraInBounds(false, true);
-    }
-    // A ball under the pointer takes a press before an object behind it
-    // does, as a sign post is: the pointer looks for a spot of the object
-    // that no ball stands in front of, waiting a while for balls that walk
-    // by, as the player would. The press follows in the next update, before
-    // the balls move again.
-    Vector2 spotClearOfBalls(const Pressable& p) {
-        const Vector2 centre = surfacePoint(p.object);
-        const float r = 35.0f * level()->getScene()->getCamera()->getZoom();  // within the sign's 50 world units
-        for (int wait = 0; wait < 20; ++wait) {
-            for (float dx : {0.0f, -r, r}) {
-                for (float dy : {0.0f, -r, r}) {
-                    const Vector2 spot = centre + Vector2(dx, dy);
-                    pointAt(spot);
-                    step();
-                    if (!level()->getSelectionCandidate(0) && model->getSceneObjectAt(spot) == p.object) return spot;
-                }
-            }
-        }
-        return centre;
-    }
-    // Points at the object, then clicks it there; tells what the pointer
-    // found there when that is something else.
-    std::string press(const Pressable& p) {
-        bringIntoView(p.object);
-        Vector2 at = surfacePoint(p.object);
-        if (!onSurface(at)) return "it is off the screen, at " + point(at);
-        if (p.kind == "sign post" && level()) {
-            at = spotClearOfBalls(p);
-        } else {
-            pointAt(at);
-            step();
-            // It may move (a swinging chain, a magnifying group): the press
-            // replays before the next update moves it again.
-            at = surfacePoint(p.object);
-        }
-        Dez::SceneObject* under = model->getSceneObjectAt(at);
-        const std::string note =
-            under == p.object ? "" : "the pointer at " + point(at) + " finds " + describe(under) + ", not the button";
-        clickAt(at);
-        return note;
-    }
-    static std::string point(const Vector2& p) {
-        char text[64];
-        std::snprintf(text, sizeof text, "(%.0f, %.0f)", p.x, p.y);
-        return text;
-    }
-    // A press on an object found by a predicate, as a step of getting somewhere.
-    bool pressWhere(const std::function<bool(const Pressable&)>& which) {
-        for (const Pressable& p : shownPressables()) {
-            if (!which(p)) continue;
-            return press(p).empty();
-        }
-        return false;
-    }
-
     WalkPress before(const Pressable& p) {
         WalkPress press;
         press.id = p.id;
@@ -401,26 +106,9 @@ protected:
         press.towerReturnsToIsland = model->isKezcReturnsToIsland();
         press.ballsBefore = level() ? level()->getMubBallCount() : 0;
         press.strandsBefore = level() ? level()->getMubStrandCount() : 0;
-        logAtPress = log.lines().size();
+        press.recordedBalls = current() ? current()->getLevelStatBalls(press.levelId) : 0;
+        markLog();
         return press;
-    }
-    // The game as a failure tells it.
-    std::string situation() {
-        std::string text = "state " + std::to_string(int(model->getState())) + " in '" + levelId() + "'";
-        for (int i = 0; i < model->getMoviePlayerCount(); ++i) text += ", movie " + model->getMoviePlayer(i)->getName();
-        if (paused()) text += ", paused";
-        if (!mouse().isEnabled() || !mouse().getButtonsEnabled()) text += ", the mouse off";
-        if (model->isGameMenuShowing()) text += ", the game menu up";
-        if (model->isShowingStatusMessage()) text += ", a message up";
-        if (model->isUndoEffectInProgress()) text += ", an undo running";
-        return text;
-    }
-    // What a locked button's click must leave as it was.
-    std::string outlook() {
-        return std::to_string(int(model->getState())) + levelId() + std::to_string(log.count("playing level")) +
-               std::to_string(model->isAskingPlayerName()) + std::to_string(model->isSelectingProfile()) +
-               std::to_string(model->isShowingStatusMessage()) + std::to_string(model->isGameMenuShowing()) +
-               std::to_string(model->getCreditsPlayer() != nullptr) + std::to_string(env.isShuttingDown());
     }
 
     // --- the walk -------------------------------------------------------------------------------
@@ -432,6 +120,8 @@ protected:
         SCOPED_TRACE("screen: " + screen + (levelId().empty() ? "" : ", in " + levelId()));
         ASSERT_TRUE(reach()) << "the walk does not reach the " << screen << "; the game: " << situation();
         const std::string where = levelId();
+        checkFaces(screen);
+        checkRestingBehindDialogs(screen);
         std::vector<std::string> todo;
         for (const Pressable& p : shownPressables()) {
             if (rowFor(screen, p)) {
@@ -465,6 +155,7 @@ protected:
                               << screen << " in " << where;
                 continue;
             }
+            if (locked) checkLooksResting(*found, screen);
             const std::string outlookBefore = outlook();
             const std::string note = press(*found);
             if (locked) {
@@ -492,141 +183,19 @@ protected:
         }
     }
 
-    // --- getting about ---------------------------------------------------------------------
-    // The players of a walk, as records of the save: name, flags (2 the
-    // tower open, 4 the tower lost, 8 the whistle, 16 the terms accepted),
-    // play time, the levels complete and their results, the skipped levels,
-    // the tower, the stats key and the new balls.
-    static std::string record(const std::string& name, int flags, const std::vector<std::string>& complete) {
-        std::string text = name + "," + std::to_string(flags) + ",0," + std::to_string(complete.size());
-        for (const std::string& id : complete) text += "," + id + ",20,10,60";
-        return text + ",0,_,_,0";
-    }
-    // The players of the walk, before it starts.
-    void players(const std::vector<std::string>& records) {
-        env.store().values().clear();
-        for (size_t slot = 0; slot < records.size(); ++slot)
-            env.store().values()["profile_" + std::to_string(slot)] = records[slot];
-        env.store().values()["mrpp"] = "0";
-        playerRecords = records;
-    }
-    // Puts the slot's player back as the walk began with it.
-    void restorePlayer(int slot) {
-        if (PlayerProfile* p = profile(slot)) p->fromString(playerRecords[size_t(slot)]);
-    }
-    // The player of the slot becomes the current one, chosen in the player
-    // selection as a player chooses.
-    bool choosePlayer(int slot) {
-        if (!toWorldMap()) return false;
-        model->askSelectProfile();
-        step();
-        const bool pressed = pressWhere([&](const Pressable& p) {
-            auto* gizmo = dynamic_cast<ProfileGizmo*>(p.button);
-            return gizmo && gizmo->getProfileIndex() == slot;
-        });
-        return pressed && stepUntil([&] { return currentSlot() == slot && onWorldMap(); }, 300);
-    }
-    // A tower of ten balls for the player, which the tower level builds.
-    void giveTower() {
-        for (int i = 0; i < 10; ++i) current()->addBallToRezCorp("Drained");
-        current()->buildPerfectKEZCTower();
-    }
-
-    bool toWorldMap() {
-        env.takeBackQuit();
-        if (!stepUntil([&] { return settled(); }, 6000)) return false;
-        if (model->getCreditsPlayer()) {
-            model->cancelCredits();
-            if (!stepUntil([&] { return !model->getCreditsPlayer() && settled(); }, 6000)) return false;
-        }
-        model->hideAskPlayerName();
-        model->hideStatusMessage();
-        // The selection has no way out but a choice: the player plays on.
-        if (model->isSelectingProfile()) {
-            const int slot = currentSlot();
-            pressWhere([&](const Pressable& p) {
-                auto* gizmo = dynamic_cast<ProfileGizmo*>(p.button);
-                return gizmo && p.id.empty() && gizmo->getProfileIndex() == slot;
-            });
-            model->hideAskSelectProfile();
-        }
-        if (model->getState() == Model::STATE_LEVEL) {
-            calmLevel();
-            send("backtoisland");
-            if (!stepUntil([&] { return onAnIslandMap(); }, 6000)) return false;
-        }
-        if (model->getState() == Model::STATE_ISLAND) send("zoomout");
-        return stepUntil([&] { return onWorldMap(); }, 6000);
-    }
-    bool toIslandMap(int island) {
-        if (onIslandMap(island)) return true;
-        if (!toWorldMap()) return false;
-        send(("island" + std::to_string(island)).c_str());
-        return stepUntil([&] { return onIslandMap(island); }, 6000);
-    }
-    // Takes down what a press in a level put over it.
-    void calmLevel() {
-        // A sign's dialogue and the machine's answers wait for a click at
-        // each page.
-        for (int i = 0; i < 20 && model->getMoviePlayerCount() > 0; ++i) {
-            if (!stepUntil([&] { return model->getMoviePlayerCount() == 0 || waitingForAClick(); }, 600)) break;
-            if (model->getMoviePlayerCount() == 0) break;
-            clickAt(Vector2(640, 360));
-            stepUntil([&] { return !waitingForAClick(); }, 300);
-        }
-        if (model->isShowingStatusMessage()) {
-            ButtonGizmo* cancel = model->getMessageCancelButton();
-            (cancel && cancel->isVisible() ? cancel : model->getMessageOkButton())->fire();
-        }
-        if (model->isGameMenuShowing()) model->hideGameMenu();
-        if (machine()) model->setMomVisible(false);
-        for (const char* message : {"hidecomecloserpopup", "hidekezcpopup"}) send(message);
-        if (nuke() && nuke()->getCoverProgress() > 0.0f) send("close_nuke_cover");
-        step();
-    }
-    // Plays the level, from wherever the walk stands.
-    bool toLevel(const std::string& id) {
-        if (playing(id)) return true;
-        if (model->getState() == Model::STATE_LEVEL && levelId() == id) {
-            calmLevel();
-            if (stepUntil([&] { return playing(id); }, 6000)) return true;
-        }
-        // From the level's own island, as the player comes to it.
-        int island = 5;
-        for (int i = 1; i <= 5; ++i) {
-            const std::vector<std::string>& ids = kIslandLevels[i - 1];
-            if (std::find(ids.begin(), ids.end(), id) != ids.end()) island = i;
-        }
-        if (!toIslandMap(island)) return false;
-        model->playLevel(id, false);
-        return stepUntil([&] { return playing(id); }, 6000);
-    }
-
-    bool toBlockedPopup() {
-        if (popupShows(*this, "deliverancepopup")) return true;
-        if (!toIslandMap(4)) return false;
-        return pressWhere([](const Pressable& p) { return p.id == "lb_Deliverance"; }) &&
-               stepUntil([&] { return popupShows(*this, "deliverancepopup"); }, 300);
-    }
     void walkIslandMap(int island) {
         walk("island map", [&] { return toIslandMap(island); }, [&](const WalkPress&) {
-            if (popupShows(*this, "deliverancepopup")) walk("blocked level pop-up", [&] { return toBlockedPopup(); });
+            if (popupShows("deliverancepopup")) walk("blocked level pop-up", [&] { return toBlockedPopup(); });
         });
     }
     // The buttons under the nuke's cover, once the cover has been lifted,
     // walked once in each level.
     void walkUnderTheCover(const std::string& id, const std::function<bool()>& toThere) {
         if (!nuke() || nuke()->getCoverProgress() != 1.0f || !uncovered.insert(id).second) return;
-        walk("level", [&] {
-            if (!toThere()) return false;
-            send("open_nuke_cover");
-            return stepUntil([&] { return nuke() && nuke()->getCoverProgress() == 1.0f; }, 300);
-        });
+        walk("level", [&] { return toUncoveredNuke(toThere); });
     }
 
     std::map<const ButtonRow*, int> pressCounts;
-    size_t logAtPress = 0;
-    std::vector<std::string> playerRecords;
     std::set<std::string> uncovered;
 };
 
@@ -645,11 +214,6 @@ std::string towerFor(ButtonWalk& w) {
     return w.game()->getMostAdvancedChapter() == 4 ? "kezc3d" : "kezc";
 }
 
-bool popupShows(ButtonWalk& w, const char* id) {
-    return dynamic_cast<PopupGizmo*>(w.inLevel(id)) != nullptr && w.settled();
-}
-
-
 ButtonRow islandRow(int n) {
     const std::string id = "island" + std::to_string(n);
     return {n == 1 ? "maps" : "towers", "world map", id, id,
@@ -664,7 +228,7 @@ ButtonRow levelButtonRow(const std::string& id) {
             [id](ButtonWalk& w, const WalkPress&) {
                 PlayerProfile* p = w.current();
                 if (id == "Deliverance" && !p->areTermsAndConditionsAccepted())
-                    return popupShows(w, "deliverancepopup");
+                    return w.popupShows("deliverancepopup");
                 return w.playing(id == "cotm" && p->isCotmDestroyed() ? "cotmd" : id);
             }};
 }
@@ -672,10 +236,12 @@ ButtonRow levelButtonRow(const std::string& id) {
 bool quitting(ButtonWalk& w, const WalkPress&) { return w.environment().isShuttingDown(); }
 // The level ends without being played through: the player is back on the
 // map, the level kept as skipped (or as complete, when it was).
+// Its best results stay as they were.
 bool skippedToTheMap(ButtonWalk& w, const WalkPress& p) {
     PlayerProfile* player = w.current();
     return w.loggedSince("finished level '" + p.levelId + "'") && (w.onAnIslandMap() || w.onWorldMap()) &&
-           (player->isLevelSkipped(p.levelId) || player->isLevelComplete(p.levelId));
+           (player->isLevelSkipped(p.levelId) || player->isLevelComplete(p.levelId)) &&
+           player->getLevelStatBalls(p.levelId) == p.recordedBalls;
 }
 
 const std::vector<ButtonRow>& buttonRows() {
@@ -772,7 +338,7 @@ const std::vector<ButtonRow>& buttonRows() {
                                 w.nuke()->getCoverProgress() == 0.0f;
                      }});
         r.push_back({"towers", "level", "newmail", "showtermsandconditions", "shows the mail: the machine's terms",
-                     [](ButtonWalk& w, const WalkPress&) { return popupShows(w, "termsandconditionspopup"); }});
+                     [](ButtonWalk& w, const WalkPress&) { return w.popupShows("termsandconditionspopup"); }});
         r.push_back({"towers", "terms pop-up", "popupbutton1", "accepttermsandconditions", "accepts the terms",
                      [](ButtonWalk& w, const WalkPress&) {
                          return w.current()->areTermsAndConditionsAccepted() &&
@@ -809,8 +375,8 @@ const std::vector<ButtonRow>& buttonRows() {
         r.push_back({"machine", "level", "pterminalbutton", "showmom",
                      "calls the machine, or tells the player why it does not come",
                      [](ButtonWalk& w, const WalkPress&) {
-                         return w.machine() || popupShows(w, "comecloserpopup") ||
-                                popupShows(w, "momkezcdestroyedpopup");
+                         return w.machine() || w.popupShows("comecloserpopup") ||
+                                w.popupShows("momkezcdestroyedpopup");
                      }});
         // The level waits behind the game menu: its bars cover the retry and
         // menu buttons, which rest, and a sign does not open.
@@ -825,9 +391,12 @@ const std::vector<ButtonRow>& buttonRows() {
         }
         r.push_back({"levels", "game menu", "resumegame", "resumegame", "closes the menu, back to the level",
                      [](ButtonWalk& w, const WalkPress& p) { return !w.flow()->isGameMenuShowing() && w.playing(p.levelId); }});
-        r.push_back({"levels", "game menu", "backtoisland", "backtoisland", "leaves the level for its island's map",
+        r.push_back({"levels", "game menu", "backtoisland", "backtoisland",
+                     "leaves the level for its island's map (the world map for a level no island lists)",
                      [](ButtonWalk& w, const WalkPress& p) {
-                         return w.loggedSince("aborting level '" + p.levelId + "'") && w.onAnIslandMap();
+                         const int island = islandOfLevel(p.levelId == "cotmd" ? "cotm" : p.levelId);
+                         return w.loggedSince("aborting level '" + p.levelId + "'") &&
+                                (island ? w.onIslandMap(island) : w.onWorldMap());
                      }});
         r.push_back({"levels", "game menu", "restartlevel", "restartlevelrightnow", "plays the level again from its start",
                      [](ButtonWalk& w, const WalkPress& p) {
@@ -891,10 +460,8 @@ const std::vector<ButtonRow>& buttonRows() {
                                 w.loggedSince("finished level '" + p.levelId + "'");
                      }});
         r.push_back({"tank", "end of level", "button_flush", "submit_and_flush",
-                     "pulls the handle: the results go off and the tank is flushed",
-                     [](ButtonWalk& w, const WalkPress&) {
-                         return w.playingMovie("eol_5_handlepull") || w.playingMovie("eol_6_travel");
-                     }});
+                     "pulls the handle: the results go off, the tank is flushed and the game goes on to the map",
+                     [](ButtonWalk& w, const WalkPress&) { return w.onAnIslandMap() || w.onWorldMap(); }});
         // A sign does not open while the level ends.
         r.push_back({"tank", "end of level", "sign post", "", "rests while the level ends",
                      [](ButtonWalk&, const WalkPress&) { return false; },
@@ -906,35 +473,9 @@ const std::vector<ButtonRow>& buttonRows() {
 
 // --- the world map and its dialogs -------------------------------------------------------------
 
-class ButtonWalkMapsTest : public ButtonWalk {
-protected:
-    bool toNameDialog() {
-        if (!toWorldMap()) return false;
-        int slot = 0;
-        while (slot < PlayerProfileFactory::SLOT_COUNT - 1 && profile(slot)) ++slot;
-        model->askPlayerName(slot);
-        step();
-        for (char c : typedName) env.keys().fireKeyDownEvent(wchar_t(c), Dez::Keyboard::KEY_CHARACTER, 0);
-        step();
-        return model->isAskingPlayerName();
-    }
-    bool toPlayerSelection() {
-        if (!toWorldMap()) return false;
-        model->askSelectProfile();
-        step();
-        return model->isSelectingProfile();
-    }
-    // The question about the player of the last slot, asked as a player asks it.
-    bool toDeleteQuestion() {
-        const int last = PlayerProfileFactory::SLOT_COUNT - 1;
-        if (!profile(last)) PlayerProfileFactory::instance()->createPlayerProfile(last, "Spare");
-        if (!toPlayerSelection()) return false;
-        const std::string id = "profdel" + std::to_string(last);
-        return pressWhere([&](const Pressable& p) { return p.id == id; }) && model->isShowingStatusMessage();
-    }
-};
+class ButtonWalkMapsTest : public ButtonWalk {};
 
-TEST_F(ButtonWalkMapsTest, TheWorldMapAndItsDialogsFromTheFirstStartOn) {
+TEST_P(ButtonWalkMapsTest, TheWorldMapAndItsDialogsFromTheFirstStartOn) {
     start();
     walk("world map", [&] { return toWorldMap(); });
     walk("name dialog", [&] { return toNameDialog(); });
@@ -964,35 +505,13 @@ protected:
                  record("Cy", 2 | 4 | 8 | 16, levelsOfIslands(1, 5))});
     }
 
-    bool toTower(const std::string& id) {
-        if (playing(id) && !paused()) {
-            if (nuke() && nuke()->getCoverProgress() > 0.0f) {
-                send("close_nuke_cover");
-                if (!stepUntil([&] { return nuke()->getCoverProgress() == 0.0f; }, 300)) return false;
-            }
-            return true;
-        }
-        if (model->getState() == Model::STATE_LEVEL && levelId() == id) {
-            calmLevel();
-            if (stepUntil([&] { return playing(id); }, 300)) return true;
-        }
-        if (!toWorldMap()) return false;
-        send("kezcorp");
-        return stepUntil([&] { return playing(id); }, 6000);
-    }
-    bool toTermsPopup() {
-        if (current()->areTermsAndConditionsAccepted()) restorePlayer(currentSlot());
-        if (!toTower("kezc3d")) return false;
-        send("showtermsandconditions");
-        return stepUntil([&] { return popupShows(*this, "termsandconditionspopup"); }, 300);
-    }
     // Each tower level's own screens, once.
     void afterWorldMapPress(const WalkPress&) {
         if (model->getState() != Model::STATE_LEVEL || !rez->inRezCorp()) return;
         const std::string id = levelId();
         if (!towersWalked.insert(id).second) return;
         walk("level", [&] { return toTower(id); }, [&](const WalkPress&) {
-            if (popupShows(*this, "termsandconditionspopup")) walk("terms pop-up", [&] { return toTermsPopup(); });
+            if (popupShows("termsandconditionspopup")) walk("terms pop-up", [&] { return toTermsPopup(); });
             walkUnderTheCover(id, [&] { return toTower(id); });
         });
     }
@@ -1005,7 +524,7 @@ class ButtonWalkTowersTest : public ButtonWalkPlayers {};
 // The world map's island and tower buttons of each player, the tower levels
 // they lead to, and the fourth island's level that the player who owes the
 // terms may not play yet.
-TEST_F(ButtonWalkTowersTest, TheWorldMapAndTheTowersForPlayersFarAlong) {
+TEST_P(ButtonWalkTowersTest, TheWorldMapAndTheTowersForPlayersFarAlong) {
     start();
     for (int slot = 0; slot < PlayerProfileFactory::SLOT_COUNT; ++slot) {
         SCOPED_TRACE("player in slot " + std::to_string(slot));
@@ -1021,7 +540,7 @@ TEST_F(ButtonWalkTowersTest, TheWorldMapAndTheTowersForPlayersFarAlong) {
 class ButtonWalkIslandMapsTest : public ButtonWalkPlayers {};
 
 // Every island's map for a player who has played everything.
-TEST_F(ButtonWalkIslandMapsTest, EveryIslandMapForAPlayerWhoPlayedEverything) {
+TEST_P(ButtonWalkIslandMapsTest, EveryIslandMapForAPlayerWhoPlayedEverything) {
     start();
     ASSERT_TRUE(choosePlayer(2));
     for (int island = 1; island <= 5; ++island) walkIslandMap(island);
@@ -1036,23 +555,8 @@ class ButtonWalkLevels : public ButtonWalk {
 protected:
     ButtonWalkLevels() { players({record("Dee", 2 | 8, levelsOfIslands(1, 5))}); }
 
-    bool toGameMenu(const std::string& id) {
-        if (model->isGameMenuShowing() && levelId() == id && settled()) return true;
-        if (!toLevel(id)) return false;
-        send("toggle_game_menu");
-        return stepUntil([&] { return model->isGameMenuShowing() && settled(); }, 300);
-    }
-    bool retryAsked() {
-        return model->isShowingStatusMessage() && model->getMessageOkButton()->fireMessage == "restartlevelyes";
-    }
-    bool toRetryQuestion(const std::string& id) {
-        if (retryAsked() && levelId() == id && settled()) return true;
-        if (!toLevel(id)) return false;
-        send("restartlevel");
-        return stepUntil([&] { return retryAsked() && settled(); }, 300);
-    }
     // The screens a press on the level's own screen opens, each walked once.
-    virtual void afterLevelPress(const std::string& id) {
+    void afterLevelPress(const std::string& id) {
         if (model->isGameMenuShowing() && opened.insert(id + " game menu").second)
             walk("game menu", [&] {
                 restorePlayer(0);
@@ -1071,54 +575,6 @@ protected:
             });
         }
     }
-    bool toMachine() {
-        if (machine() && machine()->getMomState() == MomGizmo::STATE_CHOOSING && settled()) {
-            machine()->getQuestionList()->setExtended(false);
-            return true;
-        }
-        if (!toLevel("MOM")) return false;
-        model->setMomVisible(true);
-        return stepUntil([&] { return machine() && machine()->getMomState() == MomGizmo::STATE_CHOOSING && settled(); },
-                         600);
-    }
-    bool toQuestionList() {
-        if (!toMachine()) return false;
-        Dez::DroplistGizmo* list = machine()->getQuestionList();
-        list->setExtended(true);
-        return stepUntil([&] { return list->selectionAllowed(); }, 300);
-    }
-    // Every ball the player could bring to the machine walks off, far
-    // from it.
-    bool toComeCloser() {
-        if (popupShows(*this, "comecloserpopup")) return true;
-        if (!toLevel("MOM")) return false;
-        for (int i = 0; i < level()->getMubBallCount(); ++i) {
-            MubBall* ball = level()->getMubBall(i);
-            if (!ball->isAttached() && ball->isDraggable()) ball->setPosition(RozAva::Vector2(300.0f, 20.0f));
-        }
-        send("showmom");
-        return stepUntil([&] { return popupShows(*this, "comecloserpopup"); }, 300);
-    }
-    bool toUndeleteQuestion() {
-        if (model->isShowingConfirmUndelete()) return true;
-        if (!toLevel("Deliverance")) return false;
-        send("undeleteconfirm");
-        return stepUntil([&] { return model->isShowingConfirmUndelete() && settled(); }, 300);
-    }
-    bool toTowerLost() {
-        if (popupShows(*this, "momkezcdestroyedpopup")) return true;
-        if (!toLevel("MOM")) return false;
-        current()->destroyRezCorp();
-        send("showmom");
-        return stepUntil([&] { return popupShows(*this, "momkezcdestroyedpopup"); }, 300);
-    }
-    // A skip keeps the level as skipped and may send what its completion
-    // sends (the moon's turns it hollow): the walk goes back to the level
-    // with the player it began with.
-    bool toLevelAsBefore(const std::string& id) {
-        restorePlayer(0);
-        return toLevel(id);
-    }
     void walkLevel(const std::string& id) {
         walk("level", [&] { return toLevelAsBefore(id); }, [&](const WalkPress&) { afterLevelPress(id); });
     }
@@ -1134,7 +590,7 @@ protected:
 
 class ButtonWalkIsland1LevelsTest : public ButtonWalkLevels {};
 
-TEST_F(ButtonWalkIsland1LevelsTest, TheLevelsOfTheFirstIsland) {
+TEST_P(ButtonWalkIsland1LevelsTest, TheLevelsOfTheFirstIsland) {
     start();
     walkLevels(levelsOfIslands(1, 1));
     expectEveryRowPressed("levels");
@@ -1142,7 +598,7 @@ TEST_F(ButtonWalkIsland1LevelsTest, TheLevelsOfTheFirstIsland) {
 
 class ButtonWalkIsland2LevelsTest : public ButtonWalkLevels {};
 
-TEST_F(ButtonWalkIsland2LevelsTest, TheLevelsOfTheSecondIslandAndTheQuestionMachine) {
+TEST_P(ButtonWalkIsland2LevelsTest, TheLevelsOfTheSecondIslandAndTheQuestionMachine) {
     start();
     walkLevels(levelsOfIslands(2, 2));
     walk("come-closer pop-up", [&] { return toComeCloser(); });
@@ -1153,7 +609,7 @@ TEST_F(ButtonWalkIsland2LevelsTest, TheLevelsOfTheSecondIslandAndTheQuestionMach
 
 class ButtonWalkIsland3LevelsTest : public ButtonWalkLevels {};
 
-TEST_F(ButtonWalkIsland3LevelsTest, TheLevelsOfTheThirdIsland) {
+TEST_P(ButtonWalkIsland3LevelsTest, TheLevelsOfTheThirdIsland) {
     start();
     walkLevels(levelsOfIslands(3, 3));
     expectEveryRowPressed("levels");
@@ -1161,7 +617,7 @@ TEST_F(ButtonWalkIsland3LevelsTest, TheLevelsOfTheThirdIsland) {
 
 class ButtonWalkIsland4LevelsTest : public ButtonWalkLevels {};
 
-TEST_F(ButtonWalkIsland4LevelsTest, TheLevelsOfTheFourthIslandAndTheUndeleteQuestion) {
+TEST_P(ButtonWalkIsland4LevelsTest, TheLevelsOfTheFourthIslandAndTheUndeleteQuestion) {
     start();
     walkLevels(levelsOfIslands(4, 4));
     walk("undelete question", [&] { return toUndeleteQuestion(); });
@@ -1171,7 +627,7 @@ TEST_F(ButtonWalkIsland4LevelsTest, TheLevelsOfTheFourthIslandAndTheUndeleteQues
 
 class ButtonWalkIsland5LevelsTest : public ButtonWalkLevels {};
 
-TEST_F(ButtonWalkIsland5LevelsTest, TheLevelsOfTheFifthIslandAndTheHollowMoon) {
+TEST_P(ButtonWalkIsland5LevelsTest, TheLevelsOfTheFifthIslandAndTheHollowMoon) {
     start();
     std::vector<std::string> ids = levelsOfIslands(5, 5);
     ids.push_back("cotmd");
@@ -1180,52 +636,11 @@ TEST_F(ButtonWalkIsland5LevelsTest, TheLevelsOfTheFifthIslandAndTheHollowMoon) {
     expectEveryRowPressed("route99");
 }
 
-// --- other shapes of the screen ------------------------------------------------------------
-
-// The world map, an island's map and a level with its menus, at the other
-// shapes of the screen the game is played at, the window resized to each.
-class ButtonWalkShapesTest : public ButtonWalkLevels {};
-
-TEST_F(ButtonWalkShapesTest, TheMapsAndALevelAt4To3AndAtFullHd) {
-    start();
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1024, 768}, {1920, 1080}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        resize(width, height);
-        pressCounts.clear();
-        opened.clear();
-        walk("world map", [&] { return toWorldMap(); });
-        walkIslandMap(1);
-        walkLevel("Foothold");
-        expectEveryRowPressed("levels");
-    }
-}
-
 // --- the end of a level -----------------------------------------------------------------------------
 
-class ButtonWalkTankTest : public ButtonWalkLevels {
-protected:
-    // The exit has what the level requires: the continue button drops.
-    bool toContinueButton(const std::string& id) {
-        if (!toLevelAsBefore(id)) return false;
-        LevelModel* l = level();
-        if (!l->exitGoalReached) {
-            l->ballsCollected = l->getBallsRequired();
-            l->checkEndOfLevel();
-        }
-        // It swings down from above the screen.
-        auto* button = dynamic_cast<ButtonGizmo*>(l->tankScene->getObjectById("continue_button"));
-        return button && stepUntil([&] { return onSurface(surfacePoint(button)); }, 600);
-    }
-    // The end sequence waits for the handle to be pulled.
-    bool toHandle(const std::string& id) {
-        if (playingMovie("eol_4_waitclick")) return true;
-        if (!toContinueButton(id)) return false;
-        return pressWhere([](const Pressable& p) { return p.id == "continue_button"; }) &&
-               stepUntil([&] { return playingMovie("eol_4_waitclick"); }, 6000);
-    }
-};
+class ButtonWalkTankTest : public ButtonWalkLevels {};
 
-TEST_F(ButtonWalkTankTest, TheContinueButtonAndTheHandle) {
+TEST_P(ButtonWalkTankTest, TheContinueButtonAndTheHandle) {
     start();
     // A level with the whole end sequence, and one that goes straight to the map.
     for (const char* id : {"Foothold", "EconomicDivide"}) {
@@ -1238,5 +653,63 @@ TEST_F(ButtonWalkTankTest, TheContinueButtonAndTheHandle) {
     }
     expectEveryRowPressed("tank");
 }
+
+// --- a level started on its own ----------------------------------------------------------------
+
+// `kezmire <level>`: the level's buttons, its game menu, its retry question,
+// its end and the pop-ups that end it keep the promises they keep in a level
+// chosen on the map, each pressed in a game started afresh that way; the
+// tower, which no island lists, goes back to the world map.
+class ButtonWalkCommandLineTest : public ButtonWalkLevels {
+protected:
+    void walkStartedLevel(const std::string& id) {
+        walk("level", [&] { return toStartedLevel(id); }, [&](const WalkPress&) {
+            if (model->isGameMenuShowing() && opened.insert(id + " game menu").second)
+                walk("game menu", [&] { return toStartedLevel(id) && toGameMenu(id); });
+            if (retryAsked() && opened.insert(id + " retry question").second)
+                walk("retry question", [&] { return toStartedLevel(id) && toRetryQuestion(id); });
+        });
+    }
+    void walkStartedEnd(const std::string& id) {
+        walk("level", [&] { return toStartedLevel(id) && toContinueButton(id); }, [&](const WalkPress& p) {
+            if (p.id != "continue_button") return;
+            ASSERT_TRUE(stepUntil([&] { return playingMovie("eol_4_waitclick") || onAnIslandMap(); }, 6000));
+            if (playingMovie("eol_4_waitclick"))
+                walk("end of level", [&] { return toStartedLevel(id) && toHandle(id); });
+        });
+    }
+};
+
+TEST_P(ButtonWalkCommandLineTest, EveryButtonOfALevelStartedOnItsOwnGoesOnAsFromTheMap) {
+    for (const char* id : {"Foothold", "kezc"}) {
+        SCOPED_TRACE(std::string("kezmire ") + id);
+        walkStartedLevel(id);
+    }
+    expectEveryRowPressed("levels");
+    for (const char* id : {"Foothold", "EconomicDivide"}) {
+        SCOPED_TRACE(std::string("kezmire ") + id);
+        walkStartedEnd(id);
+    }
+    expectEveryRowPressed("tank");
+    walk("tower-lost pop-up", [&] { return toStartedLevel("MOM") && toTowerLost(); });
+    walk("undelete question", [&] { return toStartedLevel("Deliverance") && toUndeleteQuestion(); });
+}
+
+// Full HD, the common laptop shape and the old 4:3 screen.
+#define WALK_AT_EVERY_SHAPE(Walk)                                                    \
+    INSTANTIATE_TEST_SUITE_P(At1280x720, Walk, testing::Values(Shape{1280, 720}));   \
+    INSTANTIATE_TEST_SUITE_P(At1024x768, Walk, testing::Values(Shape{1024, 768}));   \
+    INSTANTIATE_TEST_SUITE_P(At1920x1080, Walk, testing::Values(Shape{1920, 1080}))
+
+WALK_AT_EVERY_SHAPE(ButtonWalkMapsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkTowersTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkIslandMapsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkIsland1LevelsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkIsland2LevelsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkIsland3LevelsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkIsland4LevelsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkIsland5LevelsTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkTankTest);
+WALK_AT_EVERY_SHAPE(ButtonWalkCommandLineTest);
 
 }  // namespace

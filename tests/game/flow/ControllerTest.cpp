@@ -137,6 +137,7 @@ TEST_F(ControllerTest, OnlyControlAloneWithMTogglesMute) {
     const Case cases[] = {
         {L'm', Keyboard::MOD_CONTROL, true},
         {L'M', Keyboard::MOD_CONTROL, true},
+        {L'm', Keyboard::MOD_CONTROL | Keyboard::MOD_NUMLOCK | Keyboard::MOD_CAPSLOCK, true},
         {L'm', Keyboard::MOD_CONTROL | Keyboard::MOD_SHIFT, false},
         {L'm', 0, false},
         {L'n', Keyboard::MOD_CONTROL, false},
@@ -166,6 +167,22 @@ TEST_F(ControllerTest, EscapeOpensTheGameMenuOnlyThroughAnEnabledMenuButton) {
         updates(1);
         const bool sent = std::count(messages.names.begin(), messages.names.end(), "toggle_game_menu") > 0;
         EXPECT_EQ(sent, c.sends) << c.enabled << " " << c.modifiers;
+    }
+    level->menuButton = nullptr;
+}
+
+// The open menu pauses the game, which the menu button's message waits out:
+// a second Escape closes the menu all the same, and a third opens it again.
+TEST_F(ControllerTest, EscapeClosesTheGameMenuItOpened) {
+    Dez::ButtonGizmo menu("menubutton", 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr);
+    level->menuButton = &menu;
+    for (bool showing : {true, false, true}) {
+        env.keys().fireKeyDownEvent(0, Keyboard::KEY_ESCAPE, 0);
+        updates(1);
+        EXPECT_EQ(model->isGameMenuShowing(), showing);
+        EXPECT_EQ(controller->isPaused(), showing);
+        EXPECT_EQ(level->isLetterboxed(), showing);
     }
     level->menuButton = nullptr;
 }

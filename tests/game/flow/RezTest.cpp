@@ -178,6 +178,10 @@ TEST(RezMuteTest, ToggleMuteSilencesAndRestoresTheMasterVolume) {
     rez->toggleMute();
     EXPECT_FALSE(env.isMute());
     EXPECT_FLOAT_EQ(env.sounds().getMasterVolume(), 0.6f);
+    // Muted another way (Alt+M is the environment's own), the toggle sounds it again.
+    env.setMute(true);
+    rez->toggleMute();
+    EXPECT_FALSE(env.isMute());
     Rez::destroy();
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Messenger.h"
@@ -14,6 +15,7 @@
 #include "game/animation/MovieFactory.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/flow/IslandFactory.h"
+#include "game/flow/IslandModel.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
@@ -106,6 +108,7 @@ TEST_F(GameStartTest, TheStartupLevelLoadsBehindItsCardInOneUpdate) {
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(env.mouse(i).isEnabled()) << i;
 
     bool sawCardComeIn = false;
+    int islandMapUpdate = -1;
     int loadingUpdate = -1;
     int enableUpdate = -1;
     bool cardOutBefore = false;
@@ -117,7 +120,11 @@ TEST_F(GameStartTest, TheStartupLevelLoadsBehindItsCardInOneUpdate) {
         update();
         sawCardComeIn |= cardIn;
         EXPECT_FALSE(playing(model, "levelinfotransition_main")) << n;
-        if (!env.clock.empty()) {
+        if (!env.clock.empty() && !cardIn && !sawCardComeIn) {
+            // The level's island map first, behind the loading screen.
+            EXPECT_EQ(islandMapUpdate, -1) << "a second update paused the clock before the card";
+            islandMapUpdate = n;
+        } else if (!env.clock.empty()) {
             EXPECT_EQ(loadingUpdate, -1) << "a second update paused the clock";
             loadingUpdate = n;
             // The card had just ended; the level came and was entered at once.
@@ -134,6 +141,9 @@ TEST_F(GameStartTest, TheStartupLevelLoadsBehindItsCardInOneUpdate) {
         }
     }
     EXPECT_TRUE(sawCardComeIn);
+    EXPECT_EQ(islandMapUpdate, 0);
+    ASSERT_NE(model->getIslandLevelSlot()->get(), nullptr);
+    EXPECT_EQ(LevelFactory::instance()->getId(model->getIslandLevelSlot()->get()), "MapIsland1");
     ASSERT_GE(loadingUpdate, 0);
     // About a second of the card coming in at 50 updates a second.
     EXPECT_GE(loadingUpdate, 40);
@@ -147,6 +157,37 @@ TEST_F(GameStartTest, TheStartupLevelLoadsBehindItsCardInOneUpdate) {
     EXPECT_TRUE(env.mouse(0).isVisible());
     // No movie of the transition was missing.
     EXPECT_FALSE(log.contains("refused"));
+}
+
+// Its ways back to the map find the map as the player left it: its level
+// buttons show what the player may play.
+TEST_F(GameStartTest, AStartupLevelFindsItsIslandsMapSetForThePlayer) {
+    env.store().values() = {{"profile_0", "Ann,0,0,1,Foothold,20,10,60,0,_,_,0"}, {"mrpp", "0"}};
+    start("Stilts");
+    Model* model = rez->model;
+    ASSERT_TRUE(updateUntil(Model::STATE_LEVEL));
+    LevelModel* map = model->getIslandLevelSlot()->get();
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(model->getIslandModel().getLevel("Stilts"), nullptr);
+    for (const auto& [id, shows] : {std::pair<const char*, bool>{"lb_Foothold", true}, {"lb_Stilts", true},
+                                    {"lb_Ravine", false}}) {
+        Dez::SceneObject* button = map->getScene()->getObjectById(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->isVisible(), shows) << id;
+    }
+}
+
+// Its way back to the island leads to the world map, where the game goes on.
+TEST_F(GameStartTest, AStartupLevelNoIslandListsHasNoIslandMap) {
+    start("Workyard");
+    ASSERT_TRUE(updateUntil(Model::STATE_LEVEL));
+    EXPECT_EQ(rez->model->getIslandLevelSlot()->get(), nullptr);
+    EXPECT_TRUE(log.contains("level 'Workyard' is on no island"));
+    RozAva::Messenger::instance()->sendMessage("backtoisland", nullptr, nullptr);
+    EXPECT_TRUE(updateUntil(Model::STATE_WORLD));
+    for (int i = 0; i < 100; ++i) update();
+    EXPECT_EQ(rez->model->getState(), Model::STATE_WORLD);
+    EXPECT_FALSE(env.isShuttingDown());
 }
 
 TEST_F(GameStartTest, ARestartUnloadsTheLevelBeforeTheNextLoads) {

@@ -19,27 +19,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/shape.bash"
 keep() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/game-menu-$screen-$1.png"; return 0; }
 
-# menu_buttons: the boxes of the game menu's buttons in the last shot, top
-# to bottom, one "W H X Y" a line: the green faces of button size centred in
-# the picture. The ground's grass, the same green, can show below the column
-# between the bands, as a strip wider than any button (the whole crop).
-menu_buttons() {
-  convert "$shot" -crop 426x720+427+0 +repage -fuzz 12% -fill white -opaque "rgb(63,127,58)" \
-    -fill black +opaque white -colorspace gray -threshold 50% \
-    -define connected-components:verbose=true -define connected-components:area-threshold=400 \
-    -connected-components 8 null: 2>/dev/null |
-    awk 'NR > 1 && $NF ~ /gray\(255\)/ { split($2, g, /[x+]/); x = g[3] + 427; c = x + g[1] / 2
-      if (g[1] >= 100 && g[1] <= 300 && g[2] >= 20 && g[2] <= 60 && c > 620 && c < 660) print g[1], g[2], x, g[4] }' |
-    sort -k4 -n
-}
-
-mkdir -p "$HOME/.Kezmire"
-cp "$here/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
-nohup "$exe" Foothold >"$log" 2>&1 &
-game=$!
-wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
-wait_opening_over || die "the letterbox never lifted"
-move_to 640 600
+start_walk_foothold
 
 xdotool key Escape
 until_shows menu_shows 300 || die "no game menu after Escape"

@@ -199,6 +199,19 @@ wait_opening_over() {
   wait_updates 60
 }
 
+# start_walk_foothold: "kezmire Foothold" from the walk's save (a player
+# with island 1 open), once its opening is over, the pointer away from the
+# edges; fails the test (die) otherwise.
+start_walk_foothold() {
+  mkdir -p "$HOME/.Kezmire"
+  cp "$(dirname "${BASH_SOURCE[0]}")/../../data/walk/pers3.dat" "$HOME/.Kezmire/pers3.dat"
+  nohup "$exe" Foothold >"$log" 2>&1 &
+  game=$!
+  wait_for "playing level 'Foothold'" 1 600 || die "the level was never played"
+  wait_opening_over || die "the letterbox never lifted"
+  move_to 640 600
+}
+
 # check_cursor: the cursor's rings at the pointer, dark over the sky, which
 # stays light beside them.
 check_cursor() {

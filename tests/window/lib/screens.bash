@@ -43,6 +43,21 @@ menu_shows() {  # the game menu: the bands close in and its green column stands 
   read -r r g b <<<"$(rgb 550 245)"
   ((g > r + 25 && g > b + 25))
 }
+# menu_buttons: the boxes of the game menu's buttons in the last shot, top
+# to bottom (Resume, Back to the island, Restart level, Skip level, Quit), one
+# "W H X Y" a line: the green faces of button size centred in
+# the picture. The ground's grass, the same green, can show below the column
+# between the bands, as a strip wider than any button (the whole crop).
+menu_buttons() {
+  convert "$shot" -crop 426x720+427+0 +repage -fuzz 12% -fill white -opaque "rgb(63,127,58)" \
+    -fill black +opaque white -colorspace gray -threshold 50% \
+    -define connected-components:verbose=true -define connected-components:area-threshold=400 \
+    -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $NF ~ /gray\(255\)/ { split($2, g, /[x+]/); x = g[3] + 427; c = x + g[1] / 2
+      if (g[1] >= 100 && g[1] <= 300 && g[2] >= 20 && g[2] <= 60 && c > 620 && c < 660) print g[1], g[2], x, g[4] }' |
+    sort -k4 -n
+}
+
 # until_shows CHECK SECONDS: screenshots until CHECK holds (true), or SECONDS
 # have passed (false; the last shot is looked at after them too).
 until_shows() {
