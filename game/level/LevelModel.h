@@ -430,6 +430,7 @@ private:
     void tickRetryHighlight();
     void tickWhistles();
     void placeButton(Dez::ButtonGizmo* button, bool right);
+    bool restsOnSomethingToClick(const RozAva::Vector2& screen);
     // The counter, the buttons and the gauge where the current surface puts them.
     void placeHud();
     void startWhistleEffect(int j, const RozAva::Vector2& at);
