@@ -243,6 +243,9 @@ public:
     bool hasActiveDiscoveredStrand() const;
     // The end test: the exit goal, then every goal of the level.
     void checkEndOfLevel();
+    // The exit has what the level asks: the continue button drops into the
+    // tank and the retry and menu buttons go.
+    void reachExitGoal();
     // Lights the retry button when the level can no longer be finished.
     void checkIfPlayerIsStranded();
     void addEndCriteria(std::unique_ptr<EndCriteria> goal);
