@@ -138,7 +138,7 @@ void SDL2Graphics::createContext(int width, int height, bool windowed) {
     }
     if (!context) {
         RozAva::tellPlayer("could not initialise OpenGL: %s", SDL_GetError());
-        ErrorBox::show("Failed to initialize OpenGL", "Could not iniaizlie OpenGL");
+        ErrorBox::show("Failed to initialize OpenGL", "Could not initialize OpenGL");
         exit(1);
     }
     SDL_ShowWindow(window);

@@ -15,6 +15,16 @@ uint32_t withAlphaByte(uint32_t argb, int alpha) {
     return (uint32_t(alpha) << 24) | (argb & 0x00FFFFFFu);
 }
 
+// A resting button without a look of its own for it is drawn at this share
+// of its brightness.
+constexpr uint32_t kRestingShade = 0x80;  // of 0xFF
+
+uint32_t shaded(uint32_t argb) {
+    uint32_t out = argb & 0xFF000000u;
+    for (int shift : {0, 8, 16}) out |= (((argb >> shift) & 0xFFu) * kRestingShade / 0xFFu) << shift;
+    return out;
+}
+
 }  // namespace
 
 ButtonGizmo::ButtonGizmo(const std::string& id, float depth, Image* up, Image* over, Image* armed, Image* disabled,
@@ -303,6 +313,14 @@ void ButtonGizmo::fire() {
 
 // --- drawing --------------------------------------------------------------------------
 
+// A disabled button given no resting picture of its own would look as live
+// as an enabled one, promising a click it does not take: it is drawn shaded.
+bool ButtonGizmo::restsInTheLiveLook() const {
+    if (enabled) return false;
+    const Image* resting = getImage();
+    return resting == upImage || resting == downImage;
+}
+
 void ButtonGizmo::draw(Graphics* g, Camera* camera) {
     if (!visible) return;
     g->pushDebug("ButtonGizmo");
@@ -319,7 +337,15 @@ void ButtonGizmo::draw(Graphics* g, Camera* camera) {
     g->scale(secondaryScale.x, secondaryScale.y);
     g->rotateRad(getRotation());
     g->translate(p.x, p.y);
-    if (Image* image = getImage()) g->drawImage(image);
+    const bool shade = restsInTheLiveLook();
+    if (Image* image = getImage()) {
+        if (shade) {
+            g->setColorizationEnabled(true);
+            g->setColor(shaded(0xFFFFFFFFu));
+        }
+        g->drawImage(image);
+        if (shade) g->setColorizationEnabled(false);
+    }
     const int glowAlpha = int(255.0f * glow);
     const bool glowing = glowAlpha != 0 && enabled;
     if (glowing) {
@@ -337,7 +363,8 @@ void ButtonGizmo::draw(Graphics* g, Camera* camera) {
         // wherever the camera looks, and follows the button as it moves.
         label->setDepth(depth);
         label->markPositionStale();
-        label->setColor(getTextColor());
+        const uint32_t color = getTextColor();
+        label->setColor(shade && (color == upColor || color == downColor) ? shaded(color) : color);
         label->draw(g, camera);
         if (glowing) {
             label->setColor(withAlphaByte(down ? downOverColor : overColor, glowAlpha));

@@ -107,6 +107,7 @@ public:
 
 private:
     void send(const std::string& message, std::map<std::string, std::string>* with);
+    bool restsInTheLiveLook() const;
     void makeLabel();
     void placeLabel();
 

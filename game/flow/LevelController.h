@@ -37,7 +37,8 @@ public:
     // Takes the terms pop-up out of the level's scene.
     void hideKezcPopup();
 
-    // A goal other than the exit was met.
+    // A goal other than the exit was met. In a level with an exit the end
+    // goes through the tank, as after the continue button.
     void doEndCriteriaMet(EndCriteria* criteria, const std::string& levelId, bool skipCutscene);
     // The continue button was clicked, or the level skipped.
     void doEndOfLevel(const std::string& levelId, bool skipped);
@@ -54,6 +55,7 @@ private:
     void storeTower();
     void handleNukeMessage(const std::string& name, LevelModel* level);
     void handleContinue(LevelModel* level, const std::string& levelId);
+    void endThroughTheTank(LevelModel* level, const std::string& levelId);
     void backToIsland(LevelModel* level, const std::string& levelId);
     void leaveForMap(RozAva::MessageSource* source);
     void antigrav(LevelModel* level);

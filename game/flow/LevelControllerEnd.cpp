@@ -271,11 +271,15 @@ void LevelController::doEndOfLevel(const std::string& levelId, bool skipped) {
 
 void LevelController::doEndCriteriaMet(EndCriteria* criteria, const std::string& levelId, bool skipCutscene) {
     if (levelEnding) return;
-    levelEnding = true;
     // Which goal it was changes nothing below; the line tells the level tools.
     RozAva::debugLog("goal met: %s\n", criteria ? criteria->getKind() : "none");
-    Model* model = flowModel();
     LevelModel* level = currentLevel();
+    if (level && level->getExit()) {
+        endThroughTheTank(level, levelId);
+        return;
+    }
+    levelEnding = true;
+    Model* model = flowModel();
     model->clearQueue();
     hideTankGauge(level);
     const LevelResult result = LevelResult::of(level, model);
@@ -314,6 +318,17 @@ void LevelController::doEndCriteriaMet(EndCriteria* criteria, const std::string&
     if (place.listed() && !place.entry->getOnComplete().empty()) sendMessage(place.entry->getOnComplete());
     model->clearUndoStack();
     writeStore(profile);
+}
+
+// A level whose exit fills the tank shows the player its end there however
+// it is won: a goal met before the exit had its balls (the question
+// machine's last answer) drops the continue button as the exit would, and the
+// end goes on at once as after a press on it, the result carried to the flush.
+void LevelController::endThroughTheTank(LevelModel* level, const std::string& levelId) {
+    if (!level->exitGoalReached) level->reachExitGoal();
+    level->stopAllWhistles();
+    level->setContinueButtonClicked(true);
+    doEndOfLevel(levelId, false);
 }
 
 void LevelController::skipLevel(LevelModel* level, const std::string& levelId) {

@@ -243,6 +243,9 @@ public:
     bool hasActiveDiscoveredStrand() const;
     // The end test: the exit goal, then every goal of the level.
     void checkEndOfLevel();
+    // The exit has what the level asks: the continue button drops into the
+    // tank and the retry and menu buttons go.
+    void reachExitGoal();
     // Lights the retry button when the level can no longer be finished.
     void checkIfPlayerIsStranded();
     void addEndCriteria(std::unique_ptr<EndCriteria> goal);
@@ -430,6 +433,7 @@ private:
     void tickRetryHighlight();
     void tickWhistles();
     void placeButton(Dez::ButtonGizmo* button, bool right);
+    bool restsOnSomethingToClick(const RozAva::Vector2& screen);
     // The counter, the buttons and the gauge where the current surface puts them.
     void placeHud();
     void startWhistleEffect(int j, const RozAva::Vector2& at);

@@ -223,19 +223,21 @@ void LevelModel::runEndTests() {
     if (std::rand() % 50 == 0 && host->isPlayingLevel()) checkIfPlayerIsStranded();
 }
 
-void LevelModel::checkEndOfLevel() {
-    if (exitRequirementMet()) {
-        host->dropContinueButton();
-        exitGoalReached = true;
-        if (retryButton && retryButton->isVisible()) {
-            retryButton->setEnabled(false);
-            retryButton->setVisible(false);
-            if (menuButton) {
-                menuButton->setVisible(false);
-                menuButton->setEnabled(false);
-            }
+void LevelModel::reachExitGoal() {
+    host->dropContinueButton();
+    exitGoalReached = true;
+    if (retryButton && retryButton->isVisible()) {
+        retryButton->setEnabled(false);
+        retryButton->setVisible(false);
+        if (menuButton) {
+            menuButton->setVisible(false);
+            menuButton->setEnabled(false);
         }
     }
+}
+
+void LevelModel::checkEndOfLevel() {
+    if (exitRequirementMet()) reachExitGoal();
     for (const auto& goal : endCriteria) {
         if (!goal->isMet(*this)) continue;
         const std::string id = LevelFactory::instance() ? LevelFactory::instance()->getId(this) : "unknown";

@@ -29,7 +29,9 @@
 #include "game/level/LevelHost.h"
 #include "game/level/LevelModel.h"
 #include "game/level/Pipe.h"
+#include "game/level/SignPost.h"
 #include "game/level/TankGizmo.h"
+#include "game/level/TimeBug.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
 
@@ -265,6 +267,16 @@ void LevelModel::setStartTime() {
 
 // --- edge panning --------------------------------------------------------------------------
 
+// The view holds still while the pointer rests on something a click acts
+// on: a button or a sign post standing in the panning margin would otherwise
+// slide out from under the pointer that went to it, and so would a time bug
+// flying along the edge.
+bool LevelModel::restsOnSomethingToClick(const RozAva::Vector2& screen) {
+    Dez::SceneObject* under = host->getSceneObjectAt(screen);
+    if (auto* button = dynamic_cast<Dez::ButtonGizmo*>(under)) return button->isEnabled();
+    return dynamic_cast<SignPost*>(under) || dynamic_cast<TimeBug*>(under);
+}
+
 void LevelModel::panView(float dt) {
     if (host->isControllerPaused() || !panningEnabled) return;
     const bool playing = host->isPlayingLevel();
@@ -298,7 +310,12 @@ void LevelModel::panView(float dt) {
         const float length = std::hypot(target.x, target.y);
         if (length > top) target = target / length * top;
     }
-    if (mouse->isInBounds()) camera->setTargetVel(target);
+    if (mouse->isInBounds() && !ball && restsOnSomethingToClick(focus)) {
+        camera->setTargetVel(RozAva::Vector2());
+        camera->setVel(RozAva::Vector2());
+    } else if (mouse->isInBounds()) {
+        camera->setTargetVel(target);
+    }
     camera->tick(dt);
     const RozAva::Vector2 v = camera->getVel();
     if (v.x != 0.0f || v.y != 0.0f) {

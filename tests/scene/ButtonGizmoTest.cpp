@@ -327,6 +327,52 @@ TEST_F(ButtonGizmoTest, WorldButtonsScaleWithTheCameraAndGlowInTheirOverImage) {
     EXPECT_EQ(env.recording().draws().size(), 1u);
 }
 
+// A resting button must not look live. One with a resting picture (and
+// words colour) of its own shows them as they are; one given none, which
+// would look exactly as when it takes clicks, is drawn shaded, its words too.
+TEST_F(ButtonGizmoTest, ARestingButtonWithoutALookOfItsOwnIsDrawnShaded) {
+    FakeResourceLoader loader;
+    auto font = scenetest::makeTestFont(loader);
+    auto own = fullButton();
+    own->setTextColor(0xFFFFFFFFu, 1, 2, 0x40FFFFFFu, 0xFFFFFFFFu, 5, 6, 0x40FFFFFFu);
+    auto plain = std::make_unique<ButtonGizmo>("p", 0.0f, &up, &over, nullptr, nullptr, &down, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        ButtonGizmo* button;
+        bool enabled;
+        bool latched;
+        Image* image;
+        bool shaded;
+        unsigned int textColor;
+    };
+    const Case cases[] = {
+        {"live, without a resting look", plain.get(), true, false, &up, false, 0xFFFFFFFFu},
+        {"resting, without a resting look", plain.get(), false, false, &up, true, 0xFF808080u},
+        // The latched resting picture falls back to the resting one, and so to up.
+        {"resting and latched, without", plain.get(), false, true, &up, true, 0xFF808080u},
+        {"resting, with its own look", own.get(), false, false, &disabled, false, 0x40FFFFFFu},
+        {"resting and latched, with its own", own.get(), false, true, &downDisabled, false, 0x40FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.button->setFont(font.get());
+        c.button->setText(Dez::UString("ab"));
+        c.button->setContext(Dez::SceneObject::CONTEXT_SCREEN);
+        c.button->setEnabled(c.enabled);
+        c.button->setIsDown(c.latched);
+        env.recording().clear();
+        c.button->draw(&env.recording(), nullptr);
+        const auto draws = env.recording().draws();
+        ASSERT_EQ(draws.size(), 3u);  // the picture and two glyphs
+        EXPECT_EQ(draws[0].image, c.image);
+        EXPECT_EQ(draws[0].colorization, c.shaded);
+        if (c.shaded) {
+            EXPECT_EQ(draws[0].color, 0xFF808080u);
+        }
+        EXPECT_EQ(draws[1].color, c.textColor);
+    }
+}
+
 TEST_F(ButtonGizmoTest, CopyTakesEverythingButTheParameters) {
     FakeResourceLoader loader;
     auto font = scenetest::makeTestFont(loader);

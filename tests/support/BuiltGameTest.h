@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Messenger.h"
+#include "game/animation/MoviePlayer.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelFactory.h"
@@ -62,6 +63,14 @@ protected:
         return stepUntil([&] { return model->getState() == state && model->getMoviePlayerCount() == 0; }, n);
     }
     void send(const char* name) { RozAva::Messenger::instance()->sendMessage(name, nullptr, nullptr); }
+    // A movie that loops until a click plays.
+    bool waitingForAClick() {
+        for (int i = 0; i < model->getMoviePlayerCount(); ++i) {
+            const std::string& name = model->getMoviePlayer(i)->getName();
+            if (name.size() >= 4 && name.compare(name.size() - 4, 4, "loop") == 0) return true;
+        }
+        return false;
+    }
     PlayerProfile* player() { return rez->getCurrentProfile(); }
     std::string currentLevelId() {
         LevelModel* level = model->getLevelModel();

@@ -60,8 +60,10 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
-MapFixture::MapFixture(const std::string& gameDir) : gameDir(gameDir) {
-    env.write("properties/text.xml", kStrings);
+MapFixture::MapFixture(const std::string& gameDir) : MapFixture(gameDir, kStrings) {}
+
+MapFixture::MapFixture(const std::string& gameDir, const std::string& strings) : gameDir(gameDir) {
+    env.write("properties/text.xml", strings);
     env.setResourceManager(nullptr);
     resources = std::make_unique<Dez::ResourceManager>(&loader, nullptr, "", "");
     env.setResourceManager(resources.get());

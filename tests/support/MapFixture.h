@@ -16,6 +16,8 @@ class MapFixture : public GameFlowFixture {
 protected:
     // The built game data, whose world map and animations the fixture uses.
     explicit MapFixture(const std::string& gameDir);
+    // The same with the given string table in place of the fixture's own.
+    MapFixture(const std::string& gameDir, const std::string& strings);
     ~MapFixture() override;
 
     // Island files by index (0 to 4); the others stay missing, so empty.

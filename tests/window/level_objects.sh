@@ -20,7 +20,7 @@ count() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
-shot Foothold -620 60 "$work/sign.png"
+shot Foothold -360 60 "$work/sign.png"
 read -r w h < <(identify -format "%w %h" "$work/sign.png")
 # The board's tan (233, 201, 143) around the middle of the surface.
 board=$(count "$work/sign.png" 400 400 $((w / 2 - 200)) $((h / 2 - 260)) \

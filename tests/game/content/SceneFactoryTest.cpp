@@ -399,8 +399,14 @@ TEST_F(SceneFactoryTest, ButtonTextColoursFallBackAlongTheirChain) {
         {"textcolorup='1,1,1,1' textcoloruparmed='3,3,3,3' textcolorupdisabled='4,4,4,4'", {A, A, C, D, A, A, C, D}},
         {"textcolordown='2,2,2,2' textcolordowndisabled='3,3,3,3'", {W, W, W, W, B, W, W, C}},
     };
+    // Pictures of its own, a resting one among them: a resting button
+    // without one is drawn shaded, its words too, whatever their colour.
+    data.write("res/scenes/colours.resrc",
+               "<r><resources id='scene_colours'><SetDefaults path='./res/scenes/every/' idprefix='IMAGE_SCENE_COLOURS_'/>"
+               "<image id='UP' path='up'/><image id='RESTING' path='over'/></resources></r>");
     for (const Case& c : cases) {
-        writeScene("colours", std::string("<button id='b' up='IMAGE_SCENE_EVERY_UP' x='100' y='100' "
+        writeScene("colours", std::string("<button id='b' up='IMAGE_SCENE_COLOURS_UP' disabled='IMAGE_SCENE_COLOURS_RESTING' "
+                                          "x='100' y='100' "
                                           "context='screen' font='FONT_TEST' text='PLAY_TEXT' ") +
                                   c.attributes + "/>");
         auto s = scene("colours");

@@ -441,10 +441,10 @@ const std::vector<ButtonRow>& buttonRows() {
                          return !w.inLevel("comecloserpopup") && w.playing(p.levelId);
                      }});
         r.push_back({"machine", "tower-lost pop-up", "popupbutton1", "hidemomkezcdestroyedpopup",
-                     "closes the pop-up, and with it the level",
+                     "closes the pop-up, and with it the level, which ends in its tank",
                      [](ButtonWalk& w, const WalkPress& p) {
                          return w.loggedSince("finished level '" + p.levelId + "'") &&
-                                (w.onAnIslandMap() || w.onWorldMap());
+                                w.playingMovie("eol_4_waitclick");
                      }});
         r.push_back({"deliverance", "undelete question", "", "undeletenow",
                      "brings the deleted back: the level's ending plays, and the tower is lost",

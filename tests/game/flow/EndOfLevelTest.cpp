@@ -73,7 +73,7 @@ protected:
         resources->loadResourceGroup("cheer");
         // The flight's script stamps the start time when it ends.
         finishOpeningFlight();
-        rez->dropContinueButton();
+        level->reachExitGoal();
     }
     ~EndOfLevelTest() override {
         Rez::destroy();
@@ -258,17 +258,44 @@ TEST_F(EndOfLevelTest, WithoutAProfileOrATankSceneTheLevelStillEnds) {
     EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
 }
 
-TEST_F(EndOfLevelTest, ALevelOnNoIslandGoesToTheWorldMapWithNoAnimation) {
+// A goal met in a level with an exit ends it in the tank, as the continue
+// button does: the result goes with the flush.
+TEST_F(EndOfLevelTest, AGoalMetInALevelWithAnExitEndsItThroughTheTank) {
+    island("<level id='Foothold' name='N' text='T'/><level id='Later' name='N' text='T' depends='Foothold'/>");
     profile(kNoProgress);
+    level->ballsCollected = 2;
+    model->moveCount = 5;
     levelController().doEndCriteriaMet(nullptr, "Foothold", false);
-    EXPECT_TRUE(log.contains("finished level 'Foothold': moves=0"));
-    EXPECT_TRUE(log.contains("(end criteria met)"));
-    EXPECT_TRUE(log.contains("level 'Foothold' is on no island: back to the world map"));
-    EXPECT_FALSE(log.contains("level-complete animation"));
+    EXPECT_EQ(log.count("finished level 'Foothold': balls=2, moves=5"), 1);
+    EXPECT_FALSE(log.contains("(end criteria met)"));
+    EXPECT_TRUE(level->continueButtonClicked);
+    EXPECT_TRUE(level->isLetterboxed());
     EXPECT_TRUE(player()->isLevelComplete("Foothold"));
+    ASSERT_NE(flushButton(), nullptr);
+    EXPECT_EQ(flushButton()->params.at("balls"), "2");
+    EXPECT_EQ(flushButton()->params.at("moves"), "5");
     // A continue afterwards changes nothing.
     send("continue");
     EXPECT_EQ(log.count("finished level 'Foothold'"), 1);
+    EXPECT_EQ(playFor(1500), (Names{"eol_1_in", "eol_2_fillwait", "eol_2.5_statsin", "eol_3_handleup",
+                                    "eol_4_waitclick"}));
+    send("submit_and_flush", flushButton(), &flushButton()->params);
+    playUntil(Model::STATE_ISLAND);
+    EXPECT_EQ(model->getState(), Model::STATE_ISLAND);
+}
+
+TEST_F(EndOfLevelTest, ALevelOnNoIslandGoesToTheWorldMapWithNoAnimation) {
+    profile(kNoProgress);
+    send("continue");
+    EXPECT_TRUE(log.contains("finished level 'Foothold': balls=0, moves=0"));
+    EXPECT_TRUE(log.contains("level 'Foothold' is on no island: back to the world map"));
+    EXPECT_FALSE(log.contains("level-complete animation"));
+    EXPECT_TRUE(player()->isLevelComplete("Foothold"));
+    // A goal met afterwards changes nothing.
+    levelController().doEndCriteriaMet(nullptr, "Foothold", false);
+    EXPECT_EQ(log.count("finished level 'Foothold'"), 1);
+    playFor(1500);
+    send("flush");
     playUntil(Model::STATE_WORLD);
     EXPECT_EQ(model->getState(), Model::STATE_WORLD);
 }

@@ -19,8 +19,11 @@
 #include "game/animation/Movie.h"
 #include "game/animation/MoviePlayer.h"
 #include "game/effects/Water.h"
+#include "engine/scene/DroplistGizmo.h"
+#include "engine/scene/DroplistItem.h"
 #include "game/flow/Controller.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/MomGizmo.h"
 #include "game/flow/Model.h"
 #include "game/flow/Rez.h"
 #include "game/level/LevelModel.h"
@@ -79,9 +82,9 @@ int actorSaying(const Movie* movie, const Dez::UString& text) {
 
 class EndOfLevelWalkTest : public BuiltGameTest {
 protected:
-    EndOfLevelWalkTest() {
-        // A player with island 1 open and nothing complete.
-        env.store().values() = {{"profile_0", "Walker,0,0,0,0,_,_,0"}, {"mrpp", "0"}};
+    // By default a player with island 1 open and nothing complete.
+    explicit EndOfLevelWalkTest(const std::string& player = "Walker,0,0,0,0,_,_,0") {
+        env.store().values() = {{"profile_0", player}, {"mrpp", "0"}};
         start();
     }
 
@@ -256,6 +259,95 @@ TEST_F(EndOfLevelWalkTest, ASkippedLevelIsToldToTheMapAsSkipped) {
     auto* next = dynamic_cast<Dez::ButtonGizmo*>(model->getLevelModel()->getScene()->getObjectById("lb_Stilts"));
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->isVisible());
+}
+
+// The question machine of "MOM" ends the level when it has given its last
+// answer on bringing the tower down. The level has an exit and a tank, and it
+// ends there as through its exit: the end movies tell the level complete, the
+// flush handle carries the result, and the flush leads back to the island map.
+class MachineEndTest : public EndOfLevelWalkTest {
+protected:
+    // The second island open, and "MOM" with it.
+    MachineEndTest()
+        : EndOfLevelWalkTest("Walker,0,0,5,Foothold,20,10,60,Stilts,20,10,60,Ravine,20,10,60,"
+                             "Switchback,20,10,60,Kettle,20,10,60,0,_,_,0") {}
+
+    MomGizmo* machine() {
+        MomGizmo* mom = model->getMomGizmo();
+        LevelModel* level = model->getLevelModel();
+        return mom && level && level->getScene()->containsObject(mom) ? mom : nullptr;
+    }
+    bool choosing() { return machine() && machine()->getMomState() == MomGizmo::STATE_CHOOSING; }
+    // Picks the question from the machine's list as a player does, then
+    // clicks its answer away piece by piece until the machine offers the list
+    // again or closes.
+    bool ask(const std::string& question) {
+        if (!stepUntil([&] { return choosing(); }, 1000)) return false;
+        Dez::DroplistGizmo* list = machine()->getQuestionList();
+        Dez::DroplistItem* item = nullptr;
+        for (int i = 0; i < list->getItemCount(); ++i)
+            if (list->getItem(i)->getId() == question) item = list->getItem(i);
+        if (!item) return false;
+        list->setExtended(true);
+        // A pick within half a second of opening the list is not taken.
+        for (int i = 0; i < 60; ++i) step();
+        if (!list->setSelectedItem(item)) return false;
+        for (int click = 0; click < 40; ++click) {
+            if (!stepUntil([&] { return !machine() || choosing() || waitingForAClick(); }, 600)) return false;
+            if (!machine() || choosing()) return true;
+            env.mouse(0).fireDownEvent(Dez::Mouse::BUTTON_LEFT, 1);
+            env.mouse(0).fireUpEvent(Dez::Mouse::BUTTON_LEFT);
+            step();
+        }
+        return false;
+    }
+};
+
+TEST_F(MachineEndTest, TheLastAnswerOnTheTowerEndsTheLevelInTheTankWithTheResultCarried) {
+    ASSERT_TRUE(stepUntilState(Model::STATE_WORLD));
+    send("island2");
+    ASSERT_TRUE(stepUntilState(Model::STATE_ISLAND));
+    send("pl_MOM");
+    ASSERT_TRUE(stepUntil([&] {
+        LevelModel* level = model->getLevelModel();
+        return model->getState() == Model::STATE_LEVEL && model->getMoviePlayerCount() == 0 && level &&
+               level->isPanningEnabled() && level->getLetterboxAmount() == 0.0f;
+    }, 3000));
+    LevelModel* level = model->getLevelModel();
+    EXPECT_FALSE(level->exitGoalReached);
+    // The terminal's message: a builder stands near it from the start.
+    send("showmom");
+    ASSERT_NE(machine(), nullptr);
+    for (const char* question : {"MOM_DESTROY_0", "MOM_DESTROY_1", "MOM_DESTROY_2", "MOM_DESTROY_4", "MOM_DESTROY_5",
+                                 "MOM_DESTROY_6", "MOM_DESTROY_7", "MOM_DESTROY_8", "MOM_DESTROY_9",
+                                 "MOM_DESTROY_10", "MOM_DESTROY_11"})
+        ASSERT_TRUE(ask(question)) << "asking " << question;
+    EXPECT_EQ(machine(), nullptr);
+
+    ASSERT_TRUE(stepUntil([&] { return playing("eol_4_waitclick"); }, 3000)) << "no end of the level in the tank";
+    EXPECT_TRUE(level->exitGoalReached);
+    EXPECT_TRUE(level->isLetterboxed());
+    EXPECT_EQ(log.count("goal met: message"), 1);
+    EXPECT_EQ(log.count("finished level 'MOM'"), 1);
+    ASSERT_EQ(model->getMoviePlayerCount(), 1);
+    EXPECT_GE(actorSaying(model->getMoviePlayer(0)->getMovie(), env.resources().getString("MOVIE_LEVEL_COMPLETE")), 0)
+        << "the end does not say the level is complete";
+
+    ASSERT_NE(player(), nullptr);
+    EXPECT_TRUE(player()->isLevelComplete("MOM"));
+    Dez::ButtonGizmo* flush = tankButton(level, "button_flush");
+    ASSERT_NE(flush, nullptr);
+    EXPECT_TRUE(flush->isVisible());
+    // The log tells the time unrounded; the result keeps its whole seconds.
+    const std::string result =
+        "finished level 'MOM': balls=" + flush->params["balls"] + ", moves=" + flush->params["moves"] + ", time=";
+    EXPECT_EQ(log.count(result), 1) << "the flush handle does not carry the result the log tells";
+    EXPECT_EQ(flush->params["moves"], std::to_string(player()->getLevelStatMoves("MOM")));
+    EXPECT_EQ(flush->params["time"], std::to_string(player()->getLevelStatTime("MOM")));
+
+    flush->fire();
+    ASSERT_TRUE(stepUntilState(Model::STATE_ISLAND));
+    EXPECT_EQ(currentLevelId(), "MapIsland2");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/level/LevelFixture.h"
+#include "game/level/SignPost.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/PlayerProfileFactory.h"
 #include "support/LogCapture.h"
@@ -143,6 +146,55 @@ TEST_F(LevelHudTest, ThePointerNearAnEdgePansTowardItAndOutsideTheWindowTheOldTa
     env.mouse(0).setPosition(RozAva::Vector2(640, 360));
     level->panView(1.0f);
     EXPECT_NEAR(camera->getTargetVel().x, -top, 1e-3f);
+}
+
+// Pointing at what a click acts on holds the view, however near the edge it
+// stands, so that it cannot slide from under the pointer on its way there:
+// the menu button in its corner, a sign post at the left edge. A button that
+// takes no click there, resting or hidden, lets the edge pan as ever.
+TEST_F(LevelHudTest, PointingAtSomethingAClickActsOnHoldsTheView) {
+    Dez::Camera* camera = model->getCamera();
+    ASSERT_NE(camera, nullptr);
+    env.mouse(0).fireEnterEvent();
+    level->setLetterboxed(false, true);
+    Dez::ButtonGizmo* menu = level->menuButton;
+    ASSERT_NE(menu, nullptr);
+    auto owned = std::make_unique<SignPost>(*level, "signpost1", 0.0f, nullptr, 0.0f, 1.0f, 1.0f, 255, -1,
+                                            Dez::UString("Hello"), "", false);
+    SignPost* sign = owned.get();
+    level->getScene()->addObject(std::move(owned));
+    const RozAva::Vector2 signOnScreen(30.0f, 360.0f);
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool onSign;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the menu button", [] {}, false, true},
+        {"the resting menu button", [&] { menu->setEnabled(false); }, false, false},
+        {"the hidden menu button", [&] { menu->setEnabled(true), menu->setVisible(false); }, false, false},
+        {"a sign post", [&] { menu->setVisible(true); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The view already moves, as the pointer on its way crossed the margin.
+        camera->setVel(RozAva::Vector2(-5.0f, 0.0f));
+        c.set();
+        sign->setPosition(camera->screenToWorld(signOnScreen, sign->getDepth()));
+        env.mouse(0).setPosition(c.onSign ? signOnScreen : menu->getPosition());
+        level->panView(1.0f);
+        const RozAva::Vector2 held = camera->getPosition();
+        level->panView(1.0f);
+        if (c.holds) {
+            EXPECT_EQ(camera->getVel().x, 0.0f);
+            EXPECT_EQ(camera->getVel().y, 0.0f);
+            EXPECT_EQ(camera->getPosition().x, held.x);
+            EXPECT_EQ(camera->getPosition().y, held.y);
+        } else {
+            EXPECT_NE(camera->getTargetVel().x, 0.0f);
+        }
+    }
 }
 
 TEST_F(LevelHudTest, PauseStopsTimeAndTheContinueButtonAndResumeBringsBothBack) {

@@ -15,6 +15,7 @@
 
 #include "game/balls/BallPartTemplate.h"
 #include "game/effects/EffectsFactory.h"
+#include "game/flow/Controller.h"
 #include "game/flow/Model.h"
 #include "game/level/TimeBug.h"
 #include "game/render/BallPart.h"
@@ -129,6 +130,45 @@ TEST_F(TimeBugLooksTest, TheWingsBeatWhileItFliesAndWhileItIsHoveredUntilThePoin
 
     bug->mouseLeave(&env.mouse(0));
     EXPECT_EQ(bug->getBall()->getState(), MubBall::falling);
+}
+
+// Under the pointer the bug grows, so the player sees it will take the
+// click; it shrinks back when the pointer leaves it.
+TEST_F(TimeBugLooksTest, ItGrowsUnderThePointerAndShrinksBackWhenThePointerLeaves) {
+    auto bodyWidth = [&] {
+        for (const auto& call : drawn()) {
+            if (call.text.find("TimeBug/body") == std::string::npos) continue;
+            return std::fabs(call.toSurface(0.5f, 0.0f).x - call.toSurface(-0.5f, 0.0f).x);
+        }
+        ADD_FAILURE() << "no body drawn";
+        return 0.0f;
+    };
+    // The pointer follows the bug, as a player's hand does.
+    auto pointAtTheBug = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const Vector2 p = camera->worldToScreen(bug->getPosition(), bug->getDepth());
+            env.mouse(0).fireMoveEvent(p.x, p.y);
+            updates(1);
+        }
+    };
+    auto pointAway = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            env.mouse(0).fireMoveEvent(5.0f, 700.0f);
+            updates(1);
+        }
+    };
+    // The game hears the mouse, as once it has loaded.
+    env.mouse(0).addListener(rez->getController());
+    pointAway(50);
+    const float flying = bodyWidth();
+    ASSERT_GT(flying, 0.0f);
+    pointAtTheBug(50);
+    EXPECT_EQ(bug->getBall()->getState(), MubBall::standing);
+    EXPECT_NEAR(bodyWidth() / flying, 1.2f, 0.02f);
+    pointAway(50);
+    EXPECT_EQ(bug->getBall()->getState(), MubBall::falling);
+    EXPECT_NEAR(bodyWidth() / flying, 1.0f, 0.02f);
+    env.mouse(0).removeListener(rez->getController());
 }
 
 TEST_F(TimeBugLooksTest, ItsEyesFollowThePointerAlsoInTheCopyAnUndoBringsBack) {

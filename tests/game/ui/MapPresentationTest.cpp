@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +46,7 @@ const std::vector<std::string> kChain = {
 class WorldMapTest : public MapFixture {
 protected:
     WorldMapTest() : MapFixture(BuildPaths::gameDir()) {}
+    explicit WorldMapTest(const std::string& strings) : MapFixture(BuildPaths::gameDir(), strings) {}
     Dez::ButtonGizmo* button(const char* id) {
         auto* found = dynamic_cast<Dez::ButtonGizmo*>(world->getObjectById(id));
         EXPECT_NE(found, nullptr) << id;
@@ -176,6 +179,8 @@ TEST_F(WorldMapTest, NewBallsShowForAnUnlockedTowerAndMailAfterTheTalkingMachine
 
 class IslandTitleTest : public WorldMapTest {
 protected:
+    IslandTitleTest() = default;
+    explicit IslandTitleTest(const std::string& strings) : WorldMapTest(strings) {}
     // The title lines shown in the world map: text and y, in scene order.
     // Titles move on the application clock.
     void play(int n) {
@@ -229,13 +234,26 @@ TEST_F(IslandTitleTest, ASecondTitleReplacesTheFirstAtOnceAndHidingEndsTheLoop) 
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(IslandTitleTest, EachLineStandsOnAPlateThatHoldsAllItsLetters) {
+// The game's own titles, from its string table.
+class GameTitleTest : public IslandTitleTest {
+protected:
+    GameTitleTest() : IslandTitleTest(gameFile("properties/text.xml")) {}
+    static std::string gameFile(const std::string& path) {
+        std::ifstream in(std::string(BuildPaths::gameDir()) + "/" + path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(GameTitleTest, EachLineStandsOnAPlateThatHoldsAllItsLetters) {
     islands(kChain);
     world = enterWorld();
-    // The three places titles take: the corporation's, the ruins' and an island's.
-    const std::pair<const char*, const char*> titles[] = {{"REZ_CORP_NAME", "REZ_CORP_DESCRIPTION"},
-                                                          {"REZ_CORP_D_NAME", "REZ_CORP_D_DESCRIPTION"},
-                                                          {"CHAPTER2_NAME", "CHAPTER2_DESCRIPTION"}};
+    // Every title the world map plays, in the three places titles take: the
+    // corporation's (in both its looks), the ruins' and the islands'.
+    const std::pair<const char*, const char*> titles[] = {
+        {"REZ_CORP_NAME", "REZ_CORP_DESCRIPTION"},     {"REZ_CORP_3D_NAME", "REZ_CORP_3D_DESCRIPTION"},
+        {"REZ_CORP_D_NAME", "REZ_CORP_D_DESCRIPTION"}, {"CHAPTER1_NAME", "CHAPTER1_DESCRIPTION"},
+        {"CHAPTER2_NAME", "CHAPTER2_DESCRIPTION"},     {"CHAPTER3_NAME", "CHAPTER3_DESCRIPTION"},
+        {"CHAPTER4_NAME", "CHAPTER4_DESCRIPTION"},     {"CHAPTER5_NAME", "CHAPTER5_DESCRIPTION"}};
     for (const auto& [name, description] : titles) {
         SCOPED_TRACE(name);
         model->showIslandName(name, description);
@@ -248,7 +266,7 @@ TEST_F(IslandTitleTest, EachLineStandsOnAPlateThatHoldsAllItsLetters) {
             RecordingGraphics g;
             label->draw(&g, world->getCamera());
             const auto draws = g.draws();
-            ASSERT_GE(draws.size(), 2u);
+            ASSERT_GE(draws.size(), 2u) << label->getText().toUtf8();
             EXPECT_NE(draws[0].text.find("title_plate"), std::string::npos) << draws[0].text;
             const RozAva::Vector2 a = draws[0].toSurface(-0.5f * draws[0].image->getWidth(), -0.5f * draws[0].image->getHeight());
             const RozAva::Vector2 b = draws[0].toSurface(0.5f * draws[0].image->getWidth(), 0.5f * draws[0].image->getHeight());
