@@ -4,7 +4,10 @@
 # goes. CMake's own unity build names the included files by absolute path,
 # so the objects of two clones would differ and a compiler cache could never
 # share them; these batch files name them relative to themselves.
-# Call it after the target's last source is added.
+# Each file of a batch is also compiled on its own in the include check
+# (cmake/IncludeCheck.cmake): a file that misses an include compiles in a
+# batch where an earlier file has it.
+# Call it after the target's last source and setting are added.
 function(kezmire_unity_build target batch_size)
   if(NOT KEZMIRE_UNITY_BUILD)
     return()
@@ -20,8 +23,10 @@ function(kezmire_unity_build target batch_size)
   if(ARGC GREATER 2)
     list(FILTER sources INCLUDE REGEX "${ARGV2}")
   endif()
+  set(batched "")
   foreach(source ${sources})
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    list(APPEND batched ${path})
     file(RELATIVE_PATH relative ${unity_dir} ${path})
     string(APPEND batch "#include \"${relative}\"\n")
     set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
@@ -45,4 +50,5 @@ function(kezmire_unity_build target batch_size)
     file(REMOVE ${stale})
   endif()
   target_sources(${target} PRIVATE ${unity_files})
+  kezmire_source_check(${target} ${batched})
 endfunction()
