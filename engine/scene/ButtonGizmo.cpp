@@ -1,5 +1,7 @@
 #include "engine/scene/ButtonGizmo.h"
 
+#include <algorithm>
+
 #include "engine/core/Messenger.h"
 #include "engine/core/Rect.h"
 #include "engine/graphics/Graphics.h"
@@ -93,14 +95,14 @@ std::unique_ptr<RozAva::Cloneable> ButtonGizmo::clone(CopyMap* map) {
 // --- look and size ----------------------------------------------------------------
 
 Image* ButtonGizmo::getImage() const {
-    if (!enabled) return down ? downDisabledImage : disabledImage;
+    if (looksResting()) return down ? downDisabledImage : disabledImage;
     if (pressed && mouseOver) return down ? downArmedImage : armedImage;
     if (mouseOver) return down ? downOverImage : overImage;
     return down ? downImage : upImage;
 }
 
 uint32_t ButtonGizmo::getTextColor() const {
-    if (!enabled) return down ? downDisabledColor : disabledColor;
+    if (looksResting()) return down ? downDisabledColor : disabledColor;
     if (pressed && mouseOver) return down ? downArmedColor : armedColor;
     if (mouseOver) return down ? downOverColor : overColor;
     return down ? downColor : upColor;
@@ -253,6 +255,12 @@ void ButtonGizmo::handleRemove(Scene* removed) {
     pressed = false;
     mouseOver = false;
     down = false;
+    holds.clear();
+}
+
+void ButtonGizmo::release(unsigned key) {
+    auto found = std::find(holds.begin(), holds.end(), key);
+    if (found != holds.end()) holds.erase(found);
 }
 
 bool ButtonGizmo::contains(const RozAva::Vector2& point, float) {
@@ -313,10 +321,10 @@ void ButtonGizmo::fire() {
 
 // --- drawing --------------------------------------------------------------------------
 
-// A disabled button given no resting picture of its own would look as live
+// A resting button given no resting picture of its own would look as live
 // as an enabled one, promising a click it does not take: it is drawn shaded.
 bool ButtonGizmo::restsInTheLiveLook() const {
-    if (enabled) return false;
+    if (!looksResting()) return false;
     const Image* resting = getImage();
     return resting == upImage || resting == downImage;
 }
@@ -347,7 +355,7 @@ void ButtonGizmo::draw(Graphics* g, Camera* camera) {
         if (shade) g->setColorizationEnabled(false);
     }
     const int glowAlpha = int(255.0f * glow);
-    const bool glowing = glowAlpha != 0 && enabled;
+    const bool glowing = glowAlpha != 0 && !looksResting();
     if (glowing) {
         g->setColorizationEnabled(true);
         g->setColor(withAlphaByte(0xFFFFFFFFu, glowAlpha));

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/MessageSource.h"
 #include "engine/core/UString.h"
@@ -48,6 +49,16 @@ public:
     void fire();
     void setEnabled(bool value) { enabled = value; }
     bool isEnabled() const { return enabled; }
+    // A panel that takes every click holds the buttons it covers, each hold
+    // under its own key: a held button is drawn as a disabled one while any
+    // hold has it, and does what its enabled state says, which stays the
+    // game's. Leaving its scene lets go of every hold.
+    void hold(unsigned key) { holds.push_back(key); }
+    void release(unsigned key);
+    bool isHeld() const { return !holds.empty(); }
+    const std::vector<unsigned>& getHolds() const { return holds; }
+    // Disabled or held.
+    bool looksResting() const { return !enabled || isHeld(); }
     void setIsDown(bool value) { down = value; }
     bool isDown() const { return down; }
     bool isPressed() const { return pressed; }
@@ -112,6 +123,8 @@ private:
     void placeLabel();
 
     bool enabled = true;
+    // Not copied: a copy stands behind no panel.
+    std::vector<unsigned> holds;
     RozAva::Vector2 scale{1.0f, 1.0f};
     RozAva::Vector2 secondaryScale{1.0f, 1.0f};
     bool pressed = false;

@@ -184,12 +184,21 @@ SceneObject* Scene::getObjectAt(const RozAva::Vector2& screenPoint) {
                                       ? camera->screenToWorld(screenPoint, obj->getDepth())
                                       : screenPoint;
         if (!obj->contains(p, 0.0f)) continue;
-        if (!best || (obj->overlay && !best->overlay) ||
-            (obj->overlay == best->overlay && obj->getDepth() > best->getDepth())) {
-            best = obj;
-        }
+        // From the top down: of two alike, the one met first was placed later.
+        if (!best || hitFirst(obj, best)) best = obj;
     }
     return best;
+}
+
+bool Scene::hitFirst(const SceneObject* a, const SceneObject* b) {
+    if (a->overlay != b->overlay) return a->overlay;
+    return a->getDepth() > b->getDepth();
+}
+
+bool Scene::reachedBefore(const SceneObject* a, const SceneObject* b) const {
+    if (hitFirst(a, b)) return true;
+    if (hitFirst(b, a)) return false;
+    return std::find(objects.begin(), objects.end(), a) > std::find(objects.begin(), objects.end(), b);
 }
 
 // --- update and drawing ---------------------------------------------------------------

@@ -76,6 +76,10 @@ public:
     SceneObject* getObjectById(const std::string& id) const;
     // The topmost visible object under a point in surface pixels, or null.
     SceneObject* getObjectAt(const RozAva::Vector2& screenPoint);
+    // Whether a click on a point under both objects of this scene meets `a`
+    // first: overlays before the rest, then the greater depth, then the one
+    // placed later.
+    bool reachedBefore(const SceneObject* a, const SceneObject* b) const;
     void handleDepthChanged(SceneObject* obj);
 
     // Steps the world, then ticks every object, greatest depth first; a
@@ -98,6 +102,8 @@ public:
     SceneListener* listener = nullptr;
 
 private:
+    // The first two steps of reachedBefore, which leave alike objects alike.
+    static bool hitFirst(const SceneObject* a, const SceneObject* b);
     void place(SceneObject* obj);
     void sortIntoPlace();
     // Takes the object out and deletes it when the scene owns it.

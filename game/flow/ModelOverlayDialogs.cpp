@@ -18,6 +18,7 @@
 #include "game/flow/Model.h"
 #include "game/level/LevelModel.h"
 #include "game/profile/PlayerProfileFactory.h"
+#include "game/ui/DialogPanel.h"
 #include "game/ui/ProfileGizmo.h"
 
 namespace {
@@ -62,10 +63,10 @@ void asOverlay(Dez::SceneObject& object, bool secondLayer) {
 }
 
 // The black square stretched by the given factors; its hit area takes every
-// click so the dialog is modal.
+// click so the dialog is modal, and the buttons it covers rest.
 std::unique_ptr<Dez::SceneObject> makeBackdrop(float depth, bool secondLayer, float scaleX, float scaleY,
                                                uint8_t alpha, uint32_t color, float hitSize) {
-    auto backdrop = std::make_unique<Dez::SceneObject>("", depth);
+    auto backdrop = std::make_unique<DialogPanel>("", depth);
     Dez::Image* image = Dez::Environment::getImage(kBackdropImage);
     backdrop->setDrawable(std::make_unique<ImageDrawable>(image, 0.0f, scaleX, scaleY, alpha, color));
     backdrop->setBoundary(std::make_unique<RozAva::Rect>(0, 0, hitSize, hitSize, true));
@@ -396,7 +397,7 @@ void Model::hideStatusMessage() {
 void Model::buildConfirmUndelete() {
     const int W = screenW();
     const int H = screenH();
-    undeletePanel = std::make_unique<Dez::SceneObject>("", 10.0f);
+    undeletePanel = std::make_unique<DialogPanel>("", 10.0f);
     undeletePanel->setDrawable(std::make_unique<ImageDrawable>(
         Dez::Environment::getImage("IMAGE_GLOBAL_UNDELETE_DIALOG"), 0.0f, 1.0f, 1.0f, 255, 0xFFFFFF));
     undeletePanel->setBoundary(std::make_unique<RozAva::Rect>(0, 0, 10000, 10000, true));

@@ -48,7 +48,7 @@ PopupGizmo::PopupGizmo(const std::string& id, const Dez::UString& title, const D
                        Dez::Image* button1Up, Dez::Image* button1Over, const Dez::UString& button1Text,
                        const std::string& button1Message, Dez::Image* button2Up, Dez::Image* button2Over,
                        const Dez::UString& button2Text, const std::string& button2Message, bool modal)
-    : SceneObject(id, kDepth), image(Dez::Environment::getImage("IMAGE_GLOBAL_POPUP_GIZMO")), modal(modal) {
+    : DialogPanel(id, kDepth), image(Dez::Environment::getImage("IMAGE_GLOBAL_POPUP_GIZMO")), modal(modal) {
     setContext(CONTEXT_SCREEN);
     overlay2 = true;
     setBoundary(std::make_unique<RozAva::Rect>(0, 0, 99999, 99999, true));
@@ -122,7 +122,7 @@ void PopupGizmo::draw(Dez::Graphics* g, Dez::Camera*) {
 }
 
 void PopupGizmo::handleAdd(Dez::Scene* added) {
-    SceneObject::handleAdd(added);
+    DialogPanel::handleAdd(added);
     if (modal) {
         if (Controller* controller = Rez::instance()->getController()) controller->pause();
         setLevelButtonsEnabled(false);
@@ -145,5 +145,5 @@ void PopupGizmo::handleRemove(Dez::Scene* removed) {
                                    static_cast<Dez::SceneObject*>(button2.get())}) {
         if (part) (void)removed->removeObject(part);
     }
-    SceneObject::handleRemove(removed);
+    DialogPanel::handleRemove(removed);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/UString.h"
-#include "engine/scene/SceneObject.h"
+#include "game/ui/DialogPanel.h"
 
 namespace Dez {
 class ButtonGizmo;
@@ -16,7 +16,7 @@ class LabelGizmo;
 // buttons over the panel image, centred on the drawing surface. Its hit area
 // covers the whole surface, so it takes every click that reaches it; a modal
 // one holds the game's input while it is in a scene.
-class PopupGizmo : public Dez::SceneObject {
+class PopupGizmo : public DialogPanel {
 public:
     // A button is made only when its up image is given; it sends its message
     // when clicked, which the pop-up's creator handles.

@@ -479,9 +479,13 @@ void GameWalk::checkLooksResting(const Pressable& p, const std::string& screen) 
     const int h = env.recording().getHeight();
     const Calls resting = drawnAlone(button, w, h);
     if (hiddenInFrame(button, boxOf(resting, button->getImage()))) return;
+    // Live: enabled, and let go of by every dialog that holds it.
     const bool wasEnabled = button->isEnabled();
+    const std::vector<unsigned> holds = button->getHolds();
     button->setEnabled(true);
+    for (unsigned key : holds) button->release(key);
     const Calls live = drawnAlone(button, w, h);
+    for (unsigned key : holds) button->hold(key);
     button->setEnabled(wasEnabled);
     EXPECT_NE(looks(resting), looks(live)) << describe(p.object) << " rests on the " << screen
                                            << (levelId().empty() ? "" : " in " + levelId())
