@@ -35,13 +35,14 @@ save_with_profile() {
   { field fullscreen; field false; field mrpp; field 0; field profile_0; field "$record"; printf ',0.'; } >"$1"
 }
 
-# One state of game.lock, on a screen of its own; $pids are the games that
-# run, ended with the shell that started them.
+# One state of game.lock, on a screen of its own; the games that still run
+# end with the shell that started them. Only its jobs not yet waited for are
+# killed: a process id of a game that has ended may name another process by
+# then, of another test or another state's run.
 mixes_with_lock_file() {
   local state=$1 first second
   own_display 1700x950 || exit 1
-  pids=()
-  trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done; stop_display' EXIT
+  trap 'kill_running_games; stop_display' EXIT
   for first in 0700 0500 0300 0100; do
     for second in 0700 0500 0300 0100; do
       mix "$state" "$first" "$second" || exit 1
@@ -55,7 +56,15 @@ start() {
   : >"$2"
   HOME=$1 XAUTHORITY=$1/auth nohup "${as_player[@]}" "$exe" >"$2" 2>&1 &
   started=$!
-  pids+=("$started")
+}
+
+# kill_running_games: SIGKILL to the games this shell started and has not
+# waited for, which wait then reaps.
+kill_running_games() {
+  local running
+  running=$(jobs -p)
+  [ -n "$running" ] && kill -KILL $running 2>/dev/null
+  wait 2>/dev/null
 }
 
 # game_said PID LOG PATTERN SECONDS: until LOG holds a line that matches
@@ -128,9 +137,7 @@ quit_saving() {
 # failed_mix WHY: says so, and ends the games that still run.
 failed_mix() {
   echo "FAIL: $1"
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  pids=()
+  kill_running_games
 }
 
 # mix STATE FIRST SECOND: a fresh home of the player's, game.lock in STATE,
