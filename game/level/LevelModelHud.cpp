@@ -310,7 +310,10 @@ void LevelModel::panView(float dt) {
         const float length = std::hypot(target.x, target.y);
         if (length > top) target = target / length * top;
     }
-    if (mouse->isInBounds() && !ball && restsOnSomethingToClick(focus)) {
+    // The hit test only where the view would move: most updates it stands still.
+    const RozAva::Vector2 moving = camera->getVel();
+    const bool wouldMove = target.x != 0.0f || target.y != 0.0f || moving.x != 0.0f || moving.y != 0.0f;
+    if (mouse->isInBounds() && !ball && wouldMove && restsOnSomethingToClick(focus)) {
         camera->setTargetVel(RozAva::Vector2());
         camera->setVel(RozAva::Vector2());
     } else if (mouse->isInBounds()) {
