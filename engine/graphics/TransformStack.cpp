@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace Dez {
 
 namespace {
@@ -24,21 +26,35 @@ void TransformStack::loadIdentity() {
     stack.back() = glm::mat4(1.0f);
 }
 
-void TransformStack::scale(float sx, float sy) { apply(scaling(sx, sy)); }
+// Scales and moves touch only the rows or columns they change, with the
+// same sums a full product makes: the game makes several per drawn object.
+void TransformStack::scale(float sx, float sy) {
+    for (int column = 0; column < 4; ++column) {
+        stack.back()[column].x *= sx;
+        stack.back()[column].y *= sy;
+    }
+}
+
+void TransformStack::translate(float x, float y) {
+    for (int column = 0; column < 4; ++column) {
+        glm::vec4& c = stack.back()[column];
+        c.x += x * c.w;
+        c.y += y * c.w;
+    }
+}
+
+void TransformStack::preScale(float sx, float sy) {
+    stack.back() = glm::scale(stack.back(), glm::vec3(sx, sy, 1.0f));
+}
+
+void TransformStack::preTranslate(float x, float y) {
+    stack.back() = glm::translate(stack.back(), glm::vec3(x, y, 0.0f));
+}
+
 void TransformStack::rotateRad(float radians) { apply(rotation(radians)); }
 void TransformStack::rotateDeg(float degrees) { apply(rotation(degrees * kRadiansPerDegree)); }
-void TransformStack::translate(float x, float y) { apply(translation(x, y)); }
-void TransformStack::preScale(float sx, float sy) { preApply(scaling(sx, sy)); }
 void TransformStack::preRotateRad(float radians) { preApply(rotation(radians)); }
 void TransformStack::preRotateDeg(float degrees) { preApply(rotation(degrees * kRadiansPerDegree)); }
-void TransformStack::preTranslate(float x, float y) { preApply(translation(x, y)); }
-
-glm::mat4 TransformStack::scaling(float sx, float sy) {
-    glm::mat4 m(1.0f);
-    m[0][0] = sx;
-    m[1][1] = sy;
-    return m;
-}
 
 glm::mat4 TransformStack::rotation(float radians) {
     float c = std::cos(radians);
@@ -49,13 +65,6 @@ glm::mat4 TransformStack::rotation(float radians) {
     m[0][1] = -s;
     m[1][0] = s;
     m[1][1] = c;
-    return m;
-}
-
-glm::mat4 TransformStack::translation(float x, float y) {
-    glm::mat4 m(1.0f);
-    m[3][0] = x;
-    m[3][1] = y;
     return m;
 }
 

@@ -28,10 +28,8 @@ public:
     void preRotateDeg(float degrees);
     void preTranslate(float x, float y);
 
-    static glm::mat4 scaling(float sx, float sy);
     // With y pointing down, a positive angle turns counter-clockwise on screen.
     static glm::mat4 rotation(float radians);
-    static glm::mat4 translation(float x, float y);
 
 private:
     void apply(const glm::mat4& x) { stack.back() = x * stack.back(); }

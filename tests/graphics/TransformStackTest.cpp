@@ -38,6 +38,44 @@ TEST(TransformStackTest, PlainOperationsActAfterPreOperationsBefore) {
     expectPoint(apply(preMove, 0, 0), 20, 0);
 }
 
+// Scales and moves change the top in place; they must give what the full
+// product with their matrix gives, to the bit, on any top.
+TEST(TransformStackTest, ScalesAndMovesEqualTheFullProduct) {
+    glm::mat4 scaling(1.0f);
+    scaling[0][0] = 1.7f;
+    scaling[1][1] = -0.3f;
+    glm::mat4 moving(1.0f);
+    moving[3][0] = 123.25f;
+    moving[3][1] = -7.1f;
+    TransformStack start;
+    start.translate(31.5f, -12.25f);
+    start.rotateDeg(33.0f);
+    start.preScale(0.75f, 1.25f);
+    const glm::mat4 top = start.top();
+
+    struct Case {
+        const char* name;
+        void (TransformStack::*operation)(float, float);
+        float a, b;
+        glm::mat4 expected;
+    };
+    const Case cases[] = {
+        {"scale", &TransformStack::scale, 1.7f, -0.3f, scaling * top},
+        {"translate", &TransformStack::translate, 123.25f, -7.1f, moving * top},
+        {"preScale", &TransformStack::preScale, 1.7f, -0.3f, top * scaling},
+        {"preTranslate", &TransformStack::preTranslate, 123.25f, -7.1f, top * moving},
+    };
+    for (const Case& c : cases) {
+        TransformStack s = start;
+        (s.*c.operation)(c.a, c.b);
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                EXPECT_EQ(s.top()[column][row], c.expected[column][row]) << c.name << " [" << column << "][" << row << "]";
+            }
+        }
+    }
+}
+
 TEST(TransformStackTest, PositiveAngleTurnsCounterClockwiseOnScreen) {
     TransformStack s;
     s.rotateDeg(90);

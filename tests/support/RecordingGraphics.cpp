@@ -1,6 +1,7 @@
 #include "support/RecordingGraphics.h"
 
 #include <glm/vec4.hpp>
+#include <utility>
 
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderMath.h"
@@ -31,8 +32,10 @@ std::vector<std::string> RecordingGraphics::names() const {
     return result;
 }
 
+// Built in place: the walks draw a frame after every update, and copying
+// each call (its strings, its arguments) was a large share of their time.
 RecordingGraphics::Call& RecordingGraphics::record(const std::string& name, std::vector<double> args) {
-    Call call;
+    Call& call = calls.emplace_back();
     call.name = name;
     call.args = std::move(args);
     call.transform = transforms.top();
@@ -44,8 +47,7 @@ RecordingGraphics::Call& RecordingGraphics::record(const std::string& name, std:
     call.zWrite = zWrite;
     call.zFunction = zFunction;
     call.alphaTest = alphaTest;
-    calls.push_back(call);
-    return calls.back();
+    return call;
 }
 
 void RecordingGraphics::drawImage(Dez::Image* image) {
