@@ -70,13 +70,16 @@ until_shows() {
 }
 
 # hover_until X Y CHECK SECONDS: the pointer on picture point (X, Y) until a
-# shot shows CHECK. Between shots it moves by a pixel and back: a busy game
-# may take the first move before its buttons follow the pointer, and only a
-# move tells them where it is.
+# shot shows CHECK. Between shots it moves by a pixel of the screen and back:
+# a busy game may take the first move before its buttons follow the pointer
+# (while a movie still holds the mouse), and only a move tells them where it
+# is. A pixel of the picture is less than one of a smaller screen, so the
+# nudge is made on the screen.
 hover_until() {
-  local deadline=$((SECONDS + $4)) nudge=0
+  local deadline=$((SECONDS + $4)) nudge=0 at
   while :; do
-    move_to $(($1 + nudge)) "$2"
+    read -r -a at <<<"$(to_screen "$1" "$2")"
+    xdotool mousemove $((at[0] + nudge)) "${at[1]}"
     snap && "$3" && return 0
     ((SECONDS < deadline)) || return 1
     nudge=$((1 - nudge))
