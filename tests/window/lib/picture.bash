@@ -32,11 +32,12 @@ to_screen() {
   awk -v x="$1" -v y="$2" -v r="$r" 'BEGIN { split(r, p, " "); printf "%d %d\n", p[1] + x * p[3] / 1280, p[2] + y * p[4] / 720 }'
 }
 
-# move_to X Y: the pointer to picture point (X, Y).
+# move_to X Y [DX]: the pointer to picture point (X, Y), or DX pixels of the
+# screen right of it.
 move_to() {
   local at
-  at=$(to_screen "$1" "$2")
-  xdotool mousemove $at
+  read -r -a at <<<"$(to_screen "$1" "$2")"
+  xdotool mousemove $((at[0] + ${3:-0})) "${at[1]}"
 }
 
 # picture_shot IMAGE: a screenshot of the picture alone, brought to 1280 x

@@ -76,10 +76,9 @@ until_shows() {
 # is. A pixel of the picture is less than one of a smaller screen, so the
 # nudge is made on the screen.
 hover_until() {
-  local deadline=$((SECONDS + $4)) nudge=0 at
+  local deadline=$((SECONDS + $4)) nudge=0
   while :; do
-    read -r -a at <<<"$(to_screen "$1" "$2")"
-    xdotool mousemove $((at[0] + nudge)) "${at[1]}"
+    move_to "$1" "$2" "$nudge"
     snap && "$3" && return 0
     ((SECONDS < deadline)) || return 1
     nudge=$((1 - nudge))
