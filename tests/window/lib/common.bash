@@ -1,6 +1,6 @@
-# Sourced by the window tests: a scratch folder as HOME (removed on exit), no
-# sound device, a private X display (own_display, with_display; see
-# display.bash) and a way to photograph a probe's window.
+# Sourced by the window tests: a scratch folder as HOME and for caches
+# (removed on exit), no sound device, a private X display (own_display,
+# with_display; see display.bash) and a way to photograph a probe's window.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 work=$(mktemp -d)
@@ -12,7 +12,10 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 # 0 is its own, after its final save; 143 (128 + SIGTERM) its watchdog's,
 # when a machine busy enough keeps it from finishing within its grace time.
 signal_end() { (($1 == 0 || $1 == 143)); }
-export HOME=$work SDL_AUDIODRIVER=dummy
+# Mesa finds its shader cache from the password database, not from HOME, so
+# without XDG_CACHE_HOME every test would share the user's cache; one left by
+# earlier runs has been seen to draw a test's screens wrong.
+export HOME=$work XDG_CACHE_HOME=$work/.cache SDL_AUDIODRIVER=dummy
 
 # player_lines LOG: the lines for the player ("Kezmire: ...") in LOG, but the
 # one a busy machine adds: the watchdog's, when the game was still busy as
